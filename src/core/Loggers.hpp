@@ -1,0 +1,37 @@
+// The analyser's diagnostic loggers and its load-time constants.
+#pragma once
+
+#include <string>
+
+#include "platform/base/Log.hpp"
+
+namespace ca::globals {
+
+// The text of the identifier nodes the syntax-tree builder makes.
+const std::u16string& ans();
+
+foundation::log::basic_diagnostic_logger& coreLogger();            // "ca::vlint::core"
+foundation::log::basic_diagnostic_logger& driverLogger();          // "ca::vlint::driver"
+foundation::log::basic_diagnostic_logger& pathLogger();            // "ca::path" (level 4)
+foundation::log::basic_diagnostic_logger& messagegenLogger();      // "ca::vlint::messagegen"
+foundation::log::basic_diagnostic_logger& messagingLogger();       // "ca::vlint::messaging"
+foundation::log::basic_diagnostic_logger& nameresolutionLogger();  // "ca::vlint::nameresolution"
+foundation::log::basic_diagnostic_logger& parsingLogger();         // "ca::vlint::parsing"
+foundation::log::basic_diagnostic_logger& rulesystemLogger();      // "ca::vlint::rulesystem"
+
+constexpr unsigned kTraceLevel = 8;
+constexpr unsigned kPathTraceLevel = 4;
+
+// Offers the developer hooks to the developer library when it is loaded:
+// for each of "setPrettyPrintASTBridge", "setDuplicateFinderBridge" and
+// "setASTDataCollectorPointer" that the library exports, calls it with the
+// bridge that make() returns (made once). Returns how many were registered.
+using HookLookup = void* (*)(const char* name);
+struct HookBridges {
+    void* (*prettyPrint)() = nullptr;
+    void* (*duplicateFinder)() = nullptr;
+    void* (*dataCollector)() = nullptr;
+};
+int registerDeveloperHooks(HookLookup lookup, const HookBridges& bridges);
+
+}  // namespace ca::globals

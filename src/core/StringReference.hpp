@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ca::utils {
+
+// A non-owning (pointer, length) view of UTF-16 text: into the source
+// buffer or into texts the node pool owns.
+class StringReference {
+public:
+    StringReference() = default;
+    StringReference(const char16_t* p, std::size_t n) : ptr_(p), len_(n) {}
+    StringReference(std::u16string_view v) : ptr_(v.data()), len_(v.size()) {}
+    StringReference(const std::u16string& s) : ptr_(s.data()), len_(s.size()) {}
+    StringReference(const char16_t* s) : StringReference(std::u16string_view(s)) {}
+
+    const char16_t* data() const { return ptr_; }
+    std::size_t size() const { return len_; }
+    std::size_t length() const { return len_; }
+    bool empty() const { return len_ == 0; }
+    char16_t operator[](std::size_t i) const { return ptr_[i]; }
+    std::u16string_view view() const { return {ptr_, len_}; }
+    operator std::u16string_view() const { return view(); }
+    std::u16string str() const { return std::u16string(view()); }
+
+private:
+    const char16_t* ptr_ = nullptr;
+    std::size_t len_ = 0;
+};
+
+}  // namespace ca::utils

@@ -1,0 +1,38 @@
+// Interned UTF-16 strings. Equal texts give the same handle; handles compare
+// and hash by a stable intern index (never by address), so orders and hash
+// layouts are the same on every run for the same sequence of interning.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ca::astapi {
+
+class StringId {
+public:
+    StringId();  // the empty string
+    StringId(std::u16string_view s);
+    StringId(const std::u16string& s) : StringId(std::u16string_view(s)) {}
+    StringId(const char16_t* s) : StringId(std::u16string_view(s)) {}
+
+    const std::u16string& getString() const { return *text_; }
+    std::uint32_t index() const { return index_; }
+    bool empty() const { return text_->empty(); }
+
+    friend bool operator==(const StringId& a, const StringId& b) { return a.index_ == b.index_; }
+    friend bool operator!=(const StringId& a, const StringId& b) { return a.index_ != b.index_; }
+    friend bool operator<(const StringId& a, const StringId& b) { return a.index_ < b.index_; }
+
+private:
+    const std::u16string* text_;
+    std::uint32_t index_;
+};
+
+}  // namespace ca::astapi
+
+template <>
+struct std::hash<ca::astapi::StringId> {
+    std::size_t operator()(const ca::astapi::StringId& id) const noexcept { return id.index(); }
+};

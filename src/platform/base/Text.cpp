@@ -1,0 +1,247 @@
+#include "platform/base/Text.hpp"
+
+#include <array>
+
+namespace ca::text {
+
+namespace {
+
+void appendCodePoint(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+    } else {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    }
+}
+
+// Decodes one UTF-8 sequence at s[i]; returns its length or 0 when invalid.
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) { cp = b0; return 1; }
+    std::size_t len;
+    char32_t min;
+    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
+    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
+    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::u16string digits(std::uint64_t v) {
+    char16_t buf[24];
+    int n = 0;
+    do { buf[n++] = static_cast<char16_t>(u'0' + v % 10); v /= 10; } while (v != 0);
+    std::u16string out;
+    out.reserve(static_cast<std::size_t>(n));
+    while (n > 0) out.push_back(buf[--n]);
+    return out;
+}
+
+}  // namespace
+
+TextBuilder& TextBuilder::appendNarrow(std::string_view s) {
+    text_.append(fromUtf8(s));
+    return *this;
+}
+
+TextBuilder& TextBuilder::appendPadded(std::u16string_view s, unsigned width, Align a) {
+    const std::size_t pad = s.size() < width ? width - s.size() : 0;
+    if (a == Align::Right) text_.append(pad, u' ');
+    text_.append(s);
+    if (a == Align::Left) text_.append(pad, u' ');
+    return *this;
+}
+
+TextBuilder& TextBuilder::appendUnsigned(std::uint64_t v, unsigned width, Align a, char16_t fill) {
+    const std::u16string d = digits(v);
+    const std::size_t pad = d.size() < width ? width - d.size() : 0;
+    if (a == Align::Right) text_.append(pad, fill);
+    text_.append(d);
+    if (a == Align::Left) text_.append(pad, u' ');
+    return *this;
+}
+
+TextBuilder& TextBuilder::appendDecimal(std::int64_t v, unsigned width, Align a, char16_t fill) {
+    const bool neg = v < 0;
+    const std::uint64_t mag = neg ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
+    std::u16string d = digits(mag);
+    const std::size_t len = d.size() + (neg ? 1 : 0);
+    const std::size_t pad = len < width ? width - len : 0;
+    if (a == Align::Right && fill != u'0') text_.append(pad, fill);
+    if (neg) text_.push_back(u'-');
+    if (a == Align::Right && fill == u'0') text_.append(pad, u'0');
+    text_.append(d);
+    if (a == Align::Left) text_.append(pad, u' ');
+    return *this;
+}
+
+std::u16string format(std::u16string_view t, std::initializer_list<FormatArg> args) {
+    TextBuilder b;
+    auto arg = args.begin();
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const char16_t c = t[i];
+        if (c != u'%') { b.append(c); ++i; continue; }
+        if (i + 1 < t.size() && t[i + 1] == u'%') { b.append(u'%'); i += 2; continue; }
+        std::size_t j = i + 1;
+        Align align = Align::Right;
+        char16_t fill = u' ';
+        while (j < t.size() && (t[j] == u'-' || t[j] == u'0')) {
+            if (t[j] == u'-') align = Align::Left; else fill = u'0';
+            ++j;
+        }
+        unsigned width = 0;
+        while (j < t.size() && t[j] >= u'0' && t[j] <= u'9' && width < 1000) {
+            width = width * 10 + static_cast<unsigned>(t[j] - u'0');
+            ++j;
+        }
+        if (j >= t.size() || arg == args.end()) {
+            b.append(t.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        const char16_t conv = t[j];
+        bool done = true;
+        switch (conv) {
+        case u'd':
+            if (auto p = std::get_if<std::int64_t>(&*arg)) b.appendDecimal(*p, width, align, fill);
+            else if (auto q = std::get_if<std::uint64_t>(&*arg)) b.appendUnsigned(*q, width, align, fill);
+            else done = false;
+            break;
+        case u'u':
+            if (auto p = std::get_if<std::uint64_t>(&*arg)) b.appendUnsigned(*p, width, align, fill);
+            else if (auto q = std::get_if<std::int64_t>(&*arg)) b.appendUnsigned(static_cast<std::uint64_t>(*q), width, align, fill);
+            else done = false;
+            break;
+        case u's':
+            if (auto p = std::get_if<std::u16string_view>(&*arg)) b.appendPadded(*p, width, align);
+            else done = false;
+            break;
+        case u'c':
+            if (auto p = std::get_if<char16_t>(&*arg)) b.appendPadded(std::u16string_view(p, 1), width, align);
+            else done = false;
+            break;
+        default:
+            done = false;
+        }
+        if (done) {
+            ++arg;
+            i = j + 1;
+        } else {
+            b.append(t.substr(i, j + 1 - i));
+            i = j + 1;
+        }
+    }
+    return std::move(b).str();
+}
+
+std::u16string fromUtf8(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char32_t cp;
+        const std::size_t n = decodeUtf8(s, i, cp);
+        if (n == 0) { out.push_back(u'\xFFFD'); ++i; continue; }
+        appendCodePoint(out, cp);
+        i += n;
+    }
+    return out;
+}
+
+bool isValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char32_t cp;
+        const std::size_t n = decodeUtf8(s, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string toUtf8(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) out.push_back(static_cast<char>(cp));
+        else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::u16string fromAscii(std::string_view s) {
+    std::u16string out(s.size(), u'\0');
+    for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
+    return out;
+}
+
+std::u16string fromWindows1252(std::string_view s) {
+    std::u16string out(s.size(), u'\0');
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
+    }
+    return out;
+}
+
+std::u16string decodeSourceBytes(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return fromUtf8(bytes.substr(3));
+    const bool le = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+    const bool be = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
+    if (le || be) {
+        std::u16string out;
+        out.reserve(bytes.size() / 2);
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]);
+            const auto b = static_cast<unsigned char>(bytes[i + 1]);
+            out.push_back(static_cast<char16_t>(le ? (a | (b << 8)) : ((a << 8) | b)));
+        }
+        if (bytes.size() % 2 != 0) out.push_back(u'\xFFFD');
+        return out;
+    }
+    if (isValidUtf8(bytes)) return fromUtf8(bytes);
+    return fromWindows1252(bytes);
+}
+
+std::u16string toDecimal(std::int64_t v) {
+    TextBuilder b;
+    b.appendDecimal(v);
+    return std::move(b).str();
+}
+
+}  // namespace ca::text

@@ -1,0 +1,62 @@
+// 16-bit text: the one builder for formatted UTF-16 text, and conversions
+// between UTF-8, UTF-16 and Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace ca::text {
+
+enum class Align { Right, Left };
+
+// Appends text and numbers to a UTF-16 string. Never goes through a
+// char16_t stream (libstdc++ has no facets for it).
+class TextBuilder {
+public:
+    TextBuilder() = default;
+    explicit TextBuilder(std::u16string initial) : text_(std::move(initial)) {}
+
+    TextBuilder& append(std::u16string_view s) { text_.append(s); return *this; }
+    TextBuilder& append(char16_t c) { text_.push_back(c); return *this; }
+    // ASCII or UTF-8 narrow text.
+    TextBuilder& appendNarrow(std::string_view s);
+    TextBuilder& appendDecimal(std::int64_t v, unsigned width = 0, Align a = Align::Right, char16_t fill = u' ');
+    TextBuilder& appendUnsigned(std::uint64_t v, unsigned width = 0, Align a = Align::Right, char16_t fill = u' ');
+    TextBuilder& appendPadded(std::u16string_view s, unsigned width, Align a = Align::Right);
+
+    const std::u16string& str() const& { return text_; }
+    std::u16string str() && { return std::move(text_); }
+    std::size_t size() const { return text_.size(); }
+    void clear() { text_.clear(); }
+
+private:
+    std::u16string text_;
+};
+
+// One argument of a format template.
+using FormatArg = std::variant<std::int64_t, std::uint64_t, std::u16string_view, char16_t>;
+
+// Fills a printf-style template: %d %u %s %c with optional '-' (left align),
+// '0' (zero fill) and a width; "%%" is one percent sign. A conversion without
+// a matching argument, or of the wrong type, is written as it stands.
+std::u16string format(std::u16string_view tmpl, std::initializer_list<FormatArg> args);
+
+// Conversions.
+std::u16string fromUtf8(std::string_view s);           // invalid sequences become U+FFFD
+std::string toUtf8(std::u16string_view s);             // lone surrogates become U+FFFD
+std::u16string fromAscii(std::string_view s);          // byte by byte
+std::u16string fromWindows1252(std::string_view s);    // every byte maps to one character
+bool isValidUtf8(std::string_view s);
+
+// Decodes the bytes of a source file: a UTF-8 byte-order mark is dropped, a
+// UTF-16 LE/BE mark selects UTF-16, otherwise valid UTF-8 is decoded as such
+// and anything else as Windows-1252.
+std::u16string decodeSourceBytes(std::string_view bytes);
+
+std::u16string toDecimal(std::int64_t v);
+inline std::u16string operator""_u16(const char* s, std::size_t n) { return fromUtf8({s, n}); }
+
+}  // namespace ca::text

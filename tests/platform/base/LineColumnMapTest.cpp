@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/LineColumnMap.hpp"
+
+using ca::astapi::LineColumnMap;
+
+TEST(LineColumnMap, EmptyTextAndPositionZero) {
+    LineColumnMap m(u"");
+    EXPECT_EQ(m.lineCount(), 1u);
+    EXPECT_EQ(m.pos2line(0), 0u);
+    EXPECT_EQ(m.pos2char(0), 0u);
+    EXPECT_EQ(m.getLineLength(1), 0u);
+    EXPECT_EQ(m.boundsCheckPositionAndOffset(1, 5), 1u);
+}
+
+struct LcCase {
+    std::u16string text;
+    std::uint32_t pos, line, col;
+};
+
+TEST(LineColumnMap, LineEndsTable) {
+    const std::vector<LcCase> cases = {
+        {u"ab\ncd", 1, 1, 1}, {u"ab\ncd", 3, 1, 3}, {u"ab\ncd", 4, 2, 1}, {u"ab\ncd", 5, 2, 2},
+        {u"ab\r\ncd", 3, 1, 3}, {u"ab\r\ncd", 4, 1, 4}, {u"ab\r\ncd", 5, 2, 1},
+        {u"ab\rcd", 3, 1, 3}, {u"ab\rcd", 4, 2, 1},
+        {u"a\n\nb", 3, 2, 1}, {u"a\n\nb", 4, 3, 1},
+        {u"\tx", 2, 1, 2},
+    };
+    for (const auto& c : cases) {
+        LineColumnMap m(c.text);
+        EXPECT_EQ(m.pos2line(c.pos), c.line) << c.pos;
+        EXPECT_EQ(m.pos2char(c.pos), c.col) << c.pos;
+        EXPECT_EQ(m.mapLineColumnToPosition({c.line, c.col}), c.pos);
+    }
+}
+
+TEST(LineColumnMap, LineLengthsExcludeLineEnds) {
+    LineColumnMap m(u"abc\r\nde\rf\n");
+    EXPECT_EQ(m.lineCount(), 4u);
+    EXPECT_EQ(m.getLineLength(1), 3u);
+    EXPECT_EQ(m.getLineLength(2), 2u);
+    EXPECT_EQ(m.getLineLength(3), 1u);
+    EXPECT_EQ(m.getLineLength(4), 0u);  // after the last line end
+    EXPECT_EQ(m.getLineLength(5), 0u);
+    // Last line without a line end.
+    LineColumnMap n(u"x\nlast");
+    EXPECT_EQ(n.getLineLength(2), 4u);
+    EXPECT_EQ(n.pos2line(6), 2u);
+    EXPECT_EQ(n.boundsCheckPositionAndOffset(4, 10), 6u);
+    EXPECT_EQ(n.boundsCheckPositionAndOffset(4, -10), 1u);
+    EXPECT_EQ(n.boundsCheckPositionAndOffset(2, 1), 3u);
+    EXPECT_EQ(n.lineStarts_, (std::vector<std::uint32_t>{1, 3}));
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/Exception.hpp"
+#include "platform/base/Features.hpp"
+#include "platform/base/Log.hpp"
+#include "platform/base/Timer.hpp"
+
+TEST(Exceptions, ToldApartByTypeAndCatchableAsStd) {
+    try {
+        throw ca::utils::FatalInternalException();
+    } catch (const ca::core::CannotContinueAnalysis&) {
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()), "");
+        EXPECT_NE(dynamic_cast<const ca::utils::FatalInternalException*>(&e), nullptr);
+    }
+}
+
+TEST(Exceptions, CloneAndRethrow) {
+    ca::utils::FatalInternalException e;
+    std::unique_ptr<foundation::core::except::IException> copy = e.cloneException();
+    EXPECT_THROW(copy->rethrow(), ca::utils::FatalInternalException);
+    EXPECT_THROW(e.clone()->rethrow(), foundation::core::except::IInternalException);
+    EXPECT_THROW(ca::messaging::TooManyMessagesGenerated().rethrow(), ca::messaging::TooManyMessagesGenerated);
+}
+
+TEST(Features, DefaultsSettersAndCallbacks) {
+    using namespace foundation::feature;
+    EXPECT_FALSE(isEnabled("FunctionsAnywhereInScript"));
+    EXPECT_FALSE(isEnabled("CAProfileMode"));
+    EXPECT_FALSE(isEnabled("CADebugMessages"));
+    std::vector<bool> calls;
+    const int id = addCallback("CADebugMessages", [&](bool v) { calls.push_back(v); });
+    {
+        ScopedFeature f("CADebugMessages", true);
+        EXPECT_TRUE(isEnabled("CADebugMessages"));
+        setEnabled("CADebugMessages", true);  // unchanged: no callback
+    }
+    EXPECT_FALSE(isEnabled("CADebugMessages"));
+    removeCallback(id);
+    setEnabled("CADebugMessages", true);
+    resetAll();
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+TEST(Timer, SinkSeesNamesInOrder) {
+    std::vector<std::string> names;
+    ca::astapi::Timer::setSink([&](const std::string& n) { names.push_back(n); });
+    {
+        ca::astapi::Timer a("Parsing");
+        try {
+            ca::astapi::Timer b("Id Use");
+            throw 1;
+        } catch (int) {
+        }
+    }
+    ca::astapi::Timer::setSink({});
+    { ca::astapi::Timer c("unseen"); }
+    EXPECT_EQ(names, (std::vector<std::string>{"Parsing", "Id Use"}));
+}
+
+TEST(Log, LevelMaskTest) {
+    foundation::log::basic_diagnostic_logger log("test::logger");
+    EXPECT_FALSE(log.isEnabled(8));
+    log.setMask(0x8);
+    EXPECT_TRUE(log.isEnabled(8));
+    log.setMask(0x4);
+    EXPECT_FALSE(log.isEnabled(8));
+    log.setMask(0x8000 | 0x10000);
+    EXPECT_FALSE(log.isEnabled(0x8000));
+    EXPECT_FALSE(log.isEnabled(0x18000));
+    int evaluated = 0;
+    log.setMask(0);
+    VLINT_TRACE(log, 8, (++evaluated, "text"));
+    EXPECT_EQ(evaluated, 0);
+    log.setMask(8);
+    VLINT_TRACE(log, 8, (++evaluated, "text"));  // written to the core; no sink attached
+    EXPECT_EQ(evaluated, 1);
+}

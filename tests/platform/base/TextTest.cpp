@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/Text.hpp"
+
+using namespace ca::text;
+
+struct FormatCase {
+    std::u16string tmpl;
+    std::vector<FormatArg> args;
+    std::u16string expected;
+};
+
+TEST(Text, FormatTable) {
+    const std::u16string_view name = u"x\u00e9y";
+    const std::vector<FormatCase> cases = {
+        {u"L %d (C %d): ", {std::int64_t{12}, std::int64_t{3}}, u"L 12 (C 3): "},
+        {u"%5d|", {std::int64_t{42}}, u"   42|"},
+        {u"%-5d|", {std::int64_t{42}}, u"42   |"},
+        {u"%05d|", {std::int64_t{-42}}, u"-0042|"},
+        {u"%d", {std::int64_t{INT64_MIN}}, u"-9223372036854775808"},
+        {u"%u", {std::uint64_t{UINT64_MAX}}, u"18446744073709551615"},
+        {u"%3u", {std::uint64_t{0}}, u"  0"},
+        {u"[%s]", {name}, u"[x\u00e9y]"},
+        {u"[%6s]", {std::u16string_view(u"ab")}, u"[    ab]"},
+        {u"[%-6s]", {std::u16string_view(u"ab")}, u"[ab    ]"},
+        {u"%c%c", {char16_t{u'\u4e2d'}, char16_t{u'!'}}, u"\u4e2d!"},
+        {u"100%%", {}, u"100%"},
+        {u"%d and %d", {std::int64_t{1}}, u"1 and %d"},
+        {u"%s", {std::int64_t{5}}, u"%s"},
+        {u"%", {}, u"%"},
+    };
+    for (const auto& c : cases) {
+        std::u16string got;
+        switch (c.args.size()) {
+        case 0: got = format(c.tmpl, {}); break;
+        case 1: got = format(c.tmpl, {c.args[0]}); break;
+        default: got = format(c.tmpl, {c.args[0], c.args[1]}); break;
+        }
+        EXPECT_EQ(got, c.expected) << toUtf8(c.tmpl);
+    }
+}
+
+TEST(Text, BuilderDecimalWidths) {
+    TextBuilder b;
+    b.appendDecimal(7, 3).append(u'|').appendDecimal(-7, 3, Align::Left).append(u'|').appendUnsigned(123456, 2);
+    EXPECT_EQ(b.str(), u"  7|-7 |123456");
+}
+
+TEST(Text, Utf8RoundTripAndInvalid) {
+    const std::u16string s = u"a\u00e9\u4e2d\U0001F600";
+    EXPECT_EQ(fromUtf8(toUtf8(s)), s);
+    EXPECT_EQ(fromUtf8("a\xff"), u"a\uFFFD");
+    EXPECT_FALSE(isValidUtf8("\xC0\x80"));  // overlong
+    EXPECT_TRUE(isValidUtf8("\xE2\x82\xAC"));
+    EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(Text, DecodeSourceBytes) {
+    EXPECT_EQ(decodeSourceBytes("\xEF\xBB\xBFx=1;"), u"x=1;");
+    EXPECT_EQ(decodeSourceBytes(std::string("\xFF\xFEx\0=\0", 6)), u"x=");
+    EXPECT_EQ(decodeSourceBytes(std::string("\xFE\xFF\0x\0=", 6)), u"x=");
+    EXPECT_EQ(decodeSourceBytes("caf\xC3\xA9"), u"caf\u00e9");
+    // Not UTF-8: Windows-1252, one character per byte.
+    EXPECT_EQ(decodeSourceBytes("caf\xE9 \x80"), u"caf\u00e9 \u20ac");
+    EXPECT_EQ(decodeSourceBytes(""), u"");
+}
