@@ -25,6 +25,23 @@ public:
     operator std::u16string_view() const { return view(); }
     std::u16string str() const { return std::u16string(view()); }
 
+    // Three-way comparisons (negative, zero, positive), by code unit.
+    int compare(StringReference other) const;
+    // At most count characters from start (never past the end) with the
+    // whole other view.
+    int compare(std::size_t start, std::size_t count, StringReference other) const;
+    // Two ranges; the caller guarantees both.
+    int compare(std::size_t start, std::size_t count, const char16_t* chars, std::size_t charsStart,
+                std::size_t charsCount) const;
+    int compareIgnoreCase(StringReference other) const;
+    int compareIgnoreCase(std::size_t start, std::size_t count, const char16_t* chars, std::size_t charsStart,
+                          std::size_t charsCount) const;
+    // Copy of at most count characters from start, clamped to the end; a
+    // start beyond the length throws std::out_of_range.
+    std::u16string substr(std::size_t start, std::size_t count = std::u16string::npos) const;
+
+    friend bool operator==(StringReference a, StringReference b) { return a.view() == b.view(); }
+
 private:
     const char16_t* ptr_ = nullptr;
     std::size_t len_ = 0;

@@ -1,0 +1,155 @@
+// The core parse-tree node: one plain record for every token and construct.
+// No link is ever a null pointer: an absent child, sibling, parent or chain
+// entry is the shared null node (nullNode()), which links to itself.
+#pragma once
+
+#include <cstdint>
+
+#include "core/EnumSet.hpp"
+#include "core/IdKey.hpp"
+#include "core/NodeEnums.hpp"
+#include "core/NodePosition.hpp"
+#include "core/StringReference.hpp"
+#include "core/TreeKind.hpp"
+
+namespace ca::core {
+
+class TreeNode;
+namespace detail {
+extern TreeNode nullNodeObject;
+}
+
+// Bits of `nodeFlags`.
+enum class NodeFlag : std::uint32_t {
+    Pragma = 0,
+    ContinuationComment = 1,
+    OuterVariable = 2,
+    ClosedFunction = 3,
+    NoComma = 4,
+    TypeErr = 5,
+    Mock = 6,
+    EndIndex = 7,
+    NonTrivialStmtInList = 8,
+    ErrorOnFirstLineOfList = 9,
+    ErrorInList = 10,
+};
+constexpr unsigned kNodeFlagCount = 11;
+using NodeFlags = ca::utils::EnumSet<NodeFlag, kNodeFlagCount>;
+
+class TreeNode {
+public:
+    struct SelfLinked {};
+
+    constexpr TreeNode() = default;
+    // The null node: every link points at the node itself.
+    constexpr explicit TreeNode(SelfLinked)
+        : left(this), right(this), next(this), parent(this), backLink(this), nextOccurrence(this), definition(this) {}
+
+    TreeNode(const TreeNode&) = delete;
+    TreeNode& operator=(const TreeNode&) = delete;
+
+    // Fields, in record order.
+    ca::utils::StringReference text;
+    TreeNode* left = &detail::nullNodeObject;
+    TreeNode* right = &detail::nullNodeObject;
+    TreeNode* next = &detail::nullNodeObject;
+    TreeNode* parent = &detail::nullNodeObject;
+    TreeNode* backLink = &detail::nullNodeObject;
+    TreeNode* nextOccurrence = &detail::nullNodeObject;
+    TreeNode* definition = &detail::nullNodeObject;
+    std::uint32_t value = 0;
+    ContextSet contextSet;
+    NodeFlags nodeFlags;
+    std::uint32_t serial = 0;
+    std::uint32_t useFlags = 0;
+    DataType dataType = DT_UNKNOWN;
+    IdKey idKey = IdKey::NO_MATCH;
+    idUse::IdUse idUse = idUse::None;
+    TKIND kind = TKIND::NOKIND;
+    NodePosition position;
+    ca::utils::StringReference alternateText;
+
+    // Identity.
+    bool isNull() const { return this == &detail::nullNodeObject; }
+    TKIND getKind() const { return kind; }
+    bool is(TKIND k) const { return kind == k; }
+
+    // Links (plain reads; the null node stands for an absent node).
+    TreeNode* getLeft() const { return left; }
+    TreeNode* getRight() const { return right; }
+    TreeNode* getNext() const { return next; }
+    TreeNode* getParent() const { return parent; }
+    TreeNode* getBackLink() const { return backLink; }
+    TreeNode* getNextOccurrence() const { return nextOccurrence; }
+    TreeNode* getDefinition() const { return definition; }
+
+    // Plain values.
+    std::uint32_t getValue() const { return value; }
+    IdKey getIdKey() const { return idKey; }
+    idUse::IdUse getIdUse() const { return idUse; }
+    DataType getDataType() const { return dataType; }
+    std::uint32_t getSerial() const { return serial; }
+    NodePosition getPosition() const { return position; }
+    std::uint32_t getPos() const { return position.getPosition(); }
+    const ca::utils::StringReference& getText() const { return text; }
+    const ca::utils::StringReference& getAlternateText() const { return alternateText; }
+    // The node's name: `alternateText` when it is set, else `text`.
+    const ca::utils::StringReference& getName() const { return alternateText.size() != 0 ? alternateText : text; }
+    ContextSet getContext() const { return contextSet; }
+    std::uint32_t getUseFlags() const { return useFlags; }
+
+    // Field setters.
+    void setLeft(TreeNode* n) { left = n; }
+    void setRight(TreeNode* n) { right = n; }
+    void setNext(TreeNode* n) { next = n; }
+    void setKind(TKIND k) { kind = k; }
+    void setValue(std::uint32_t v) { value = v; }
+    // Stores the value; a node built over an inserted token inherits Mock.
+    void setValue(std::uint32_t v, const TreeNode* from) {
+        value = v;
+        if (from->isMock()) setMock();
+    }
+    void setPosition(NodePosition p) { position = p; }
+    void setParent(TreeNode* n) { parent = n; }
+    void setContext(ContextSet s) { contextSet = s; }
+
+    // Node flags.
+    bool hasFlag(NodeFlag f) const { return nodeFlags.test(f); }
+    void setFlag(NodeFlag f) { nodeFlags.insert(f); }
+    bool isPragma() const { return hasFlag(NodeFlag::Pragma); }
+    bool isContinuationComment() const { return hasFlag(NodeFlag::ContinuationComment); }
+    bool isOuterVariable() const { return hasFlag(NodeFlag::OuterVariable); }
+    bool isClosedFunction() const { return hasFlag(NodeFlag::ClosedFunction); }
+    bool isNoComma() const { return hasFlag(NodeFlag::NoComma); }
+    bool isTypeErr() const { return hasFlag(NodeFlag::TypeErr); }
+    bool isMock() const { return hasFlag(NodeFlag::Mock); }
+    bool isEndIndex() const { return hasFlag(NodeFlag::EndIndex); }
+    bool isNonTrivialStmtInList() const { return hasFlag(NodeFlag::NonTrivialStmtInList); }
+    bool isErrorOnFirstLineOfList() const { return hasFlag(NodeFlag::ErrorOnFirstLineOfList); }
+    bool isErrorInList() const { return hasFlag(NodeFlag::ErrorInList); }
+    void setPragma() { setFlag(NodeFlag::Pragma); }
+    void setContinuationComment() { setFlag(NodeFlag::ContinuationComment); }
+    void setOuterVariable() { setFlag(NodeFlag::OuterVariable); }
+    void setClosedFunction() { setFlag(NodeFlag::ClosedFunction); }
+    void setNoComma() { setFlag(NodeFlag::NoComma); }
+    void setTypeErr() { setFlag(NodeFlag::TypeErr); }
+    void setMock() { setFlag(NodeFlag::Mock); }
+    void setEndIndex() { setFlag(NodeFlag::EndIndex); }
+    void clearEndIndex() { nodeFlags.erase(NodeFlag::EndIndex); }
+    void setNonTrivialStmtInList() { setFlag(NodeFlag::NonTrivialStmtInList); }
+    void setErrorOnFirstLineOfList() { setFlag(NodeFlag::ErrorOnFirstLineOfList); }
+    void setErrorInList() { setFlag(NodeFlag::ErrorInList); }
+
+    // The nearest WHILE, FOR or PARFOR above the node; the null node when the
+    // walk reaches the null node or comes back to the node.
+    TreeNode* getEnclosingLoop() const;
+    // Follows `left` (`right`) while it is not the null node.
+    TreeNode* getLastLeftDescendant() const;
+    TreeNode* getLastRightDescendant() const;
+};
+
+// The shared null node.
+inline TreeNode* nullNode() { return &detail::nullNodeObject; }
+inline bool isNull(const TreeNode* n) { return n == &detail::nullNodeObject; }
+
+}  // namespace ca::core
