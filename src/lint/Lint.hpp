@@ -1,0 +1,36 @@
+// The built-in lint checks that the stage "Linting" runs over the core tree.
+// The checks are not built yet: every entry point reports nothing.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "core/TreeNode.hpp"
+
+class VLNT;
+
+namespace ca::core {
+class SymbolTable;
+}
+
+// One parfor loop found by the loop checks, with its variables.
+class VLPFOR {
+public:
+    explicit VLPFOR(ca::core::TreeNode* loop) : loop_(loop) {}
+    ca::core::TreeNode* getLoop() const { return loop_; }
+
+private:
+    ca::core::TreeNode* loop_;
+};
+
+// Sets use flags on the identifiers of the node and its following siblings
+// up to stop (excluded), skipping unreached statements.
+void markReachableStatements(VLNT& engine, ca::core::TreeNode* node, ca::core::TreeNode* stop);
+// The statement checks; fills the engine's parfor list.
+void lintStatements(VLNT& engine, ca::core::TreeNode* root);
+// The parfor analysis of every loop in the engine's parfor list.
+void runParforAnalyses(VLNT& engine);
+// The use and set checks over the symbol records.
+void lintUseSet(VLNT& engine);
+// The debug text of one parfor loop.
+void dumpParforLoop(VLPFOR const& loop, std::basic_ostream<char16_t>& out, ca::core::SymbolTable const& symbols);
