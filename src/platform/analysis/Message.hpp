@@ -7,14 +7,10 @@
 #include <utility>
 #include <vector>
 
-// Message severity level: a higher level is graver. The levels carry no names;
-// they are compared as signed numbers.
-enum Severity : std::int32_t {};
+// Severity and Reliability are the message model's value types.
+#include "messaging/MessageTypes.hpp"
 
 namespace ca::messages {
-
-// How safe a fix is to apply without review; stored data only.
-enum Reliability : std::int32_t {};
 
 // Suppression state of a message: 0 not suppressed, 1 by a line pragma,
 // 2 for the whole file.
