@@ -4,4 +4,4 @@ void markReachableStatements(VLNT&, ca::core::TreeNode*, ca::core::TreeNode*) {}
 void lintStatements(VLNT&, ca::core::TreeNode*) {}
 void runParforAnalyses(VLNT&) {}
 void lintUseSet(VLNT&) {}
-void dumpParforLoop(VLPFOR const&, std::basic_ostream<char16_t>&, ca::core::SymbolTable const&) {}
+void dumpParforLoop(VLPFOR const&, ca::core::WideStream&, ca::core::SymbolTable const&) {}

@@ -2,10 +2,8 @@
 // The checks are not built yet: every entry point reports nothing.
 #pragma once
 
-#include <ostream>
-#include <string>
-
 #include "core/TreeNode.hpp"
+#include "core/WideStream.hpp"
 
 class VLNT;
 
@@ -33,4 +31,4 @@ void runParforAnalyses(VLNT& engine);
 // The use and set checks over the symbol records.
 void lintUseSet(VLNT& engine);
 // The debug text of one parfor loop.
-void dumpParforLoop(VLPFOR const& loop, std::basic_ostream<char16_t>& out, ca::core::SymbolTable const& symbols);
+void dumpParforLoop(VLPFOR const& loop, ca::core::WideStream& out, ca::core::SymbolTable const& symbols);

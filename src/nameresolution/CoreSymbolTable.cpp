@@ -2,7 +2,7 @@
 
 namespace ca::core {
 
-SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ParamNameList const* params)
+SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamNameList const* params)
     : code_(code), params_(params) {
     reset();
 }

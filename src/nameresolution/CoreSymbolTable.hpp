@@ -11,7 +11,9 @@
 #include "core/TreeNode.hpp"
 #include "platform/analysis/FileType.hpp"
 
+namespace ca::core {
 class ParamNameList;
+}
 
 namespace ca::utils {
 class CodeManager;
@@ -41,7 +43,7 @@ struct DefinitionDiagnostic {
 
 class SymbolTable {
 public:
-    SymbolTable(ca::utils::CodeManager const* code, ParamNameList const* params);
+    SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamNameList const* params);
     SymbolTable(SymbolTable const&) = delete;
     SymbolTable& operator=(SymbolTable const&) = delete;
 
@@ -76,11 +78,11 @@ public:
     void setFileType(ca::FileType type) { fileType_ = type; }
 
     ca::utils::CodeManager const* getCodeManager() const { return code_; }
-    ParamNameList const* getParams() const { return params_; }
+    ca::core::ParamNameList const* getParams() const { return params_; }
 
 private:
     ca::utils::CodeManager const* code_;
-    ParamNameList const* params_;
+    ca::core::ParamNameList const* params_;
     bool dumpFlag_ = false;
     ca::FileType fileType_ = ca::FileType::Undetermined;
     std::vector<SymbolRecord> records_;

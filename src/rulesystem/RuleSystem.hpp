@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/ParamNameList.hpp"
 #include "core/TreeNode.hpp"
-
-class ParamNameList;
 
 namespace ca::core {
 class SymbolTable;
@@ -35,12 +34,13 @@ class CodeLookupImpl : public CodeLookup {
 public:
     CodeLookupImpl(ca::core::TreeNode const* root, ca::core::SymbolTable const* symbols,
                    std::shared_ptr<ca::context::ContextAnalysis> contexts,
-                   std::shared_ptr<ca::vcos::VcosAnalysis> vcos, bool embeddedOutputs, ParamNameList const& params,
+                   std::shared_ptr<ca::vcos::VcosAnalysis> vcos, bool embeddedOutputs, ca::core::ParamNameList params,
                    ca::vcos::VcosAnalyzer const* analyzer);
 
     ca::core::TreeNode const* getRoot() const override { return root_; }
     ca::core::SymbolTable const* getSymbolTable() const override { return symbols_; }
     bool getEmbeddedOutputs() const override { return embeddedOutputs_; }
+    ca::core::ParamNameList const& getParams() const { return params_; }
 
 private:
     ca::core::TreeNode const* root_;
@@ -48,6 +48,7 @@ private:
     std::shared_ptr<ca::context::ContextAnalysis> contexts_;
     std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;
     bool embeddedOutputs_;
+    ca::core::ParamNameList params_;
     ca::vcos::VcosAnalyzer const* analyzer_;
 };
 
