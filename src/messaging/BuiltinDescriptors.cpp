@@ -1,0 +1,158 @@
+#include "messaging/BuiltinDescriptors.hpp"
+
+#include "messaging/Format.hpp"
+#include "messaging/Items.hpp"
+#include "platform/i18n/MessageCatalog.hpp"
+
+namespace {
+
+std::u16string lookUpKey(const MsgIdFactory& factory, std::vector<std::u16string> args) {
+    std::shared_ptr<resource_core::BaseMsgID> key = factory(std::move(args));
+    return fl::i18n::MessageCatalog::get_message(*key, fl::i18n::QzLocale::global());
+}
+
+}  // namespace
+
+BuiltinMessage::BuiltinMessage(std::u16string id, std::u16string suppressionId, Severity severity,
+                               std::u16string groupId, const ca::EnabledState* state,
+                               std::vector<ca::messaging::FormatSpecifier> formatSpecifiers,
+                               std::vector<std::u16string> secondarySuppressionIds,
+                               ReleaseInformationMap releaseInformation, std::u16string docAnchorId,
+                               std::u16string helpFolder, std::u16string helpMap, MsgIdFactory factory,
+                               std::vector<std::u16string> presetHoleTexts)
+    : IMessageDescriptor(std::move(id), std::move(suppressionId), severity, std::move(groupId), state,
+                         std::move(docAnchorId), std::move(helpFolder), std::move(helpMap)),
+      factory_(std::move(factory)),
+      presetHoleTexts_(std::move(presetHoleTexts)) {
+    formatSpecifiers_ = std::move(formatSpecifiers);
+    secondarySuppressionIds_ = std::move(secondarySuppressionIds);
+    releaseInformation_ = std::move(releaseInformation);
+}
+
+BuiltinMessage::BuiltinMessage(std::u16string id, std::u16string suppressionId, Severity severity,
+                               std::u16string groupId, const ca::EnabledState* state,
+                               std::vector<ca::messaging::FormatSpecifier> formatSpecifiers,
+                               std::vector<std::u16string> secondarySuppressionIds,
+                               ReleaseInformationMap releaseInformation, std::u16string docAnchorId,
+                               std::u16string helpFolder, std::u16string helpMap, MsgIdFactory factory,
+                               std::vector<std::u16string> presetHoleTexts, const std::string& featureName)
+    : IMessageDescriptor(std::move(id), std::move(suppressionId), severity, std::move(groupId), state,
+                         std::move(docAnchorId), std::move(helpFolder), std::move(helpMap), featureName),
+      factory_(std::move(factory)),
+      presetHoleTexts_(std::move(presetHoleTexts)) {
+    formatSpecifiers_ = std::move(formatSpecifiers);
+    secondarySuppressionIds_ = std::move(secondarySuppressionIds);
+    releaseInformation_ = std::move(releaseInformation);
+}
+
+std::u16string BuiltinMessage::lookUp(std::vector<std::u16string> args) const {
+    return lookUpKey(factory_, std::move(args));
+}
+
+std::uint64_t BuiltinMessage::numHolesToFill() const {
+    auto s = formatSpecifiers_.size();
+    auto p = presetHoleTexts_.size();
+    return s > p ? s - p : 0;
+}
+
+std::u16string BuiltinMessage::getFormattedMessage(const std::vector<std::u16string>& holeTexts) const {
+    if (!customText_.empty()) return customText_;
+    const std::size_t s = formatSpecifiers_.size();
+    const std::size_t p = std::min(presetHoleTexts_.size(), s);
+    std::vector<std::u16string> args;
+    args.reserve(s);
+    for (std::size_t i = 0; i < p; ++i) args.push_back(ca::messaging::format(formatSpecifiers_[i], presetHoleTexts_[i]));
+    for (std::size_t i = p; i < s; ++i) {
+        if (i - p < holeTexts.size()) {
+            args.push_back(ca::messaging::format(formatSpecifiers_[i], holeTexts[i - p]));
+        } else {
+            args.push_back(getDefaultHoleText(formatSpecifiers_[i]));
+        }
+    }
+    return lookUp(std::move(args));
+}
+
+std::u16string BuiltinMessage::getFormattedMessageWithDefaults() const {
+    if (!customText_.empty()) return customText_;
+    const std::size_t s = formatSpecifiers_.size();
+    const std::size_t p = std::min(presetHoleTexts_.size(), s);
+    std::vector<std::u16string> args;
+    args.reserve(s);
+    for (std::size_t i = 0; i < p; ++i) args.push_back(ca::messaging::format(formatSpecifiers_[i], presetHoleTexts_[i]));
+    for (std::size_t i = p; i < s; ++i) args.push_back(getDefaultHoleText(formatSpecifiers_[i]));
+    return lookUp(std::move(args));
+}
+
+std::unique_ptr<MessageItem> BuiltinMessage::createItemWithDefaults() const {
+    std::vector<std::u16string> d;
+    for (std::size_t i = presetHoleTexts_.size(); i < formatSpecifiers_.size(); ++i) {
+        d.push_back(getDefaultHoleText(formatSpecifiers_[i]));
+    }
+    const IMessageDescriptor* self = this;
+    switch (numHolesToFill()) {
+        case 0: return std::make_unique<MessageItem>(self);
+        case 1: return std::make_unique<MessageItem>(self, d[0]);
+        case 2: return std::make_unique<MessageItem>(self, d[0], d[1]);
+        case 3: return std::make_unique<MessageItem>(self, d[0], d[1], d[2]);
+        case 4: return std::make_unique<MessageItem>(self, d[0], d[1], d[2], d[3]);
+        case 5: return std::make_unique<MessageItem>(self, d[0], d[1], d[2], d[3], d[4]);
+        default: return nullptr;
+    }
+}
+
+std::unique_ptr<BuiltinMessage> BuiltinMessage::cloneMessage(std::u16string newId) const {
+    std::u16string suppression = newId;
+    return std::make_unique<BuiltinMessage>(std::move(newId), std::move(suppression), defaultSeverity_, groupId_,
+                                            defaultState_.load(), formatSpecifiers_, std::vector<std::u16string>{},
+                                            releaseInformation_, docAnchorId_, helpFolder_, helpMap_, factory_,
+                                            presetHoleTexts_);
+}
+
+std::unique_ptr<IMessageDescriptor> BuiltinMessage::clone(std::u16string newId) const {
+    return cloneMessage(std::move(newId));
+}
+
+BuiltinFix::BuiltinFix(std::u16string id, std::vector<ca::messaging::FormatSpecifier> formatSpecifiers,
+                       std::unordered_set<std::u16string> usedWith, ca::messages::Reliability reliability,
+                       MsgIdFactory factory, std::vector<std::u16string> presetHoleTexts)
+    : IFixDescriptor(std::move(id), reliability),
+      factory_(std::move(factory)),
+      presetHoleTexts_(std::move(presetHoleTexts)) {
+    usedWith_ = std::move(usedWith);
+    formatSpecifiers_ = std::move(formatSpecifiers);
+}
+
+std::u16string BuiltinFix::getFormattedMessage(const std::vector<std::u16string>&) const {
+    std::vector<std::u16string> args;
+    args.reserve(presetHoleTexts_.size());
+    for (std::size_t i = 0; i < presetHoleTexts_.size(); ++i) {
+        auto f = i < formatSpecifiers_.size() ? formatSpecifiers_[i] : ca::messaging::FormatSpecifier{7};
+        args.push_back(ca::messaging::format(f, presetHoleTexts_[i]));
+    }
+    // A key with more arguments than presets gets the default texts.
+    for (std::size_t i = presetHoleTexts_.size(); i < formatSpecifiers_.size(); ++i) {
+        args.push_back(getDefaultHoleText(formatSpecifiers_[i]));
+    }
+    return lookUpKey(factory_, std::move(args));
+}
+
+std::u16string BuiltinFix::getFormattedMessageWithDefaults() const { return getFormattedMessage({}); }
+
+std::unique_ptr<FixItem> BuiltinFix::createItemWithDefaults() const { return std::make_unique<FixItem>(this); }
+
+std::uint64_t BuiltinFix::numHolesToFill() const {
+    auto s = formatSpecifiers_.size();
+    auto p = presetHoleTexts_.size();
+    return s > p ? s - p : 0;
+}
+
+BuiltinGroup::BuiltinGroup(std::u16string id, std::uint64_t priority, bool internal, MsgIdFactory factory)
+    : IGroupDescriptor(std::move(id), priority, internal), factory_(std::move(factory)) {}
+
+std::u16string BuiltinGroup::getFormattedMessage(const std::vector<std::u16string>&) const {
+    return lookUpKey(factory_, {});
+}
+
+std::u16string BuiltinGroup::getFormattedMessageWithDefaults() const { return lookUpKey(factory_, {}); }
+
+GroupItem* BuiltinGroup::createItemWithDefaults() const { return new GroupItem(this); }

@@ -1,0 +1,144 @@
+// Descriptors: the static description of a kind of finding (message, fix or
+// group) with its current settings. The message dictionary owns them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "messaging/MessageTypes.hpp"
+
+class MessageItem;
+class FixItem;
+class GroupItem;
+
+class IDescriptor {
+public:
+    explicit IDescriptor(std::u16string id) : id_(std::move(id)) {}
+    virtual ~IDescriptor() = default;
+    IDescriptor(const IDescriptor&) = delete;
+    IDescriptor& operator=(const IDescriptor&) = delete;
+    IDescriptor(IDescriptor&&) = delete;
+    IDescriptor& operator=(IDescriptor&&) = delete;
+
+    std::u16string getDescriptorID() const { return id_; }
+    // Reference form, for hot paths.
+    const std::u16string& descriptorId() const { return id_; }
+
+    virtual std::u16string getFormattedMessageWithDefaults() const = 0;
+    virtual std::u16string getFormattedMessage(const std::vector<std::u16string>& holeTexts) const = 0;
+    virtual bool isMessage() const { return false; }
+    virtual bool isGroup() const { return false; }
+    virtual bool isFix() const { return false; }
+
+private:
+    std::u16string id_;
+};
+
+class IMessageDescriptor : public IDescriptor {
+public:
+    IMessageDescriptor(std::u16string id, std::u16string suppressionId, Severity severity, std::u16string groupId,
+                       const ca::EnabledState* state, std::u16string docAnchorId, std::u16string helpFolder,
+                       std::u16string helpMap);
+    // The default enabled state follows the named feature switch: on when
+    // the switch is on, offHidden when it is off (from the first change on).
+    IMessageDescriptor(std::u16string id, std::u16string suppressionId, Severity severity, std::u16string groupId,
+                       const ca::EnabledState* state, std::u16string docAnchorId, std::u16string helpFolder,
+                       std::u16string helpMap, const std::string& featureName);
+    ~IMessageDescriptor() override;
+
+    bool isMessage() const override { return true; }
+    virtual std::unique_ptr<MessageItem> createItemWithDefaults() const = 0;
+    virtual std::uint64_t numHolesToFill() const = 0;
+
+    Severity getDefaultSeverity() const { return defaultSeverity_; }
+    Severity getCurrentSeverity() const { return currentSeverity_; }
+    std::u16string getGroupId() const { return groupId_; }
+    const std::u16string& getSuppressionID() const { return suppressionId_; }
+    const std::vector<std::u16string>& getSecondarySuppressionIDs() const { return secondarySuppressionIds_; }
+    const std::u16string& getDocAnchorID() const { return docAnchorId_; }
+    const std::u16string& getHelpFolder() const { return helpFolder_; }
+    const std::u16string& getHelpMap() const { return helpMap_; }
+    const std::u16string& getCustomMessageText() const { return customText_; }
+    const std::string& getFeatureName() const { return featureName_; }
+    std::u16string getReleaseInformation(ca::messages::ReleaseInformation key) const;
+    const std::vector<ca::messaging::FormatSpecifier>& getFormatSpecifiers() const { return formatSpecifiers_; }
+    bool isFormatSpecifier(std::uint64_t index, ca::messaging::FormatSpecifier f) const;
+
+    const ca::EnabledState* getDefaultEnabledState() const { return defaultState_.load(); }
+    const ca::EnabledState* getCurrentEnabledState() const { return currentState_; }
+    bool isEnabled() const { return currentState_->isEnabled(); }
+    bool isEnabledByDefault() const { return defaultState_.load()->isEnabled(); }
+    bool canBeConfigured() const { return defaultState_.load()->canBeDisabled(); }
+    bool canBeDisabled() const { return canBeConfigured(); }
+    // Exact comparison with the suppression ID and the secondary ones.
+    bool isSuppressedBy(const std::u16string& id) const;
+
+    // The three setters do nothing unless the default state is off or on.
+    void setEnabled(bool enabled);
+    void setSeverity(const Severity& level);
+    void setCustomMessageText(const std::u16string& text);
+    // Current state, severity and custom text back to the defaults.
+    void reset();
+
+protected:
+    // Throws std::out_of_range("invalid vector subscript") out of range.
+    ca::messaging::FormatSpecifier getFormatSpecifier(std::uint64_t index) const;
+
+    Severity defaultSeverity_;
+    Severity currentSeverity_;
+    std::u16string groupId_;
+    std::atomic<const ca::EnabledState*> defaultState_;
+    const ca::EnabledState* currentState_;
+    std::vector<ca::messaging::FormatSpecifier> formatSpecifiers_;
+    std::u16string suppressionId_;
+    std::vector<std::u16string> secondarySuppressionIds_;
+    std::u16string customText_;
+    std::map<ca::messages::ReleaseInformation, std::u16string> releaseInformation_;
+    std::u16string docAnchorId_;
+    std::u16string helpFolder_;
+    std::u16string helpMap_;
+    std::string featureName_;
+    int featureConnection_ = -1;
+};
+
+class IFixDescriptor : public IDescriptor {
+public:
+    IFixDescriptor(std::u16string id, ca::messages::Reliability reliability)
+        : IDescriptor(std::move(id)), reliability_(reliability) {}
+
+    bool isFix() const override { return true; }
+    virtual std::unique_ptr<FixItem> createItemWithDefaults() const = 0;
+    virtual std::uint64_t numHolesToFill() const = 0;
+
+    ca::messages::Reliability getReliability() const { return reliability_; }
+    std::size_t getNumMessagesUsedWith() const { return usedWith_.size(); }
+    bool isUsedWith(std::u16string messageId) const { return usedWith_.count(messageId) != 0; }
+    const std::vector<ca::messaging::FormatSpecifier>& getFormatSpecifiers() const { return formatSpecifiers_; }
+
+protected:
+    std::unordered_set<std::u16string> usedWith_;
+    std::vector<ca::messaging::FormatSpecifier> formatSpecifiers_;
+    ca::messages::Reliability reliability_;
+};
+
+class IGroupDescriptor : public IDescriptor {
+public:
+    IGroupDescriptor(std::u16string id, std::uint64_t priority, bool internal)
+        : IDescriptor(std::move(id)), internal_(internal), priority_(priority) {}
+
+    bool isGroup() const override { return true; }
+    // The caller owns the result.
+    virtual GroupItem* createItemWithDefaults() const = 0;
+
+    std::uint64_t getPriority() const { return priority_; }
+    bool isInternal() const { return internal_; }
+
+private:
+    bool internal_;
+    std::uint64_t priority_;
+};

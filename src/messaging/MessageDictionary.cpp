@@ -1,0 +1,293 @@
+#include "messaging/MessageDictionary.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const std::shared_ptr<GroupMembers>& emptyMembers() {
+    static const auto empty = std::make_shared<GroupMembers>();
+    return empty;
+}
+
+// Replaces old by replacement in v (keeping its place); erases it instead
+// when replacement is null. Returns whether old was there.
+bool substitute(GroupMembers& v, IMessageDescriptor* old, IMessageDescriptor* replacement) {
+    bool found = false;
+    for (auto& p : v) {
+        if (p == old) {
+            p = replacement;
+            found = true;
+        }
+    }
+    if (found && !replacement) std::erase(v, nullptr);
+    return found;
+}
+
+}  // namespace
+
+MessageDictionary::MessageDictionary()
+    : MessageDictionary([] {
+          Catalogue c;
+          c.messages = ca::autogeneration::createBuiltinMessageMap();
+          c.fixes = ca::autogeneration::createBuiltinFixMap();
+          c.groups = ca::autogeneration::createBuiltinGroupMap();
+          c.templates = ca::autogeneration::createTemplateMessageMap();
+          c.groupMembers = &ca::autogeneration::fillBuiltinGroupMembers;
+          return c;
+      }()) {}
+
+MessageDictionary::MessageDictionary(Catalogue catalogue)
+    : builtinMessages_(std::move(catalogue.messages)),
+      builtinFixes_(std::move(catalogue.fixes)),
+      builtinGroups_(std::move(catalogue.groups)),
+      templates_(std::move(catalogue.templates)),
+      groupFiller_(std::move(catalogue.groupMembers)) {}
+
+MessageDictionary::~MessageDictionary() = default;
+
+const IMessageDescriptor* MessageDictionary::getBuiltinMessage(const ca::astapi::StringId& id) const {
+    auto it = builtinMessages_.find(id);
+    return it == builtinMessages_.end() ? nullptr : it->second.get();
+}
+
+IMessageDescriptor* MessageDictionary::getMutableBuiltinMessage(const ca::astapi::StringId& id) {
+    auto it = builtinMessages_.find(id);
+    return it == builtinMessages_.end() ? nullptr : it->second.get();
+}
+
+const IFixDescriptor* MessageDictionary::getBuiltinFix(const ca::astapi::StringId& id) const {
+    auto it = builtinFixes_.find(id);
+    return it == builtinFixes_.end() ? nullptr : it->second.get();
+}
+
+IMessageDescriptor* MessageDictionary::getRuntimeMessageDescriptorById(const std::u16string& id) const {
+    auto it = runtimeMessages_.find(id);
+    return it == runtimeMessages_.end() ? nullptr : it->second.get();
+}
+
+IFixDescriptor* MessageDictionary::getRuntimeFixDescriptorById(const std::u16string& id) const {
+    auto it = runtimeFixes_.find(id);
+    return it == runtimeFixes_.end() ? nullptr : it->second.get();
+}
+
+const IMessageDescriptor* MessageDictionary::findMessage(const ca::astapi::StringId& id) const {
+    if (auto* d = getBuiltinMessage(id)) return d;
+    return getRuntimeMessageDescriptorById(id.getString());
+}
+
+const IFixDescriptor* MessageDictionary::findFix(const ca::astapi::StringId& id) const {
+    if (auto* d = getBuiltinFix(id)) return d;
+    return getRuntimeFixDescriptorById(id.getString());
+}
+
+const IGroupDescriptor* MessageDictionary::findGroup(const std::u16string& groupId) const {
+    auto it = builtinGroups_.find(ca::astapi::StringId(groupId));
+    return it == builtinGroups_.end() ? nullptr : it->second.get();
+}
+
+void MessageDictionary::initializeGroupDescriptorsIfNeeded() const {
+    if (!groupList_.empty()) return;
+    groupList_.reserve(builtinGroups_.size());
+    for (const auto& [id, g] : builtinGroups_) groupList_.push_back(g.get());
+    // The map's own order is arbitrary; list the groups in catalogue order.
+    std::stable_sort(groupList_.begin(), groupList_.end(), [](const IGroupDescriptor* a, const IGroupDescriptor* b) {
+        if (a->getPriority() != b->getPriority()) return a->getPriority() > b->getPriority();
+        return a->descriptorId() < b->descriptorId();
+    });
+}
+
+boost::iterator_range<MessageDictionary::GroupList::const_iterator> MessageDictionary::getGroupDescriptors() const {
+    initializeGroupDescriptorsIfNeeded();
+    return boost::make_iterator_range(groupList_.cbegin(), groupList_.cend());
+}
+
+const std::shared_ptr<GroupMembers>& MessageDictionary::catalogueMembers(const IGroupDescriptor* group) const {
+    auto it = groupMemberCache_.find(group);
+    if (it == groupMemberCache_.end()) {
+        std::shared_ptr<GroupMembers> members;
+        if (groupFiller_) members = groupFiller_(const_cast<MessageDictionary&>(*this), group);
+        if (!members) members = std::make_shared<GroupMembers>();
+        it = groupMemberCache_.emplace(group, std::move(members)).first;
+    }
+    return it->second;
+}
+
+MessageDictionary::MemberRange MessageDictionary::getMessagesInGroup(const IGroupDescriptor* group) const {
+    const GroupMembers& first = *catalogueMembers(group);
+    auto a = addedBuiltinMembers_.find(group);
+    const GroupMembers& second = a == addedBuiltinMembers_.end() ? *emptyMembers() : *a->second;
+    auto r = runtimeMembers_.find(group);
+    const GroupMembers& third = r == runtimeMembers_.end() ? *emptyMembers() : *r->second;
+    return boost::range::join(boost::range::join(first, second), third);
+}
+
+bool MessageDictionary::isPublicGroup(const std::u16string& groupId) const {
+    static const std::array<std::u16string, 3> nonPublic{u"INTRN", u"INTER", u"MINFO"};
+    return std::find(nonPublic.begin(), nonPublic.end(), groupId) == nonPublic.end();
+}
+
+bool MessageDictionary::isPublicMessage(const std::u16string& messageId) const {
+    const IMessageDescriptor* d = getBuiltinMessage(ca::astapi::StringId(messageId));
+    if (!d) return true;
+    if (messageId == u"MSNU") return false;
+    if (!d->canBeDisabled()) return false;
+    return isPublicGroup(d->getGroupId());
+}
+
+void MessageDictionary::initializeSecondarySuppressionBuiltinMessages() {
+    if (!builtinSecondary_.empty()) return;
+    builtinSecondary_.reserve(builtinMessages_.size());
+    for (auto& [id, m] : builtinMessages_) {
+        for (const auto& s : m->getSecondarySuppressionIDs()) builtinSecondary_[ca::astapi::StringId(s)].push_back(m.get());
+    }
+}
+
+void MessageDictionary::initializeSecondarySuppressionRuntimeMessages() {
+    if (!runtimeSecondary_.empty()) return;
+    runtimeSecondary_.reserve(runtimeMessages_.size());
+    for (auto& [id, m] : runtimeMessages_) {
+        for (const auto& s : m->getSecondarySuppressionIDs()) runtimeSecondary_[ca::astapi::StringId(s)].push_back(m.get());
+    }
+}
+
+void MessageDictionary::configureMessage(const ca::messages::MessageSetting& setting) {
+    initializeSecondarySuppressionBuiltinMessages();
+    initializeSecondarySuppressionRuntimeMessages();
+    const std::u16string id = setting.getMessageId();
+    const std::optional<bool> enabled = setting.getEnabled();
+    const std::u16string text = setting.getMessageText();
+    const std::optional<Severity> severity = setting.getSeverity();
+    auto apply = [&](IMessageDescriptor* d) {
+        if (enabled) d->setEnabled(*enabled);
+        if (severity) d->setSeverity(*severity);
+        if (!text.empty()) d->setCustomMessageText(text);
+    };
+    const ca::astapi::StringId key(id);
+    if (auto* d = getMutableBuiltinMessage(key)) apply(d);
+    if (auto* d = getRuntimeMessageDescriptorById(id)) apply(d);
+    if (auto it = builtinSecondary_.find(key); it != builtinSecondary_.end()) {
+        for (auto* d : it->second) apply(d);
+    }
+    if (auto it = runtimeSecondary_.find(key); it != runtimeSecondary_.end()) {
+        for (auto* d : it->second) apply(d);
+    }
+}
+
+void MessageDictionary::setEnabledStateBySuppressionId(const std::u16string& id, bool enabled) {
+    configureMessage(ca::messages::MessageSetting(id, enabled));
+}
+
+void MessageDictionary::setEnabledStateByGroupId(const std::u16string& groupId, bool enabled) {
+    const IGroupDescriptor* g = findGroup(groupId);
+    if (!g) return;
+    for (IMessageDescriptor* d : getMessagesInGroup(g)) d->setEnabled(enabled);
+}
+
+void MessageDictionary::disableAllMessages() {
+    for (auto& [id, m] : builtinMessages_) {
+        if (m->canBeDisabled()) m->setEnabled(false);
+    }
+    for (auto& [id, m] : runtimeMessages_) {
+        if (m->canBeDisabled()) m->setEnabled(false);
+    }
+}
+
+void MessageDictionary::disableMessageBySeverity(Severity level) {
+    auto apply = [level](IMessageDescriptor& m) {
+        if (static_cast<std::int32_t>(m.getCurrentSeverity()) < static_cast<std::int32_t>(level) && m.isEnabled()) {
+            m.setEnabled(false);
+        }
+    };
+    for (auto& [id, m] : builtinMessages_) apply(*m);
+    for (auto& [id, m] : runtimeMessages_) apply(*m);
+}
+
+// Puts replacement where old (null for a new ID) stood in every member list
+// and index; in the lists of other groups old is erased. When replacement
+// stands in no list of its group, it is appended to storeList.
+void MessageDictionary::replaceEverywhere(IMessageDescriptor* old, IMessageDescriptor* replacement,
+                                          MemberMap& storeList) {
+    const IGroupDescriptor* g = findGroup(replacement->getGroupId());
+    bool placed = false;
+    // The catalogue members of old's group must be read before old goes, so
+    // they keep their place (and cannot list replacement a second time).
+    if (old) {
+        if (const IGroupDescriptor* og = findGroup(old->getGroupId()); og && groupFiller_) catalogueMembers(og);
+    }
+    for (MemberMap* m : {&groupMemberCache_, &addedBuiltinMembers_, &runtimeMembers_}) {
+        for (auto& [group, members] : *m) {
+            if (!old) continue;
+            const bool own = group == g;
+            if (substitute(*members, old, own ? replacement : nullptr) && own) placed = true;
+        }
+    }
+    if (!placed) {
+        auto& v = storeList[g];
+        if (!v) v = std::make_shared<GroupMembers>();
+        v->push_back(replacement);
+    }
+    if (old) {
+        for (SuppressionIndex* idx : {&builtinSecondary_, &runtimeSecondary_}) {
+            for (auto& [key, v] : *idx) std::erase(v, old);
+        }
+        // An index already built learns the replacement's secondary IDs.
+        SuppressionIndex& own = &storeList == &runtimeMembers_ ? runtimeSecondary_ : builtinSecondary_;
+        if (!own.empty()) {
+            for (const auto& s : replacement->getSecondarySuppressionIDs()) own[ca::astapi::StringId(s)].push_back(replacement);
+        }
+    }
+}
+
+void MessageDictionary::storeBuiltinMessageDescriptor(std::unique_ptr<IMessageDescriptor> d) {
+    if (!d) return;
+    const ca::astapi::StringId key(d->descriptorId());
+    auto it = builtinMessages_.find(key);
+    replaceEverywhere(it == builtinMessages_.end() ? nullptr : it->second.get(), d.get(), addedBuiltinMembers_);
+    builtinMessages_[key] = std::move(d);
+}
+
+void MessageDictionary::storeBuiltinFixDescriptor(std::unique_ptr<IFixDescriptor> d) {
+    if (!d) return;
+    builtinFixes_[ca::astapi::StringId(d->descriptorId())] = std::move(d);
+}
+
+void MessageDictionary::storeRuntimeMessageDescriptor(std::unique_ptr<IMessageDescriptor> d) {
+    if (!d) return;
+    const std::u16string id = d->descriptorId();
+    auto it = runtimeMessages_.find(id);
+    replaceEverywhere(it == runtimeMessages_.end() ? nullptr : it->second.get(), d.get(), runtimeMembers_);
+    runtimeMessages_[id] = std::move(d);
+}
+
+void MessageDictionary::storeRuntimeFixDescriptor(std::unique_ptr<IFixDescriptor> d) {
+    if (!d) return;
+    runtimeFixes_[d->descriptorId()] = std::move(d);
+}
+
+bool MessageDictionary::storeRuntimeMessageDescriptorFromTemplate(const ca::astapi::StringId& templateId,
+                                                                  const std::u16string& newId) {
+    auto it = templates_.find(templateId);
+    if (it == templates_.end()) return false;
+    storeRuntimeMessageDescriptor(it->second->clone(newId));
+    return true;
+}
+
+void MessageDictionary::clearRuntimeMessageAndFix() {
+    runtimeFixes_.clear();
+    runtimeMembers_.clear();
+    // Run-time descriptors replacing built-in ones never enter built-in lists,
+    // so only the run-time lists and index refer to them.
+    runtimeMessages_.clear();
+    runtimeSecondary_.clear();
+}
+
+void MessageDictionary::reset() {
+    for (auto& [id, m] : builtinMessages_) m->reset();
+    clearRuntimeMessageAndFix();
+}
+
+void MessageDictionary::forEachMessage(const std::function<void(const IMessageDescriptor&)>& f) const {
+    for (const auto& [id, m] : builtinMessages_) f(*m);
+    for (const auto& [id, m] : runtimeMessages_) f(*m);
+}

@@ -1,0 +1,117 @@
+// The registry of every message, fix and group descriptor with the settings
+// in force on them: built-in descriptors from the catalogue, two templates,
+// and run-time descriptors stored between resets.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/range/iterator_range.hpp>
+#include <boost/range/join.hpp>
+
+#include "messaging/BuiltinCatalogue.hpp"
+#include "messaging/Settings.hpp"
+
+class MessageDictionary {
+public:
+    using GroupFiller = std::function<std::shared_ptr<GroupMembers>(MessageDictionary&, const IGroupDescriptor*)>;
+
+    // Everything a dictionary is filled from.
+    struct Catalogue {
+        BuiltinMessageMap messages;
+        BuiltinFixMap fixes;
+        BuiltinGroupMap groups;
+        TemplateMessageMap templates;
+        GroupFiller groupMembers;  // the catalogue members of a group
+    };
+
+    // Filled from the built-in catalogue (ca::autogeneration).
+    MessageDictionary();
+    // Filled from the given catalogue (tests, tools).
+    explicit MessageDictionary(Catalogue catalogue);
+    virtual ~MessageDictionary();
+    MessageDictionary(const MessageDictionary&) = delete;
+    MessageDictionary& operator=(const MessageDictionary&) = delete;
+
+    // Built-in lookups.
+    const IMessageDescriptor* getBuiltinMessage(const ca::astapi::StringId& id) const;
+    IMessageDescriptor* getMutableBuiltinMessage(const ca::astapi::StringId& id);
+    const IFixDescriptor* getBuiltinFix(const ca::astapi::StringId& id) const;
+    // Run-time lookups.
+    IMessageDescriptor* getRuntimeMessageDescriptorById(const std::u16string& id) const;
+    IFixDescriptor* getRuntimeFixDescriptorById(const std::u16string& id) const;
+    // Built-in first, then run-time.
+    const IMessageDescriptor* findMessage(const ca::astapi::StringId& id) const;
+    const IFixDescriptor* findFix(const ca::astapi::StringId& id) const;
+    const IGroupDescriptor* findGroup(const std::u16string& groupId) const;
+
+    using GroupList = std::vector<const IGroupDescriptor*>;
+    // Every group, by descending priority (catalogue order).
+    boost::iterator_range<GroupList::const_iterator> getGroupDescriptors() const;
+
+    using MemberRange = boost::range::joined_range<
+        const boost::range::joined_range<const GroupMembers, const GroupMembers>, const GroupMembers>;
+    // Catalogue members, then built-in messages stored later, then run-time
+    // members. Valid until the next store, reset or clearRuntimeMessageAndFix.
+    MemberRange getMessagesInGroup(const IGroupDescriptor* group) const;
+
+    // False for "INTRN", "INTER" and "MINFO".
+    bool isPublicGroup(const std::u16string& groupId) const;
+    bool isPublicMessage(const std::u16string& messageId) const;
+
+    // Applies a message setting to the message with its ID and to every
+    // message listing that ID among its secondary suppression IDs.
+    void configureMessage(const ca::messages::MessageSetting& setting);
+    void setEnabledStateBySuppressionId(const std::u16string& id, bool enabled);
+    void setEnabledStateByGroupId(const std::u16string& groupId, bool enabled);
+    void disableAllMessages();
+    // Disables the enabled messages whose current severity is below level.
+    void disableMessageBySeverity(Severity level);
+
+    // Add or replace; a replaced descriptor is replaced in every member list
+    // and index too.
+    void storeBuiltinMessageDescriptor(std::unique_ptr<IMessageDescriptor> d);
+    void storeBuiltinFixDescriptor(std::unique_ptr<IFixDescriptor> d);
+    void storeRuntimeMessageDescriptor(std::unique_ptr<IMessageDescriptor> d);
+    void storeRuntimeFixDescriptor(std::unique_ptr<IFixDescriptor> d);
+    // A clone of the template under newId, stored as a run-time message.
+    // Returns false (and stores nothing) when there is no such template.
+    bool storeRuntimeMessageDescriptorFromTemplate(const ca::astapi::StringId& templateId, const std::u16string& newId);
+
+    // Built-in messages back to their defaults; run-time descriptors dropped.
+    void reset();
+    void clearRuntimeMessageAndFix();
+
+    // Iteration over the built-in messages (unspecified order) and run-time
+    // messages (by ID).
+    void forEachMessage(const std::function<void(const IMessageDescriptor&)>& f) const;
+    const TemplateMessageMap& getTemplates() const { return templates_; }
+
+private:
+    using MemberMap = std::map<const IGroupDescriptor*, std::shared_ptr<GroupMembers>>;
+    using SuppressionIndex = std::unordered_map<ca::astapi::StringId, std::vector<IMessageDescriptor*>>;
+
+    void initializeGroupDescriptorsIfNeeded() const;
+    void initializeSecondarySuppressionBuiltinMessages();
+    void initializeSecondarySuppressionRuntimeMessages();
+    const std::shared_ptr<GroupMembers>& catalogueMembers(const IGroupDescriptor* group) const;
+    void replaceEverywhere(IMessageDescriptor* old, IMessageDescriptor* replacement, MemberMap& storeList);
+
+    mutable GroupList groupList_;
+    mutable MemberMap groupMemberCache_;
+    MemberMap addedBuiltinMembers_;
+    MemberMap runtimeMembers_;
+    std::map<std::u16string, std::unique_ptr<IMessageDescriptor>> runtimeMessages_;
+    std::map<std::u16string, std::unique_ptr<IFixDescriptor>> runtimeFixes_;
+    BuiltinMessageMap builtinMessages_;
+    BuiltinFixMap builtinFixes_;
+    BuiltinGroupMap builtinGroups_;
+    TemplateMessageMap templates_;
+    SuppressionIndex builtinSecondary_;
+    SuppressionIndex runtimeSecondary_;
+    GroupFiller groupFiller_;
+};
