@@ -39,8 +39,8 @@ std::u16string_view idKeyName(IdKey key) {
     return k < kIdKeyCount ? std::u16string_view(detail::kIdKeyNames[k]) : std::u16string_view();
 }
 
-ca::text::TextBuilder& operator<<(ca::text::TextBuilder& out, IdKey key) {
-    return out.append(idKeyName(key));
+WideStream& operator<<(WideStream& out, IdKey key) {
+    return out << idKeyName(key);
 }
 
 }  // namespace ca::core

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/StringReference.hpp"
-#include "platform/base/Text.hpp"
+#include "core/WideStream.hpp"
 
 // K_<text> for an identifier; the group markers without their underscore.
 enum class IdKey : std::uint16_t {
@@ -37,7 +37,7 @@ inline bool isTnmFunsKey(IdKey k) { return inIdKeyRange(k, IdKey::TNM_FUNS, IdKe
 inline bool isTestFunsKey(IdKey k) { return inIdKeyRange(k, IdKey::TEST_FUNS, IdKey::TEST_END); }
 
 // Writes the key's print name (no quotes, no fill, no line end).
-ca::text::TextBuilder& operator<<(ca::text::TextBuilder& out, IdKey key);
+WideStream& operator<<(WideStream& out, IdKey key);
 
 namespace detail {
 extern const char16_t* const kIdKeyNames[kIdKeyCount];

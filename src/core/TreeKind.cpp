@@ -112,6 +112,137 @@ const char* const kNodeKindNames[kNamedKindCount] = {
     "NAMEVALUE",
 };
 
+namespace {
+
+struct DisplayRow {
+    const char16_t* text;
+    TKIND kind;
+};
+
+// Ends with a row whose text is null.
+const DisplayRow kDisplayRows[] = {
+    {u"IF", TKIND::IF},
+    {u"ELSE", TKIND::ELSE},
+    {u"ELSEIF", TKIND::ELSEIF},
+    {u"SWITCH", TKIND::SWITCH},
+    {u"WHILE", TKIND::WHILE},
+    {u"BREAK", TKIND::BREAK},
+    {u"RETURN", TKIND::RETURN},
+    {u"GLOBAL", TKIND::GLOBAL},
+    {u"PERSISTENT", TKIND::PERSISTENT},
+    {u"TRY", TKIND::TRY},
+    {u"CATCH", TKIND::CATCH},
+    {u"CONTINUE", TKIND::CONTINUE},
+    {u"FUNCTION", TKIND::FUNCTION},
+    {u"FOR", TKIND::FOR},
+    {u"PARFOR", TKIND::PARFOR},
+    {u"'('", TKIND::LP},
+    {u"')'", TKIND::RP},
+    {u"'['", TKIND::LB},
+    {u"']'", TKIND::RB},
+    {u"'{'", TKIND::LC},
+    {u"'}'", TKIND::RC},
+    {u"'@'", TKIND::AT},
+    {u"'.('", TKIND::DOTLP},
+    {u"'+'", TKIND::PLUS},
+    {u"'-'", TKIND::MINUS},
+    {u"'*'", TKIND::MUL},
+    {u"'/'", TKIND::DIV},
+    {u"'\\'", TKIND::LDIV},
+    {u"'^'", TKIND::EXP},
+    {u"':'", TKIND::COLON},
+    {u"'.'", TKIND::DOT},
+    {u"'.*'", TKIND::DOTMUL},
+    {u"'./'", TKIND::DOTDIV},
+    {u"'.\\'", TKIND::DOTLDIV},
+    {u"'.^'", TKIND::DOTEXP},
+    {u"'&'", TKIND::AND},
+    {u"'|'", TKIND::OR},
+    {u"'&&'", TKIND::ANDAND},
+    {u"'||'", TKIND::OROR},
+    {u"'<'", TKIND::LT},
+    {u"'>'", TKIND::GT},
+    {u"'<='", TKIND::LE},
+    {u"'>='", TKIND::GE},
+    {u"'=='", TKIND::EQ},
+    {u"'~='", TKIND::NE},
+    {u"CASE", TKIND::CASE},
+    {u"OTHERWISE", TKIND::OTHERWISE},
+    {u"<Cmd Arg>", TKIND::DUAL},
+    {u"'", TKIND::TRANS},
+    {u"'.''", TKIND::DOTTRANS},
+    {u"'~'", TKIND::NOT},
+    {u"<NAME>", TKIND::ID},
+    {u"<INT>", TKIND::INT},
+    {u"<DOUBLE>", TKIND::DOUBLE},
+    {u"<CHARVECTOR>", TKIND::CHARVECTOR},
+    {u"';'", TKIND::SEMI},
+    {u"','", TKIND::COMMA},
+    {u"<EOL>", TKIND::EOL},
+    {u"'!'", TKIND::BANG},
+    {u"END", TKIND::END},
+    {u"'='", TKIND::EQUALS},
+    {u"CLASSDEF", TKIND::CLASSDEF},
+    {u"PROPERTIES", TKIND::PROPERTIES},
+    {u"METHODS", TKIND::METHODS},
+    {u"EVENTS", TKIND::EVENTS},
+    {u"'?'", TKIND::QUEST},
+    {u"ENUMERATION", TKIND::ENUMERATION},
+    {u"<LEX_ERR>", TKIND::ERR},
+    {u"CELL", TKIND::CELL},
+    {u"<Indexing>", TKIND::SUBSCR},
+    {u"<CALL>", TKIND::CALL},
+    {u"<Expression>", TKIND::EXPR},
+    {u"<Display>", TKIND::PRINT},
+    {u"<Anon>", TKIND::ANON},
+    {u"<Anon ID>", TKIND::ANONID},
+    {u"<Command>", TKIND::DCALL},
+    {u"<JOIN>", TKIND::JOIN},
+    {u"<LIST>", TKIND::LIST},
+    {u"EVENT", TKIND::EVENT},
+    {u"<FIELD>", TKIND::FIELD},
+    {u"'UMINUS'", TKIND::UMINUS},
+    {u"'UPLUS'", TKIND::UPLUS},
+    {u"<ATBASE>", TKIND::ATBASE},
+    {u"<CEXPR>", TKIND::CEXPR},
+    {u"<ROW>", TKIND::ROW},
+    {u"ATTR", TKIND::ATTR},
+    {u"<ETC>", TKIND::ETC},
+    {u"%%", TKIND::CELLMARK},
+    {u"%", TKIND::COMMENT},
+    {u"%{", TKIND::BLKCOM},
+    {u"%}", TKIND::BLKEND},
+    {u"function", TKIND::OLDFUN},
+    {u"(...)", TKIND::PARENS},
+    {u"IFHEAD", TKIND::IFHEAD},
+    {u"PROTO", TKIND::PROTO},
+    {u"ATTRIBUTES", TKIND::ATTRIBUTES},
+    {u"SPMD", TKIND::SPMD},
+    {u"<PROPTYPEDECL>", TKIND::PROPTYPEDECL},
+    {u"<STRING>", TKIND::STRING},
+    {u"<HEX>", TKIND::HEX},
+    {u"<BINARY>", TKIND::BINARY},
+    {u"ARGUMENTS", TKIND::ARGUMENTS},
+    {u"ARGUMENT", TKIND::ARGUMENT},
+    {u"EEND", TKIND::EEND},
+    {u"<IGNORED>", TKIND::IGNORED},
+    {nullptr, TKIND::YYEOI},
+};
+
+}  // namespace
+
+std::u16string_view nodeKindDisplayText(TKIND k) {
+    if (k == TKIND::YYEOI) return u"NUL";
+    for (const DisplayRow* r = kDisplayRows; r->text != nullptr; ++r) {
+        if (r->kind == k) return r->text;
+    }
+    return u"????";
+}
+
+WideStream& nodeKindDisplayText(WideStream& out, TKIND k) {
+    return out << nodeKindDisplayText(k);
+}
+
 const char* nodeKindName(TKIND k) {
     const unsigned i = kindIndex(k);
     return i < kNamedKindCount ? kNodeKindNames[i] : "";

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "core/WideStream.hpp"
 
 // Kinds 0 to 106 have a name in the node-name table; EEND, IGNORED and
 // NOKIND have none.
@@ -130,5 +133,12 @@ extern const char* const kNodeKindNames[kNamedKindCount];
 
 // The name of a kind; "" for a kind without a table entry.
 const char* nodeKindName(TKIND k);
+
+// The text that messages use to spell a kind: "NUL" for kind 0, "????" for a
+// kind without a display row.
+std::u16string_view nodeKindDisplayText(TKIND k);
+
+// Writes nodeKindDisplayText(k).
+WideStream& nodeKindDisplayText(WideStream& out, TKIND k);
 
 }  // namespace ca::core

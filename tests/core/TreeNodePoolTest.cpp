@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/TreeNodePool.hpp"
+
+using namespace ca::core;
+
+namespace {
+
+struct PoolFixture {
+    explicit PoolFixture(std::u16string text) {
+        code.setSourceText(std::move(text));
+        map.build(code.sourceText);
+    }
+    ca::utils::CodeManager code;
+    ca::astapi::LineColumnMap map;
+    TreeNodePool pool{&code, &map};
+};
+
+}  // namespace
+
+TEST(TreeNodePool, BlocksOf4000) {
+    PoolFixture f(u"x = 1;");
+    EXPECT_EQ(f.pool.getBlockCount(), 1u);
+    EXPECT_EQ(f.pool.getNodeCount(), 0u);
+    for (int i = 0; i < 4000; ++i) f.pool.allocateNode();
+    EXPECT_EQ(f.pool.getBlockCount(), 1u);
+    TreeNode* n = f.pool.allocateNode();
+    EXPECT_EQ(f.pool.getBlockCount(), 2u);
+    EXPECT_EQ(f.pool.getNodeCount(), 4001u);
+    // Untouched nodes keep their defaults.
+    EXPECT_EQ(n->kind, TKIND::NOKIND);
+    EXPECT_EQ(n->dataType, DT_UNKNOWN);
+    EXPECT_TRUE(n->left->isNull() && n->next->isNull() && n->definition->isNull());
+}
+
+TEST(TreeNodePool, LimitThrowsAndLeavesStateAlone) {
+    PoolFixture f(u"x");
+    TreeNode* first = f.pool.newNode(TKIND::ID, 0, 1, 1);
+    const std::uint64_t total = TreeNodePool::kNodesPerBlock * TreeNodePool::kMaxBlocks;
+    for (std::uint64_t i = 1; i < total; ++i) f.pool.allocateNode();
+    EXPECT_EQ(f.pool.getBlockCount(), 2500u);
+    EXPECT_EQ(f.pool.getNodeCount(), 10000000u);
+    EXPECT_THROW(f.pool.allocateNode(), TooManyNodesAllocatedException);
+    EXPECT_THROW(f.pool.newNode(TKIND::ID, 0, 1), TooManyNodesAllocatedException);
+    EXPECT_EQ(f.pool.getBlockCount(), 2500u);
+    EXPECT_EQ(f.pool.getNodeCount(), 10000000u);
+    EXPECT_EQ(first->kind, TKIND::ID);
+    EXPECT_EQ(first->text.view(), u"x");
+    // After clearing, counting restarts with a fresh block.
+    f.pool.clear();
+    EXPECT_EQ(f.pool.getBlockCount(), 0u);
+    EXPECT_EQ(f.pool.getNodeCount(), 0u);
+    TreeNode* n = f.pool.allocateNode();
+    EXPECT_EQ(n->kind, TKIND::NOKIND);
+    EXPECT_EQ(f.pool.getBlockCount(), 1u);
+    EXPECT_EQ(f.pool.getNodeCount(), 1u);
+}
+
+TEST(TreeNodePool, ClearRightAfterConstructionThenAllocate) {
+    PoolFixture f(u"abc");
+    f.pool.clear();
+    f.pool.clear();
+    TreeNode* n = f.pool.newNode(TKIND::ID, 0, 2, 1);
+    EXPECT_EQ(n->text.view(), u"b");
+    EXPECT_EQ(f.pool.getBlockCount(), 1u);
+}
+
+TEST(TreeNodePool, PositionAndLengthAreBoundedByTheText) {
+    PoolFixture f(u"abcdef");
+    struct Case {
+        std::uint32_t position, length;
+        std::uint32_t wantPos;
+        std::u16string_view wantText;
+    };
+    const Case cases[] = {
+        {2, 3, 2, u"bcd"},
+        {1, 6, 1, u"abcdef"},
+        {4, 0, 4, u""},       // no length: empty text at the position
+        {5, 10, 5, u"ef"},    // runs past the end: cut at the last character
+        {6, 1, 6, u"f"},
+        {9, 2, 6, u"f"},      // a position beyond the text: the last character
+        {0, 0, 1, u""},       // position 0 is brought to the first character
+    };
+    for (const Case& c : cases) {
+        TreeNode* n = f.pool.newNode(TKIND::ID, 0, c.position, c.length);
+        EXPECT_EQ(n->position.getPosition(), c.wantPos) << c.position << "," << c.length;
+        EXPECT_EQ(n->text.view(), c.wantText) << c.position << "," << c.length;
+        EXPECT_EQ(n->position.getLineColumnMap(), &f.map);
+    }
+}
+
+TEST(TreeNodePool, EmptySourceGivesEmptyTexts) {
+    PoolFixture f(u"");
+    TreeNode* n = f.pool.newNode(TKIND::ID, 0, 1, 5);
+    EXPECT_EQ(n->text.size(), 0u);
+}
+
+TEST(TreeNodePool, MakersFillTheirFields) {
+    PoolFixture f(u"a+b");
+    TreeNode* a = f.pool.newNode(TKIND::ID, 0, 1, 1);
+    TreeNode* b = f.pool.newNode(TKIND::ID, 7, 3, 1);
+    TreeNode* plus = f.pool.newNode(TKIND::PLUS, a, b, 2);
+    EXPECT_EQ(plus->left, a);
+    EXPECT_EQ(plus->right, b);
+    EXPECT_EQ(plus->value, 0u);
+    EXPECT_EQ(plus->text.size(), 0u);
+    EXPECT_EQ(b->value, 7u);
+    EXPECT_TRUE(b->left->isNull() && b->right->isNull());
+    EXPECT_FALSE(a->isMock());
+    EXPECT_TRUE(plus->next->isNull() && plus->parent->isNull() && plus->backLink->isNull());
+    EXPECT_EQ(plus->dataType, DT_UNKNOWN);
+
+    TreeNode* inserted = f.pool.newLeafNode(TKIND::END, 0, 3);
+    EXPECT_TRUE(inserted->isMock());
+    EXPECT_TRUE(inserted->left->isNull() && inserted->right->isNull());
+    EXPECT_EQ(inserted->nodeFlags.bits(), 1u << 6);
+}
+
+TEST(TreeNodePool, AddedStringsStayValid) {
+    PoolFixture f(u"");
+    ca::utils::StringReference first = f.pool.addString(u"a.b.c");
+    for (int i = 0; i < 2000; ++i) f.pool.addString(std::u16string(40, u'x'));
+    EXPECT_EQ(first.view(), u"a.b.c");
+}
