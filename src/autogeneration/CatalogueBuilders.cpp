@@ -1,0 +1,166 @@
+// The builders of the built-in catalogue: each is a loop over the rows that
+// tools/catgen/catgen.py generates from data/catalogue/.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "autogeneration/CatalogueBuilders.hpp"
+#include "autogeneration/CatalogueRows.hpp"
+#include "messaging/BuiltinCatalogue.hpp"
+#include "messaging/MessageDictionary.hpp"
+#include "platform/base/Exception.hpp"
+
+namespace ca::autogeneration {
+
+using namespace rows;
+
+namespace {
+
+template <class Map>
+void requestBuckets(Map& map, std::size_t minimum) {
+    map.max_load_factor(1.0f);
+    auto wanted = static_cast<std::size_t>(std::ceil(static_cast<double>(map.size()) / map.max_load_factor()));
+    wanted = std::max(wanted, minimum);
+    if (wanted > map.bucket_count()) {
+        map.rehash(wanted);
+    }
+}
+
+const ca::EnabledState* enabledState(EnabledStateIndex state) {
+    switch (state) {
+        case EnabledStateIndex::off: return &ca::EnabledState::off;
+        case EnabledStateIndex::offHidden: return &ca::EnabledState::offHidden;
+        case EnabledStateIndex::on: return &ca::EnabledState::on;
+        case EnabledStateIndex::onAlways: return &ca::EnabledState::onAlways;
+    }
+    return &ca::EnabledState::on;
+}
+
+std::vector<std::u16string> texts(PoolRange range) {
+    std::vector<std::u16string> out;
+    out.reserve(range.count);
+    for (std::size_t i = 0; i < range.count; ++i) {
+        out.emplace_back(kTextPool[range.first + i]);
+    }
+    return out;
+}
+
+std::vector<ca::messaging::FormatSpecifier> specifiers(PoolRange range) {
+    std::vector<ca::messaging::FormatSpecifier> out;
+    out.reserve(range.count);
+    for (std::size_t i = 0; i < range.count; ++i) {
+        out.push_back(static_cast<ca::messaging::FormatSpecifier>(kSpecPool[range.first + i]));
+    }
+    return out;
+}
+
+ReleaseInformationMap releases(PoolRange range) {
+    ReleaseInformationMap out;
+    for (std::size_t i = 0; i < range.count; ++i) {
+        const ReleaseEntry& e = kReleasePool[range.first + i];
+        out.emplace(static_cast<ca::messages::ReleaseInformation>(e.key), e.tag);
+    }
+    return out;
+}
+
+std::unique_ptr<BuiltinMessage> makeMessage(const MessageRow& row) {
+    auto severity = static_cast<Severity>(row.severity);
+    if (row.feature != nullptr) {
+        return std::make_unique<BuiltinMessage>(row.id, row.id, severity, row.group, enabledState(row.state),
+                                                specifiers(row.specs), texts(row.secondary), releases(row.releases),
+                                                row.anchor, row.helpFolder, row.helpMap, MsgIdFactory(row.factory),
+                                                texts(row.defaults), std::string(row.feature));
+    }
+    return std::make_unique<BuiltinMessage>(row.id, row.id, severity, row.group, enabledState(row.state),
+                                            specifiers(row.specs), texts(row.secondary), releases(row.releases),
+                                            row.anchor, row.helpFolder, row.helpMap, MsgIdFactory(row.factory),
+                                            texts(row.defaults));
+}
+
+// Inserts each row's descriptor under its ID unless the ID is present; a
+// descriptor for a present ID is destroyed at once.
+template <class Map>
+void addRows(Map& map, std::span<const MessageRow> rows) {
+    for (const MessageRow& row : rows) {
+        typename Map::mapped_type descriptor = makeMessage(row);
+        map.try_emplace(ca::astapi::StringId(row.id), std::move(descriptor));
+    }
+}
+
+}  // namespace
+
+void addToBuiltinMessageMap1(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[0]); }
+void addToBuiltinMessageMap2(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[1]); }
+void addToBuiltinMessageMap3(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[2]); }
+void addToBuiltinMessageMap4(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[3]); }
+void addToBuiltinMessageMap5(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[4]); }
+
+BuiltinMessageMap createBuiltinMessageMap() {
+    BuiltinMessageMap map;
+    requestBuckets(map, kMessageBuckets);
+    addToBuiltinMessageMap1(map);
+    addToBuiltinMessageMap2(map);
+    addToBuiltinMessageMap3(map);
+    addToBuiltinMessageMap4(map);
+    addToBuiltinMessageMap5(map);
+    return map;
+}
+
+TemplateMessageMap createTemplateMessageMap() {
+    TemplateMessageMap map;
+    requestBuckets(map, kTemplateBuckets);
+    addRows(map, kTemplateRows);
+    return map;
+}
+
+BuiltinFixMap createBuiltinFixMap() {
+    BuiltinFixMap map;
+    requestBuckets(map, kFixBuckets);
+    for (const FixRow& row : kFixRows) {
+        std::unordered_set<std::u16string> usedWith;
+        usedWith.max_load_factor(1.0f);
+        usedWith.reserve(row.usedWith.count);
+        for (std::size_t i = 0; i < row.usedWith.count; ++i) {
+            usedWith.emplace(kTextPool[row.usedWith.first + i]);
+        }
+        std::vector<ca::messaging::FormatSpecifier> specs(row.defaults.count, ca::messaging::FormatSpecifier{0});
+        std::unique_ptr<IFixDescriptor> fix = std::make_unique<BuiltinFix>(
+            row.id, std::move(specs), std::move(usedWith), static_cast<ca::messages::Reliability>(row.reliability),
+            MsgIdFactory(row.factory), texts(row.defaults));
+        map.try_emplace(ca::astapi::StringId(row.id), std::move(fix));
+    }
+    return map;
+}
+
+BuiltinGroupMap createBuiltinGroupMap() {
+    BuiltinGroupMap map;
+    requestBuckets(map, kGroupBuckets);
+    for (const GroupRow& row : kGroupRows) {
+        std::unique_ptr<IGroupDescriptor> group =
+            std::make_unique<BuiltinGroup>(row.id, row.priority, row.internal, MsgIdFactory(row.factory));
+        map.try_emplace(ca::astapi::StringId(row.id), std::move(group));
+    }
+    return map;
+}
+
+std::shared_ptr<GroupMembers> fillBuiltinGroupMembers(MessageDictionary& dictionary, const IGroupDescriptor* group) {
+    auto members = std::make_shared<GroupMembers>();
+    const std::u16string& id = group->descriptorId();
+    for (const MemberList& list : kMemberLists) {
+        if (id != std::u16string_view(list.group)) {
+            continue;
+        }
+        members->reserve(list.members.count);
+        for (std::size_t i = 0; i < list.members.count; ++i) {
+            members->push_back(dictionary.getMutableBuiltinMessage(ca::astapi::StringId(kTextPool[list.members.first + i])));
+        }
+        return members;
+    }
+    throw ca::utils::FatalInternalException();
+}
+
+}  // namespace ca::autogeneration

@@ -1,0 +1,426 @@
+#!/usr/bin/env python3
+"""Checks the built-in catalogue data and generates its C++ tables.
+
+Usage: catgen.py <data dir> <output dir>
+
+Reads messages.tsv, fixes.tsv, groups.tsv, members.tsv and keys.tsv from the
+data directory (formats in data/catalogue/README.md) and writes:
+  CatalogueKeys.hpp  one key class per line of keys.tsv
+  CatalogueRows.cpp  the row tables that the builders loop over
+
+Every inconsistency (duplicate IDs, unknown groups or keys, a key whose
+argument count differs from the number of holes, malformed cells, ...) is
+reported as file:line and fails the run, so bad rows fail the build.
+"""
+import json
+import os
+import re
+import sys
+
+STATES = ("off", "offHidden", "on", "onAlways")
+SEVERITIES = (0, 1, 2, 3, 4, 5)
+MAX_ARGS = 4
+ID_RE = re.compile(r"^[A-Za-z][A-Za-z0-9]*$")
+KEY_RE = re.compile(r"^[A-Za-z][A-Za-z0-9_]*$")
+TAG_RE = re.compile(r"^Q[0-9]{4}[ab]$")
+CPP_WORDS = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char
+char8_t char16_t char32_t class compl concept const consteval constexpr constinit const_cast
+continue co_await co_return co_yield decltype default delete do double dynamic_cast else enum
+explicit export extern false float for friend goto if inline int long mutable namespace new
+noexcept not not_eq nullptr operator or or_eq private protected public register
+reinterpret_cast requires return short signed sizeof static static_assert static_cast struct
+switch template this thread_local throw true try typedef typeid typename union unsigned using
+virtual void volatile wchar_t while xor xor_eq""".split())
+# Macros of the standard headers that a key class name would collide with.
+STD_MACROS = set("""EOF NULL BUFSIZ FILENAME_MAX FOPEN_MAX L_tmpnam TMP_MAX SEEK_SET SEEK_CUR
+SEEK_END EXIT_SUCCESS EXIT_FAILURE RAND_MAX MB_CUR_MAX NAN INFINITY HUGE_VAL EDOM ERANGE EILSEQ
+CHAR_BIT CHAR_MAX CHAR_MIN INT_MAX INT_MIN LONG_MAX LONG_MIN SHRT_MAX SHRT_MIN UINT_MAX ULONG_MAX
+USHRT_MAX SCHAR_MAX SCHAR_MIN UCHAR_MAX CLOCKS_PER_SEC DOMAIN SING OVERFLOW UNDERFLOW TLOSS PLOSS
+assert errno stdin stdout stderr unix linux""".split())
+
+
+class DataError(Exception):
+    pass
+
+
+class Reader:
+    """Rows of a TSV data file, with the line number of each."""
+
+    def __init__(self, path, columns):
+        self.path = path
+        self.errors = []
+        self.rows = []
+        with open(path, encoding="utf-8") as f:
+            for num, line in enumerate(f, 1):
+                line = line.rstrip("\n")
+                if not line.strip() or line.startswith("#"):
+                    continue
+                cells = line.split("\t")
+                if len(cells) != columns:
+                    self.fail(num, f"expected {columns} cells, found {len(cells)}")
+                    continue
+                self.rows.append((num, [c if c != "-" else "" for c in cells]))
+
+    def fail(self, num, text):
+        self.errors.append(f"{self.path}:{num}: {text}")
+
+
+def json_texts(reader, num, cell, what):
+    if cell == "":
+        return []
+    try:
+        value = json.loads(cell)
+    except json.JSONDecodeError as e:
+        reader.fail(num, f"{what}: not a JSON array of strings ({e})")
+        return []
+    if not isinstance(value, list) or not all(isinstance(v, str) for v in value):
+        reader.fail(num, f"{what}: not a JSON array of strings")
+        return []
+    return value
+
+
+def id_list(reader, num, cell, what):
+    if cell == "":
+        return []
+    items = cell.split(",")
+    for item in items:
+        if not item or any(c.isspace() for c in item):
+            reader.fail(num, f"{what}: bad ID {item!r}")
+    return items
+
+
+def number(reader, num, cell, what, allowed=None):
+    try:
+        value = int(cell)
+    except ValueError:
+        reader.fail(num, f"{what}: {cell!r} is not a number")
+        return 0
+    if allowed is not None and value not in allowed:
+        reader.fail(num, f"{what}: {value} is not one of {sorted(allowed)}")
+    return value
+
+
+def load(data_dir):
+    p = lambda name: os.path.join(data_dir, name)
+    readers = []
+
+    keys_r = Reader(p("keys.tsv"), 2)
+    readers.append(keys_r)
+    keys = {}
+    key_order = []
+    key_line = {}
+    for num, (key, args) in keys_r.rows:
+        if not KEY_RE.match(key):
+            keys_r.fail(num, f"key {key!r} is not a valid class name")
+        elif key in CPP_WORDS or key in STD_MACROS:
+            keys_r.fail(num, f"key {key!r} collides with a C++ word or standard macro")
+        if key in keys:
+            keys_r.fail(num, f"duplicate key {key}")
+            continue
+        keys[key] = number(keys_r, num, args, "arguments", range(MAX_ARGS + 1))
+        key_order.append(key)
+        key_line[key] = num
+    used_keys = set()
+
+    def use_key(reader, num, key, count, what):
+        if key not in keys:
+            reader.fail(num, f"{what}: unknown key {key}")
+            return
+        used_keys.add(key)
+        if keys[key] != count:
+            reader.fail(num, f"{what}: key {key} takes {keys[key]} arguments but there are {count} holes")
+
+    groups_r = Reader(p("groups.tsv"), 3)
+    readers.append(groups_r)
+    groups = []
+    group_ids = set()
+    for num, (gid, prio, internal) in groups_r.rows:
+        if not ID_RE.match(gid):
+            groups_r.fail(num, f"bad group ID {gid!r}")
+        if gid in group_ids:
+            groups_r.fail(num, f"duplicate group {gid}")
+        group_ids.add(gid)
+        if internal not in ("yes", "no"):
+            groups_r.fail(num, f"internal must be yes or no, not {internal!r}")
+        groups.append(dict(id=gid, priority=number(groups_r, num, prio, "priority"),
+                           internal=internal == "yes"))
+        use_key(groups_r, num, gid, 0, gid)
+
+    msg_r = Reader(p("messages.tsv"), 14)
+    readers.append(msg_r)
+    messages = {m: [] for m in ("T", "1", "2", "3", "4", "5")}
+    msg_by_id = {}
+    for num, c in msg_r.rows:
+        (mapno, mid, sev, grp, state, holes, key, anchor, folder, hmap,
+         rels, sec, defaults, feature) = c
+        what = mid
+        if mapno not in messages:
+            msg_r.fail(num, f"unknown map {mapno!r}")
+            continue
+        if not ID_RE.match(mid):
+            msg_r.fail(num, f"bad message ID {mid!r}")
+        if mid in msg_by_id:
+            msg_r.fail(num, f"duplicate message ID {mid} (first on line {msg_by_id[mid]['line']})")
+        if grp not in group_ids:
+            msg_r.fail(num, f"{what}: unknown group {grp!r}")
+        if state not in STATES:
+            msg_r.fail(num, f"{what}: unknown state {state!r}")
+        specs = []
+        if holes:
+            for h in holes.split(","):
+                specs.append(number(msg_r, num, h, f"{what}: format specifier", range(8)))
+        use_key(msg_r, num, key, len(specs), what)
+        if (anchor == "") != (folder == "") or (folder == "") != (hmap == ""):
+            msg_r.fail(num, f"{what}: anchor, help folder and help map must be all set or all empty")
+        releases = []
+        for pair in rels.split():
+            k, _, tag = pair.partition(":")
+            kv = number(msg_r, num, k, f"{what}: release key", range(4))
+            if not TAG_RE.match(tag):
+                msg_r.fail(num, f"{what}: bad release tag {tag!r}")
+            if releases and kv <= releases[-1][0]:
+                msg_r.fail(num, f"{what}: release keys must ascend")
+            releases.append((kv, tag))
+        dtexts = json_texts(msg_r, num, defaults, f"{what}: defaults")
+        if dtexts and len(dtexts) != len(specs):
+            msg_r.fail(num, f"{what}: {len(dtexts)} default hole texts for {len(specs)} holes")
+        m = dict(line=num, map=mapno, id=mid, severity=number(msg_r, num, sev, f"{what}: severity", SEVERITIES),
+                 group=grp, state=state, specs=specs, key=key, anchor=anchor, folder=folder, hmap=hmap,
+                 releases=releases, secondary=id_list(msg_r, num, sec, f"{what}: secondary"),
+                 defaults=dtexts, feature=feature)
+        messages[mapno].append(m)
+        msg_by_id.setdefault(mid, m)
+
+    fix_r = Reader(p("fixes.tsv"), 5)
+    readers.append(fix_r)
+    fixes = []
+    fix_ids = set()
+    for num, (fid, used, rel, key, defaults) in fix_r.rows:
+        if not ID_RE.match(fid):
+            fix_r.fail(num, f"bad fix ID {fid!r}")
+        if fid in fix_ids:
+            fix_r.fail(num, f"duplicate fix ID {fid}")
+        if fid in msg_by_id:
+            fix_r.fail(num, f"fix ID {fid} is also a message ID")
+        fix_ids.add(fid)
+        used_with = []
+        for u in id_list(fix_r, num, used, f"{fid}: used with"):
+            # "~ID" keeps an ID that names no built-in message, on purpose.
+            if u.startswith("~"):
+                u = u[1:]
+                if u in msg_by_id:
+                    fix_r.fail(num, f"{fid}: {u} is a message ID; drop the ~")
+            elif u not in msg_by_id or msg_by_id[u]["map"] == "T":
+                fix_r.fail(num, f"{fid}: used with unknown message {u}")
+            used_with.append(u)
+        if not used_with:
+            fix_r.fail(num, f"{fid}: used with no message")
+        if len(set(used_with)) != len(used_with):
+            fix_r.fail(num, f"{fid}: a message is listed twice")
+        dtexts = json_texts(fix_r, num, defaults, f"{fid}: defaults")
+        key = key or fid
+        use_key(fix_r, num, key, len(dtexts), fid)
+        fixes.append(dict(id=fid, used=used_with, reliability=number(fix_r, num, rel, f"{fid}: reliability", (0, 1)),
+                          key=key, defaults=dtexts))
+
+    mem_r = Reader(p("members.tsv"), 2)
+    readers.append(mem_r)
+    members = {}
+    member_of = {}
+    for num, (gid, mid) in mem_r.rows:
+        if gid not in group_ids:
+            mem_r.fail(num, f"unknown group {gid!r}")
+            continue
+        m = msg_by_id.get(mid)
+        if m is None or m["map"] == "T":
+            mem_r.fail(num, f"unknown message {mid!r}")
+            continue
+        if mid in member_of:
+            mem_r.fail(num, f"{mid} is already a member of {member_of[mid]}")
+            continue
+        if m["group"] != gid:
+            mem_r.fail(num, f"{mid} belongs to group {m['group']}, not {gid}")
+        member_of[mid] = gid
+        members.setdefault(gid, []).append(mid)
+    for gid in group_ids - set(members):
+        mem_r.fail(0, f"group {gid} has no members")
+    for mid, m in msg_by_id.items():
+        if m["map"] != "T" and mid not in member_of:
+            msg_r.fail(m["line"], f"{mid} is in no member list")
+
+    for key in key_order:
+        if key not in used_keys:
+            keys_r.fail(key_line[key], f"key {key} is used by no entry")
+
+    errors = [e for r in readers for e in r.errors]
+    if errors:
+        raise DataError("\n".join(errors))
+    return dict(keys=[(k, keys[k]) for k in key_order], groups=groups, messages=messages,
+                fixes=fixes, members=members)
+
+
+def u16(text):
+    """A C++ u"" literal for text, with quotes, backslashes and anything
+    outside printable ASCII escaped."""
+    out = []
+    for ch in text:
+        o = ord(ch)
+        if ch == "\\":
+            out.append("\\\\")
+        elif ch == '"':
+            out.append('\\"')
+        elif ch == "?":
+            out.append("\\?")  # no trigraphs
+        elif 0x20 <= o < 0x7F:
+            out.append(ch)
+        elif o <= 0xFFFF:
+            out.append("\\u%04X" % o)
+        else:
+            out.append("\\U%08X" % o)
+    return 'u"' + "".join(out) + '"'
+
+
+def c8(text):
+    assert all(0x20 <= ord(c) < 0x7F and c not in '"\\' for c in text), text
+    return '"' + text + '"'
+
+
+class Pool:
+    """Shared constant arrays that rows point into by (first, count)."""
+
+    def __init__(self):
+        self.texts = []
+        self.specs = []
+        self.releases = []
+
+    def add_texts(self, items):
+        first = len(self.texts)
+        self.texts.extend(items)
+        return first, len(items)
+
+    def add_specs(self, items):
+        first = len(self.specs)
+        self.specs.extend(items)
+        return first, len(items)
+
+    def add_releases(self, items):
+        first = len(self.releases)
+        self.releases.extend(items)
+        return first, len(items)
+
+
+HEADER_NOTE = "// Generated by tools/catgen/catgen.py from data/catalogue/; do not edit.\n"
+
+
+def write_keys(cat, path):
+    lines = [HEADER_NOTE,
+             "// One catalogue key class per text key, named after it.\n",
+             "#pragma once\n\n#include \"autogeneration/KeyClass.hpp\"\n\n",
+             "namespace ZizuDavirudo::caBuiltins {\n\n"]
+    for key, args in cat["keys"]:
+        lines.append(f"VLINT_CATALOGUE_KEY{args}({key})\n")
+    lines.append("\n}  // namespace ZizuDavirudo::caBuiltins\n")
+    write_file(path, "".join(lines))
+
+
+def factory(key):
+    return f"&makeKey<ZizuDavirudo::caBuiltins::{key}>"
+
+
+STATE_EXPR = {s: f"EnabledStateIndex::{s}" for s in STATES}
+
+
+def write_rows(cat, path):
+    pool = Pool()
+    body = []
+
+    def message_rows(name, rows):
+        body.append(f"const MessageRow {name}[] = {{\n")
+        for m in rows:
+            sf, sc = pool.add_specs(m["specs"])
+            xf, xc = pool.add_texts(m["secondary"])
+            df, dc = pool.add_texts(m["defaults"])
+            rf, rc = pool.add_releases(m["releases"])
+            feature = c8(m["feature"]) if m["feature"] else "nullptr"
+            body.append(
+                f"    {{{u16(m['id'])}, {u16(m['group'])}, {u16(m['anchor'])}, {u16(m['folder'])}, "
+                f"{u16(m['hmap'])}, {feature}, {factory(m['key'])}, {m['severity']}, "
+                f"{STATE_EXPR[m['state']]}, {{{sf}, {sc}}}, {{{xf}, {xc}}}, {{{df}, {dc}}}, {{{rf}, {rc}}}}},\n")
+        body.append("};\n\n")
+
+    message_rows("kTemplateRowData", cat["messages"]["T"])
+    for i in range(1, 6):
+        message_rows(f"kMap{i}RowData", cat["messages"][str(i)])
+
+    body.append("const FixRow kFixRowData[] = {\n")
+    for x in cat["fixes"]:
+        uf, uc = pool.add_texts(x["used"])
+        df, dc = pool.add_texts(x["defaults"])
+        body.append(f"    {{{u16(x['id'])}, {factory(x['key'])}, {x['reliability']}, {{{uf}, {uc}}}, {{{df}, {dc}}}}},\n")
+    body.append("};\n\n")
+
+    body.append("const GroupRow kGroupRowData[] = {\n")
+    for g in cat["groups"]:
+        body.append(f"    {{{u16(g['id'])}, {g['priority']}u, {'true' if g['internal'] else 'false'}, {factory(g['id'])}}},\n")
+    body.append("};\n\n")
+
+    body.append("const MemberList kMemberListData[] = {\n")
+    for gid, ids in cat["members"].items():
+        mf, mc = pool.add_texts(ids)
+        body.append(f"    {{{u16(gid)}, {{{mf}, {mc}}}}},\n")
+    body.append("};\n\n")
+
+    out = [HEADER_NOTE, "#include \"autogeneration/CatalogueRows.hpp\"\n",
+           "#include \"autogeneration/CatalogueKeys.hpp\"\n\n",
+           "namespace ca::autogeneration::rows {\nnamespace {\n\n"]
+    out.append("const char16_t* const kTextPoolData[] = {\n")
+    for t in pool.texts or [""]:
+        out.append(f"    {u16(t)},\n")
+    out.append("};\n\n")
+    out.append("const std::uint8_t kSpecPoolData[] = {\n    ")
+    out.append(", ".join(str(s) for s in (pool.specs or [0])))
+    out.append("\n};\n\n")
+    out.append("const ReleaseEntry kReleasePoolData[] = {\n")
+    for k, tag in pool.releases or [(0, "")]:
+        out.append(f"    {{{k}, {u16(tag)}}},\n")
+    out.append("};\n\n")
+    out.extend(body)
+    out.append("}  // namespace\n\n")
+    out.append("const std::span<const char16_t* const> kTextPool{kTextPoolData};\n")
+    out.append("const std::span<const std::uint8_t> kSpecPool{kSpecPoolData};\n")
+    out.append("const std::span<const ReleaseEntry> kReleasePool{kReleasePoolData};\n")
+    out.append("const std::span<const MessageRow> kTemplateRows{kTemplateRowData};\n")
+    out.append("const std::span<const MessageRow> kMessageMapRows[5] = {\n")
+    out.append("".join(f"    std::span<const MessageRow>{{kMap{i}RowData}},\n" for i in range(1, 6)))
+    out.append("};\n")
+    out.append("const std::span<const FixRow> kFixRows{kFixRowData};\n")
+    out.append("const std::span<const GroupRow> kGroupRows{kGroupRowData};\n")
+    out.append("const std::span<const MemberList> kMemberLists{kMemberListData};\n\n")
+    out.append("}  // namespace ca::autogeneration::rows\n")
+    write_file(path, "".join(out))
+
+
+def write_file(path, text):
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.exit(__doc__)
+    data_dir, out_dir = argv[1], argv[2]
+    try:
+        cat = load(data_dir)
+    except DataError as e:
+        sys.stderr.write(f"{e}\ncatgen: the catalogue data has errors\n")
+        return 1
+    os.makedirs(out_dir, exist_ok=True)
+    write_keys(cat, os.path.join(out_dir, "CatalogueKeys.hpp"))
+    write_rows(cat, os.path.join(out_dir, "CatalogueRows.cpp"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
