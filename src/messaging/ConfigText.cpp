@@ -14,9 +14,10 @@ const MessageDictionary& groupDictionary() {
 
 }  // namespace
 
-ConfigResult processConfigText(std::u16string_view text) {
+ConfigResult processConfigText(std::u16string_view text) { return processConfigText(text, groupDictionary()); }
+
+ConfigResult processConfigText(std::u16string_view text, const MessageDictionary& dictionary) {
     ConfigResult result;
-    const MessageDictionary& dictionary = groupDictionary();
     std::uint32_t lineNumber = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {

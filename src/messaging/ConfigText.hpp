@@ -23,7 +23,10 @@ struct ConfigResult {
     std::u16string errorText;
 };
 
+// Group IDs are told from message IDs by the built-in catalogue.
 ConfigResult processConfigText(std::u16string_view text);
+// The same, telling groups by the given dictionary's groups.
+ConfigResult processConfigText(std::u16string_view text, const MessageDictionary& groupLookup);
 
 // Applies the settings in order.
 void applyConfigResult(const ConfigResult& result, MessageDictionary& dictionary);

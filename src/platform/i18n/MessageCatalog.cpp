@@ -34,7 +34,9 @@ std::u16string argumentText(const resource_core::MsgArgument& a) {
     }
 }
 
-std::u16string fill(std::u16string_view tmpl, const std::vector<resource_core::MsgArgument>& args) {
+}  // namespace
+
+std::u16string fillTemplate(std::u16string_view tmpl, const std::vector<resource_core::MsgArgument>& args) {
     std::u16string out;
     out.reserve(tmpl.size() + 16);
     for (std::size_t i = 0; i < tmpl.size(); ++i) {
@@ -63,8 +65,6 @@ std::u16string fill(std::u16string_view tmpl, const std::vector<resource_core::M
     return out;
 }
 
-}  // namespace
-
 const QzLocale& QzLocale::global() {
     static const QzLocale locale;
     return locale;
@@ -81,7 +81,7 @@ std::optional<std::u16string_view> MessageCatalog::findTemplate(std::string_view
 std::u16string MessageCatalog::get_message(const resource_core::BaseMsgID& key, const QzLocale&) {
     tLast.valid = true;
     tLast.key = key;
-    if (auto tmpl = findTemplate(key.getCatalogName(), key.getTextKey())) return fill(*tmpl, key.getArguments());
+    if (auto tmpl = findTemplate(key.getCatalogName(), key.getTextKey())) return fillTemplate(*tmpl, key.getArguments());
     std::u16string out = ca::text::fromUtf8(key.getTextKey());
     for (const auto& a : key.getArguments()) {
         out.push_back(u' ');

@@ -28,6 +28,10 @@ public:
     static std::optional<std::u16string_view> findTemplate(std::string_view catalogName, std::string_view textKey);
 };
 
+// Fills the holes {1}, {2}, ... of a template with the arguments in order;
+// a hole beyond the arguments stays empty, "{{" is one brace.
+std::u16string fillTemplate(std::u16string_view tmpl, const std::vector<resource_core::MsgArgument>& args);
+
 // Test hook: the last key passed to get_message on this thread.
 struct LastLookup {
     bool valid = false;
