@@ -1,0 +1,28 @@
+// Final numbering of the core nodes: every ordinary node gets a serial
+// number 0 .. N-1 in pre-order, every JOIN node one of N .. N+J-1, and the
+// table maps each serial number to its node.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/TreeNode.hpp"
+
+namespace ca::driver {
+
+struct NodeNumbering {
+    std::vector<ca::core::TreeNode*> table;
+    std::uint32_t nodeCount = 0;  // N + J once numbered
+    std::uint32_t joinCount = 0;  // J
+
+    // Numbers the tree from root and its following siblings. Throws
+    // ca::utils::FatalInternalException when the counts were not zero, when
+    // a JOIN node would be numbered twice or when the counts do not match.
+    void number(ca::core::TreeNode* root);
+
+private:
+    void count(ca::core::TreeNode* node);
+    void fill(ca::core::TreeNode* node);
+};
+
+}  // namespace ca::driver

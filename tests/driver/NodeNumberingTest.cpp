@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "core/CodeManager.hpp"
+#include "core/TreeNodePool.hpp"
+#include "driver/NodeNumbering.hpp"
+#include "platform/base/Exception.hpp"
+
+namespace {
+
+using ca::core::TreeNode;
+
+class NodeNumberingTest : public ::testing::Test {
+protected:
+    ca::utils::CodeManager code;
+    ca::astapi::LineColumnMap lines;
+    ca::core::TreeNodePool pool{&code, &lines};
+
+    TreeNode* node(TKIND kind) { return pool.newNode(kind, ca::core::nullNode(), ca::core::nullNode(), 1); }
+    TreeNode* join(std::uint32_t serial) {
+        TreeNode* j = node(TKIND::JOIN);
+        j->serial = serial;
+        return j;
+    }
+
+    // a(left: b -> c, right: d) -> e
+    TreeNode *a, *b, *c, *d, *e;
+    void SetUp() override {
+        a = node(TKIND::EQUALS);
+        b = node(TKIND::ID);
+        c = node(TKIND::ID);
+        d = node(TKIND::INT);
+        e = node(TKIND::EXPR);
+        a->setLeft(b);
+        b->setNext(c);
+        a->setRight(d);
+        a->setNext(e);
+    }
+};
+
+TEST_F(NodeNumberingTest, OrdinaryNodesArePreOrder) {
+    ca::driver::NodeNumbering n;
+    n.number(a);
+    EXPECT_EQ(n.nodeCount, 5u);
+    EXPECT_EQ(n.joinCount, 0u);
+    ASSERT_EQ(n.table.size(), 5u);
+    TreeNode* expected[] = {a, b, c, d, e};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(n.table[i], expected[i]) << i;
+        EXPECT_EQ(expected[i]->serial, i);
+    }
+}
+
+TEST_F(NodeNumberingTest, JoinNodesFollowOnceEachEvenWhenSharedByTwoDefinitions) {
+    TreeNode* outer = join(1000);
+    TreeNode* inner = join(1001);
+    outer->setLeft(inner);
+    outer->setRight(c);  // an ordinary definition: not walked again
+    inner->setLeft(b);
+    inner->setRight(d);
+    b->definition = outer;
+    d->definition = outer;
+    ca::driver::NodeNumbering n;
+    n.number(a);
+    EXPECT_EQ(n.joinCount, 2u);
+    EXPECT_EQ(n.nodeCount, 7u);
+    ASSERT_EQ(n.table.size(), 7u);
+    EXPECT_EQ(a->serial, 0u);
+    EXPECT_EQ(e->serial, 4u);
+    EXPECT_EQ(n.table[5], outer);
+    EXPECT_EQ(n.table[6], inner);
+    EXPECT_EQ(outer->serial, 5u);
+    EXPECT_EQ(inner->serial, 6u);
+}
+
+TEST_F(NodeNumberingTest, BrokenCountsAreInternalFailures) {
+    ca::driver::NodeNumbering twice;
+    twice.number(a);
+    EXPECT_THROW(twice.number(a), ca::utils::FatalInternalException);
+
+    // A JOIN node that never got its creation number cannot be counted.
+    b->definition = join(0);
+    ca::driver::NodeNumbering n;
+    EXPECT_THROW(n.number(a), ca::utils::FatalInternalException);
+}
+
+}  // namespace
