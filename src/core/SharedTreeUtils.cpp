@@ -1,0 +1,216 @@
+#include "core/SharedTreeUtils.hpp"
+
+#include <climits>
+#include <unordered_set>
+#include <vector>
+
+#include "core/LiteralTests.hpp"
+#include "core/TreeUtils.hpp"
+
+namespace ca::utils {
+
+using ca::core::idUse::IdUse;
+using ca::core::nullNode;
+namespace useFlag = ca::core::useFlag;
+
+void addUseMark(TreeNode* node) {
+    if (node->isNull()) return;  // the shared null node keeps its defaults
+    if (node->useFlags & useFlag::USE1) node->useFlags |= useFlag::USE2;
+    node->useFlags |= useFlag::USE1;
+}
+
+bool joinContains(const TreeNode* join, const TreeNode* node) {
+    if (join->kind != TKIND::JOIN) throw FatalInternalException();
+    const TreeNode* j = join;
+    if (j == node) return true;
+    for (;;) {
+        if (j->left == node || j->right == node) return true;
+        if (j->left->kind == TKIND::JOIN) {
+            if (j->right->kind == TKIND::JOIN && joinContains(j->right, node)) return true;
+            j = j->left;
+        } else if (j->right->kind == TKIND::JOIN) {
+            j = j->right;
+        } else {
+            return false;
+        }
+    }
+}
+
+void markDefinitionUsed(TreeNode* node) {
+    TreeNode* n = node;
+    while (!n->isNull() && !hasUse2(n)) {
+        addUseMark(n);
+        if (n->kind == TKIND::JOIN) {
+            if (!hasUse2(n->left)) markDefinitionUsed(n->left);
+            n = n->right;
+        } else {
+            n = n->definition;
+        }
+    }
+}
+
+bool hasSideEffects(const TreeNode* node) {
+    const TreeNode* n = node;
+    for (;;) {
+        if (n->isNull()) return false;
+        const unsigned k = ca::core::kindIndex(n->kind);
+        if (k < 7 || k > 103) return true;
+        switch (n->kind) {
+            case TKIND::BREAK:
+            case TKIND::RETURN:
+            case TKIND::CONTINUE:
+            case TKIND::ID:
+            case TKIND::INT:
+            case TKIND::DOUBLE:
+            case TKIND::CHARVECTOR:
+            case TKIND::CELLMARK:
+            case TKIND::COMMENT:
+            case TKIND::BLKCOM:
+            case TKIND::STRING:
+            case TKIND::HEX:
+            case TKIND::BINARY:
+                return false;
+            case TKIND::EQUALS: {
+                const TreeNode* lhs = ca::core::assignment::getLhs(n);
+                if (!lhs->isNull() && lhs->kind != TKIND::ID) return true;
+                n = ca::core::assignment::getRhs(n);
+                continue;
+            }
+            case TKIND::EXPR:
+            case TKIND::PRINT:
+                n = n->left;
+                continue;
+            default:
+                return true;
+        }
+    }
+}
+
+TreeNode* followDefinitionChain(TreeNode* node) {
+    if (node->kind != TKIND::ID || node->definition->isNull() || (node->useFlags & useFlag::UP)) return node;
+    std::unordered_set<const TreeNode*> visited;
+    for (TreeNode* d = node->definition;;) {
+        if (d->isNull() || d->kind == TKIND::JOIN || d->idUse == IdUse::OutVar || !visited.insert(d).second)
+            return node;
+        if (d->idUse == IdUse::VarAsg && d->getParent()->kind == TKIND::EQUALS)
+            return ca::core::assignment::getRhs(d->getParent());
+        d = d->definition;
+    }
+}
+
+TreeNode* selectNode(TreeNode* node, std::uint32_t mode) {
+    switch (mode) {
+        case 0:
+            return ca::core::resolveAssignedValue(node);
+        case 1:
+            return followDefinitionChain(node);
+        case 2:
+            return node;
+        case 3:
+            return getAssignmentSource(node);
+        default:
+            // Outside the contract; the null node rather than a null pointer.
+            return nullNode();
+    }
+}
+
+TreeNode* getAssignmentSource(TreeNode* node) {
+    if (node->isNull()) return node;
+    TreeNode* v = ca::core::resolveAssignedValue(node);
+    if (v == node) return node;
+    const TreeNode* eq = v->getParent();
+    if (eq->kind != TKIND::EQUALS) throw FatalInternalException();
+    const TreeNode* target = ca::core::assignment::getLhs(eq);
+    if (target->kind != TKIND::ID || target->value != node->value) throw FatalInternalException();
+    return hasUse2(target) ? node : v;
+}
+
+bool hasUseMark(const TreeNode* node) {
+    std::vector<const TreeNode*> stack{node};
+    while (!stack.empty()) {
+        const TreeNode* n = stack.back();
+        stack.pop_back();
+        if (n->isNull()) continue;
+        if (n->kind == TKIND::DOT) return true;
+        if (n->kind == TKIND::ATBASE) n = n->left;
+        else if (n->kind == TKIND::PROPTYPEDECL) n = ca::core::validation::getName(n);
+        if (n->isNull()) continue;
+        if (n->useFlags & useFlag::USE1) return true;
+        stack.push_back(n->right);
+        stack.push_back(n->left);
+    }
+    return false;
+}
+
+std::uint32_t getIdDataType(const TreeNode* node) {
+    if (node->kind != TKIND::ID) return 2;
+    return ca::core::getExpressionValueClass(ca::core::resolveAssignedValue(node));
+}
+
+void markSubtreeIdentifiers(TreeNode* node) {
+    std::vector<TreeNode*> stack{node};
+    while (!stack.empty()) {
+        TreeNode* n = stack.back();
+        stack.pop_back();
+        if (n->isNull()) continue;
+        stack.push_back(n->next);
+        switch (n->kind) {
+            case TKIND::FUNCTION:
+            case TKIND::CLASSDEF:
+            case TKIND::CELLMARK:
+            case TKIND::COMMENT:
+            case TKIND::BLKCOM:
+                continue;
+            case TKIND::ID:
+            case TKIND::CHARVECTOR:
+            case TKIND::STRING: {
+                TreeNode* d = n->definition;
+                if (ca::core::isSpecialAssignmentTarget(n)) {
+                    if (!hasUse2(n)) addUseMark(n);
+                    if (!d->isNull() && !hasUse2(d)) markDefinitionUsed(d);
+                } else if (!d->isNull() && n->idUse != IdUse::VarClear && !hasUse2(d)) {
+                    addUseMark(d);
+                    if (d->kind == TKIND::JOIN) {
+                        if (!hasUse2(d->left)) markDefinitionUsed(d->left);
+                        if (!hasUse2(d->right)) markDefinitionUsed(d->right);
+                    } else if (!d->definition->isNull() && !hasUse2(d->definition)) {
+                        markDefinitionUsed(d->definition);
+                    }
+                }
+                continue;
+            }
+            default:
+                stack.push_back(n->right);
+                stack.push_back(n->left);
+                continue;
+        }
+    }
+}
+
+bool isDotUse(const TreeNode* node) {
+    if (node->kind == TKIND::ID) return node->idUse == IdUse::VarAsgDot || node->idUse == IdUse::VarDot;
+    if (node->kind == TKIND::JOIN) return isDotUse(node->left) || isDotUse(node->right);
+    return false;
+}
+
+bool isAssignedNumericLiteralEqualTo(TreeNode* node, std::int32_t n) {
+    const auto [operand, positive] = ca::core::stripUnarySign(node);
+    if (!positive && n == INT32_MIN) return false;  // its negation has no 32-bit value
+    TreeNode* source = getAssignmentSource(operand);
+    return ca::core::isSignedNumericLiteralEqualTo(source, positive ? n : -n);
+}
+
+bool isUsedLater(const TreeNode* node) {
+    if (node->isNull() || node->idUse == IdUse::VarDefInFcn || node->idUse == IdUse::CatchDef) return false;
+    const TreeNode* cur = node;
+    while (cur->next->isNull()) {
+        if (!cur->backLink->isNull() && cur->backLink->next == cur) return false;
+        cur = cur->getParent();
+        if (cur->isNull() || cur->kind == TKIND::EQUALS) return false;
+    }
+    for (const TreeNode* f = cur->next; !f->isNull(); f = f->next)
+        if (hasUseMark(f)) return true;
+    return false;
+}
+
+}  // namespace ca::utils
