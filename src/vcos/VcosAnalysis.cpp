@@ -1,5 +1,6 @@
 #include "vcos/VcosAnalysis.hpp"
 
+#include "core/Accessors.hpp"
 #include "vcos/VcosQuery.hpp"
 
 namespace ca::vcos {
@@ -9,10 +10,9 @@ VcosAnalysis::VcosAnalysis(ca::core::SymbolTable const&, std::shared_ptr<ca::nam
                            ca::core::TreeNode const* root)
     : idUses_(std::move(idUses)), analyzer_(std::move(analyzer)), fileName_(fileName), root_(root) {}
 
-bool VcosAnalysis::isDerivedFrom(ca::core::TreeNode const*, std::u16string const&) const {
-    // Superclass lists are read once class-system analysis is built; until
-    // then nothing is known to derive from anything.
-    return false;
+bool VcosAnalysis::isDerivedFrom(ca::core::TreeNode const* classdef, std::u16string const& className) const {
+    if (classdef == nullptr || !classdef->is(TKIND::CLASSDEF)) return false;
+    return ca::core::classdef::getSuperclasses(classdef).count(className) != 0;
 }
 
 }  // namespace ca::vcos

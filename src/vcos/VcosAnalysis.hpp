@@ -19,13 +19,13 @@ class VcosAnalyzer;
 
 class VcosAnalysis {
 public:
-    // Class-system analysis is not built yet: no node gets an annotation.
+    // The annotations are not computed yet: no node gets one.
     VcosAnalysis(ca::core::SymbolTable const& symbols, std::shared_ptr<ca::nameresolution::IdUseAnalysis> idUses,
                  std::shared_ptr<VcosAnalyzer const> analyzer, std::u16string const& fileName,
                  ca::core::TreeNode const* root);
 
-    // Whether the class that classdef defines names the class among its
-    // superclasses.
+    // Whether the class that classdef defines names the class among the
+    // superclasses written after its "<".
     bool isDerivedFrom(ca::core::TreeNode const* classdef, std::u16string const& className) const;
 
     std::shared_ptr<VcosAnalyzer const> const& getAnalyzer() const { return analyzer_; }
