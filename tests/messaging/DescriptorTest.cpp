@@ -133,12 +133,12 @@ TEST(FixAndGroupDescriptor, Basics) {
     EXPECT_TRUE(f->isUsedWith(u"NOPRT"));
     EXPECT_FALSE(f->isUsedWith(u"noprt"));
 
-    BuiltinGroup g(u"NITS", 7, false, ca::messaging::makeKeyFactory("NITS", 0));
+    BuiltinGroup g(u"TESTGROUP", 7, false, ca::messaging::makeKeyFactory("TESTGROUP", 0));
     EXPECT_TRUE(g.isGroup());
     EXPECT_EQ(g.getPriority(), 7u);
     EXPECT_FALSE(g.isInternal());
-    EXPECT_EQ(g.getFormattedMessage({u"ignored"}), u"NITS");
-    EXPECT_EQ(g.getFormattedMessageWithDefaults(), u"NITS");
+    EXPECT_EQ(g.getFormattedMessage({u"ignored"}), u"TESTGROUP");
+    EXPECT_EQ(g.getFormattedMessageWithDefaults(), u"TESTGROUP");
     std::unique_ptr<GroupItem> item(g.createItemWithDefaults());
     EXPECT_EQ(item->getDescriptor(), &g);
     EXPECT_TRUE(item->getMessageHoleContents().empty());

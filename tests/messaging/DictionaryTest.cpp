@@ -50,7 +50,7 @@ TEST_F(Dictionary, SettingFields) {
     d.configureMessage(s);
     EXPECT_EQ(msg(u"AGROW")->getCurrentSeverity(), 2);
     EXPECT_TRUE(msg(u"AGROW")->isEnabled());
-    EXPECT_EQ(msg(u"AGROW")->getFormattedMessage({}), u"AGROW");  // empty text: unchanged
+    EXPECT_TRUE(msg(u"AGROW")->getCustomMessageText().empty());  // empty text: unchanged
 
     MessageSetting t(u"AGROW");
     t.setMessageText(u"own text");
@@ -147,7 +147,7 @@ TEST_F(Dictionary, MembersInOrderAndReset) {
     EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"LATER"}));
     EXPECT_TRUE(msg(u"AGROW")->isEnabled());
     EXPECT_EQ(msg(u"BUGS")->getCurrentSeverity(), 2);
-    EXPECT_EQ(msg(u"BUGS")->getFormattedMessage({}), u"BUGS");
+    EXPECT_TRUE(msg(u"BUGS")->getCustomMessageText().empty());
 }
 
 // A replaced descriptor leaves no stale pointer in member lists or indexes

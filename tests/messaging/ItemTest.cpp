@@ -54,7 +54,7 @@ TEST(Item, RawHolesCopiesAndSuppressionId) {
     MessageItem item(pc, u"abc");
     EXPECT_EQ(item.getSuppressionID(), u"MYVAR");
     EXPECT_EQ(item.getMessageHoleContents(), std::vector<std::u16string>{u"abc"});
-    EXPECT_EQ(item.getFormattedMessage(), u"variableName 'abc'");
+    EXPECT_EQ(item.getFormattedMessage(), t->getFormattedMessage({u"abc"}));
 
     MessageItem copy(item);
     EXPECT_EQ(copy.getDescriptorID(), u"MYVAR");

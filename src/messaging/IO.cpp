@@ -1,0 +1,51 @@
+#include "messaging/IO.hpp"
+
+#include "core/CodeManager.hpp"
+#include "platform/base/Exception.hpp"
+
+namespace ca::messaging {
+
+void IO::reset() {
+    messages_.clear();
+    outputLines_.clear();
+}
+
+void IO::setSourceMaps(const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager) {
+    lineColumnMap_ = lineColumnMap;
+    codeManager_ = codeManager;
+}
+
+std::u16string IO::getSourceLineText(std::uint32_t line) const {
+    if (line == 0 || !lineColumnMap_ || !codeManager_ || codeManager_->length == 0) return {};
+    const std::uint32_t n = lineColumnMap_->getLineLength(line);
+    if (n == 0) return {};
+    const std::uint32_t start = lineColumnMap_->mapLineColumnToPosition({line, 1});
+    return codeManager_->getText(start, start + n - 1);
+}
+
+void IO::addMessage(const IItem& item, ca::messages::Position position, std::uint32_t suppressionState) {
+    const auto* d = dynamic_cast<const IMessageDescriptor*>(item.getDescriptor());
+    if (!d) throw ca::utils::FatalInternalException();
+    messages_.emplace_back(d->getDescriptorID(), item.getFormattedMessage(), position, d->getCurrentSeverity(),
+                           static_cast<ca::messages::Suppression>(suppressionState), item.getMessageHoleContents(),
+                           getSourceLineText(position.line));
+}
+
+void IO::addFix(const IItem& fixItem) {
+    const auto* d = dynamic_cast<const IFixDescriptor*>(fixItem.getDescriptor());
+    if (!d || messages_.empty()) throw ca::utils::FatalInternalException();
+    messages_.back().addFix(d->getDescriptorID(), fixItem.getFormattedMessage(), d->getReliability());
+}
+
+void IO::addChange(const IItem&, const std::u16string& replacement, std::uint32_t start, std::uint32_t end) {
+    if (messages_.empty() || !messages_.back().hasFixes()) throw ca::utils::FatalInternalException();
+    ca::messages::LineColumn s{0, 0};
+    ca::messages::LineColumn e{0, 0};
+    if (lineColumnMap_) {
+        s = lineColumnMap_->mapPositionToLineAndColumn(start);
+        e = lineColumnMap_->mapPositionToLineAndColumn(end);
+    }
+    messages_.back().getLastFix().addChange(replacement, s, e);
+}
+
+}  // namespace ca::messaging

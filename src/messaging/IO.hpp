@@ -1,0 +1,54 @@
+// The analyzer's text output: the finished message records of a file and
+// the free text lines of the debugging options.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "messaging/Items.hpp"
+#include "platform/analysis/Message.hpp"
+#include "platform/base/LineColumnMap.hpp"
+
+namespace ca::utils {
+class CodeManager;
+}
+
+namespace ca::messaging {
+
+class IO {
+public:
+    IO() = default;
+
+    // Empties both lists; the source maps stay.
+    void reset();
+    void setSourceMaps(const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager);
+
+    void addOutputLine(const std::u16string& line) { outputLines_.push_back(line); }
+    const std::vector<std::u16string>& getOutput() const { return outputLines_; }
+    const std::vector<ca::messages::Message>& getMessages() const { return messages_; }
+    std::vector<ca::messages::Message>& getMessages() { return messages_; }
+
+    // A message record from the item (not taken), the position triple and
+    // the suppression state (0, 1 or 2).
+    void addMessage(const IItem& item, ca::messages::Position position, std::uint32_t suppressionState);
+    // A fix of the last message.
+    void addFix(const IItem& fixItem);
+    // A change of the last fix of the last message; positions 1-based, end
+    // inclusive (end = start - 1 for an insertion).
+    void addChange(const IItem& fixItem, const std::u16string& replacement, std::uint32_t start, std::uint32_t end);
+    // Drops the message records only (a repeated dump rewrites them).
+    void clearMessages() { messages_.clear(); }
+
+    // The text of a source line without its line end; empty for line 0,
+    // an empty line or no source.
+    std::u16string getSourceLineText(std::uint32_t line) const;
+
+private:
+    std::vector<std::u16string> outputLines_;
+    std::vector<ca::messages::Message> messages_;
+    const ca::astapi::LineColumnMap* lineColumnMap_ = nullptr;
+    const ca::utils::CodeManager* codeManager_ = nullptr;
+};
+
+}  // namespace ca::messaging

@@ -1,0 +1,193 @@
+#include "messaging/MSG_OUT.hpp"
+
+#include "core/CodeManager.hpp"
+#include "core/TreeNode.hpp"
+#include "core/TreeUtils.hpp"
+#include "parsing/MessagePragmas.hpp"
+#include "platform/base/Exception.hpp"
+
+namespace ca::messaging {
+
+
+using ca::core::TreeNode;
+
+namespace {
+
+void requireNode(const TreeNode* node) {
+    if (!node || node->isNull()) throw ca::utils::FatalInternalException();
+}
+
+std::uint32_t tokenEnd(const TreeNode* node) {
+    return node->getPos() + static_cast<std::uint32_t>(node->getText().size()) - 1;
+}
+
+bool isCallOrIndex(const TreeNode* node) { return node->is(TKIND::SUBSCR) || node->is(TKIND::CALL); }
+
+}  // namespace
+
+MSG_OUT::MSG_OUT(IO* output, const ca::core::Lexer* lexer, MessageDictionary* dictionary,
+                 const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager,
+                 ca::core::MessagePragmas* pragmas, const std::vector<ca::astapi::SourceRange>* excludedRanges)
+    : checker_(std::make_unique<PragmaChecker>(codeManager, dictionary, lineColumnMap, pragmas)),
+      store_(std::make_unique<MessageStore>(checker_.get(), output, lexer, dictionary, lineColumnMap, codeManager,
+                                            excludedRanges, pragmas)),
+      codeManager_(codeManager) {}
+
+MSG_OUT::~MSG_OUT() {
+    store_.reset();
+    checker_.reset();
+}
+
+void MSG_OUT::storeAt(std::unique_ptr<MessageItem> item, std::uint32_t start, std::uint32_t end) {
+    if (!item) return;
+    store_->insertMessage(std::move(item), start, end);
+}
+
+void MSG_OUT::addItem(std::unique_ptr<MessageItem> item, const TreeNode* node) {
+    if (!node || node->isNull()) throw ca::utils::FatalInternalException();
+    if (node->is(TKIND::LIST) && node->getLeft()->isNull()) throw ca::utils::FatalInternalException();
+    storeAt(std::move(item), node->getPos(), tokenEnd(node));
+}
+
+void MSG_OUT::addItem(std::unique_ptr<MessageItem> item, ca::astapi::SourceRange range) {
+    storeAt(std::move(item), range.start, range.end);
+}
+
+void MSG_OUT::addItem(std::unique_ptr<MessageItem> item, std::uint32_t position, std::uint32_t length) {
+    storeAt(std::move(item), position, position + length - 1);
+}
+
+void MSG_OUT::addItemAtBeginning(std::unique_ptr<MessageItem> item) {
+    std::uint32_t p = 1;
+    if (codeManager_ && codeManager_->data) {
+        for (std::uint32_t i = 1; i <= codeManager_->length; ++i) {
+            const char16_t c = codeManager_->data[i - 1];
+            if (c != u'\n' && c != u'\r') {
+                p = i;
+                break;
+            }
+        }
+    }
+    storeAt(std::move(item), p, p);
+}
+
+void MSG_OUT::addItemForFile(std::unique_ptr<MessageItem> item) { storeAt(std::move(item), 0, 0); }
+
+void MSG_OUT::addItem(std::unique_ptr<FixItem> item) {
+    if (!item || !fix_) return;
+    store_->saveFixOrChange(std::move(item), MessageStore::kFixStart, 0, std::u16string());
+}
+
+void MSG_OUT::insertBefore(std::uint32_t position, const std::u16string& text) {
+    store_->storeChange(position, position - 1, text);
+}
+
+void MSG_OUT::insertBeforeNode(const TreeNode* node, const std::u16string& text) {
+    requireNode(node);
+    insertBefore(ca::core::subtreeFirstPosition(node), text);
+}
+
+void MSG_OUT::insertAfterNode(const TreeNode* node, const std::u16string& text) {
+    requireNode(node);
+    insertBefore(ca::core::subtreeLastPosition(node) + 1, text);
+}
+
+void MSG_OUT::insertBeforeLastCharacter(const TreeNode* node, const std::u16string& text) {
+    requireNode(node);
+    insertBefore(ca::core::subtreeLastPosition(node), text);
+}
+
+void MSG_OUT::replace(const TreeNode* node, const std::u16string& text) {
+    requireNode(node);
+    store_->storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeLastPosition(node), text);
+}
+
+void MSG_OUT::replace(const TreeNode* node, const TreeNode* with) {
+    requireNode(node);
+    requireNode(with);
+    replace(node, std::u16string(with->getText().view()));
+}
+
+void MSG_OUT::replacePosition(std::uint32_t start, std::uint32_t end, const std::u16string& text) {
+    store_->storeChange(start, end, text);
+}
+
+void MSG_OUT::replaceToken(const TreeNode* node, const std::u16string& text) {
+    requireNode(node);
+    store_->storeChange(node->getPos(), tokenEnd(node), text);
+}
+
+void MSG_OUT::remove(const TreeNode* node, std::uint32_t count) {
+    requireNode(node);
+    const TreeNode* last = node;
+    for (std::uint32_t i = 1; i < count && !last->getNext()->isNull(); ++i) last = last->getNext();
+    const TreeNode* after = last->getNext();
+    const TreeNode* before = node->getBackLink();
+    if (!after->isNull()) {
+        store_->storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeFirstPosition(after) - 1, u"");
+    } else if (!before->isNull() && before->getNext() == node) {
+        store_->storeChange(ca::core::subtreeLastPosition(before) + 1, ca::core::subtreeLastPosition(last), u"");
+    } else {
+        store_->storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeLastPosition(last), u"");
+    }
+}
+
+void MSG_OUT::strip(const TreeNode* node, std::uint32_t count) {
+    requireNode(node);
+    if (!isCallOrIndex(node)) throw ca::utils::FatalInternalException();
+    const TreeNode* inner = node;
+    for (std::uint32_t i = 1; i < count; ++i) {
+        inner = inner->getRight();
+        if (inner->isNull() || !inner->getNext()->isNull() || !isCallOrIndex(inner)) {
+            throw ca::utils::FatalInternalException();
+        }
+    }
+    if (!inner->getRight()->getNext()->isNull()) throw ca::utils::FatalInternalException();
+    store_->storeChange(inner->getValue(), node->getValue(), u"");
+    store_->storeChange(node->getLeft()->getPos(), inner->getPos(), u"");
+}
+
+void MSG_OUT::set_fix(bool v) {
+    fix_ = v;
+    store_->setFix(v);
+}
+
+void MSG_OUT::set_suppression(bool v) {
+    suppression_ = v;
+    store_->setSuppression(v);
+}
+
+void MSG_OUT::set_notok(bool v) { checker_->setIgnore(v); }
+
+void MSG_OUT::setIgnorePragmas(bool v) {
+    ignorePragmas_ = v;
+    store_->setIgnorePragmas(v);
+    checker_->setIgnore(v);
+}
+
+void MSG_OUT::reset_messages() {
+    store_->reset();
+    pragmasReported_ = false;
+    fix_ = true;
+    suppression_ = false;
+    includeUnusedPragmas_ = true;
+    ignorePragmas_ = false;
+    store_->setFix(true);
+    store_->setSuppression(false);
+    store_->setIgnorePragmas(false);
+    checker_->setIgnore(false);
+}
+
+void MSG_OUT::dump_messages() {
+    try {
+        if (!ignorePragmas_ && !pragmasReported_) {
+            pragmasReported_ = true;
+            checker_->reportUnusedPragmas(*this, includeUnusedPragmas_, fix_);
+        }
+        store_->flush();
+    } catch (const TooManyMessagesGenerated&) {
+        // The output ends with TMMSG.
+    }
+}
+
+}  // namespace ca::messaging
