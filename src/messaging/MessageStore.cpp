@@ -252,7 +252,8 @@ ca::messages::Position MessageStore::positionTriple(const MessageRecord& r) cons
         while (p > r.position && isBlankOrLineEnd(characterAt(p))) --p;
         last = std::max(p, r.position);
     }
-    if (last < r.position) last = r.position;  // empty ranges end where they start
+    // An empty range ends one column before it starts (never below 0).
+    if (r.extent == 0) return {line, column, column > 0 ? column - 1 : 0};
     return {line, column, column + (last - r.position)};
 }
 

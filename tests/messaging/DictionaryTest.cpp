@@ -127,7 +127,7 @@ TEST_F(Dictionary, MembersInOrderAndReset) {
     d.storeRuntimeMessageDescriptorFromTemplate(u"variableName", u"RT1");
     d.storeBuiltinMessageDescriptor(makeMessage(u"LATER", 1, u"CUSTOM", &EnabledState::on));
     d.storeRuntimeMessageDescriptorFromTemplate(u"functionCall", u"RT2");
-    EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"LATER", u"RT1", u"RT2"}));
+    EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"MSNE", u"LATER", u"RT1", u"RT2"}));
 
     // A run-time message in a group that does not exist is found but listed nowhere.
     d.storeRuntimeMessageDescriptor(makeMessage(u"LOST", 1, u"NOGROUP", &EnabledState::on));
@@ -144,7 +144,7 @@ TEST_F(Dictionary, MembersInOrderAndReset) {
     d.reset();
     EXPECT_EQ(d.findMessage(u"RT1"), nullptr);
     EXPECT_EQ(d.findMessage(u"LOST"), nullptr);
-    EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"LATER"}));
+    EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"MSNE", u"LATER"}));
     EXPECT_TRUE(msg(u"AGROW")->isEnabled());
     EXPECT_EQ(msg(u"BUGS")->getCurrentSeverity(), 2);
     EXPECT_TRUE(msg(u"BUGS")->getCustomMessageText().empty());
@@ -163,7 +163,7 @@ TEST_F(Dictionary, ReplacingDescriptorsKeepsListsSound) {
     // Moved to another group: leaves its old group.
     d.storeBuiltinMessageDescriptor(makeMessage(u"BUGS", 2, u"CUSTOM", &EnabledState::off));
     EXPECT_EQ(memberIds(d, u"NITS"), (V{u"AGROW", u"NOPRT", u"HIDDEN", u"NAMED"}));
-    EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"BUGS"}));
+    EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"MSNE", u"BUGS"}));
     d.setEnabledStateByGroupId(u"CUSTOM", true);
     EXPECT_TRUE(msg(u"BUGS")->isEnabled());
 
@@ -172,7 +172,7 @@ TEST_F(Dictionary, ReplacingDescriptorsKeepsListsSound) {
     d.configureMessage(MessageSetting(u"SEC", false));
     EXPECT_FALSE(msg(u"RT")->isEnabled());
     d.storeRuntimeMessageDescriptor(makeMessage(u"RT", 1, u"CUSTOM", &EnabledState::on, {}, {u"SEC"}));
-    EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"BUGS", u"RT"}));
+    EXPECT_EQ(memberIds(d, u"CUSTOM"), (V{u"MSNU", u"MSNE", u"BUGS", u"RT"}));
     d.configureMessage(MessageSetting(u"SEC", false));
     EXPECT_FALSE(msg(u"RT")->isEnabled());
     d.setEnabledStateByGroupId(u"CUSTOM", false);

@@ -39,8 +39,8 @@ inline std::unique_ptr<BuiltinFix> makeFix(const std::u16string& id, std::vector
 // Messages: AGROW (NITS, 0, on), NOPRT (NITS, 1, on, secondary AGROW),
 // BUGS (NITS, 2, off), SYNERR (SYNTAX, 3, onAlways), INTERR (INTRN, 3, onAlways),
 // INFO (MINFO, 5, on), HIDDEN (NITS, 1, offHidden), NAMED (NITS, 1, on, one
-// hole of format 0), MSNU (CUSTOM, 1, on).
-// Fixes: AGROWf (for AGROW). Templates: variableName, functionCall (CUSTOM, 1, on).
+// hole of format 0), MSNU and MSNE (CUSTOM, 1, on), TMMSG (INTRN, 3, onAlways).
+// Fixes: AGROWf, NOPRTf, MSNUf. Templates: variableName, functionCall (CUSTOM, 1, on).
 inline MessageDictionary::Catalogue makeCatalogue() {
     MessageDictionary::Catalogue c;
     struct G { const char16_t* id; int prio; bool internal; };
@@ -61,8 +61,12 @@ inline MessageDictionary::Catalogue makeCatalogue() {
     add(makeMessage(u"INFO", 5, u"MINFO", &ca::EnabledState::on));
     add(makeMessage(u"HIDDEN", 1, u"NITS", &ca::EnabledState::offHidden));
     add(makeMessage(u"NAMED", 1, u"NITS", &ca::EnabledState::on, {FS{0}}));
-    add(makeMessage(u"MSNU", 1, u"CUSTOM", &ca::EnabledState::on, {FS{0}}));
+    add(makeMessage(u"MSNU", 1, u"CUSTOM", &ca::EnabledState::on));
+    add(makeMessage(u"MSNE", 1, u"CUSTOM", &ca::EnabledState::on));
+    add(makeMessage(u"TMMSG", 3, u"INTRN", &ca::EnabledState::onAlways));
     c.fixes.emplace(u"AGROWf", makeFix(u"AGROWf", {u"AGROW"}));
+    c.fixes.emplace(u"NOPRTf", makeFix(u"NOPRTf", {u"NOPRT"}));
+    c.fixes.emplace(u"MSNUf", makeFix(u"MSNUf", {u"MSNU", u"MSNE"}));
     for (const char16_t* t : {u"variableName", u"functionCall"}) {
         c.templates.emplace(t, makeMessage(t, 1, u"CUSTOM", &ca::EnabledState::on, {FS{0}}));
     }
@@ -70,9 +74,9 @@ inline MessageDictionary::Catalogue makeCatalogue() {
         static const std::vector<std::pair<std::u16string, std::vector<std::u16string>>> members{
             {u"NITS", {u"AGROW", u"NOPRT", u"BUGS", u"HIDDEN", u"NAMED"}},
             {u"SYNTAX", {u"SYNERR"}},
-            {u"INTRN", {u"INTERR"}},
+            {u"INTRN", {u"INTERR", u"TMMSG"}},
             {u"MINFO", {u"INFO"}},
-            {u"CUSTOM", {u"MSNU"}},
+            {u"CUSTOM", {u"MSNU", u"MSNE"}},
             {u"INTER", {}}};
         for (const auto& [group, ids] : members) {
             if (group != g->descriptorId()) continue;
