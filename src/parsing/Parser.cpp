@@ -1,0 +1,283 @@
+// The parse driver: shifts, reductions through the reduce actions, the
+// comment queue and the stack limit. Error recovery is in Recovery.cpp, the
+// reduce actions in TreeBuild.cpp.
+#include "parsing/Parser.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "core/Loggers.hpp"
+#include "core/TreeUtils.hpp"
+#include "parsing/Grammar.hpp"
+#include "parsing/ParserTrace.hpp"
+#include "platform/base/Exception.hpp"
+#include "platform/base/Features.hpp"
+
+namespace ca::core {
+
+namespace gr = grammar;
+namespace sym = grammar::sym;
+
+Parser::Parser(ca::utils::CodeManager* codeManager_, TokenSource* tokens, ca::astapi::LineColumnMap* map,
+               TreeNodePool* pool_, const void* languageOptions_)
+    : codeManager(codeManager_),
+      lexer(nullptr),
+      lineColumnMap(map),
+      pool(pool_),
+      languageOptions(languageOptions_),
+      tokens_(tokens) {}
+
+Parser::~Parser() = default;
+
+void Parser::reset() {
+    diagnostics.clear();
+    keepCellMarkers = false;
+    keepComments = false;
+    discardedStuff = false;
+    reparseWanted = false;
+    blockStructureError = false;
+    root = nullptr;
+    fileType = kUndetermined;
+    errorCount = 0;
+    pushedBackTokens.clear();
+    savedComments.clear();
+    insertedRanges.clear();
+    functionsAnywhereInScript = false;
+    firstStraySeparator = nullptr;
+}
+
+void Parser::setOptions(bool keepComments_, bool keepCellMarkers_) {
+    keepComments = keepComments_;
+    keepCellMarkers = keepCellMarkers_;
+}
+
+// ---- diagnostics ----
+
+void Parser::addDiagnostic(std::uint32_t code, TreeNode* node) {
+    diagnostics.push_back(SyntaxDiagnostic{code, {node}});
+}
+
+void Parser::addDiagnostic(std::uint32_t code, std::vector<TreeNode*> nodes) {
+    if (nodes.empty()) throw ca::utils::FatalInternalException();
+    diagnostics.push_back(SyntaxDiagnostic{code, std::move(nodes)});
+}
+
+bool Parser::removeDiagnostic(std::uint32_t code, const TreeNode* node) {
+    for (auto it = diagnostics.begin(); it != diagnostics.end(); ++it) {
+        if (it->code == code && it->nodes.front() == node) {
+            diagnostics.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Parser::removeAnyDiagnostic(const TreeNode* node) {
+    for (auto it = diagnostics.begin(); it != diagnostics.end(); ++it) {
+        if (it->nodes.front() == node) {
+            diagnostics.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- driver ----
+
+namespace {
+
+bool isCommentKind(int k) { return k == sym::COMMENT || k == sym::BLKCOM || k == sym::BLKEND; }
+
+bool isCommentOrCellMarker(TKIND k) {
+    return k == TKIND::CELLMARK || k == TKIND::COMMENT || k == TKIND::BLKCOM || k == TKIND::BLKEND;
+}
+
+}  // namespace
+
+void Parser::setLookahead(TreeNode* node) {
+    lookahead_ = node;
+    int kind = static_cast<int>(node->kind);
+    if (kind == sym::FUNCTION && functionDepth_ > kMaxOpenFunctions) kind = sym::OLDFUN;
+    lookaheadKind_ = kind;
+}
+
+TreeNode* Parser::fetchToken() {
+    TreeNode* t;
+    if (!pushedBackTokens.empty()) {
+        t = pushedBackTokens.back();
+        pushedBackTokens.pop_back();
+        PARSER_TRACE("Restoring saved token");
+    } else if (!savedComments.empty() &&
+               gr::acceptsSymbol(topState(), static_cast<int>(savedComments.front()->kind))) {
+        t = savedComments.front();
+        savedComments.pop_front();
+        t->next = nullNode();
+        PARSER_TRACE("    Processing a saved comment");
+    } else {
+        t = tokens_->nextToken();
+    }
+    if (t == nullptr) throw ca::utils::FatalInternalException();
+    if (trace_) {
+        auto pos = t->getPos();
+        std::uint32_t line = 0, col = 0;
+        if (lineColumnMap != nullptr) {
+            line = lineColumnMap->pos2line(pos);
+            col = lineColumnMap->pos2char(pos);
+        }
+        traceLine("NEXT TOKEN: '%s' (%d: %d,%d)", gr::symbolName(static_cast<int>(t->kind)), int(pos), int(line),
+                  int(col));
+    }
+    return t;
+}
+
+bool Parser::push(int state, TreeNode* value) {
+    if (top_ >= kStackCapacity - 2) {
+        addDiagnostic(syntaxCode::StackExhausted, lookahead_ != nullptr ? lookahead_ : nullNode());
+        return false;
+    }
+    ++top_;
+    stateStack_[top_] = static_cast<std::int16_t>(state);
+    valueStack_[top_] = value;
+    return true;
+}
+
+void Parser::traceStack() {
+    std::string s = "    Loop: yychar '";
+    s += gr::symbolName(lookaheadKind_);
+    s += "', states";
+    for (int i = 0; i <= top_; ++i) s += " " + std::to_string(stateStack_[i]);
+    traceText(s);
+}
+
+void Parser::reduce(int rule) {
+    const int n = gr::ruleLength(rule);
+    const int lhs = gr::ruleLhs(rule);
+    PARSER_TRACE("Reduce by rule %d producing '%s'", rule, gr::symbolName(lhs));
+    TreeNode* const* rhs = &valueStack_[top_ - n + 1];
+    TreeNode* value = reduceAction(rule, rhs);
+    if (stop_) return;
+    top_ -= n;
+    const int uncovered = topState();
+    const int next = gr::lookupGoto(uncovered, lhs);
+    if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
+    PARSER_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next, gr::kStateBase[uncovered] + lhs);
+    if (trace_ && gr::kAccessingSymbol[next] != lhs) {
+        traceLine("CHECK FAILURE ****: Checking that %d is reached by %s = %s", next, gr::symbolName(lhs),
+                  gr::symbolName(gr::kAccessingSymbol[next]));
+    }
+    if (!push(next, value)) {
+        stop_ = true;
+        result_ = 0;
+        return;
+    }
+    if (!isNull(value) && value->isMock() && blockKindOfNode(value->kind) == 3) {
+        insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
+    }
+}
+
+int Parser::parseTokens(int mode) {
+    functionsAnywhereInScript = foundation::feature::isEnabled("FunctionsAnywhereInScript");
+    if (mode == 1) discardedStuff = false;
+    if (!pushedBackTokens.empty() || !savedComments.empty()) throw ca::utils::FatalInternalException();
+    trace_ = ca::globals::parsingLogger().isEnabled(ca::globals::kTraceLevel);
+
+    std::int16_t states[kStackCapacity];
+    TreeNode* values[kStackCapacity];
+    stateStack_ = states;
+    valueStack_ = values;
+    struct Detach {
+        Parser* p;
+        ~Detach() {
+            p->stateStack_ = nullptr;
+            p->valueStack_ = nullptr;
+        }
+    } detach{this};
+
+    top_ = 0;
+    states[0] = 0;
+    values[0] = nullNode();
+    mode_ = mode;
+    lookaheadKind_ = gr::kNoLookahead;
+    lookahead_ = nullptr;
+    errorCountdown_ = 0;
+    savedLookaheadKind_ = 0;
+    eolShifted_ = false;
+    lastShifted_ = nullNode();
+    functionDepth_ = 0;
+    insideClass_ = false;
+    firstFunctionToken_ = nullNode();
+    methodErrorSeen_ = false;
+    result_ = 0;
+    stop_ = false;
+
+    for (;;) {
+        if (lookaheadKind_ == gr::kNoLookahead) setLookahead(fetchToken());
+        if (trace_) traceStack();
+        const int state = topState();
+        if (state == gr::kFileState && lookaheadKind_ == sym::YYEOI) {
+            PARSER_TRACE("ACCEPT: nerrors = %d, discarded_stuff = %s", int(errorCount),
+                         discardedStuff ? "true" : "false");
+            return result_;
+        }
+        const int k = lookaheadKind_;
+        if (isCommentKind(k)) {
+            PARSER_TRACE("    Saw a comment");
+            if (!keepComments) {
+                PARSER_TRACE("    Skipping COMMENT because -com is false");
+                lookaheadKind_ = gr::kNoLookahead;
+                continue;
+            }
+            if (!gr::acceptsSymbol(state, sym::COMMENT)) {
+                PARSER_TRACE("    can't shift the comment, so save it");
+                savedComments.push_back(lookahead_);
+                lookaheadKind_ = gr::kNoLookahead;
+                continue;
+            }
+        } else if (k == sym::CELLMARK) {
+            PARSER_TRACE("    Saw a cell marker");
+            if (!gr::acceptsSymbol(state, sym::CELLMARK)) {
+                PARSER_TRACE("Cell marker not legal:  zapping it");
+                lookaheadKind_ = gr::kNoLookahead;
+                continue;
+            }
+        }
+        if (mode_ == 1 && indentationCheck()) continue;
+
+        const int action = gr::lookupAction(state, k);
+        if (action > 0) {
+            if (k == sym::error) {
+                if (errorCountdown_ != 3) throw ca::utils::FatalInternalException();
+                if (!push(action, lookahead_)) return 0;
+                lookaheadKind_ = savedLookaheadKind_;
+                PARSER_TRACE("Error recovery shifts error, recovers lookahead %s", gr::symbolName(lookaheadKind_));
+                continue;
+            }
+            PARSER_TRACE("SHIFT '%s', go to state %d", gr::symbolName(k), action);
+            if (!push(action, lookahead_)) return 0;
+            if (errorCountdown_ > 0) --errorCountdown_;
+            const TKIND nodeKind = lookahead_->kind;
+            if (k == sym::EOL) {
+                eolShifted_ = true;
+                lastShifted_ = lookahead_;
+                PARSER_TRACE("    EOL shifted, last EOL(pos: %d) recorded", int(lookahead_->getPos()));
+            } else if (!isCommentOrCellMarker(nodeKind)) {
+                eolShifted_ = false;
+                lastShifted_ = lookahead_;
+            }
+            if (k == sym::FUNCTION && insideClass_ && functionDepth_ == 0) firstFunctionToken_ = lookahead_;
+            lookaheadKind_ = gr::kNoLookahead;
+            lookahead_ = nullptr;
+            continue;
+        }
+        if (action < 0 && k != sym::error) {
+            reduce(-action);
+            if (stop_) return result_;
+            continue;
+        }
+        PARSER_TRACE("Syntax error in state %d on symbol '%s'", state, gr::symbolName(k));
+        if (handleError() == Flow::Stop) return result_;
+    }
+}
+
+}  // namespace ca::core
