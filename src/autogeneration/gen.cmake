@@ -7,7 +7,7 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/catgen/catgen.py ${_cat_data} ${_cat_out}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/catgen/catgen.py
           ${_cat_data}/messages.tsv ${_cat_data}/fixes.tsv ${_cat_data}/groups.tsv
-          ${_cat_data}/members.tsv ${_cat_data}/keys.tsv
+          ${_cat_data}/members.tsv ${_cat_data}/keys.tsv ${_cat_data}/texts.tsv
   COMMENT "Checking the catalogue data and generating the catalogue tables"
   VERBATIM)
 target_sources(${AREA_LIB} PRIVATE ${_cat_out}/CatalogueRows.cpp ${_cat_out}/CatalogueKeys.hpp)

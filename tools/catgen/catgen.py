@@ -252,6 +252,19 @@ def load(data_dir):
         if key not in used_keys:
             keys_r.fail(key_line[key], f"key {key} is used by no entry")
 
+    # Texts may use at most as many holes as their key takes arguments.
+    texts_path = p("texts.tsv")
+    if os.path.exists(texts_path):
+        with open(texts_path, encoding="utf-8") as f:
+            for num, line in enumerate(f, 1):
+                if not line.strip() or line.startswith("#") or "\t" not in line:
+                    continue
+                key, text = line.rstrip("\n").split("\t", 1)
+                holes = [int(h) for h in re.findall(r"(?<!\{)\{([0-9]+)\}", text)]
+                if key in keys and holes and max(holes) > keys[key]:
+                    keys_r.errors.append(f"{texts_path}:{num}: text of {key} uses hole {{{max(holes)}}} "
+                                         f"but the key takes {keys[key]} arguments")
+
     errors = [e for r in readers for e in r.errors]
     if errors:
         raise DataError("\n".join(errors))
