@@ -42,7 +42,7 @@ const char16_t* const kIdUseNames[] = {
     u"VarUseCell", u"FunUseAt",    u"FunUseDual",   u"VarDefInFcn", u"VarSave",     u"VarClear",
     u"ClassDef",   u"ClassSubDef", u"NestClassDef", u"ClassRef",   u"PropDef",      u"MethDef",
     u"EventDef",   u"EnumDef",     u"CatchDef",     u"VarAsgIdxDot", u"ValidatorDec", u"ArgumentSignature",
-    u"StaticImport",
+    u" StaticImport",
 };
 
 const char16_t* const kVcosAnnotationNames[] = {

@@ -156,6 +156,17 @@ private:
             text = ca::text::fromUtf8(word());
             hasText = true;
         }
+        std::uint32_t pos = 1;
+        std::uint32_t len = 0;
+        if (hasText) {
+            // Found before the children, in the order of the description.
+            std::size_t found = code_.sourceText.find(text, cursor_);
+            if (found == std::u16string::npos) found = code_.sourceText.find(text);
+            if (found == std::u16string::npos) throw std::invalid_argument("text not in source: " + ca::text::toUtf8(text));
+            pos = static_cast<std::uint32_t>(found + 1);
+            len = static_cast<std::uint32_t>(text.size());
+            cursor_ = found + 1;
+        }
         TreeNode* kids[2] = {ca::core::nullNode(), ca::core::nullNode()};
         for (int i = 0;; ++i) {
             skipBlanks();
@@ -166,16 +177,7 @@ private:
             if (i == 2) fail("more than two children");
             kids[i] = parseTree();
         }
-        std::uint32_t pos = 1;
-        std::uint32_t len = 0;
-        if (hasText) {
-            std::size_t found = code_.sourceText.find(text, cursor_);
-            if (found == std::u16string::npos) found = code_.sourceText.find(text);
-            if (found == std::u16string::npos) throw std::invalid_argument("text not in source: " + ca::text::toUtf8(text));
-            pos = static_cast<std::uint32_t>(found + 1);
-            len = static_cast<std::uint32_t>(text.size());
-            cursor_ = found + 1;
-        } else {
+        if (!hasText) {
             const std::uint32_t a = ca::core::subtreeFirstPosition(kids[0]);
             const std::uint32_t b = ca::core::subtreeFirstPosition(kids[1]);
             pos = a != 0 && (b == 0 || a < b) ? a : (b != 0 ? b : 1);

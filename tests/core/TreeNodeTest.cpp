@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TreeNode.hpp"
+#include "platform/base/Exception.hpp"
 
 using namespace ca::core;
 
@@ -114,4 +115,14 @@ TEST(TreeNode, KindNames) {
     EXPECT_EQ(static_cast<unsigned>(TKIND::ID), 53u);
     EXPECT_EQ(static_cast<unsigned>(TKIND::NAMEVALUE), 106u);
     EXPECT_STREQ(kNodeKindNames[99], "SPMD");
+}
+
+TEST(NodePosition, LineAndColumnNeedAMap) {
+    ca::astapi::LineColumnMap map(u"ab\ncd");
+    const NodePosition p(4, &map);
+    EXPECT_EQ(p.getLine(), 2u);
+    EXPECT_EQ(p.getColumn(), 1u);
+    const NodePosition none(4, nullptr);
+    EXPECT_THROW(none.getLine(), ca::utils::FatalInternalException);
+    EXPECT_THROW(none.getColumn(), ca::utils::FatalInternalException);
 }
