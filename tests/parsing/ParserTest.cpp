@@ -1,0 +1,219 @@
+// The parse driver: acceptance, file types, precedence through real source,
+// the comment queue, cell markers, the stack limit and OLDFUN above depth 16.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ParserTestSupport.hpp"
+#include "core/Loggers.hpp"
+#include "parsing/Grammar.hpp"
+
+using namespace parsertest;
+using ca::core::Parser;
+namespace code = ca::core::syntaxCode;
+
+TEST(ParseDriver, EmptyFileReducesRuleEight) {
+    Parse p("");
+    EXPECT_EQ(p.result, 1);
+    EXPECT_TRUE(ca::core::isNull(p.root()));
+    EXPECT_EQ(p.parser->getFileType(), Parser::kScript);
+    EXPECT_TRUE(p.codes().empty());
+}
+
+TEST(ParseDriver, OneAssignmentScript) {
+    Parse p("x = 1\n");
+    ASSERT_EQ(p.result, 1);
+    EXPECT_EQ(p.parser->getFileType(), Parser::kScript);
+    EXPECT_EQ(dumpChain(p.root()), "PRINT(EQUALS(x, 1), _)");
+    // The statement's value is the end of its line end.
+    EXPECT_EQ(p.root()->value, 6u);
+    EXPECT_TRUE(p.codes().empty());
+}
+
+TEST(ParseDriver, ExpressionGrouping) {
+    struct Case {
+        const char* source;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"a - b - c;", "EXPR(MINUS(MINUS(a, b), c), _)"},
+        {"a ^ b ^ c;", "EXPR(EXP(EXP(a, b), c), _)"},
+        {"-a ^ b;", "EXPR(UMINUS(EXP(a, b), _), _)"},
+        {"a ^ b';", "EXPR(TRANS(EXP(a, b), _), _)"},
+        {"-a * b;", "EXPR(MUL(UMINUS(a, _), b), _)"},
+        {"~a == b;", "EXPR(EQ(NOT(a, _), b), _)"},
+        {"a:b:c;", "EXPR(COLON(COLON(a, b), c), _)"},
+        {"a < b:c;", "EXPR(LT(a, COLON(b, c)), _)"},
+        {"a | b & c;", "EXPR(OR(a, AND(b, c)), _)"},
+        {"a || b && c;", "EXPR(OROR(a, ANDAND(b, c)), _)"},
+        {"f = @(x) x + 1 * y;", "EXPR(EQUALS(f, ANON(x, PLUS(x, MUL(1, y)))), _)"},
+        {"a ^ -b ^ c;", "EXPR(EXP(EXP(a, UMINUS(b, _)), c), _)"},
+    };
+    for (const Case& c : cases) {
+        Parse p(c.source);
+        ASSERT_EQ(p.result, 1) << c.source;
+        EXPECT_EQ(dumpChain(p.root()), c.tree) << c.source;
+    }
+}
+
+TEST(ParseDriver, FileTypes) {
+    struct Case {
+        const char* source;
+        std::uint32_t type;
+    };
+    const Case cases[] = {
+        {"x = 1;\n", Parser::kScript},
+        {"function f\nx = 1;\nfunction g\ny = 2;\n", Parser::kFunctionFile},
+        {"function f\nend\nfunction g\nend\n", Parser::kFunctionFile},
+        {"classdef C\nend\n", Parser::kClassFile},
+        {"% only a comment\n", Parser::kScript},
+    };
+    for (const Case& c : cases) {
+        Parse p(c.source);
+        EXPECT_EQ(p.result, 1) << c.source;
+        EXPECT_EQ(p.parser->getFileType(), c.type) << c.source;
+    }
+}
+
+TEST(ParseDriver, CommentsOnlyWithTheOption) {
+    const char* src = "% head\nx = 1; % tail\n";
+    Parse off(src);
+    EXPECT_EQ(dumpChain(off.root()), "EXPR(EQUALS(x, 1), _)");
+    Parse on(src, true);
+    EXPECT_EQ(dumpChain(on.root()), "% head EXPR(EQUALS(x, 1), _) % tail");
+}
+
+TEST(ParseDriver, CellMarkers) {
+    const char* src = "%% part one\nx = 1;\n";
+    // Off: the marker is dropped; -com on and -cell off: it becomes a COMMENT;
+    // both on: it stays a cell marker.
+    Parse none(src);
+    EXPECT_EQ(dumpChain(none.root()), "EXPR(EQUALS(x, 1), _)");
+    Parse com(src, true, false);
+    ASSERT_FALSE(ca::core::isNull(com.root()));
+    EXPECT_EQ(com.root()->kind, TKIND::COMMENT);
+    EXPECT_EQ(utf8(com.root()->text), "%% part one");
+    Parse cell(src, true, true);
+    EXPECT_EQ(cell.root()->kind, TKIND::CELLMARK);
+}
+
+TEST(ParseDriver, CommentInsideMatrixIsHeldBack) {
+    Parse p("x = [1, 2 % note\n 3, 4];\ny = 2;\n", true);
+    ASSERT_EQ(p.result, 1);
+    EXPECT_TRUE(p.codes().empty()) << ::testing::PrintToString(p.codes());
+    // The comment comes after the statement that holds the matrix.
+    EXPECT_EQ(dumpChain(p.root()),
+              "EXPR(EQUALS(x, LB(ROW(1 2, _) ROW(3 4, _), _)), _) % note EXPR(EQUALS(y, 2), _)");
+}
+
+TEST(ParseDriver, CellMarkerWhereNoCommentIsAllowedIsDropped) {
+    // Inside brackets a cell marker cannot stand; it disappears silently.
+    ListTokens t;
+    ca::utils::CodeManager code;
+    code.setSourceText(u"x=(1\n%% c\n)");
+    code.attach();
+    ca::astapi::LineColumnMap map(code.sourceText);
+    ca::core::TreeNodePool pool(&code, &map);
+    auto tok = [&](TKIND k, std::uint32_t pos, std::uint32_t len) {
+        TreeNode* n = pool.newNode(k, 0, pos, len);
+        t.tokens.push_back(n);
+        return n;
+    };
+    tok(TKIND::ID, 1, 1);
+    tok(TKIND::EQUALS, 2, 1);
+    tok(TKIND::LP, 3, 1);
+    tok(TKIND::INT, 4, 1);
+    tok(TKIND::CELLMARK, 6, 4);
+    tok(TKIND::RP, 11, 1);
+    tok(TKIND::SEMI, 11, 0);
+    tok(TKIND::YYEOI, 12, 0);
+    Parser parser(&code, &t, &map, &pool);
+    parser.reset();
+    parser.setOptions(true, true);
+    EXPECT_EQ(parser.parseTokens(0), 1);
+    EXPECT_TRUE(parser.getDiagnostics().empty());
+    EXPECT_EQ(dumpChain(parser.getRoot()), "EXPR(EQUALS(x, PARENS(1, _)), _)");
+}
+
+TEST(ParseDriver, UnusedKindIsASyntaxError) {
+    ListTokens t;
+    ca::utils::CodeManager code;
+    code.setSourceText(u"x .( y\n");
+    code.attach();
+    ca::astapi::LineColumnMap map(code.sourceText);
+    ca::core::TreeNodePool pool(&code, &map);
+    TreeNode* x = pool.newNode(TKIND::ID, 0, 1, 1);
+    TreeNode* dotlp = pool.newNode(TKIND::DOTLP, 0, 3, 2);
+    TreeNode* y = pool.newNode(TKIND::ID, 0, 6, 1);
+    TreeNode* eol = pool.newNode(TKIND::EOL, 0, 7, 1);
+    TreeNode* eoi = pool.newNode(TKIND::YYEOI, 0, 8, 0);
+    t.tokens = {x, dotlp, y, eol, eoi};
+    Parser parser(&code, &t, &map, &pool);
+    parser.reset();
+    parser.setOptions(false, false);
+    parser.parseTokens(0);
+    ASSERT_FALSE(parser.getDiagnostics().empty());
+    EXPECT_EQ(parser.getDiagnostics().front().code, code::SyntaxError);
+    EXPECT_EQ(parser.getDiagnostics().front().nodes.front(), dotlp);
+    EXPECT_EQ(parser.errorCount, 1u);
+}
+
+TEST(ParseDriver, StackLimitRecordsCodeThirteen) {
+    // Each prefix minus holds one stack entry until the operand arrives;
+    // brackets would hit the tokenizer's nesting limit first.
+    auto chain = [](int n) {
+        std::string src = "x = ";
+        for (int i = 0; i < n; ++i) src += "- ";
+        return src + "1;\n";
+    };
+    Parse p(chain(1200).c_str());
+    EXPECT_EQ(p.result, 0);
+    ASSERT_TRUE(p.hasCode(code::StackExhausted));
+    EXPECT_EQ(p.find(code::StackExhausted)->nodes.front()->kind, TKIND::MINUS);
+    // Within the limit the chain parses.
+    Parse q(chain(900).c_str());
+    EXPECT_EQ(q.result, 1);
+    EXPECT_FALSE(q.hasCode(code::StackExhausted));
+}
+
+TEST(ParseDriver, FunctionAboveDepthSixteenBecomesOldFunction) {
+    // Nested functions with END: the seventeenth open function's keyword
+    // arrives as OLDFUN, and the parse fails with code 8.
+    std::string src;
+    for (int i = 0; i < 18; ++i) src += "function f" + std::to_string(i) + "\n";
+    for (int i = 0; i < 18; ++i) src += "end\n";
+    Parse p(src.c_str());
+    EXPECT_EQ(p.result, 0);
+    EXPECT_TRUE(p.hasCode(code::FunctionsTooDeep));
+    // Sixteen nested functions are fine.
+    std::string ok;
+    for (int i = 0; i < 16; ++i) ok += "function f" + std::to_string(i) + "\n";
+    for (int i = 0; i < 16; ++i) ok += "end\n";
+    Parse q(ok.c_str());
+    EXPECT_EQ(q.result, 1);
+    EXPECT_FALSE(q.hasCode(code::FunctionsTooDeep));
+    EXPECT_EQ(q.parser->getFileType(), Parser::kFunctionFile);
+}
+
+TEST(ParseDriver, ResetClearsResults) {
+    Parse p("x = (1\n");
+    EXPECT_FALSE(p.parser->getDiagnostics().empty());
+    p.parser->reset();
+    EXPECT_TRUE(p.parser->getDiagnostics().empty());
+    EXPECT_EQ(p.parser->getFileType(), Parser::kUndetermined);
+    EXPECT_EQ(p.parser->errorCount, 0u);
+    EXPECT_FALSE(p.parser->reparseWanted);
+    EXPECT_TRUE(p.parser->insertedRanges.empty());
+}
+
+TEST(ParseDriver, TracesDoNotChangeTheResult) {
+    auto& logger = ca::globals::parsingLogger();
+    const std::uint32_t old = logger.mask();
+    Parse quiet("y = (1\n");
+    logger.setMask(8);
+    Parse traced("y = (1\n");
+    logger.setMask(old);
+    EXPECT_EQ(quiet.result, traced.result);
+    EXPECT_EQ(quiet.codes(), traced.codes());
+    EXPECT_EQ(dumpChain(quiet.root()), dumpChain(traced.root()));
+}
