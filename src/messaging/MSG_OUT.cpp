@@ -39,7 +39,6 @@ MSG_OUT::~MSG_OUT() {
 }
 
 void MSG_OUT::storeAt(std::unique_ptr<MessageItem> item, std::uint32_t start, std::uint32_t end) {
-    if (!item) return;
     store_->insertMessage(std::move(item), start, end);
 }
 
@@ -74,7 +73,7 @@ void MSG_OUT::addItemAtBeginning(std::unique_ptr<MessageItem> item) {
 void MSG_OUT::addItemForFile(std::unique_ptr<MessageItem> item) { storeAt(std::move(item), 0, 0); }
 
 void MSG_OUT::addItem(std::unique_ptr<FixItem> item) {
-    if (!item || !fix_) return;
+    if (!fix_) return;
     store_->saveFixOrChange(std::move(item), MessageStore::kFixStart, 0, std::u16string());
 }
 

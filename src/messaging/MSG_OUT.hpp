@@ -46,7 +46,8 @@ public:
     MSG_OUT(const MSG_OUT&) = delete;
     MSG_OUT& operator=(const MSG_OUT&) = delete;
 
-    // Messages. A null item is ignored.
+    // Messages. A null item (an unknown ID) is dropped like a disabled
+    // message, so no later fix attaches to the report before it.
     // At the node's own token; the null node and an empty LIST throw
     // FatalInternalException.
     void addItem(std::unique_ptr<MessageItem> item, const ca::core::TreeNode* node);
@@ -57,7 +58,8 @@ public:
     void addItemAtBeginning(std::unique_ptr<MessageItem> item);
     // For the whole file (position 0).
     void addItemForFile(std::unique_ptr<MessageItem> item);
-    // A fix of the message reported last (dropped when fixes are off).
+    // A fix of the message reported last (dropped when fixes are off; a null
+    // item is dropped and its changes with it).
     void addItem(std::unique_ptr<FixItem> item);
 
     // Changes of the fix reported last. Nodes must not be the null node.

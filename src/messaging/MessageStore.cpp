@@ -97,7 +97,11 @@ bool MessageStore::duplicates(const MessageRecord* a, const MessageRecord* b) {
 }
 
 void MessageStore::insertMessage(std::unique_ptr<MessageItem> item, std::uint32_t start, std::uint32_t end) {
-    if (!item) return;
+    if (!item || !item->getDescriptor()) {
+        // A report without a descriptor is dropped like a disabled one.
+        prevmess_ = nullptr;
+        return;
+    }
     const std::uint32_t position = start;
     const std::uint32_t length = end - start + 1;
     const IMessageDescriptor* desc = item->getDescriptor();
@@ -180,7 +184,11 @@ void MessageStore::saveFixOrChange(std::unique_ptr<IItem> item, std::uint32_t st
         return;
     }
     if (!fix_) throw ca::utils::FatalInternalException();
-    if (isFix && !(item && item->isFix())) throw ca::utils::FatalInternalException();
+    if (isFix && !(item && item->isFix() && item->getDescriptor())) {
+        // A fix without a descriptor: its changes must not reach the previous fix.
+        prevmess_ = nullptr;
+        return;
+    }
     VLINT_TRACE(logger(), kLevel,
                 "    ...attach to " + narrow(prevmess_->item->getDescriptor()->descriptorId()) + " (position " +
                     std::to_string(prevmess_->position) + ")\n");

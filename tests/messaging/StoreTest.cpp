@@ -1,4 +1,5 @@
 #include "CollectorFixture.hpp"
+#include "messaging/ItemMakers.hpp"
 
 using namespace vlint::test;
 
@@ -67,6 +68,17 @@ TEST_F(Collector, WhatHasNothingToAttachToIsDropped) {
     out->addItem(msg(u"AGROW"), 5, 1);
     out->replacePosition(5, 5, u"q");  // a change on the message itself is never written
     EXPECT_EQ(dump(), (Lines{"AGROW 1:5-5"}));
+
+    // Unknown IDs (null items) drop like disabled messages, taking what follows.
+    out->reset_messages();
+    out->addItem(msg(u"AGROW"), 5, 1);
+    out->addItem(ca::messaging::makeBuiltinMessageItem(dict, u"NOSUCH"), 6, 1);
+    out->addItem(fix(u"AGROWf"));
+    out->addItem(msg(u"NOPRT"), 7, 1);
+    out->addItem(fix(u"NOPRTf"));
+    out->addItem(ca::messaging::makeBuiltinFixItem(dict, u"NOSUCHf"));
+    out->replacePosition(7, 7, u"q");
+    EXPECT_EQ(dump(), (Lines{"AGROW 1:5-5", "NOPRT 1:7-7 +NOPRTf"}));
 
     // With fixes off, messages are stored and fixes and changes dropped.
     out->reset_messages();
