@@ -16,6 +16,9 @@ enum class IdKey : std::uint16_t {
 
 namespace ca::core {
 
+// Also reachable as ca::core::IdKey.
+using IdKey = ::IdKey;
+
 constexpr unsigned kIdKeyCount = 484;
 
 // The key whose text is exactly the given text (case-sensitive), or NO_MATCH.

@@ -123,6 +123,9 @@ enum class TKIND : std::uint16_t {
 
 namespace ca::core {
 
+// Also reachable as ca::core::TKIND.
+using TKIND = ::TKIND;
+
 constexpr unsigned kNamedKindCount = 107;
 constexpr unsigned kKindCount = 110;
 
