@@ -27,6 +27,33 @@ struct ClassTable {
 };
 constexpr ClassTable kClasses;
 
+enum : std::uint8_t {
+    kDispatchOther = 0,
+    kDispatchBlank,
+    kDispatchLineEnd,
+    kDispatchLetter,
+    kDispatchDigit,
+    kDispatchPercent,
+    kDispatchDot,
+};
+
+struct DispatchTable {
+    std::uint8_t d[128] = {};
+    constexpr DispatchTable() {
+        for (int i = 'a'; i <= 'z'; ++i) d[i] = kDispatchLetter;
+        for (int i = 'A'; i <= 'Z'; ++i) d[i] = kDispatchLetter;
+        for (int i = '0'; i <= '9'; ++i) d[i] = kDispatchDigit;
+        d[static_cast<int>(' ')] = kDispatchBlank;
+        d[static_cast<int>('\t')] = kDispatchBlank;
+        d[static_cast<int>('\f')] = kDispatchBlank;
+        d[static_cast<int>('\n')] = kDispatchLineEnd;
+        d[static_cast<int>('\r')] = kDispatchLineEnd;
+        d[static_cast<int>('%')] = kDispatchPercent;
+        d[static_cast<int>('.')] = kDispatchDot;
+    }
+};
+constexpr DispatchTable kDispatch;
+
 inline std::uint8_t cls(char16_t ch) { return ch < 128 ? kClasses.c[ch] : 0; }
 inline bool isBlank(char16_t ch) { return (cls(ch) & kClsBlank) != 0; }
 inline bool isLineEnd(char16_t ch) { return ch == u'\n' || ch == u'\r'; }
@@ -994,6 +1021,33 @@ std::uint32_t VTOK::lexOperator(char16_t c) {
 }
 
 std::uint32_t VTOK::next_token() {
+    // The rare states first, in one test.
+    if ((s_.pending | static_cast<std::uint32_t>(s_.finished) | s_.blockCommentDepth |
+         static_cast<std::uint32_t>(s_.continuationComment) | static_cast<std::uint32_t>(s_.inCommand)) != 0 ||
+        s_.pos >= length_) [[unlikely]] {
+        return nextTokenSlow();
+    }
+    const char16_t c = text_[s_.pos];
+    switch (c < 128 ? kDispatch.d[c] : static_cast<std::uint8_t>(kDispatchOther)) {
+        case kDispatchBlank:
+            return lexBlanks();
+        case kDispatchLineEnd:
+            return lexLineEnd();
+        case kDispatchLetter:
+            return lexWord();
+        case kDispatchDigit:
+            return lexNumberToken();
+        case kDispatchPercent:
+            return lexComment(s_.pos);
+        case kDispatchDot:
+            if (s_.pos + 1 < length_ && isDigit(text_[s_.pos + 1])) return lexNumberToken();
+            return lexOperator(c);
+        default:
+            return lexOperator(c);
+    }
+}
+
+std::uint32_t VTOK::nextTokenSlow() {
     if (s_.pending != 0) {
         const std::uint32_t w = s_.pending;
         s_.pending = 0;
@@ -1019,29 +1073,30 @@ std::uint32_t VTOK::next_token() {
             return emit(pragma ? kPragmaComment : kComment, start);
         }
     }
-    if (isBlank(c)) {
-        const std::uint32_t start = s_.pos;
-        std::uint32_t q = start + 1;
-        const std::uint64_t limit = static_cast<std::uint64_t>(start) + kMaxTokenLength;
-        while (q < length_ && q < limit && isBlank(text_[q])) ++q;
-        s_.pos = q;
-        s_.separated = true;
-        return makeWord(kBlanks, q - start);
-    }
+    if (isBlank(c)) return lexBlanks();
     if (isLineEnd(c)) return lexLineEnd();
     if (s_.inCommand) return lexCommandWord();
-    if (c == u'%') return lexComment(s_.pos);
-    if (isLetter(c)) return lexWord();
-    if (isDigit(c) || (c == u'.' && s_.pos + 1 < length_ && isDigit(text_[s_.pos + 1]))) {
-        const bool comma = s_.separated && isValueEnd(s_.prev) && inConstructionBracket();
-        markSignificant();
-        s_.statementStart = false;
-        s_.functionBodyStart = false;
-        s_.functionNamePosition = false;
-        s_.afterDot = false;
-        s_.separated = false;
-        s_.prev = PrevNumber;
-        return withElementComma(lexNumber(), comma);
-    }
-    return lexOperator(c);
+    return next_token();
+}
+
+std::uint32_t VTOK::lexBlanks() {
+    const std::uint32_t start = s_.pos;
+    std::uint32_t q = start + 1;
+    const std::uint64_t limit = static_cast<std::uint64_t>(start) + kMaxTokenLength;
+    while (q < length_ && q < limit && isBlank(text_[q])) ++q;
+    s_.pos = q;
+    s_.separated = true;
+    return makeWord(kBlanks, q - start);
+}
+
+std::uint32_t VTOK::lexNumberToken() {
+    const bool comma = s_.separated && isValueEnd(s_.prev) && inConstructionBracket();
+    markSignificant();
+    s_.statementStart = false;
+    s_.functionBodyStart = false;
+    s_.functionNamePosition = false;
+    s_.afterDot = false;
+    s_.separated = false;
+    s_.prev = PrevNumber;
+    return withElementComma(lexNumber(), comma);
 }

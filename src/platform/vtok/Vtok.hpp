@@ -333,6 +333,9 @@ public:
     const State& state() const { return s_; }
 
 private:
+    std::uint32_t nextTokenSlow();
+    std::uint32_t lexBlanks();
+    std::uint32_t lexNumberToken();
     std::uint32_t lexLineInBlockComment();
     std::uint32_t lexCommandWord();
     std::uint32_t lexComment(std::uint32_t start);
