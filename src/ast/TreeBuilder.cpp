@@ -98,8 +98,10 @@ void TreeBuilder::reuseChildNode(const TreeNode* child, const TreeNode* core) {
     if (n) nodeData(*n).Context |= core->getContext();
 }
 
+// The node's text as a view of the tree's own copy of the source.
 std::u16string_view TreeBuilder::sourceView(const TreeNode* core) const {
-    return std::u16string_view(core->text.data(), core->text.size());
+    if (core->text.size() == 0) return {};
+    return factory_->makeSourceReference(pos(core), core->text.size());
 }
 
 // ---------------------------------------------------------------- walk --
@@ -1189,8 +1191,11 @@ Node* TreeBuilder::buildTextLiteral(const TreeNode* c) {
         std::uint32_t idPos;
         if (c->alternateText.size() != 0) {
             const char16_t* o = c->alternateText.data();
-            if (o < t.data() || o > t.data() + t.size()) fail();  // the override must lie inside the literal
-            const std::size_t offset = static_cast<std::size_t>(o - t.data());
+            const char16_t* whole = c->text.data();
+            // The override must lie inside the literal's text.
+            if (o < whole || o + c->alternateText.size() > whole + c->text.size()) fail();
+            const std::size_t offset = static_cast<std::size_t>(o - whole);
+            if (offset > t.size()) throw std::out_of_range("string_ref::substr");
             idText = t.substr(offset, c->alternateText.size());
             idPos = pos(c) + static_cast<std::uint32_t>(offset);
         } else if (string || utils::isSingleQuoted(c->text)) {
