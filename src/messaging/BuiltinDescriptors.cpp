@@ -103,7 +103,7 @@ std::unique_ptr<MessageItem> BuiltinMessage::createItemWithDefaults() const {
 std::unique_ptr<BuiltinMessage> BuiltinMessage::cloneMessage(std::u16string newId) const {
     std::u16string suppression = newId;
     return std::make_unique<BuiltinMessage>(std::move(newId), std::move(suppression), defaultSeverity_, groupId_,
-                                            defaultState_.load(), formatSpecifiers_, std::vector<std::u16string>{},
+                                            getDefaultEnabledState(), formatSpecifiers_, std::vector<std::u16string>{},
                                             releaseInformation_, docAnchorId_, helpFolder_, helpMap_, factory_,
                                             presetHoleTexts_);
 }

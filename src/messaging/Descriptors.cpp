@@ -18,7 +18,7 @@ IMessageDescriptor::IMessageDescriptor(std::u16string id, std::u16string suppres
       defaultSeverity_(severity),
       currentSeverity_(severity),
       groupId_(std::move(groupId)),
-      defaultState_(state),
+      defaultState_(std::make_shared<std::atomic<const ca::EnabledState*>>(state)),
       currentState_(state),
       suppressionId_(std::move(suppressionId)),
       docAnchorId_(std::move(docAnchorId)),
@@ -32,8 +32,8 @@ IMessageDescriptor::IMessageDescriptor(std::u16string id, std::u16string suppres
     : IMessageDescriptor(std::move(id), std::move(suppressionId), severity, std::move(groupId), state,
                          std::move(docAnchorId), std::move(helpFolder), std::move(helpMap)) {
     featureName_ = featureName;
-    featureConnection_ = foundation::feature::addCallback(featureName_, [this](bool on) {
-        defaultState_.store(on ? &ca::EnabledState::on : &ca::EnabledState::offHidden);
+    featureConnection_ = foundation::feature::addCallback(featureName_, [state = defaultState_](bool on) {
+        state->store(on ? &ca::EnabledState::on : &ca::EnabledState::offHidden);
     });
 }
 
@@ -79,7 +79,7 @@ void IMessageDescriptor::setCustomMessageText(const std::u16string& text) {
 }
 
 void IMessageDescriptor::reset() {
-    currentState_ = defaultState_.load();
+    currentState_ = defaultState_->load();
     customText_.clear();
     currentSeverity_ = defaultSeverity_;
 }

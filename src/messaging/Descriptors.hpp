@@ -69,11 +69,11 @@ public:
     const std::vector<ca::messaging::FormatSpecifier>& getFormatSpecifiers() const { return formatSpecifiers_; }
     bool isFormatSpecifier(std::uint64_t index, ca::messaging::FormatSpecifier f) const;
 
-    const ca::EnabledState* getDefaultEnabledState() const { return defaultState_.load(); }
+    const ca::EnabledState* getDefaultEnabledState() const { return defaultState_->load(); }
     const ca::EnabledState* getCurrentEnabledState() const { return currentState_; }
     bool isEnabled() const { return currentState_->isEnabled(); }
-    bool isEnabledByDefault() const { return defaultState_.load()->isEnabled(); }
-    bool canBeConfigured() const { return defaultState_.load()->canBeDisabled(); }
+    bool isEnabledByDefault() const { return getDefaultEnabledState()->isEnabled(); }
+    bool canBeConfigured() const { return getDefaultEnabledState()->canBeDisabled(); }
     bool canBeDisabled() const { return canBeConfigured(); }
     // Exact comparison with the suppression ID and the secondary ones.
     bool isSuppressedBy(const std::u16string& id) const;
@@ -92,7 +92,9 @@ protected:
     Severity defaultSeverity_;
     Severity currentSeverity_;
     std::u16string groupId_;
-    std::atomic<const ca::EnabledState*> defaultState_;
+    // Shared with the feature callback, which may still run on another
+    // thread after the descriptor is gone.
+    std::shared_ptr<std::atomic<const ca::EnabledState*>> defaultState_;
     const ca::EnabledState* currentState_;
     std::vector<ca::messaging::FormatSpecifier> formatSpecifiers_;
     std::u16string suppressionId_;

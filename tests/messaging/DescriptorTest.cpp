@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "TestCatalogue.hpp"
 #include "messaging/Items.hpp"
@@ -142,4 +144,26 @@ TEST(FixAndGroupDescriptor, Basics) {
     std::unique_ptr<GroupItem> item(g.createItemWithDefaults());
     EXPECT_EQ(item->getDescriptor(), &g);
     EXPECT_TRUE(item->getMessageHoleContents().empty());
+}
+
+// The host may flip the switch on another thread while descriptors come and
+// go; a callback that is already running must not reach a destroyed one.
+TEST(MessageDescriptor, FeatureCallbackRacesDestruction) {
+    foundation::feature::ScopedFeature restore("CADebugMessages", true);
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        bool on = false;
+        while (!stop.load()) {
+            foundation::feature::setEnabled("CADebugMessages", on);
+            on = !on;
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        BuiltinMessage m(u"DEBUGMSG", u"DEBUGMSG", Severity{1}, u"CUSTOM", &EnabledState::on, {}, {}, {}, u"", u"", u"",
+                         ca::messaging::makeKeyFactory("DEBUGMSG", 0), {}, "CADebugMessages");
+        const EnabledState* s = m.getDefaultEnabledState();
+        EXPECT_TRUE(s == &EnabledState::on || s == &EnabledState::offHidden);
+    }
+    stop = true;
+    host.join();
 }
