@@ -81,23 +81,57 @@ std::unique_ptr<BuiltinMessage> makeMessage(const MessageRow& row) {
                                             texts(row.defaults));
 }
 
+// The interned IDs of a row table, made once per process (every dictionary
+// builds the same catalogue, so later builds skip the interning).
+template <class Row>
+std::vector<ca::astapi::StringId> internIds(std::span<const Row> rows) {
+    std::vector<ca::astapi::StringId> ids;
+    ids.reserve(rows.size());
+    for (const Row& row : rows) ids.emplace_back(row.id);
+    return ids;
+}
+
+template <std::size_t Table>
+const std::vector<ca::astapi::StringId>& messageIds() {
+    static const std::vector<ca::astapi::StringId> ids = [] {
+        if constexpr (Table < 5) {
+            return internIds(kMessageMapRows[Table]);
+        } else {
+            return internIds(kTemplateRows);
+        }
+    }();
+    return ids;
+}
+
 // Inserts each row's descriptor under its ID unless the ID is present; a
 // descriptor for a present ID is destroyed at once.
 template <class Map>
-void addRows(Map& map, std::span<const MessageRow> rows) {
-    for (const MessageRow& row : rows) {
-        typename Map::mapped_type descriptor = makeMessage(row);
-        map.try_emplace(ca::astapi::StringId(row.id), std::move(descriptor));
+void addRows(Map& map, std::span<const MessageRow> rows, const std::vector<ca::astapi::StringId>& ids) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        typename Map::mapped_type descriptor = makeMessage(rows[i]);
+        map.try_emplace(ids[i], std::move(descriptor));
     }
+}
+
+// The interned member IDs of every member list, made once per process.
+const std::vector<ca::astapi::StringId>& memberIds() {
+    static const std::vector<ca::astapi::StringId> ids = [] {
+        std::vector<ca::astapi::StringId> out;
+        for (const MemberList& list : kMemberLists) {
+            for (std::size_t i = 0; i < list.members.count; ++i) out.emplace_back(kTextPool[list.members.first + i]);
+        }
+        return out;
+    }();
+    return ids;
 }
 
 }  // namespace
 
-void addToBuiltinMessageMap1(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[0]); }
-void addToBuiltinMessageMap2(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[1]); }
-void addToBuiltinMessageMap3(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[2]); }
-void addToBuiltinMessageMap4(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[3]); }
-void addToBuiltinMessageMap5(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[4]); }
+void addToBuiltinMessageMap1(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[0], messageIds<0>()); }
+void addToBuiltinMessageMap2(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[1], messageIds<1>()); }
+void addToBuiltinMessageMap3(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[2], messageIds<2>()); }
+void addToBuiltinMessageMap4(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[3], messageIds<3>()); }
+void addToBuiltinMessageMap5(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[4], messageIds<4>()); }
 
 BuiltinMessageMap createBuiltinMessageMap() {
     BuiltinMessageMap map;
@@ -113,14 +147,16 @@ BuiltinMessageMap createBuiltinMessageMap() {
 TemplateMessageMap createTemplateMessageMap() {
     TemplateMessageMap map;
     requestBuckets(map, kTemplateBuckets);
-    addRows(map, kTemplateRows);
+    addRows(map, kTemplateRows, messageIds<5>());
     return map;
 }
 
 BuiltinFixMap createBuiltinFixMap() {
     BuiltinFixMap map;
     requestBuckets(map, kFixBuckets);
-    for (const FixRow& row : kFixRows) {
+    static const std::vector<ca::astapi::StringId> ids = internIds(kFixRows);
+    for (std::size_t r = 0; r < kFixRows.size(); ++r) {
+        const FixRow& row = kFixRows[r];
         std::unordered_set<std::u16string> usedWith;
         usedWith.max_load_factor(1.0f);
         usedWith.reserve(row.usedWith.count);
@@ -131,7 +167,7 @@ BuiltinFixMap createBuiltinFixMap() {
         std::unique_ptr<IFixDescriptor> fix = std::make_unique<BuiltinFix>(
             row.id, std::move(specs), std::move(usedWith), static_cast<ca::messages::Reliability>(row.reliability),
             MsgIdFactory(row.factory), texts(row.defaults));
-        map.try_emplace(ca::astapi::StringId(row.id), std::move(fix));
+        map.try_emplace(ids[r], std::move(fix));
     }
     return map;
 }
@@ -139,10 +175,12 @@ BuiltinFixMap createBuiltinFixMap() {
 BuiltinGroupMap createBuiltinGroupMap() {
     BuiltinGroupMap map;
     requestBuckets(map, kGroupBuckets);
-    for (const GroupRow& row : kGroupRows) {
+    static const std::vector<ca::astapi::StringId> ids = internIds(kGroupRows);
+    for (std::size_t r = 0; r < kGroupRows.size(); ++r) {
+        const GroupRow& row = kGroupRows[r];
         std::unique_ptr<IGroupDescriptor> group =
             std::make_unique<BuiltinGroup>(row.id, row.priority, row.internal, MsgIdFactory(row.factory));
-        map.try_emplace(ca::astapi::StringId(row.id), std::move(group));
+        map.try_emplace(ids[r], std::move(group));
     }
     return map;
 }
@@ -150,13 +188,16 @@ BuiltinGroupMap createBuiltinGroupMap() {
 std::shared_ptr<GroupMembers> fillBuiltinGroupMembers(MessageDictionary& dictionary, const IGroupDescriptor* group) {
     auto members = std::make_shared<GroupMembers>();
     const std::u16string& id = group->descriptorId();
+    const std::vector<ca::astapi::StringId>& ids = memberIds();
+    std::size_t first = 0;  // index of the list's first member in ids
     for (const MemberList& list : kMemberLists) {
         if (id != std::u16string_view(list.group)) {
+            first += list.members.count;
             continue;
         }
         members->reserve(list.members.count);
         for (std::size_t i = 0; i < list.members.count; ++i) {
-            members->push_back(dictionary.getMutableBuiltinMessage(ca::astapi::StringId(kTextPool[list.members.first + i])));
+            members->push_back(dictionary.getMutableBuiltinMessage(ids[first + i]));
         }
         return members;
     }
