@@ -1,5 +1,6 @@
 #include "core/Printers.hpp"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,8 @@ using ca::utils::FatalInternalException;
 
 namespace {
 
-template <std::size_t N>
-WideStream& printFrom(WideStream& out, const char16_t* const (&table)[N], std::uint32_t v) {
-    if (v < N) out << table[v];
+WideStream& printFrom(WideStream& out, std::span<const char16_t* const> table, std::uint32_t v) {
+    if (v < table.size()) out << table[v];
     return out;
 }
 
@@ -67,10 +67,9 @@ const char16_t* const kContextNames[] = {
     u" CX_METHOD", u" CX_ARGUMENTS", u" CX_NESTED", u" CX_STATICWORKSPACE", u" CX_TRANSPARENCY",
 };
 
-template <class Set, class E, std::size_t N>
-WideStream& printSet(WideStream& out, Set set, const char16_t* const (&table)[N]) {
-    for (std::uint32_t b = 0; b < N && b < 32; ++b)
-        if ((set.bits() >> b) & 1u) printFrom(out, table, b);
+WideStream& printBits(WideStream& out, std::uint32_t bits, std::span<const char16_t* const> table) {
+    for (std::uint32_t b = 0; b < table.size() && b < 32; ++b)
+        if ((bits >> b) & 1u) printFrom(out, table, b);
     return out;
 }
 
@@ -116,19 +115,19 @@ WideStream& operator<<(WideStream& out, NodeFlag v) {
 WideStream& operator<<(WideStream& out, Context v) { return printFrom(out, kContextNames, v); }
 
 WideStream& printContextSet(WideStream& out, ContextSet set) {
-    return printSet<ContextSet, Context>(out, set, kContextNames);
+    return printBits(out, set.bits(), kContextNames);
 }
 WideStream& printNodeFlags(WideStream& out, NodeFlags flags) {
-    return printSet<NodeFlags, NodeFlag>(out, flags, kNodeFlagNames);
+    return printBits(out, flags.bits(), kNodeFlagNames);
 }
 WideStream& printIdClassifications(WideStream& out, IdClassificationSet set) {
-    return printSet<IdClassificationSet, IdClassification>(out, set, kIdClassificationNames);
+    return printBits(out, set.bits(), kIdClassificationNames);
 }
 WideStream& printVcosClassifications(WideStream& out, VcosClassificationSet set) {
-    return printSet<VcosClassificationSet, VcosClassification>(out, set, kVcosClassificationNames);
+    return printBits(out, set.bits(), kVcosClassificationNames);
 }
 WideStream& printVcosAnnotations(WideStream& out, VcosAnnotationSet set) {
-    return printSet<VcosAnnotationSet, VcosAnnotation>(out, set, kVcosAnnotationNames);
+    return printBits(out, set.bits(), kVcosAnnotationNames);
 }
 
 WideStream& printUseFlags(WideStream& out, std::uint32_t useFlags) {
