@@ -39,7 +39,9 @@ const MapFigures kFigures[] = {
     {4, 199, {{0, 41}, {1, 77}, {2, 70}, {3, 10}, {5, 1}}, {{"off", 16}, {"on", 179}, {"onAlways", 4}}, {},
      {{0, 143}, {1, 3}, {2, 5}, {3, 1}, {4, 2}, {5, 2}, {7, 8}}, -1, -1, -1,
      {{"", 108}, {"0", 53}, {"0,1", 14}, {"0,1,2", 20}, {"0,3", 4}}, -1},
-    {5, 199, {}, {}, {}, {}, 41, -1, -1, {}, -1},
+    {5, 199, {{0, 33}, {1, 88}, {2, 65}, {3, 12}, {5, 1}}, {{"on", 177}, {"off", 18}, {"onAlways", 4}},
+     {{0, 135}, {1, 29}, {2, 10}, {3, 4}, {4, 21}}, {{0, 132}, {1, 3}, {2, 2}, {4, 2}, {5, 2}, {7, 4}}, 41, 44, 175,
+     {{"", 105}, {"0", 49}, {"0,1", 13}, {"0,1,2", 26}, {"0,3", 6}}, 21},
 };
 
 TEST(MessageMaps, FiguresOfEachMap) {
@@ -180,6 +182,7 @@ TEST(MessageMaps, KeyClassesIntroducedByEachMap) {
         {2, {{0, 124}, {1, 21}, {2, 8}, {3, 1}, {4, 1}}},
         {3, {{0, 124}, {1, 23}, {2, 7}, {3, 2}}},
         {4, {{0, 121}, {1, 24}, {2, 7}, {3, 3}}},
+        {5, {{0, 135}, {1, 20}, {2, 3}, {3, 1}}},
     };
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE("map " + std::to_string(n));
@@ -214,6 +217,78 @@ TEST(MessageMaps, MapFiveFigures) {
     EXPECT_EQ(emptyAnchor, 92);
     EXPECT_EQ(otherHelp, 53);
     EXPECT_EQ(mthcs, 13);
+}
+
+// Map 5 group by group: entries, severities and default states.
+TEST(MessageMaps, MapFiveByGroup) {
+    struct Row {
+        std::string group;
+        int entries;
+        IntHist severities;
+        TextHist states;
+    };
+    const Row rows[] = {
+        {"COMPAT", 69, {{1, 43}, {2, 26}}, {{"on", 69}}},
+        {"LANER", 29, {{2, 29}}, {{"on", 29}}},
+        {"USAGE", 21, {{1, 21}}, {{"on", 21}}},
+        {"OLDAPI", 16, {{0, 16}}, {{"on", 16}}},
+        {"SYNTAX", 10, {{2, 2}, {3, 8}}, {{"on", 10}}},
+        {"SPEED", 9, {{0, 8}, {1, 1}}, {{"on", 9}}},
+        {"NITS", 7, {{0, 6}, {1, 1}}, {{"on", 7}}},
+        {"BUGS", 6, {{2, 6}}, {{"on", 6}}},
+        {"INTRN", 4, {{3, 4}}, {{"onAlways", 4}}},
+        {"CUSTOM", 4, {{1, 4}}, {{"on", 1}, {"off", 3}}},
+        {"UNUSD", 3, {{1, 3}}, {{"on", 3}}},
+        {"FORMAT", 3, {{0, 3}}, {{"on", 3}}},
+        {"BEHAVELOW", 3, {{1, 3}}, {{"off", 3}}},
+        {"BEHAVEHIGH", 3, {{1, 3}}, {{"off", 3}}},
+        {"UNDOC", 3, {{1, 3}}, {{"off", 3}}},
+        {"DCC", 2, {{1, 2}}, {{"off", 2}}},
+        {"SYSOBJ", 2, {{1, 2}}, {{"on", 1}, {"off", 1}}},
+        {"UNSEV", 1, {{1, 1}}, {{"on", 1}}},
+        {"OHR", 1, {{2, 1}}, {{"on", 1}}},
+        {"MINFO", 1, {{5, 1}}, {{"off", 1}}},
+        {"FCOMPAT", 1, {{2, 1}}, {{"off", 1}}},
+        {"BEHAVELOWFUT", 1, {{1, 1}}, {{"off", 1}}},
+    };
+    BuiltinMessageMap map = buildMap(5);
+    std::map<std::string, std::vector<const BuiltinMessage*>> byGroup;
+    for (const BuiltinMessage* m : messagesOf(map)) byGroup[utf8(m->getGroupId())].push_back(m);
+    EXPECT_EQ(byGroup.size(), std::size(rows));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.group);
+        std::vector<int> sev;
+        std::vector<std::string> states;
+        for (const BuiltinMessage* m : byGroup[r.group]) {
+            sev.push_back(m->getDefaultSeverity());
+            states.push_back(stateName(m->getDefaultEnabledState()));
+        }
+        EXPECT_EQ(static_cast<int>(sev.size()), r.entries);
+        EXPECT_EQ(histogram(sev), r.severities);
+        EXPECT_EQ(histogram(states), r.states);
+    }
+}
+
+TEST(MessageMaps, OnlyInternalMessagesCannotBeSwitchedOff) {
+    const std::map<int, std::set<std::string>> onAlways = {
+        {1, {"QUIT", "MDZELT", "DEEPC"}},
+        {2, {"NOSPC", "BDCFG", "DEEPN"}},
+        {3, {"TMMSG", "MBIG", "EOFER", "DEEPS"}},
+        {4, {"TMSMS", "NOFIL", "EOFMI", "TEXTL"}},
+        {5, {"MXASET", "MDOTM", "RDERR", "MDEEP"}},
+    };
+    for (const auto& [n, expected] : onAlways) {
+        BuiltinMessageMap map = buildMap(n);
+        std::set<std::string> seen;
+        for (const BuiltinMessage* m : messagesOf(map)) {
+            if (m->getDefaultEnabledState() == &ca::EnabledState::onAlways) {
+                seen.insert(utf8(m->getDescriptorID()));
+                EXPECT_EQ(m->getGroupId(), u"INTRN");
+                EXPECT_FALSE(m->canBeDisabled());
+            }
+        }
+        EXPECT_EQ(seen, expected) << "map " << n;
+    }
 }
 
 TEST(MessageMaps, BuildingAMapTwiceKeepsTheFirstDescriptors) {
