@@ -146,7 +146,11 @@ void Parser::traceStack() {
     std::string s = "    Loop: yychar '";
     s += gr::symbolName(lookaheadKind_);
     s += "', states";
-    for (int i = 0; i <= top_; ++i) s += " " + std::to_string(stateStack_[i]);
+    char number[16];
+    for (int i = 0; i <= top_; ++i) {
+        std::snprintf(number, sizeof number, " %d", int(stateStack_[i]));
+        s.append(number);
+    }
     traceText(s);
 }
 
