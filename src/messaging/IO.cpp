@@ -3,6 +3,13 @@
 #include "core/CodeManager.hpp"
 #include "platform/base/Exception.hpp"
 
+// g++ 12 at -O3 reports false positives inside the inlined string moves of
+// the record types' vector growth.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace ca::messaging {
 
 void IO::reset() {

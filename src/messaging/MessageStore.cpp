@@ -10,6 +10,12 @@
 #include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
 
+// g++ 12 at -O3 reports false positives inside inlined string operations.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace ca::messaging {
 
 namespace {

@@ -5,6 +5,12 @@
 #include "messaging/MessageDictionary.hpp"
 #include "parsing/MessagePragmas.hpp"
 
+// g++ 12 at -O3 reports false positives inside inlined string operations.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace ca::messaging {
 
 namespace {
