@@ -155,7 +155,7 @@ TEST(SubtreePositions, FirstAndLastPositionPerKind) {
     auto* brk = f.constructNode<BreakStatementImpl>(27u);
     auto* els = f.constructNode<ElseBlockImpl>(t.list<Statement>({brk}), 22u);
     auto* ifs = f.constructNode<IfStatementImpl>(c, t.list<Statement>({assign}), t.none<ElseifBlock>(), els, 1u);
-    ifs->setClosingPosition(34);
+    ifs->setClosingPosition(36);  // the last character of "end"
     auto* ans = f.makeAnsIdentifier(40);  // not a descendant: never counted
     (void)ans;
 
@@ -173,8 +173,7 @@ TEST(SubtreePositions, FirstAndLastPositionPerKind) {
         EXPECT_EQ(getFirstPositionInSubtree(*k.node), k.first) << k.what;
         EXPECT_EQ(getLastPositionInSubtree(*k.node), k.last) << k.what;
     }
-    // An "end" closing position marks the keyword's start; the if ends with it.
-    EXPECT_EQ(getClosingPositionOf(*ifs), 34u);
+    EXPECT_EQ(getClosingPositionOf(*ifs), 36u);
     EXPECT_EQ(getClosingPositionOf(*brk), 0u);
 }
 

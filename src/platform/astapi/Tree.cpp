@@ -207,38 +207,10 @@ std::uint32_t textEnd(std::uint32_t start, std::size_t length) {
     return start + static_cast<std::uint32_t>(length) - 1;
 }
 
-bool closesWithEndKeyword(NodeKind k) {
-    switch (k) {
-        case NodeKind::IfStatement:
-        case NodeKind::SwitchStatement:
-        case NodeKind::WhileStatement:
-        case NodeKind::ForStatement:
-        case NodeKind::ParforStatement:
-        case NodeKind::SpmdStatement:
-        case NodeKind::TryStatement:
-        case NodeKind::Function:
-        case NodeKind::MethodDefinition:
-        case NodeKind::Classdef:
-        case NodeKind::PropertiesBlock:
-        case NodeKind::MethodsBlock:
-        case NodeKind::EventsBlock:
-        case NodeKind::EnumerationBlock:
-        case NodeKind::ArgumentsBlock:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The last position of the node itself, without its children.
 std::uint32_t ownLastPosition(const Node& n) {
     const std::uint32_t p = n.getPosition();
     std::uint32_t last = std::max(p, getClosingPositionOf(n));
-    if (closesWithEndKeyword(n.getKind()) && getClosingPositionOf(n) != 0) {
-        std::uint32_t keywordEnd = getClosingPositionOf(n) + 2;
-        if (n.lineMap && n.lineMap->textLength() != 0) keywordEnd = std::min(keywordEnd, n.lineMap->textLength());
-        last = std::max(last, keywordEnd);
-    }
     switch (n.getKind()) {
         case NodeKind::Identifier: {
             const auto& id = static_cast<const Identifier&>(n);

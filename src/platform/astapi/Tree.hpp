@@ -32,8 +32,8 @@ std::vector<const Node*> getChildren(const Node& n);
 
 // First and last source position covered by the node and its descendants
 // ("ans" identifiers are not descendants). The node's own extent per kind:
-// its closing position where it has one (the end of the "end" keyword for
-// blocks closed by one, within the text); the end of its text for names,
+// its closing position where it has one (the parser records the last
+// character of a closing keyword or bracket); the end of its text for names,
 // literals, operators and shell escapes; the end of its keyword for break,
 // continue, return, end, else, otherwise and catch; one character for ":"
 // and "~". Positions of 0 (unset) are ignored; 0 when nothing is known.
