@@ -1,0 +1,369 @@
+#include "parsing/Lexer.hpp"
+
+#include <string_view>
+
+#include "core/IdKey.hpp"
+#include "core/Printers.hpp"
+#include "core/TreeKind.hpp"
+#include "parsing/LexerCodeTable.hpp"
+#include "parsing/MessagePragmas.hpp"
+#include "platform/base/Exception.hpp"
+#include "platform/base/Text.hpp"
+#include "platform/lfutil/LiteralValidation.hpp"
+#include "platform/vtok/Pragma.hpp"
+
+namespace ca::core {
+
+namespace {
+
+bool isBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// The kinds (and internal codes) whose text is checked for bidirectional
+// controls.
+bool needsCharacterTest(std::uint32_t mapped) {
+    switch (mapped) {
+        case kindIndex(TKIND::DUAL):
+        case kindIndex(TKIND::CHARVECTOR):
+        case kindIndex(TKIND::BANG):
+        case kindIndex(TKIND::CELLMARK):
+        case kindIndex(TKIND::COMMENT):
+        case kindIndex(TKIND::BLKCOM):
+        case kindIndex(TKIND::BLKEND):
+        case kindIndex(TKIND::STRING):
+        case kLexPragma:
+        case kLexUnterminatedChar:
+        case kLexUnterminatedString:
+        case kLexContinuation:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool isBidiControl(char16_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+bool isLexicalTreeError(const LexicalDiagnostic& d) {
+    return d.code < kLexicalCodeCount && d.code != kLexCodeOldCodegenPragma;
+}
+
+Lexer::Lexer(TreeNodePool* pool_, ca::utils::CodeManager* codeManager_, MessagePragmas* pragmas_)
+    : pool(pool_),
+      codeManager(codeManager_),
+      firstToken(nullNode()),
+      cursor(nullNode()),
+      lastToken(nullNode()),
+      pragmas(pragmas_) {}
+
+Lexer::~Lexer() = default;
+
+void Lexer::reset() {
+    firstToken = nullNode();
+    cursor = nullNode();
+    lastToken = nullNode();
+    text = nullptr;
+    positionBase = 0;
+    positionOffset = 0;
+    textLength = 0;
+    suppressAllMessages = false;
+    codeGenerationPragma = false;
+    inContinuation = false;
+    diagnostics.clear();
+}
+
+bool Lexer::hasTreeError() const {
+    for (const auto& d : diagnostics) {
+        if (isLexicalTreeError(d)) return true;
+    }
+    return false;
+}
+
+void Lexer::recordDiagnostic(std::uint32_t code, std::uint32_t start, std::uint32_t length) {
+    LexicalDiagnostic d;
+    d.range = ca::astapi::SourceRange{start, start + length - 1};
+    d.code = code;
+    diagnostics.push_back(d);
+}
+
+bool Lexer::hasBidiControl(std::uint32_t position, std::uint32_t length) const {
+    if (length == 0 || text == nullptr || position == 0) return false;
+    const std::uint64_t end = std::uint64_t{position} - 1 + length;
+    if (end > textLength) return false;
+    for (std::uint64_t i = position - 1; i < end; ++i) {
+        if (isBidiControl(text[i])) return true;
+    }
+    return false;
+}
+
+void Lexer::scanSource() {
+    text = codeManager->data;
+    textLength = codeManager->length;
+    positionOffset = 0;
+    positionBase = 1;
+    firstToken = nullNode();
+    lastToken = nullNode();
+    cursor = nullNode();
+    tokenizer.initialize(text, textLength, true);
+    std::uint32_t lineStart = 1;
+    std::uint32_t pendingWord = 0;
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+    for (;;) {
+        TreeNode* node = nextTokenNode(lineStart, pendingWord, line, column);
+        if (firstToken->isNull()) {
+            firstToken = node;
+        } else {
+            lastToken->next = node;
+        }
+        lastToken = node;
+        if (node->kind == TKIND::YYEOI) break;
+    }
+    cursor = firstToken;
+    lastToken = firstToken;
+    if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
+        recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
+    }
+}
+
+TreeNode* Lexer::nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
+                               std::uint32_t& column) {
+    bool reservedWord = false;
+    for (;;) {
+        std::uint32_t word = pendingWord;
+        if (word != 0) {
+            pendingWord = 0;
+        } else {
+            word = tokenizer.next_token();
+        }
+        if (word == 0) return pool->newNode(TKIND::YYEOI, 0, currentPosition(), 0);
+
+        const std::uint32_t code = vtok::wordCode(word);
+        std::uint32_t length = vtok::wordLength(word);
+        const std::uint32_t mapped = mapTokenCode(code);
+        const std::uint32_t position = currentPosition();
+        std::uint32_t runWord = word;
+
+        if (needsCharacterTest(mapped) && hasBidiControl(position, length)) {
+            recordDiagnostic(kLexCodeBidiControl, position, length);
+        }
+
+        std::uint32_t kind = mapped;
+        bool madeRun = false;
+        if (reservedWord && mapped < 200) {
+            recordDiagnostic(kLexCodeReservedWord, position, length);
+            reservedWord = false;
+        } else if (mapped < 200) {
+            // a plain kind
+        } else if (mapped == kLexReservedMarker) {
+            reservedWord = true;
+            tokenizer.update_lc(line, column, positionBase, positionOffset, word);
+            continue;
+        } else if (mapped == kLexInvalidChar) {
+            // A run of invalid characters: one ERR node over all of them.
+            if (reservedWord) {
+                recordDiagnostic(kLexCodeReservedWord, position, length);
+                reservedWord = false;
+            }
+            for (;;) {
+                const std::uint32_t next = tokenizer.next_token();
+                if (next != 0 && mapTokenCode(vtok::wordCode(next)) == kLexInvalidChar) {
+                    length += vtok::wordLength(next);
+                    positionBase += vtok::wordLength(next);
+                    continue;
+                }
+                pendingWord = next;
+                break;
+            }
+            const std::u16string_view run(text + (position - 1), length);
+            recordDiagnostic(lf::util::startsWithInvalidWhitespace(run) ? kLexCodeBadSpace : kLexCodeBadCharacter,
+                             position, length);
+            kind = kindIndex(TKIND::ERR);
+            madeRun = true;
+        } else {
+            // A marker before a token with an internal code still records
+            // the reserved word, and the token is handled as usual.
+            if (reservedWord) {
+                recordDiagnostic(kLexCodeReservedWord, position, length);
+                reservedWord = false;
+            }
+            kind = handleInternalCode(length, mapped, lineStart);
+        }
+
+        if (!madeRun) {
+            bool skip = kind == kLexSkip;
+            if (kind == kindIndex(TKIND::COMMENT) && mapped != kLexPragma) {
+                skip = true;
+                for (std::uint32_t i = 0; i < length; ++i) {
+                    if (!isBlankOrTab(text[position - 1 + i])) {
+                        skip = false;
+                        break;
+                    }
+                }
+            }
+            if (skip) {
+                tokenizer.update_lc(line, column, positionBase, positionOffset, word);
+                continue;
+            }
+        }
+
+        TreeNode* node = pool->newNode(static_cast<TKIND>(kind), 0, position, length);
+        if (mapped == kLexPragma) node->setPragma();
+        if (inContinuation) node->setContinuationComment();
+        if (node->kind == TKIND::ID || node->kind == TKIND::EEND) node->idKey = lookupIdKey(node->text);
+
+        const std::uint32_t lineBefore = line;
+        tokenizer.update_lc(line, column, positionBase, positionOffset, runWord);
+        if (line != lineBefore) lineStart = currentPosition();
+        return node;
+    }
+}
+
+std::uint32_t Lexer::handleInternalCode(std::uint32_t length, std::uint32_t code, std::uint32_t lineStart) {
+    const std::uint32_t position = currentPosition();
+    switch (code) {
+        case kLexPragma:
+            parsePragmaComment(position, length, lineStart);
+            return kindIndex(TKIND::COMMENT);
+        case kLexUnterminatedChar:
+            recordDiagnostic(kLexCodeUnterminatedCharVector, position, length);
+            return kindIndex(TKIND::ERR);
+        case kLexSkip205:
+        case kLexSkip206:
+            return kLexSkip;
+        case kLexBadNumber:
+            recordDiagnostic(kLexCodeBadNumber, position, length);
+            return kindIndex(TKIND::ERR);
+        case kLexMatrixTooDeep:
+            recordDiagnostic(kLexCodeMatrixTooDeep, position, 1);
+            throw CannotContinueAnalysis();
+        case kLexNotAccepted:
+            throw ca::utils::FatalInternalException();
+        case kLexDoubleDot:
+            recordDiagnostic(kLexCodeDoubleDot, position, length);
+            return kindIndex(TKIND::ERR);
+        case kLexFlaggedNotEqual:
+            recordDiagnostic(kLexCodeBadNotEqual, position, length);
+            return kindIndex(TKIND::NE);
+        case kLexCommentsTooDeep:
+            recordDiagnostic(kLexCodeCommentsTooDeep, position, length);
+            throw CannotContinueAnalysis();
+        case kLexParensTooDeep:
+            recordDiagnostic(kLexCodeParensTooDeep, position, length);
+            throw CannotContinueAnalysis();
+        case kLexBlocksTooDeep:
+            recordDiagnostic(kLexCodeBlocksTooDeep, position, length);
+            throw CannotContinueAnalysis();
+        case kLexUnterminatedString:
+            recordDiagnostic(kLexCodeUnterminatedString, position, length);
+            return kindIndex(TKIND::ERR);
+        case kLexContinuation:
+            inContinuation = true;
+            return kLexSkip;
+        case kLexContinuationEnd:
+            inContinuation = false;
+            return kLexSkip;
+        case kLexBadHexBinary:
+            checkLiteral(position, length);
+            return kindIndex(TKIND::ERR);
+        case kLexHexTooLong:
+            recordDiagnostic(kLexCodeHexTooLong, position, length);
+            return kindIndex(TKIND::HEX);
+        case kLexBinaryTooLong:
+            recordDiagnostic(kLexCodeBinaryTooLong, position, length);
+            return kindIndex(TKIND::BINARY);
+        case kLexTokenTooLong:
+            recordDiagnostic(kLexCodeTokenTooLong, position, 1);
+            throw CannotContinueAnalysis();
+        default:
+            return code;
+    }
+}
+
+void Lexer::checkLiteral(std::uint32_t position, std::uint32_t length) {
+    if (length < 2) throw ca::utils::FatalInternalException();
+    const std::u16string_view literal(text + (position - 1), length);
+    const bool hex = ((literal[1] - 0x58) & ~0x20) == 0;  // 'x' or 'X'
+    const auto result = hex ? lf::util::validateHexLiteral(literal) : lf::util::validateBinaryLiteral(literal);
+    const bool tooLarge = result == lf::astapi::internal::TooLargeForType;
+    if (hex) {
+        recordDiagnostic(tooLarge ? kLexCodeHexTooLargeForType : kLexCodeBadHex, position, length);
+    } else {
+        recordDiagnostic(tooLarge ? kLexCodeBinaryTooLargeForType : kLexCodeBadBinary, position, length);
+    }
+}
+
+void Lexer::parsePragmaComment(std::uint32_t position, std::uint32_t length, std::uint32_t lineStart) {
+    if (text == nullptr || position == 0) return;
+    const std::u16string_view comment(text + (position - 1), length);
+    const auto pragma = lf::astapi::parsePragma(comment, position);
+    if (!pragma) return;
+    switch (pragma->getKind()) {
+        case lf::astapi::PragmaKind::Ok:
+            if (pragmas != nullptr) {
+                pragmas->addPragma(pragma->getArgumentsText(), pragma->getPosition(),
+                                   static_cast<std::uint32_t>(pragma->getPragmaText().size()), lineStart);
+            }
+            break;
+        case lf::astapi::PragmaKind::NoLint:
+            suppressAllMessages = true;
+            if (pragmas != nullptr) pragmas->setSuppressAllMessages(true);
+            break;
+        case lf::astapi::PragmaKind::Ohr: {
+            const std::size_t at = comment.find(u"ohr");
+            if (at != std::u16string_view::npos) {
+                recordDiagnostic(kLexCodeOldCodegenPragma, position + static_cast<std::uint32_t>(at), 3);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (lf::astapi::impliesCodegen(*pragma)) codeGenerationPragma = true;
+}
+
+TreeNode* Lexer::nextToken(std::uint16_t& kind) {
+    TreeNode* node = cursor;
+    lastToken = node;
+    if (!node->isNull() && node->kind != TKIND::YYEOI) {
+        cursor = node->next;
+        node->next = nullNode();
+    }
+    kind = static_cast<std::uint16_t>(node->kind);
+    return node;
+}
+
+TreeNode* Lexer::peekSignificantToken() const {
+    TreeNode* n = cursor;
+    while (!n->isNull()) {
+        const TKIND k = n->kind;
+        if (k != TKIND::CELLMARK && k != TKIND::COMMENT && k != TKIND::BLKCOM && k != TKIND::BLKEND) break;
+        n = n->next;
+    }
+    return n;
+}
+
+std::uint32_t Lexer::trimTrailingNewlines(ca::utils::StringReference& view) {
+    std::size_t n = view.size();
+    while (n > 0 && (view[n - 1] == u'\n' || view[n - 1] == u'\r')) --n;
+    view = ca::utils::StringReference(view.data(), n);
+    return static_cast<std::uint32_t>(n);
+}
+
+WideStream& Lexer::dumpTokens(WideStream& out) const {
+    for (const TreeNode* n = firstToken; !n->isNull(); n = n->next) {
+        const ca::astapi::LineColumnMap* map = n->position.getLineColumnMap();
+        if (map == nullptr) throw ca::utils::FatalInternalException();
+        const std::uint32_t pos = n->position.getPosition();
+        WideStream printed;
+        printNodeText(printed, n);
+        out << ca::text::format(u"%3d/%2d(%d): %s:  %s\n",
+                                {std::int64_t{map->pos2line(pos)}, std::int64_t{map->pos2char(pos)},
+                                 std::int64_t(n->text.size()), nodeKindDisplayText(n->kind),
+                                 std::u16string_view(printed.str())});
+        if (n->kind == TKIND::YYEOI) break;
+    }
+    return out;
+}
+
+}  // namespace ca::core

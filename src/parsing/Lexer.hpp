@@ -1,0 +1,135 @@
+// The scanner: turns the source buffer into the chain of token nodes the
+// parser consumes, records lexical diagnostics and hands pragma comments to
+// the pragma store.
+//
+// Token list: one leaf node per token (value 0, text viewing the source),
+// linked through `next` in source order and ending in a YYEOI node of length
+// 0. Blanks, skipped tokens, comments of blanks only, continuation markers
+// and their line ends make no node; a run of invalid characters makes one ERR
+// node. Comment nodes after a continuation marker carry ContinuationComment,
+// pragma comments carry Pragma.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/CodeManager.hpp"
+#include "core/StringReference.hpp"
+#include "core/TreeNode.hpp"
+#include "core/TreeNodePool.hpp"
+#include "core/WideStream.hpp"
+#include "platform/base/SourceRange.hpp"
+#include "platform/vtok/Vtok.hpp"
+
+namespace ca::core {
+
+class MessagePragmas;
+
+// Lexical codes; the lexical diagnostics pass reports the message named in
+// the comment.
+enum LexicalCode : std::uint32_t {
+    kLexCodeBinaryTooLong = 0,           // BINARYTOOLONG
+    kLexCodeCommentsTooDeep = 1,         // DEEPC, abandons
+    kLexCodeParensTooDeep = 2,           // DEEPN, abandons
+    kLexCodeMatrixTooDeep = 3,           // MDEEP, abandons
+    kLexCodeBlocksTooDeep = 4,           // DEEPS, abandons
+    kLexCodeOldCodegenPragma = 5,        // EMTAG (not an error of the tree)
+    kLexCodeHexTooLong = 6,              // HEXTOOLONG
+    kLexCodeInBlockComment = 7,          // INBLK
+    kLexCodeBadNumber = 8,               // BADFP
+    kLexCodeBidiControl = 9,             // BADCT
+    kLexCodeBadBinary = 10,              // BADHBB
+    kLexCodeBadHex = 11,                 // BADHBH
+    kLexCodeBadCharacter = 12,           // BADCH
+    kLexCodeBadNotEqual = 13,            // BADNE
+    kLexCodeReservedWord = 14,           // RESWD
+    kLexCodeBadSpace = 15,               // BADSP
+    kLexCodeTokenTooLong = 16,           // TEXTL, abandons
+    kLexCodeBinaryTooLargeForType = 17,  // BADHBBT
+    kLexCodeHexTooLargeForType = 18,     // BADHBHT
+    kLexCodeDoubleDot = 19,              // BADOT
+    kLexCodeUnterminatedCharVector = 20, // STRIN
+    kLexCodeUnterminatedString = 21,     // DOUQT
+};
+constexpr std::uint32_t kLexicalCodeCount = 22;
+
+struct LexicalDiagnostic {
+    ca::astapi::SourceRange range;  // 1-based, inclusive end
+    std::uint32_t code = 0;
+};
+
+// True when a record makes the tree count as having errors (every code but
+// the old code-generation pragma).
+bool isLexicalTreeError(const LexicalDiagnostic& d);
+
+// True for the bidirectional embedding, override and isolate controls.
+bool isBidiControl(char16_t c);
+
+class Lexer {
+public:
+    Lexer(TreeNodePool* pool, ca::utils::CodeManager* codeManager, MessagePragmas* pragmas);
+    ~Lexer();
+    Lexer(const Lexer&) = delete;
+    Lexer& operator=(const Lexer&) = delete;
+
+    // Empties the token list, the diagnostics and the flags (not the pragma
+    // store).
+    void reset();
+    // Scans the whole buffer into the token list. CannotContinueAnalysis
+    // after an abandoning diagnostic is recorded; FatalInternalException for
+    // a token the table does not accept.
+    void scanSource();
+    // One step of the scan.
+    TreeNode* nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
+                            std::uint32_t& column);
+
+    // The parser's side: the token at the cursor (unlinked from the list),
+    // its kind written to kind; the YYEOI node again and again at the end.
+    TreeNode* nextToken(std::uint16_t& kind);
+    // The first token from the cursor that is no comment or cell marker.
+    TreeNode* peekSignificantToken() const;
+    // Drops line feeds and carriage returns from the end of the view.
+    static std::uint32_t trimTrailingNewlines(ca::utils::StringReference& text);
+
+    // One line per token: "%3d/%2d(%d): %s:  %s\n" with line, column,
+    // length, kind display text and the node's printed text.
+    WideStream& dumpTokens(WideStream& out) const;
+
+    // Internal codes 202..224 (see LexerCodeTable.hpp): the kind to go on
+    // with, or 201 to skip the token.
+    std::uint32_t handleInternalCode(std::uint32_t length, std::uint32_t code, std::uint32_t lineStart);
+    void recordDiagnostic(std::uint32_t code, std::uint32_t start, std::uint32_t length);
+    void parsePragmaComment(std::uint32_t position, std::uint32_t length, std::uint32_t lineStart);
+
+    const std::vector<LexicalDiagnostic>& getDiagnostics() const { return diagnostics; }
+    bool hasTreeError() const;
+    bool getSuppressAllMessages() const { return suppressAllMessages; }
+    bool hasCodeGenerationPragma() const { return codeGenerationPragma; }
+    const char16_t* getText() const { return text; }
+    std::uint32_t getTextLength() const { return textLength; }
+    TreeNode* getFirstToken() const { return firstToken; }
+
+    // Fields.
+    TreeNodePool* pool;
+    ca::utils::CodeManager* codeManager;
+    TreeNode* firstToken;
+    TreeNode* cursor;
+    TreeNode* lastToken;
+    std::uint32_t positionOffset = 0;
+    std::uint32_t positionBase = 0;
+    std::uint32_t textLength = 0;
+    const char16_t* text = nullptr;
+    bool suppressAllMessages = false;
+    bool codeGenerationPragma = false;
+    bool inContinuation = false;
+    VTOK tokenizer;
+    MessagePragmas* pragmas;
+    std::vector<LexicalDiagnostic> diagnostics;
+
+private:
+    std::uint32_t currentPosition() const { return positionBase + positionOffset; }
+    bool hasBidiControl(std::uint32_t position, std::uint32_t length) const;
+    void checkLiteral(std::uint32_t position, std::uint32_t length);
+};
+
+}  // namespace ca::core
