@@ -1,4 +1,5 @@
 #include "CollectorFixture.hpp"
+#include "core/Loggers.hpp"
 #include "messaging/ItemMakers.hpp"
 
 using namespace vlint::test;
@@ -221,4 +222,23 @@ TEST(TextOutput, SourceLinesAndReset) {
     EXPECT_TRUE(io.getOutput().empty());
     EXPECT_TRUE(io.getMessages().empty());
     EXPECT_EQ(io.getSourceLineText(3), u"def");  // the maps stay
+}
+
+// Traces never change results.
+TEST_F(Collector, TracesLeaveResultsAlone) {
+    auto& logger = ca::globals::messagingLogger();
+    const auto mask = logger.mask();
+    logger.setMask(0x7fff);
+    setSource(kLong);
+    out->addItem(msg(u"AGROW"), 20, 1);
+    out->addItem(fix(u"AGROWf"));
+    out->replacePosition(20, 20, u"x");
+    out->replacePosition(21, 21, u"y");
+    out->addItem(msg(u"AGROW"), 20, 1);
+    out->addItem(msg(u"NOPRT"), 3, 2);
+    out->addItem(msg(u"BUGS"), 3, 2);
+    out->addItem(fix(u"NOPRTf"));
+    const Lines traced = dump();
+    logger.setMask(mask);
+    EXPECT_EQ(traced, (Lines{"NOPRT 1:3-4", "AGROW 1:20-20 +AGROWf [1:21-1:21 'y'] [1:20-1:20 'x']"}));
 }
