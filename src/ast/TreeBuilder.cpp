@@ -558,27 +558,29 @@ Node* TreeBuilder::buildMethodDeclaration(const TreeNode* c) {
     auto* name = lookup<astapi::Identifier>(nameCore);
     auto inputList = buildInputArguments(inputsCore);
 
+    // Without outputs the declaration starts at its name. With outputs it
+    // starts at the first output when they are written without brackets,
+    // else at the last "[" on the line of the first output, before the
+    // declaration's position; the name's position when there is none.
     const std::uint32_t p = pos(c);
-    std::uint32_t at;
-    if (!absent(nameCore) && p == pos(nameCore)) {
-        at = p;
-    } else {
-        at = 0;
-        bool decided = false;
-        if (!absent(outputsCore) && pos(outputsCore) <= p) {
-            const std::u16string between = code_->getText(pos(outputsCore), p);
-            if (between.find(u']') == std::u16string::npos && !c->left->isMock()) {
-                at = pos(outputsCore);
-                decided = true;
+    const std::uint32_t namePos = absent(nameCore) ? p : pos(nameCore);
+    std::uint32_t at = namePos;
+    if (!absent(outputsCore) && pos(outputsCore) >= 1 && pos(outputsCore) <= std::max(p, namePos)) {
+        const std::uint32_t firstOut = pos(outputsCore);
+        const std::uint32_t until = std::max(p, namePos);
+        const std::u16string between = code_->getText(firstOut, until);
+        if (between.find(u']') == std::u16string::npos && !c->left->isMock()) {
+            at = firstOut;
+        } else {
+            std::uint32_t lineStart = firstOut;
+            while (lineStart > 1) {
+                const char16_t ch = code_->getCharacter(lineStart - 1);
+                if (ch == u'\n' || ch == u'\r') break;
+                --lineStart;
             }
-        }
-        if (!decided && p >= 1) {
-            // The last "[" of the declaration's own extent, else the name.
-            const std::uint32_t from = std::max<std::uint32_t>(1, core::subtreeFirstPosition(c));
-            const std::u16string text = code_->getText(from, std::max(from, p));
+            const std::u16string text = code_->getText(lineStart, until);
             const auto bracket = text.rfind(u'[');
-            at = bracket != std::u16string::npos ? from + static_cast<std::uint32_t>(bracket)
-                                                 : (absent(nameCore) ? p : pos(nameCore));
+            if (bracket != std::u16string::npos) at = lineStart + static_cast<std::uint32_t>(bracket);
         }
     }
     auto* n = f.constructNode<MethodDeclarationImpl>(outputs, name, f.copyRange(inputList), at);

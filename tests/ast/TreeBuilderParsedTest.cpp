@@ -355,3 +355,45 @@ TEST(BuiltTree, EveryCorpusFileBuildsAConsistentTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuiltTree, MethodDeclarationsAndNegatedAttributes) {
+    ParsedTree t(
+        "classdef K\n"
+        " methods (~Static)\n"
+        "  [a, b] = m(obj, x)\n"
+        "  r = n(obj)\n"
+        "  p(obj)\n"
+        " end\n"
+        "end\n");
+    const auto& block = as<ca::astapi::MethodsBlock>(as<ca::astapi::Classdef>(t.member(0)).getBody()[0]);
+    ASSERT_EQ(block.getAttributes().size(), 1u);
+    EXPECT_TRUE(block.getAttributes().front().isNegated());
+    EXPECT_TRUE(block.getAttributes().front().isAttributeWithGivenLogicalValue(false));
+    ASSERT_EQ(block.getMethods().size(), 3u);
+    EXPECT_EQ(block.getMethods()[0].getPosition(), 33u);  // the "["
+    EXPECT_EQ(block.getMethods()[1].getPosition(), 54u);  // r
+    EXPECT_EQ(block.getMethods()[2].getPosition(), 67u);  // p
+    EXPECT_EQ(block.getMethods()[0].getClosingPosition(), 50u);
+}
+
+TEST(BuiltTree, ImportWordAndBlockCommentLinesHaveNoNode) {
+    ParsedTree t("import pkg.*;\n%{\n%}\n%{\na\n%}\n");
+    ASSERT_EQ(t.root().getBody().size(), 1u);
+    EXPECT_EQ(t.member(0).getKind(), ca::astapi::NodeKind::ImportCommand);
+    for (std::size_t i = 0; i < t.table.size(); ++i) {
+        const ca::core::TreeNode* c = t.table[i];
+        if (c->kind == TKIND::ID || c->kind == TKIND::COMMENT || c->kind == TKIND::BLKCOM) {
+            EXPECT_EQ(t.builder.getNodes()[i], nullptr) << i;
+        }
+    }
+    const auto comments = t.ast->getComments();
+    ASSERT_EQ(comments.size(), 2u);
+    EXPECT_EQ(comments[0].getText(), u"");
+    EXPECT_EQ(comments[0].getPosition(), 15u);
+    EXPECT_EQ(comments[0].getClosingPosition(), 19u);
+    EXPECT_EQ(comments[1].getText(), u"a\n");
+}
+
+}  // namespace
