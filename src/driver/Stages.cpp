@@ -1,0 +1,98 @@
+// The stage driver: every analysis stage after the parse, each under its
+// timer, and the final numbering of the core nodes.
+#include "analyses/flow/UseDefinition.hpp"
+#include "driver/NodeNumbering.hpp"
+#include "driver/VLNT.hpp"
+#include "platform/base/Exception.hpp"
+#include "platform/base/Timer.hpp"
+
+using ca::core::isNull;
+using ca::core::TreeNode;
+
+void VLNT::runAnalysisStages() {
+    if (!vcosQuery) throw ca::utils::FatalInternalException();
+    {
+        ca::astapi::Timer timer("Id Use");
+        idUseAnalysis = std::make_shared<ca::nameresolution::IdUseAnalysis>(root);
+    }
+    {
+        ca::astapi::Timer timer("Name Resolution");
+        runNameResolution(root);
+    }
+    depthCount = 0;
+    if (fileType == ca::FileType::FunctionFile && symbols->getRecordCount() > 1 &&
+        symbols->getRecord(1).clue == ca::core::clue::Fd &&
+        symbols->findInScope(ca::utils::StringReference(u"testharness"), 1) != ca::core::kNoSymbol)
+        testHarness = true;
+    markColonIndexing();
+    {
+        ca::astapi::Timer timer("Context Analysis");
+        contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(root, *symbols);
+    }
+    {
+        ca::astapi::Timer timer("Reachability Before Usedef Analysis");
+        reachabilityAnalysis = std::make_shared<ca::reachability::ReachabilityAnalysisBeforeUseDef>(root);
+    }
+    {
+        ca::astapi::Timer timer("Usedef Analysis");
+        bool const codegen = (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) &&
+                             analysisOptions.isCodeGen();
+        for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
+            markReachableStatements(*this, n, n->getNext());
+            if (codegen) {
+                if (n->is(TKIND::FUNCTION))
+                    symbols->markExtrinsicSymbols(n->getRight(), n->getLeft()->getRight()->getLeft()->getValue());
+                else if (n->is(TKIND::CLASSDEF))
+                    symbols->markExtrinsicSymbols(n->getRight(), 0);
+            }
+            if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) analyzeFunctionUseDef(*this, n);
+        }
+        analyzeTopLevelUseDef(*this, root);
+    }
+    {
+        ca::astapi::Timer timer("Reachability After Usedef Analysis");
+        reachabilityAnalysis = std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root);
+    }
+    numberNodes();
+    {
+        ca::astapi::Timer timer("Type Analysis");
+        inferTypes(*this, root);
+    }
+    {
+        ca::astapi::Timer timer("VCOS Analysis");
+        std::shared_ptr<ca::vcos::VcosAnalyzer const> classes = getVcosAnalyzer();
+        vcosAnalysis = std::make_shared<ca::vcos::VcosAnalysis>(*symbols, idUseAnalysis, classes, code.fileName, root);
+    }
+    {
+        ca::astapi::Timer timer("Linting");
+        lintStatements(*this, root);
+        if (!parforLoops.empty()) runParforAnalyses(*this);
+        lintUseSet(*this);
+    }
+    dump_a_tree(root);
+    {
+        ca::astapi::Timer timer("Usedef Messages");
+        reportPreallocation(*this, root);
+    }
+}
+
+void VLNT::numberNodes() {
+    ca::driver::NodeNumbering numbering;
+    numbering.nodeCount = nodeCount;
+    numbering.joinCount = joinCount;
+    numbering.number(root);
+    nodeTable = std::move(numbering.table);
+    nodeCount = numbering.nodeCount;
+    joinCount = numbering.joinCount;
+}
+
+std::vector<TreeNode*> VLNT::makeNodeList(TreeNode* start, int mode) const {
+    if (start == nullptr || isNull(start)) throw ca::utils::FatalInternalException();
+    std::vector<TreeNode*> list;
+    if (mode == 0) {
+        list.push_back(start);
+    } else if (mode == 1) {
+        for (TreeNode* n = start; !isNull(n); n = n->getNext()) list.push_back(n);
+    }
+    return list;
+}

@@ -1,0 +1,131 @@
+// Construction, reset and the small services of the engine.
+#include "driver/VLNT.hpp"
+
+#include <set>
+
+#include "core/Accessors.hpp"
+
+#include "messaging/ItemMakers.hpp"
+#include "platform/base/Exception.hpp"
+
+using ca::core::isNull;
+using ca::core::TreeNode;
+
+std::int32_t callArgumentCount(TreeNode const* node) {
+    if (!node->is(TKIND::CALL) && !node->is(TKIND::DCALL)) return -1;
+    std::int32_t n = 0;
+    for (TreeNode const* a = node->getRight(); !isNull(a); a = a->getNext()) ++n;
+    return n;
+}
+
+VLNT::VLNT(ca::messaging::IO* output)
+    : parser(&code, &lexer, &lineColumns, &pool, &languageOptions),
+      pool(&code, &lineColumns),
+      ruleRegistry(out, dictionary, rules),
+      io(output),
+      lexer(&pool, &code, &pragmas),
+      out(io, &lexer, &dictionary, &lineColumns, &code, &pragmas, &sourceRanges),
+      symbols(std::make_unique<ca::core::SymbolTable>(&code, &params)) {
+    for (WorkTable& t : useDefTables) t.max_load_factor(1.0f);
+    resetOptions();
+    registerAllMessagingRules(ruleRegistry);
+    out.set_fix(true);
+    if (io) io->setSourceMaps(&lineColumns, &code);
+}
+
+VLNT::~VLNT() {
+    out.reset_messages();
+    dictionary.reset();
+    reset();
+}
+
+void VLNT::resetOptions() {
+    symbols->setDumpFlag(false);
+    dumpTree = dumpTypes = dumpEdit = keepComments = keepCellMarkers = false;
+    testHarness = listCalls = dumpPf = dumpTokens = embeddedOutputs = false;
+    lexer.suppressAllMessages = false;
+    lexer.codeGenerationPragma = false;
+    depthCount = parentCount = decorateCount = 0;
+    params.clear();
+    params.allNames = false;
+    printOptions.setPrintIds(false);
+    printOptions.setPrintFixes(false);
+    printOptions.setPrintSeverity(false);
+    analysisOptions = ca::AnalysisOptions();
+    maxDepthExpression = kDefaultMaxDepthExpression;
+    maxParentExpression = kDefaultMaxParentExpression;
+    maxDecorateTree = kDefaultMaxDecorateTree;
+    syntaxDiagnostics.clear();
+    sourceRanges.clear();
+}
+
+void VLNT::reset() {
+    resetOptions();
+    parforLoops.clear();
+    nodeTable.clear();
+    nodeCount = joinCount = 0;
+    symbols->reset();
+    pragmas.clear();
+    pool.clear();
+    refreshLanguageOptions();
+    lexer.reset();
+    parser.reset();
+    fileType = ca::FileType::Undetermined;
+    vcosAnalyzer.reset();
+    contextAnalysis.reset();
+    vcosAnalysis.reset();
+    idUseAnalysis.reset();
+    reachabilityAnalysis.reset();
+    syntaxDiagnostics.clear();
+    sourceRanges.clear();
+    root = nullptr;
+}
+
+void VLNT::resetMessages() {
+    out.reset_messages();
+    dictionary.reset();
+}
+
+void VLNT::setVcosQuery(std::unique_ptr<VcosQueryHolder> holder) { vcosQuery = std::move(holder); }
+
+void VLNT::setLanguageOptions(lf::util::LanguageOptions options) { languageOptions.install(options); }
+
+void VLNT::refreshLanguageOptions() { languageOptions.refresh(); }
+
+std::shared_ptr<ca::vcos::VcosAnalyzer> VLNT::getVcosAnalyzer() {
+    if (root == nullptr || isNull(root) || vcosAnalyzer) return vcosAnalyzer;
+    if (!vcosQuery) throw ca::utils::FatalInternalException();
+    std::set<std::u16string> names;
+    for (TreeNode* n = root; !isNull(n); n = n->getNext())
+        if (n->is(TKIND::CLASSDEF))
+            for (std::u16string const& s : ca::core::classdef::getSuperclasses(n)) names.insert(s);
+    vcosAnalyzer = std::shared_ptr<ca::vcos::VcosAnalyzer>(vcosQuery->createAnalyzer(names, code.fileName));
+    return vcosAnalyzer;
+}
+
+std::vector<TreeNode*> VLNT::getNodeRange() const {
+    std::uint32_t const n = nodeCount - joinCount;
+    return std::vector<TreeNode*>(nodeTable.begin(), nodeTable.begin() + std::min<std::size_t>(n, nodeTable.size()));
+}
+
+void VLNT::reportForFile(char16_t const* id, std::u16string const& hole) {
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::astapi::StringId(id), hole);
+    if (item) out.addItemForFile(std::move(item));
+}
+
+void VLNT::reportAtBeginning(char16_t const* id) {
+    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::astapi::StringId(id));
+    if (item) out.addItemAtBeginning(std::move(item));
+}
+
+void VLNT::reportAtBeginning(char16_t const* id, std::u16string const& hole) {
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::astapi::StringId(id), hole);
+    if (item) out.addItemAtBeginning(std::move(item));
+}
+
+void VLNT::reportTooComplex() {
+    static ca::astapi::StringId const id(u"MXASET");
+    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, id);
+    if (item) out.addItemAtBeginning(std::move(item));
+    throw ca::core::CannotContinueAnalysis();
+}

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "EngineTestSupport.hpp"
+#include "platform/base/Exception.hpp"
+#include "platform/base/Features.hpp"
+#include "platform/base/Timer.hpp"
+
+namespace {
+
+using ca::core::isNull;
+using ca::core::TreeNode;
+using vlint_test::EngineFixture;
+
+class EngineTest : public ::testing::Test, public EngineFixture {
+protected:
+    // The client road: throws ca::InvalidAnalysisException for a failed run.
+    bool analyze(std::u16string const& text, std::vector<std::u16string> words = {}) {
+        io.reset();
+        engine.resetMessages();
+        return engine.analyzeForClient(ca::CodeInput::createFromSourceCode(text), options(std::move(words)));
+    }
+    TreeNode* root() { return engine.getTreeRoot(); }
+};
+
+// Engine object.
+
+TEST_F(EngineTest, NewAndResetEnginesHaveTheDefaults) {
+    auto check = [this] {
+        EXPECT_EQ(engine.getFileType(), ca::FileType::Undetermined);
+        EXPECT_EQ(engine.getMaxDepthExpression(), 1000);
+        EXPECT_EQ(engine.getMaxParentExpression(), 3000);
+        EXPECT_EQ(engine.getMaxDecorateTree(), 1000);
+        EXPECT_EQ(engine.getTreeRoot(), nullptr);
+        EXPECT_EQ(engine.getNodeCount(), 0u);
+        EXPECT_FALSE(engine.getContextAnalysis());
+        EXPECT_FALSE(engine.getReachabilityAnalysis());
+        EXPECT_EQ(engine.getSymbolTable().getRecordCount(), 1u);
+    };
+    check();
+    std::size_t const rules = engine.getRules().size();
+    lint(u"x = 1;", {u"-maxDecorateTree=5", u"-tree"});
+    engine.reset();
+    check();
+    EXPECT_EQ(engine.getRules().size(), rules);
+}
+
+TEST_F(EngineTest, FixesAreOnInANewEngine) {
+    // The message store keeps fixes only while fixes are on; a failed run
+    // switches them off until the messages are reset.
+    ca::messaging::IO otherIo;
+    VLNT other(&otherIo);
+    EXPECT_TRUE(other.getMSG_OUT().getFix());
+    other.setVcosQuery(vlint_test::noHostQuery());
+    EXPECT_THROW(other.analyzeForClient(ca::CodeInput::createFromSourceCode(u"x = 1;"),
+                                        options({u"-maxDecorateTree=1"})),
+                 ca::InvalidAnalysisException);
+    EXPECT_FALSE(other.getMSG_OUT().getFix());
+    other.resetMessages();
+    EXPECT_TRUE(other.getMSG_OUT().getFix());
+}
+
+TEST_F(EngineTest, TheSecondQueryHolderReplacesTheFirst) {
+    auto first = std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr);
+    auto second = std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr);
+    engine.setVcosQuery(std::make_unique<VcosQueryHolder>(first));
+    engine.setVcosQuery(std::make_unique<VcosQueryHolder>(second));
+    EXPECT_EQ(first.use_count(), 1);
+    EXPECT_EQ(engine.getVcosQuery()->getQuery(), second);
+}
+
+TEST_F(EngineTest, ClassInformationIsMadeOncePerFileFromEverySuperclass) {
+    EXPECT_FALSE(engine.getVcosAnalyzer());  // no tree yet
+    lint(u"classdef A < B & C\nend\nclassdef D < C & E\nend\n");
+    std::shared_ptr<ca::vcos::VcosAnalyzer> const classes = engine.getVcosAnalyzer();
+    ASSERT_TRUE(classes);
+    EXPECT_EQ(engine.getVcosAnalyzer(), classes);
+    EXPECT_EQ(classes->getClassNames(), (std::set<std::u16string>{u"B", u"C", u"E"}));
+    EXPECT_FALSE(classes->hasClassInformation());  // no host behind the query
+    EXPECT_FALSE(classes->isHandleClass(u"B").has_value());
+    engine.reset();
+    EXPECT_FALSE(engine.getVcosAnalyzer());
+}
+
+TEST_F(EngineTest, InstalledLanguageOptionsOutliveResets) {
+    foundation::feature::ScopedFeature on("FunctionsAnywhereInScript", true);
+    engine.reset();
+    EXPECT_TRUE(engine.getLanguageOptions().functionsAnywhereInScript);
+    engine.setLanguageOptions(lf::util::LanguageOptions{false});
+    engine.reset();
+    EXPECT_FALSE(engine.getLanguageOptions().functionsAnywhereInScript);
+}
+
+TEST_F(EngineTest, JoinSerialKeepsCountingAcrossFiles) {
+    EXPECT_EQ(engine.getNextJoinSerial(), 1000);
+    engine.joinSerial() += 3;
+    lint(u"x = 1;");
+    EXPECT_EQ(engine.getNextJoinSerial(), 1003);
+}
+
+// Source reading.
+
+TEST_F(EngineTest, MissingFileIsReportedAndGivenUp) {
+    std::u16string const name = u"/nonexistent/dir/missing.m";
+    lintInput(ca::CodeInput::createFromFileName(name));
+    ASSERT_EQ(tags(), std::vector<std::u16string>{u"NOFIL"});
+    EXPECT_EQ(messages().front().getHoleContents().at(0), name);
+    io.reset();
+    engine.resetMessages();
+    EXPECT_THROW(engine.analyzeForClient(ca::CodeInput::createFromFileName(name), options()),
+                 ca::InvalidAnalysisException);
+    EXPECT_EQ(tags(), std::vector<std::u16string>{u"NOFIL"});
+}
+
+TEST_F(EngineTest, SuppliedTextWinsOverAMissingFile) {
+    lintInput(ca::CodeInput::createFromSourceCodeAndFileName(u"x = 1;", u"missing_here.m"));
+    EXPECT_FALSE(has(u"NOFIL"));
+    EXPECT_NE(root(), nullptr);
+}
+
+TEST_F(EngineTest, UnreadableFileIsNotAnalysedAsEmpty) {
+    // A folder is not a file.
+    lintInput(ca::CodeInput::createFromFileName(ca::text::fromUtf8(VLINT_SOURCE_DIR)));
+    EXPECT_EQ(tags().size(), 1u);
+    EXPECT_TRUE(has(u"MDOTM") || has(u"RDERR")) << ca::text::toUtf8(tags().at(0));
+    EXPECT_EQ(root(), nullptr);
+}
+
+TEST_F(EngineTest, BadFileNameStillAnalysesTheText) {
+    lintInput(ca::CodeInput::createFromSourceCodeAndFileName(std::u16string(64, u'a') + u" = 1;", u"9bad.m"));
+    ASSERT_TRUE(has(u"BDFIL"));
+    for (auto const& m : messages()) {
+        if (m.getMessageTag() == u"BDFIL") {
+            EXPECT_EQ(m.getHoleContents().at(0), u"63");
+        }
+    }
+    EXPECT_TRUE(has(u"LNGNM"));  // the text was analysed
+}
+
+TEST_F(EngineTest, VlxExtensionSwitchesEmbeddedOutputsOnExactly) {
+    lintInput(ca::CodeInput::createFromSourceCodeAndFileName(u"x = 1;", u"live.vlx"));
+    EXPECT_EQ(engine.getEmbeddedOutputsMode(), 1u);
+    lintInput(ca::CodeInput::createFromSourceCodeAndFileName(u"x = 1;", u"live.VLX"));
+    EXPECT_EQ(engine.getEmbeddedOutputsMode(), 0u);
+    lintInput(ca::CodeInput::createFromSourceCode(u"x = 1;"));
+    EXPECT_EQ(engine.getEmbeddedOutputsMode(), 0u);
+}
+
+TEST_F(EngineTest, EncryptedFormIsRefusedFirst) {
+    std::u16string text(23, u' ');
+    for (auto const& s : ca::utils::kEncryptedSignature) text[s.index] = s.unit;
+    lint(u"\n" + text.substr(1));
+    EXPECT_FALSE(has(u"MDZELT"));  // the signature must start the text
+    lint(text + u"\nx = 1 +");
+    EXPECT_EQ(tags(), std::vector<std::u16string>{u"MDZELT"});
+    EXPECT_EQ(messages().front().getHoleContents().at(0), u"");
+    EXPECT_EQ(root(), nullptr);
+    lint(text.substr(0, 22));
+    EXPECT_FALSE(has(u"MDZELT"));
+}
+
+// Failure mapping.
+
+TEST_F(EngineTest, DecorationLimitGivesOnlyTooComplex) {
+    EXPECT_THROW(analyze(u"x = 1;", {u"-maxDecorateTree=1"}), ca::InvalidAnalysisException);
+    EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"});
+    EXPECT_TRUE(engine.hasBlockStructureError());
+    EXPECT_TRUE(engine.hasDiscardedParse());
+    EXPECT_FALSE(engine.getMSG_OUT().getFix());
+    // A limit of 0 or below switches the check off.
+    EXPECT_NO_THROW(analyze(u"x = 1;", {u"-maxDecorateTree=0"}));
+    EXPECT_EQ(engine.getDecorateCount(), 0);
+    EXPECT_NO_THROW(analyze(u"x = 1;", {u"-maxDecorateTree=-3", u"-maxParentExpression=0"}));
+}
+
+TEST_F(EngineTest, ParentLinkLimitGivesTooComplex) {
+    EXPECT_THROW(analyze(u"x = ((((1))));", {u"-maxParentExpression=3"}), ca::InvalidAnalysisException);
+    EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"});
+}
+
+TEST_F(EngineTest, TooComplexComesBeforeTheFrontEndMessages) {
+    EXPECT_THROW(analyze(u"x = 1 != 2;", {u"-maxDecorateTree=1"}), ca::InvalidAnalysisException);
+    ASSERT_GE(tags().size(), 2u);
+    EXPECT_EQ(tags().front(), u"MXASET");
+}
+
+TEST_F(EngineTest, InternalFailureBecomesQuit) {
+    ca::messaging::IO otherIo;
+    VLNT noQuery(&otherIo);  // the stage driver needs the class-path query
+    EXPECT_THROW(noQuery.analyzeForClient(ca::CodeInput::createFromSourceCode(u"x = 1;"), options()),
+                 ca::InvalidAnalysisException);
+    noQuery.getMSG_OUT().dump_messages();
+    ASSERT_FALSE(otherIo.getMessages().empty());
+    EXPECT_EQ(otherIo.getMessages().front().getMessageTag(), u"QUIT");
+    EXPECT_FALSE(noQuery.getMSG_OUT().getFix());
+}
+
+TEST_F(EngineTest, LongNameIsCutTo63Characters) {
+    std::u16string const name = std::u16string(63, u'a') + u"b";
+    lint(u"y = 2;\n" + name + u" = 1;");
+    ASSERT_EQ(tags(), std::vector<std::u16string>{u"LNGNM"});
+    auto const& m = messages().front();
+    EXPECT_EQ(m.getHoleContents().at(0), u"63");
+    EXPECT_EQ(m.getPosition(), (ca::messages::Position{2, 1, 63}));
+    // The identifier's text lost its last character.
+    TreeNode* id = root()->getNext()->getLeft()->getLeft();
+    ASSERT_TRUE(id->is(TKIND::ID));
+    EXPECT_EQ(id->getText().str(), std::u16string(63, u'a'));
+
+    lint(std::u16string(63, u'a') + u" = 1;");
+    EXPECT_FALSE(has(u"LNGNM"));
+    // Only the last dotted component counts.
+    lint(u"x." + std::u16string(70, u'f') + u" = 1;");
+    EXPECT_TRUE(has(u"LNGNM"));
+    lint(std::u16string(70, u'f') + u".x = 1;");
+    EXPECT_TRUE(has(u"LNGNM"));
+}
+
+std::u16string switchWithCases(int n) {
+    std::u16string text = u"switch x\n";
+    for (int i = 0; i < n; ++i) text += u"case 1\n";
+    return text + u"end\n";
+}
+
+TEST_F(EngineTest, AtMost8000ClausesInOneChain) {
+    lint(switchWithCases(8000), {u"-maxDecorateTree=0", u"-maxParentExpression=0"});
+    EXPECT_FALSE(has(u"MXASET"));
+    EXPECT_THROW(analyze(switchWithCases(8001), {u"-maxDecorateTree=0", u"-maxParentExpression=0"}),
+                 ca::InvalidAnalysisException);
+    EXPECT_TRUE(has(u"MXASET"));
+}
+
+TEST_F(EngineTest, LegacyRoadEndsQuietly) {
+    EXPECT_NO_THROW(lint(u"x = 1;", {u"-maxParentExpression=1"}));
+    EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"});
+}
+
+TEST_F(EngineTest, ClientRoadAlwaysKeepsCommentsAndCellMarkers) {
+    EXPECT_FALSE(analyze(u"%% cell\nx = 1; % note\n"));
+    EXPECT_TRUE(engine.getKeepComments());
+    EXPECT_TRUE(engine.getKeepCellMarkers());
+    lint(u"%% cell\nx = 1; % note\n");
+    EXPECT_FALSE(engine.getKeepComments());
+    lint(u"%% cell\nx = 1; % note\n", {u"-com"});
+    EXPECT_TRUE(engine.getKeepComments());
+    EXPECT_FALSE(engine.getKeepCellMarkers());
+}
+
+TEST_F(EngineTest, EmptyFileRunsNoStage) {
+    std::vector<std::string> names;
+    ca::astapi::Timer::setSink([&](std::string const& n) { names.push_back(n); });
+    EXPECT_FALSE(analyze(u""));
+    ca::astapi::Timer::setSink(nullptr);
+    EXPECT_EQ(names, std::vector<std::string>{"Parsing"});
+}
+
+// Stage driver.
+
+TEST_F(EngineTest, StagesRunInOrderEachUnderItsTimer) {
+    std::vector<std::string> names;
+    ca::astapi::Timer::setSink([&](std::string const& n) { names.push_back(n); });
+    EXPECT_FALSE(analyze(u"function f\nx = 1;\nend\n"));
+    ca::astapi::Timer::setSink(nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"Parsing", "Id Use", "Name Resolution", "Context Analysis",
+                                                "Reachability Before Usedef Analysis", "Usedef Analysis",
+                                                "Reachability After Usedef Analysis", "Type Analysis",
+                                                "VCOS Analysis", "Linting", "Usedef Messages",
+                                                "TreeNode Rule System"}));
+    EXPECT_TRUE(engine.getContextAnalysis());
+    EXPECT_TRUE(engine.getVcosAnalysis());
+    EXPECT_TRUE(engine.getIdUseAnalysis());
+    EXPECT_TRUE(dynamic_cast<ca::reachability::ReachabilityAnalysisAfterUseDef*>(
+        engine.getReachabilityAnalysis().get()));
+}
+
+TEST_F(EngineTest, NodeTableHoldsEveryNodeAtItsSerial) {
+    lint(u"x = 1;\ny = x + 2;\n");
+    std::vector<TreeNode*> const range = engine.getNodeRange();
+    ASSERT_EQ(range.size(), engine.getOrdinaryNodeCount());
+    ASSERT_GT(range.size(), 4u);
+    EXPECT_EQ(range[0], root());
+    for (std::uint32_t i = 0; i < range.size(); ++i) EXPECT_EQ(range[i]->serial, i);
+}
+
+TEST_F(EngineTest, NodeListModes) {
+    lint(u"x = 1;\ny = 2;\nz = 3;\n");
+    EXPECT_EQ(engine.makeNodeList(root(), 0).size(), 1u);
+    EXPECT_EQ(engine.makeNodeList(root(), 1).size(), 3u);
+    EXPECT_TRUE(engine.makeNodeList(root(), 2).empty());
+    EXPECT_THROW(engine.makeNodeList(ca::core::nullNode(), 1), ca::utils::FatalInternalException);
+}
+
+// Name-resolution passes.
+
+TEST_F(EngineTest, ParentsAndBackLinks) {
+    lint(u"x = 1;\ny = 2;\n");
+    TreeNode* first = root();
+    TreeNode* second = first->getNext();
+    EXPECT_TRUE(isNull(first->getParent()));
+    EXPECT_TRUE(isNull(first->getBackLink()));
+    EXPECT_TRUE(isNull(second->getParent()));
+    EXPECT_EQ(second->getBackLink(), first);
+    TreeNode* child = first->getLeft();
+    ASSERT_FALSE(isNull(child));
+    EXPECT_EQ(child->getParent(), first);
+    EXPECT_EQ(child->getBackLink(), first);
+    for (TreeNode* n = child->getNext(); !isNull(n); n = n->getNext()) EXPECT_EQ(n->getParent(), first);
+}
+
+TEST_F(EngineTest, WrappingANameInACallKeepsEveryLink) {
+    lint(u"f\ng = 1;\n");
+    TreeNode* stmt = root();
+    TreeNode* id = stmt->getLeft();
+    ASSERT_TRUE(id->is(TKIND::ID));
+    TreeNode* after = id->getNext();
+    TreeNode* call = engine.wrapInCall(id);
+    EXPECT_TRUE(call->is(TKIND::CALL));
+    EXPECT_EQ(stmt->getLeft(), call);
+    EXPECT_EQ(call->getLeft(), id);
+    EXPECT_TRUE(isNull(call->getRight()));
+    EXPECT_EQ(call->getParent(), stmt);
+    EXPECT_EQ(call->getBackLink(), stmt);
+    EXPECT_EQ(call->getNext(), after);
+    EXPECT_EQ(id->getParent(), call);
+    EXPECT_EQ(id->getBackLink(), call);
+    EXPECT_TRUE(isNull(id->getNext()));
+    EXPECT_EQ(call->getPos(), id->getPos());
+    EXPECT_EQ(callArgumentCount(call), 0);
+    EXPECT_EQ(callArgumentCount(id), -1);
+    // A node whose back link does not point at it cannot be wrapped.
+    id->backLink = root()->getNext();
+    EXPECT_THROW(engine.wrapInCall(id), ca::utils::FatalInternalException);
+}
+
+TEST_F(EngineTest, BareColonMakesIndexing) {
+    // Without linked names, y(:) and y(1, :) become indexing in the colon
+    // pass and y(a:b) stays as it was; an indexed field is indexing at once.
+    struct Case {
+        std::u16string text;
+        TKIND kind;
+    };
+    Case const cases[] = {
+        {u"z = y(:);", TKIND::SUBSCR},
+        {u"z = y(1, :);", TKIND::SUBSCR},
+        {u"z = y(a:b);", TKIND::LP},
+        {u"z = s.f(1);", TKIND::SUBSCR},
+    };
+    for (Case const& c : cases) {
+        lint(c.text);
+        TreeNode* rhs = root()->getLeft()->getRight();
+        EXPECT_EQ(rhs->getKind(), c.kind) << ca::text::toUtf8(c.text);
+    }
+}
+
+// Debug dump.
+
+TEST_F(EngineTest, DumpsGoIntoOneLineInAFixedOrder) {
+    lint(u"x = 1;", {u"-tab", u"-tree"});
+    ASSERT_EQ(io.getOutput().size(), 1u);
+    std::u16string const both = io.getOutput().front();
+    lint(u"x = 1;", {u"-db"});
+    ASSERT_EQ(io.getOutput().size(), 1u);
+    EXPECT_EQ(io.getOutput().front(), both);
+    lint(u"x = 1;", {u"-tree"});
+    std::u16string const tree = io.getOutput().front();
+    EXPECT_EQ(both.substr(0, tree.size()), tree);  // the node list comes first
+    lint(u"x = 1;", {u"-pf"});
+    EXPECT_TRUE(io.getOutput().empty());
+    lint(u"x = 1;");
+    EXPECT_TRUE(io.getOutput().empty());
+}
+
+TEST_F(EngineTest, TokenDumpIsOneLinePerScan) {
+    lint(u"x = 1;", {u"-lex"});
+    ASSERT_EQ(io.getOutput().size(), 1u);
+    EXPECT_FALSE(io.getOutput().front().empty());
+}
+
+}  // namespace
