@@ -145,9 +145,9 @@ private:
     void separated(lf::astapi::Range<T> nodes, std::u16string_view separator);
     template <class T>
     void block(lf::astapi::Range<T> nodes, bool indented);
-    template <class T>
-    void classBlock(const T& n, std::u16string_view keyword, lf::astapi::Range<const astapi::Node> members);
-    void signature(const astapi::Node& n, const lf::astapi::Signature& s);
+    template <class T, class M>
+    void classBlock(const T& n, std::u16string_view keyword, lf::astapi::Range<const M> members);
+    void signature(const lf::astapi::Signature& s);
     void functionRule(const astapi::Node& n, const lf::astapi::Signature& s,
                       lf::astapi::Range<const astapi::ArgumentsBlock> argumentsBlocks,
                       lf::astapi::Range<const astapi::Node> body);
