@@ -2,9 +2,16 @@
 // scanned, and scanning plus parsing.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
-#include "../tests/parsing/ParserTestSupport.hpp"
+#include "core/CodeManager.hpp"
+#include "core/TreeNodePool.hpp"
+#include "parsing/Lexer.hpp"
+#include "parsing/MessagePragmas.hpp"
+#include "parsing/Parser.hpp"
+#include "platform/base/LineColumnMap.hpp"
+#include "platform/base/Text.hpp"
 
 namespace {
 
@@ -48,7 +55,8 @@ struct Fixture {
     ca::utils::CodeManager code;
     ca::astapi::LineColumnMap map;
     std::unique_ptr<ca::core::TreeNodePool> pool;
-    parsertest::ListTokens tokens;
+    ca::core::MessagePragmas pragmas;
+    std::unique_ptr<ca::core::Lexer> lexer;
     std::unique_ptr<ca::core::Parser> parser;
 
     explicit Fixture(std::size_t size) {
@@ -56,13 +64,14 @@ struct Fixture {
         code.attach();
         map.build(code.sourceText);
         pool = std::make_unique<ca::core::TreeNodePool>(&code, &map);
-        parser = std::make_unique<ca::core::Parser>(&code, &tokens, &map, pool.get());
+        lexer = std::make_unique<ca::core::Lexer>(pool.get(), &code, &pragmas);
+        parser = std::make_unique<ca::core::Parser>(&code, lexer.get(), &map, pool.get());
     }
     void scan() {
         pool->clear();
-        tokens = parsertest::ListTokens{};
-        tokens.tokens.reserve(code.length / 2);
-        parsertest::scanInto(tokens, *pool, code.sourceText);
+        pragmas = ca::core::MessagePragmas{};
+        lexer->reset();
+        lexer->scanSource();
     }
     int parse() {
         parser->reset();
@@ -96,6 +105,18 @@ void BM_ScanAndParse(benchmark::State& state) {
                             static_cast<std::int64_t>(f.code.length));
 }
 BENCHMARK(BM_ScanAndParse)->Arg(128)->Arg(8192)->Unit(benchmark::kMillisecond);
+
+// The scanner alone, for the split of the two figures above.
+void BM_ScanOnly(benchmark::State& state) {
+    Fixture f(static_cast<std::size_t>(state.range(0)) << 10);
+    for (auto _ : state) {
+        f.scan();
+        benchmark::DoNotOptimize(f.lexer->getFirstToken());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(f.code.length));
+}
+BENCHMARK(BM_ScanOnly)->Arg(128)->Arg(8192)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

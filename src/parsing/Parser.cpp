@@ -10,6 +10,7 @@
 #include "core/Loggers.hpp"
 #include "core/TreeUtils.hpp"
 #include "parsing/Grammar.hpp"
+#include "parsing/Lexer.hpp"
 #include "parsing/ParserTrace.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Features.hpp"
@@ -18,6 +19,37 @@ namespace ca::core {
 
 namespace gr = grammar;
 namespace sym = grammar::sym;
+
+namespace {
+
+// The scanner as a token source.
+class LexerTokens final : public TokenSource {
+public:
+    explicit LexerTokens(Lexer* lexer) : lexer_(lexer) {}
+    TreeNode* nextToken() override {
+        std::uint16_t kind = 0;
+        return lexer_->nextToken(kind);
+    }
+    TreeNode* peekSignificantToken() override { return lexer_->peekSignificantToken(); }
+    void trimTrailingNewlines(TreeNode* comment) override { Lexer::trimTrailingNewlines(comment->text); }
+
+private:
+    Lexer* lexer_;
+};
+
+}  // namespace
+
+Parser::Parser(ca::utils::CodeManager* codeManager_, Lexer* lexer_, ca::astapi::LineColumnMap* map, TreeNodePool* pool_,
+               const void* languageOptions_)
+    : codeManager(codeManager_),
+      lexer(lexer_),
+      lineColumnMap(map),
+      pool(pool_),
+      languageOptions(languageOptions_),
+      tokens_(nullptr),
+      ownedTokens_(std::make_unique<LexerTokens>(lexer_)) {
+    tokens_ = ownedTokens_.get();
+}
 
 Parser::Parser(ca::utils::CodeManager* codeManager_, TokenSource* tokens, ca::astapi::LineColumnMap* map,
                TreeNodePool* pool_, const void* languageOptions_)

@@ -108,6 +108,10 @@ public:
     static constexpr std::uint32_t kMaxReportedErrors = 1000;
     static constexpr int kMaxOpenFunctions = 16;
 
+    // Takes the tokens from the scanner.
+    Parser(ca::utils::CodeManager* codeManager, Lexer* lexer, ca::astapi::LineColumnMap* lineColumnMap,
+           TreeNodePool* pool, const void* languageOptions = nullptr);
+    // Takes the tokens from another source (tests, tools).
     Parser(ca::utils::CodeManager* codeManager, TokenSource* tokens, ca::astapi::LineColumnMap* lineColumnMap,
            TreeNodePool* pool, const void* languageOptions = nullptr);
     ~Parser();

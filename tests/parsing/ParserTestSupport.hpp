@@ -12,7 +12,9 @@
 #include "core/TreeKind.hpp"
 #include "core/TreeNode.hpp"
 #include "core/TreeNodePool.hpp"
+#include "parsing/Lexer.hpp"
 #include "parsing/LexerCodeTable.hpp"
+#include "parsing/MessagePragmas.hpp"
 #include "parsing/Parser.hpp"
 #include "platform/base/LineColumnMap.hpp"
 #include "platform/base/Text.hpp"
@@ -98,12 +100,13 @@ inline void scanInto(ListTokens& out, ca::core::TreeNodePool& pool, const std::u
     out.tokens.push_back(pool.newNode(TKIND::YYEOI, 0, static_cast<std::uint32_t>(text.size()) + 1, 0));
 }
 
-// One parse of one source text, engine style.
+// One parse of one source text with the scanner, engine style.
 struct Parse {
     ca::utils::CodeManager code;
     ca::astapi::LineColumnMap map;
     std::unique_ptr<ca::core::TreeNodePool> pool;
-    ListTokens tokens;
+    ca::core::MessagePragmas pragmas;
+    std::unique_ptr<ca::core::Lexer> lexer;
     std::unique_ptr<ca::core::Parser> parser;
     int result = -1;
     int result1 = -1;  // of mode 1, when run
@@ -113,8 +116,10 @@ struct Parse {
         code.attach();
         map.build(text);
         pool = std::make_unique<ca::core::TreeNodePool>(&code, &map);
-        parser = std::make_unique<ca::core::Parser>(&code, &tokens, &map, pool.get());
-        scanInto(tokens, *pool, text);
+        lexer = std::make_unique<ca::core::Lexer>(pool.get(), &code, &pragmas);
+        parser = std::make_unique<ca::core::Parser>(&code, lexer.get(), &map, pool.get());
+        lexer->reset();
+        lexer->scanSource();
         parser->reset();
         parser->setOptions(comments, cells);
         result = parser->parseTokens(0);
@@ -126,8 +131,8 @@ struct Parse {
     // The engine's second parse: a fresh scan and parser state, mode 1.
     void reparse(bool comments, bool cells) {
         pool->clear();
-        tokens = ListTokens{};
-        scanInto(tokens, *pool, code.sourceText);
+        lexer->reset();
+        lexer->scanSource();
         parser->reset();
         parser->setOptions(comments, cells);
         result1 = parser->parseTokens(1);
