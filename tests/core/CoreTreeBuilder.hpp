@@ -10,8 +10,6 @@
 // start when it does not occur further on). ID and EEND nodes get their IdKey.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <string_view>

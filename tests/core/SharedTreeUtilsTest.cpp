@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "core/CoreTreeBuilder.hpp"
@@ -112,6 +113,17 @@ TEST(SharedTreeUtils, AssignmentSourceAndSelection) {
     def->useFlags = useFlag::USE1 | useFlag::USE2;
     EXPECT_EQ(u::getAssignmentSource(use), use);
     EXPECT_TRUE(u::getAssignmentSource(nullNode())->isNull());
+    // The negation of the smallest 32-bit number has no 32-bit value.
+    EXPECT_FALSE(u::isAssignedNumericLiteralEqualTo(def->parent->right, INT32_MIN));
+}
+
+TEST(SharedTreeUtils, DeepTreesDoNotRecurse) {
+    CoreTreeBuilder t(u"a+a");
+    TreeNode* chain = t.build("(ID a)");
+    for (int i = 0; i < 200000; ++i) chain = t.pool().newNode(TKIND::PLUS, chain, t.build("(ID a)"), 2);
+    EXPECT_FALSE(u::hasUseMark(chain));
+    u::markSubtreeIdentifiers(chain);
+    EXPECT_FALSE(u::hasSideEffects(t.pool().newNode(TKIND::EXPR, t.build("(ID a)"), nullNode(), 1)));
 }
 
 TEST(SharedTreeUtils, UseMarksAndLaterUses) {

@@ -171,6 +171,7 @@ TEST(TreeUtils, DeepTreesDoNotRecurse) {
     EXPECT_TRUE(findIdWithValue(left, 99)->isNull());
     EXPECT_EQ(maxStartPositionInSubtree(left), 3u);
     EXPECT_EQ(subtreeFirstPosition(left), 1u);
+    EXPECT_EQ(subtreeLastPosition(left), 3u);
 }
 
 TEST(TreeUtils, Classifications) {
