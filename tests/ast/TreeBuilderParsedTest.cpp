@@ -397,3 +397,17 @@ TEST(BuiltTree, ImportWordAndBlockCommentLinesHaveNoNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuiltTree, DottedSuperclassIsOneName) {
+    ParsedTree t("classdef K < pkg.Base & handle\nend\n");
+    const auto& cls = as<ca::astapi::Classdef>(t.member(0));
+    EXPECT_EQ(cls.getSuperclassesNames(), (std::vector<std::u16string>{u"pkg.Base", u"handle"}));
+    for (const auto* s : cls.getSuperclasses()) {
+        EXPECT_EQ(s->getParent().get(), &cls);
+        EXPECT_FALSE(s->isExpressionUse());
+    }
+}
+
+}  // namespace
