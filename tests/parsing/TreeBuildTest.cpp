@@ -45,3 +45,225 @@ TEST(TreeBuild, CorpusParsesWithoutSyntaxDiagnostics) {
         EXPECT_NE(p.parser->getFileType(), Parser::kUndetermined) << name;
     }
 }
+
+TEST(TreeBuild, FileRulesAndTheFunctionsAnywhereOption) {
+    struct Case {
+        const char* source;
+        bool option;
+        std::uint32_t type;
+        std::vector<std::uint32_t> codes;
+    };
+    const Case cases[] = {
+        // Two functions without END: rule 1, the functions are the top level.
+        {"function f\nx = 1;\nfunction g\ny = 2;\n", false, Parser::kFunctionFile, {}},
+        // Statements, then a function without END: rule 6, code 27 at it.
+        {"x = 1;\nfunction f\ny = 2;\n", false, Parser::kScript, {code::EndOfFileInBlock}},
+        // Local functions after script statements are fine; a statement
+        // after a function is not (option off).
+        {"x = 1;\nfunction f\nend\n", false, Parser::kScript, {}},
+        {"x = 1;\nfunction f\nend\ny = 2;\n", false, Parser::kScript, {code::StatementAfterFunction}},
+        {"x = 1;\nfunction f\nend\ny = 2;\n", true, Parser::kScript, {}},
+        // A leading separator before functions.
+        {";\nfunction f\nend\n", false, Parser::kScript, {code::LeadingSemi}},
+        {",\nfunction f\nend\n", false, Parser::kScript, {code::LeadingComma}},
+        {";\nfunction f\nend\n", true, Parser::kUndetermined, {code::SuperfluousSemi, code::StraySemiInFunctionFile}},
+        // A function file with a statement between its functions.
+        {"function f\nend\nx = 1;\nfunction g\nend\n", false, Parser::kFunctionFile,
+         {code::MixedScriptAndFunctions}},
+        // A class definition in a script.
+        {"x = 1;\nclassdef C\nend\n", false, Parser::kScript, {code::ClassDefInScript}},
+        {"x = 1;\nclassdef C\nend\n", true, Parser::kScript, {code::ClassDefInScript}},
+        // A superfluous leading separator of a script.
+        {";x = 1;\n", false, Parser::kScript, {code::SuperfluousSemi}},
+    };
+    for (const Case& c : cases) {
+        foundation::feature::ScopedFeature option("FunctionsAnywhereInScript", c.option);
+        Parse p(c.source);
+        EXPECT_EQ(p.result, 1) << c.source;
+        EXPECT_EQ(p.parser->getFileType(), c.type) << c.source << " option " << c.option;
+        EXPECT_EQ(p.codes(), c.codes) << c.source << " option " << c.option;
+    }
+}
+
+TEST(TreeBuild, FunctionShape) {
+    Parse p("function [a, b] = f(x, ~)\n  a = x;\nend\n");
+    ASSERT_EQ(p.result, 1);
+    TreeNode* f = p.root();
+    ASSERT_EQ(f->kind, TKIND::FUNCTION);
+    EXPECT_TRUE(f->isClosedFunction());
+    // left: ETC(outputs, ETC(name, inputs)); right: the body.
+    EXPECT_EQ(dump(f->left), "ETC(a b, ETC(f, x IGNORED))");
+    EXPECT_EQ(dumpChain(f->right), "EXPR(EQUALS(a, x), _)");
+    EXPECT_EQ(f->value, p.code.length - 1);  // the END's last character
+}
+
+TEST(TreeBuild, StatementShapes) {
+    struct Case {
+        const char* source;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"if a\n x;\nelseif b\n y;\nelse\n z;\nend\n",
+         "IF(IFHEAD(a, EXPR(x, _)) ELSEIF(b, EXPR(y, _)) ELSE(_, EXPR(z, _)), _)"},
+        {"for k = 1:3\n x;\nend\n", "FOR(ETC(k, COLON(1, 3)), EXPR(x, _))"},
+        {"while c\n break;\nend\n", "WHILE(c, BREAK)"},
+        {"switch v\n case 1\n  x;\n otherwise\n  y;\nend\n",
+         "SWITCH(v, CASE(1, EXPR(x, _)) OTHERWISE(_, EXPR(y, _)))"},
+        {"try\n x;\ncatch e\n y;\nend\n", "TRY(EXPR(x, _), CATCH(e, EXPR(y, _)))"},
+        {"global a b\n", "GLOBAL(a b, _)"},
+        {"hold on\n", "DCALL(hold, on)"},
+        {"[a, ~] = f(1);\n", "EXPR(EQUALS(LB(a IGNORED, _), LP(f, 1)), _)"},
+        {"s.a(2).b = 1;\n", "EXPR(EQUALS(DOT(LP(DOT(s, a), 2), b), 1), _)"},
+        {"c{2} = x';\n", "EXPR(EQUALS(CELL(c, 2), TRANS(x, _)), _)"},
+        {"s.(n) = 1;\n", "EXPR(EQUALS(DOTLP(s, n), 1), _)"},
+        {"f(Name=1);\n", "EXPR(LP(f, NAMEVALUE(Name, 1)), _)"},
+        {"x = {1, 'a'; [], @sin};\n", "EXPR(EQUALS(x, LC(ROW(1 'a', _) ROW(LB(ROW, _) AT(sin, _), _), _)), _)"},
+        {"spmd\n x;\nend\n", "SPMD(_, EXPR(x, _))"},
+        {"x = (a);\n", "EXPR(EQUALS(x, PARENS(a, _)), _)"},
+    };
+    for (const Case& c : cases) {
+        Parse p(c.source);
+        EXPECT_EQ(p.result, 1) << c.source;
+        EXPECT_EQ(dumpChain(p.root()), c.tree) << c.source;
+    }
+}
+
+TEST(TreeBuild, IfValuesAndClauses) {
+    Parse p("if a\n x;\nelseif b\n y;\nelse\n z;\nend\n");
+    TreeNode* ifNode = p.root();
+    EXPECT_TRUE(ca::core::isNull(ifNode->right));
+    EXPECT_EQ(ifNode->value, p.code.length - 1);
+    EXPECT_EQ(ifNode->left->kind, TKIND::IFHEAD);
+    EXPECT_EQ(ifNode->left->value, ifNode->value);
+}
+
+TEST(TreeBuild, StatementDiagnostics) {
+    struct Case {
+        const char* source;
+        std::vector<std::uint32_t> codes;
+    };
+    const Case cases[] = {
+        {"try\n x;\nend\n", {code::TryWithoutCatch}},
+        {"try\n x;\ncatch\n y;\nend\n", {code::CatchWithoutIdentifier}},
+        {"try\n x;\ncatch ~\n y;\nend\n", {code::NotAsPlaceholder}},
+        {"for (k = 1:3)\n x;\nend\n", {code::ParenthesizedForHeader}},
+        {"if a,\n x;\nend\n", {code::SuperfluousComma}},
+        {"x = 1;;\n", {code::SuperfluousSemi}},
+        {"if a, x;\n    end\n", {}},
+        {"if a\n  x;\n  y;\n    end\n", {code::EndMisaligned}},
+        {"[] = f;\n", {code::EmptyAssignmentTarget}},
+        {"[a; b] = f;\n", {code::MultiRowAssignmentTarget}},
+        {"[~a, b] = f;\n", {code::NotInAssignmentTarget}},
+        {"[a, ~] = f;\n", {}},
+        {"[a, 3] = f;\n", {code::NotAssignable}},
+        {"x = a ^ -b ^ c;\n", {code::PrefixBetweenPowers}},
+        {"x = [1 2; 3];\n", {code::RowLengthMismatch}},
+        {"x = [1 2; a];\n", {}},
+        {"x = [1, 2,\n 3, 4];\n", {code::RowEndComma}},
+        {"x = [1,, 2];\n", {code::ConsecutiveCommas}},
+        {"x = f(1)(2);\n", {code::IndexOfCall}},
+        {"c{a=1};\n", {code::NameValueInBraces}},
+        {"f('a'=1);\n", {code::TextAsName}},
+    };
+    for (const Case& c : cases) {
+        Parse p(c.source);
+        EXPECT_EQ(p.codes(), c.codes) << c.source;
+    }
+}
+
+TEST(TreeBuild, RowEndCommaBeforeAComment) {
+    Parse p("x = [1, 2, % note\n 3, 4];\n", true);
+    ASSERT_EQ(p.codes(), (std::vector<std::uint32_t>{code::RowEndCommaBeforeComment}));
+    EXPECT_EQ(p.find(code::RowEndCommaBeforeComment)->nodes.front()->kind, TKIND::COMMENT);
+}
+
+TEST(TreeBuild, ElementsWithoutCommas) {
+    Parse p("x = [a b c];\n");
+    TreeNode* row = p.root()->left->right->left;
+    ASSERT_EQ(row->kind, TKIND::ROW);
+    TreeNode* a = row->left;
+    EXPECT_FALSE(a->isNoComma());
+    EXPECT_TRUE(a->next->isNoComma());
+    EXPECT_TRUE(a->next->next->isNoComma());
+    Parse q("x = [a, b];\n");
+    EXPECT_FALSE(q.root()->left->right->left->left->next->isNoComma());
+}
+
+TEST(TreeBuild, AnonymousFunctionParameters) {
+    Parse p("f = @(x) x + g(@(x) x * y, x);\n");
+    ASSERT_EQ(p.result, 1);
+    // Every x is a parameter use; y stays an identifier.
+    EXPECT_EQ(dumpChain(p.root()),
+              "EXPR(EQUALS(f, ANON(x, PLUS(x, LP(g, ANON(x, MUL(x, y)) x)))), _)");
+    std::vector<TreeNode*> stack{p.root()};
+    int anonIds = 0, ids = 0;
+    while (!stack.empty()) {
+        TreeNode* n = stack.back();
+        stack.pop_back();
+        if (ca::core::isNull(n)) continue;
+        if (n->kind == TKIND::ANONID) ++anonIds;
+        if (n->kind == TKIND::ID) ++ids;
+        stack.push_back(n->left);
+        stack.push_back(n->right);
+        stack.push_back(n->next);
+    }
+    EXPECT_EQ(anonIds, 5);
+    EXPECT_EQ(ids, 3);  // f, g, y
+}
+
+TEST(TreeBuild, ClassDefinitionShape) {
+    const char* src =
+        "classdef (Sealed) Point < handle & matlab.mixin.Copyable\n"
+        "  properties (Access = private)\n"
+        "    x (1,1) double {mustBeFinite} = 0\n"
+        "    y\n"
+        "  end\n"
+        "  methods\n"
+        "    function o = Point(x)\n"
+        "      o.x = x;\n"
+        "    end\n"
+        "    r = norm(o)\n"
+        "  end\n"
+        "  events\n"
+        "    Moved\n"
+        "  end\n"
+        "end\n";
+    Parse p(src);
+    ASSERT_EQ(p.result, 1);
+    EXPECT_TRUE(p.codes().empty()) << ::testing::PrintToString(p.codes());
+    EXPECT_EQ(p.parser->getFileType(), Parser::kClassFile);
+    TreeNode* c = p.root();
+    ASSERT_EQ(c->kind, TKIND::CLASSDEF);
+    EXPECT_EQ(dump(c->left), "CEXPR(ATTRIBUTES(ATTR(Sealed, _), _), LT(Point, AND(handle, matlab.mixin.Copyable)))");
+    TreeNode* props = c->right;
+    ASSERT_EQ(props->kind, TKIND::PROPERTIES);
+    EXPECT_EQ(dump(props->left), "ATTRIBUTES(ATTR(Access, private), _)");
+    EXPECT_EQ(dumpChain(props->right),
+              "EQUALS(PROPTYPEDECL(ETC(x, ETC), ETC(double, ETC(1 1, ETC(mustBeFinite, _)))), 0) EQUALS(y, _)");
+    TreeNode* methods = props->next;
+    ASSERT_EQ(methods->kind, TKIND::METHODS);
+    EXPECT_EQ(methods->right->kind, TKIND::FUNCTION);
+    EXPECT_EQ(methods->right->next->kind, TKIND::PROTO);
+    TreeNode* events = methods->next;
+    EXPECT_EQ(dump(events), "EVENTS(_, EVENT(Moved, _))");
+}
+
+TEST(TreeBuild, DottedFunctionNames) {
+    Parse outside("function a.b\nend\n");
+    EXPECT_EQ(outside.codes(), (std::vector<std::uint32_t>{code::DottedFunctionName}));
+    EXPECT_EQ(utf8(outside.root()->left->right->left->text), "a.b");
+    Parse inside("classdef C\n  methods\n    function set.Prop(o, v)\n    end\n  end\nend\n");
+    EXPECT_TRUE(inside.codes().empty()) << ::testing::PrintToString(inside.codes());
+}
+
+TEST(TreeBuild, ArgumentsBlock) {
+    Parse p("function f(x, opts)\n  arguments\n    x (1,:) double\n    opts.Mode char = 'a'\n  end\nend\n");
+    ASSERT_EQ(p.result, 1);
+    EXPECT_TRUE(p.codes().empty()) << ::testing::PrintToString(p.codes());
+    TreeNode* head = p.root()->left;
+    TreeNode* block = head->next;
+    ASSERT_EQ(block->kind, TKIND::ARGUMENTS);
+    EXPECT_EQ(dumpChain(block->right),
+              "ARGUMENT(PROPTYPEDECL(ETC(x, ETC), ETC(double, ETC(1 COLON, ETC))), _) "
+              "ARGUMENT(PROPTYPEDECL(ETC(opts, ETC(_, Mode)), ETC(char, ETC(_, ETC))), 'a')");
+}
