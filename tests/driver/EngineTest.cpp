@@ -231,6 +231,28 @@ TEST_F(EngineTest, AtMost8000ClausesInOneChain) {
     EXPECT_TRUE(has(u"MXASET"));
 }
 
+// Second parse by indentation.
+
+TEST_F(EngineTest, SecondParseIsKeptWhenItIsNoWorse) {
+    // The first parse keeps z = 2 inside the unclosed if; the second closes
+    // the if where the indentation ends.
+    lint(u"if x\n  y = 1;\nz = 2;\n");
+    ASSERT_TRUE(root()->is(TKIND::IF));
+    ASSERT_FALSE(isNull(root()->getNext()));
+    EXPECT_TRUE(root()->getNext()->is(TKIND::EXPR));
+    EXPECT_FALSE(engine.hasBlockStructureError());
+}
+
+TEST_F(EngineTest, RejectedSecondParseKeepsTheFirstParseAndItsOutcome) {
+    // The second parse finds a block-structure error, so the first stays,
+    // with the input its recovery discarded still on record.
+    lint(u"for i = 1:2\n  otherwise\n  x=1;\nelseif\n");
+    ASSERT_NE(root(), nullptr);
+    EXPECT_TRUE(root()->is(TKIND::FOR));
+    EXPECT_TRUE(engine.hasDiscardedParse());
+    EXPECT_FALSE(engine.hasBlockStructureError());
+}
+
 TEST_F(EngineTest, LegacyRoadEndsQuietly) {
     EXPECT_NO_THROW(lint(u"x = 1;", {u"-maxParentExpression=1"}));
     EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"});
