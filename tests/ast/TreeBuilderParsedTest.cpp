@@ -411,3 +411,54 @@ TEST(BuiltTree, DottedSuperclassIsOneName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The name linker marks the member names of an enumeration block as
+// enumeration definitions; the builder turns them into enumerators.
+TEST(BuiltTree, EnumerationMembers) {
+    const char* source = "classdef Color\n enumeration\n  Red (1, 0, 0)\n  Green\n end\nend\n";
+    ParsedTree unmarked(source);
+    EXPECT_TRUE(as<ca::astapi::EnumerationBlock>(as<ca::astapi::Classdef>(unmarked.member(0)).getBody()[0])
+                    .getEnumerators()
+                    .empty());
+
+    // Parse, mark the member names, then build.
+    parsertest::Parse parse(source, true, true);
+    ca::core::TreeNode* root = parse.root();
+    linkCoreParents(root, ca::core::nullNode());
+    std::vector<const ca::core::TreeNode*> table;
+    numberCore(root, table);
+    const ca::core::TreeNode* red = nullptr;
+    const ca::core::TreeNode* green = nullptr;
+    for (const ca::core::TreeNode* c : table) {
+        if (c->kind != TKIND::ID) continue;
+        if (c->text.view() == u"Red") red = c;
+        if (c->text.view() == u"Green") green = c;
+    }
+    ASSERT_TRUE(red && green);
+    const_cast<ca::core::TreeNode*>(red)->idUse = ca::core::idUse::EnumDef;
+    const_cast<ca::core::TreeNode*>(green)->idUse = ca::core::idUse::EnumDef;
+    TreeBuilder builder;
+    auto code = std::make_shared<ca::utils::CodeManager>(parse.code);
+    auto ast = builder.buildAstFromParseTree(table, 2, code,
+                                             std::make_shared<ca::astapi::LineColumnMap>(parse.code.sourceText), nullptr);
+    const auto& block = as<ca::astapi::EnumerationBlock>(as<ca::astapi::Classdef>(ast->getRoot().getBody()[0]).getBody()[0]);
+    ASSERT_EQ(block.getEnumerators().size(), 2u);
+    const auto& first = block.getEnumerators()[0];
+    EXPECT_EQ(first.getIdentifier().getNameText(), u"Red");
+    EXPECT_EQ(first.getInitialization().size(), 3u);
+    EXPECT_EQ(first.getPosition(), 31u);
+    EXPECT_EQ(first.getClosingPosition(), 43u);
+    const auto& second = block.getEnumerators()[1];
+    EXPECT_EQ(second.getIdentifier().getNameText(), u"Green");
+    EXPECT_TRUE(second.getInitialization().empty());
+    EXPECT_EQ(second.getClosingPosition(), 51u);
+    EXPECT_EQ(second.getIdentifier().getParent().get(), &second);
+    // The enumerator replaces the name in the table; the lookup still finds the name.
+    EXPECT_EQ(builder.getNode<ca::astapi::Node>(green), &second);
+    EXPECT_EQ(builder.getIdentifier(green), &second.getIdentifier());
+    EXPECT_EQ(builder.getIdentifier(red), &first.getIdentifier());
+}
+
+}  // namespace
