@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ParserTestSupport.hpp"
+#include "core/Accessors.hpp"
 #include "platform/base/Features.hpp"
 
 using namespace parsertest;
@@ -266,4 +268,95 @@ TEST(TreeBuild, ArgumentsBlock) {
     EXPECT_EQ(dumpChain(block->right),
               "ARGUMENT(PROPTYPEDECL(ETC(x, ETC), ETC(double, ETC(1 COLON, ETC))), _) "
               "ARGUMENT(PROPTYPEDECL(ETC(opts, ETC(_, Mode)), ETC(char, ETC(_, ETC))), 'a')");
+}
+
+// The accessors' edge cases, on trees made by the parser.
+TEST(TreeBuild, AccessorsOnParsedTrees) {
+    namespace acc = ca::core;
+    using ca::core::isNull;
+    using ca::utils::FatalInternalException;
+    {
+        Parse p("switch v\nend\n");
+        ASSERT_EQ(p.root()->kind, TKIND::SWITCH);
+        EXPECT_TRUE(isNull(acc::switchStatement::getFirstCase(p.root())));
+    }
+    {
+        Parse p("switch v\n case 1\n  x;\n case 2\n  y;\n otherwise\n  z;\nend\n");
+        TreeNode* first = acc::switchStatement::getFirstCase(p.root());
+        ASSERT_EQ(first->kind, TKIND::CASE);
+        TreeNode* second = acc::caseClause::getNextCase(first);
+        ASSERT_EQ(second->kind, TKIND::CASE);
+        EXPECT_TRUE(isNull(acc::caseClause::getNextCase(second)));
+    }
+    {
+        Parse p("try\n x;\ncatch\n y;\nend\nspmd\n z;\nend\nglobal g\n");
+        TreeNode* catchNode = acc::tryStatement::getCatch(p.root());
+        EXPECT_TRUE(isNull(acc::catchClause::getIdentifier(catchNode)));
+        TreeNode* spmdNode = p.root()->next;
+        ASSERT_EQ(spmdNode->kind, TKIND::SPMD);
+        EXPECT_TRUE(isNull(acc::spmd::getArguments(spmdNode)));
+        EXPECT_EQ(utf8(acc::global::getFirstName(spmdNode->next)->text), "g");
+    }
+    {
+        Parse p("function f\nend\n");
+        EXPECT_TRUE(isNull(acc::function::getArgumentsBlocks(p.root())));
+        EXPECT_TRUE(isNull(acc::function::getOutputs(p.root())));
+        EXPECT_EQ(utf8(acc::function::getName(p.root())->text), "f");
+        EXPECT_THROW(acc::prototype::getName(p.root()), FatalInternalException);
+    }
+    {
+        Parse p("classdef C < A & B\n  methods\n    r = g(o)\n  end\n  properties\n    p double\n  end\nend\n");
+        ASSERT_TRUE(p.codes().empty()) << ::testing::PrintToString(p.codes());
+        TreeNode* c = p.root();
+        EXPECT_EQ(utf8(acc::classdef::getName(c)->text), "C");
+        EXPECT_EQ(acc::classdef::getSuperclasses(c), (std::set<std::u16string>{u"A", u"B"}));
+        EXPECT_EQ(utf8(acc::classdef::getFirstSuperclass(c)->text), "A");
+        TreeNode* proto = c->right->right;
+        ASSERT_EQ(proto->kind, TKIND::PROTO);
+        EXPECT_THROW(acc::function::getName(proto), FatalInternalException);
+        EXPECT_EQ(utf8(acc::prototype::getName(proto)->text), "g");
+        TreeNode* decl = c->right->next->right->left;  // EQUALS -> PROPTYPEDECL
+        ASSERT_EQ(decl->kind, TKIND::PROPTYPEDECL);
+        EXPECT_TRUE(isNull(acc::validation::getSize(decl)));
+        EXPECT_EQ(utf8(acc::validation::getClass(decl)->text), "double");
+    }
+    {
+        Parse p("classdef C\nend\n");
+        EXPECT_TRUE(acc::classdef::getSuperclasses(p.root()).empty());
+        EXPECT_TRUE(isNull(acc::classdef::getFirstSuperclass(p.root())));
+    }
+    {
+        Parse p("classdef C\n  properties\n    % none yet\n  end\nend\n", true);
+        TreeNode* block = acc::classdef::getFirstPropertiesBlock(p.root());
+        ASSERT_EQ(block->kind, TKIND::PROPERTIES);
+        EXPECT_TRUE(isNull(acc::propertiesBlock::getFirstProperty(block)));
+    }
+    {
+        Parse p("function f(x)\n  arguments\n    x double\n  end\nend\n");
+        TreeNode* arg = acc::argumentsBlock::getArguments(acc::function::getArgumentsBlocks(p.root()));
+        ASSERT_EQ(arg->kind, TKIND::ARGUMENT);
+        EXPECT_TRUE(isNull(acc::argument::getDefaultValue(arg)));
+    }
+    {
+        struct Case {
+            const char* source;
+            std::int32_t count;
+        };
+        for (Case c : {Case{"x = [1, -2.5, 0x1F];\n", 3}, Case{"x = [1, 'a'];\n", -1}, Case{"x = [+1];\n", -1}}) {
+            Parse p(c.source);
+            TreeNode* row = acc::matrix::getFirstRow(p.root()->left->right);
+            EXPECT_EQ(acc::row::countNumericLiterals(row), c.count) << c.source;
+        }
+        Parse e("x = [];\ny = [1];\n");
+        EXPECT_TRUE(acc::matrix::isEmpty(e.root()->left->right));
+        EXPECT_FALSE(acc::matrix::isEmpty(e.root()->next->left->right));
+    }
+    {
+        Parse p("f(1, 2);\ng();\n");
+        TreeNode* call = p.root()->left;
+        EXPECT_EQ(utf8(acc::call::getArgument(call, 2)->text), "2");
+        EXPECT_TRUE(isNull(acc::call::getArgument(call, 3)));
+        EXPECT_THROW(acc::call::getArgument(call, 0), FatalInternalException);
+        EXPECT_TRUE(isNull(acc::call::getArguments(p.root()->next->left)));
+    }
 }
