@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CatalogueTestSupport.hpp"
+#include "autogeneration/CatalogueRows.hpp"
 
 namespace {
 
@@ -288,6 +289,53 @@ TEST(MessageMaps, OnlyInternalMessagesCannotBeSwitchedOff) {
             }
         }
         EXPECT_EQ(seen, expected) << "map " << n;
+    }
+}
+
+// Figures stated for stretches of a map's entries (positions in insertion
+// order). The positions come from the row order; the values are read from
+// the descriptors that the builder made.
+TEST(MessageMaps, FiguresOfStretches) {
+    struct Stretch {
+        int map, first, last;
+        IntHist severities;
+        TextHist states;
+        IntHist arities;
+        TextHist releaseKeySets;
+        int keyNotId;  // -1: not checked
+    };
+    const Stretch stretches[] = {
+        {2, 1, 66, {}, {}, {{0, 45}, {1, 14}, {2, 6}, {3, 1}}, {}, 3},
+        {2, 106, 199, {{0, 7}, {1, 56}, {2, 28}, {3, 3}}, {{"on", 84}, {"off", 10}}, {},
+         {{"", 27}, {"0", 41}, {"0,1", 8}, {"0,1,2", 17}, {"0,3", 1}}, -1},
+        {2, 133, 199, {}, {}, {{0, 29}, {1, 8}, {2, 7}, {3, 1}, {4, 22}}, {}, 36},
+        {3, 57, 88, {{0, 12}, {1, 5}, {2, 15}}, {{"on", 32}}, {}, {}, 1},
+        {3, 155, 199, {{0, 3}, {1, 34}, {2, 8}}, {{"on", 39}, {"off", 6}}, {},
+         {{"", 7}, {"0", 28}, {"0,1", 5}, {"0,1,2", 5}}, -1},
+        {4, 1, 27, {{1, 5}, {2, 14}, {3, 8}}, {{"on", 23}, {"onAlways", 4}}, {}, {{"", 26}, {"0,1", 1}}, 0},
+        {4, 84, 111, {{0, 7}, {1, 3}, {2, 16}, {3, 1}, {5, 1}}, {{"on", 25}, {"off", 3}}, {}, {}, 5},
+    };
+    for (const Stretch& st : stretches) {
+        SCOPED_TRACE("map " + std::to_string(st.map) + " entries " + std::to_string(st.first) + " to " +
+                     std::to_string(st.last));
+        BuiltinMessageMap map = buildMap(st.map);
+        const auto& rows = ca::autogeneration::rows::kMessageMapRows[st.map - 1];
+        std::vector<int> sev, arity;
+        std::vector<std::string> states, rels;
+        int keyNotId = 0;
+        for (int i = st.first; i <= st.last; ++i) {
+            const IMessageDescriptor* m = map.at(ca::astapi::StringId(rows[static_cast<std::size_t>(i - 1)].id)).get();
+            sev.push_back(m->getDefaultSeverity());
+            states.push_back(stateName(m->getDefaultEnabledState()));
+            arity.push_back(static_cast<int>(m->getFormatSpecifiers().size()));
+            rels.push_back(releaseKeys(*m));
+            keyNotId += keyOf(*m).textKey != utf8(m->getDescriptorID()) ? 1 : 0;
+        }
+        if (!st.severities.empty()) { EXPECT_EQ(histogram(sev), st.severities); }
+        if (!st.states.empty()) { EXPECT_EQ(histogram(states), st.states); }
+        if (!st.arities.empty()) { EXPECT_EQ(histogram(arity), st.arities); }
+        if (!st.releaseKeySets.empty()) { EXPECT_EQ(histogram(rels), st.releaseKeySets); }
+        if (st.keyNotId >= 0) { EXPECT_EQ(keyNotId, st.keyNotId); }
     }
 }
 
