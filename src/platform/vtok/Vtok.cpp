@@ -68,58 +68,98 @@ bool equals(const char16_t* p, std::uint32_t n, const char* w) {
     return w[n] == 0;
 }
 
-// The keyword code of a word, 0 when it is none.
+// The keyword code of a word, 0 when it is none. First letter, length and
+// last letter tell the keywords apart, so at most one comparison is made.
 std::uint8_t keywordCode(const char16_t* p, std::uint32_t n) {
-    switch (n) {
-        case 2:
-            if (equals(p, n, "if")) return kIf;
+    if (n < 2 || n > 11) return 0;
+    const char16_t last = p[n - 1];
+    const char* word = nullptr;
+    std::uint8_t code = 0;
+    switch (p[0]) {
+        case u'a':
+            if (n == 9) word = "arguments", code = kArguments;
             break;
-        case 3:
-            if (equals(p, n, "end")) return kEnd;
-            if (equals(p, n, "for")) return kFor;
-            if (equals(p, n, "try")) return kTry;
+        case u'b':
+            if (n == 5) word = "break", code = kBreak;
             break;
-        case 4:
-            if (equals(p, n, "else")) return kElse;
-            if (equals(p, n, "case")) return kCase;
-            if (equals(p, n, "spmd")) return kSpmd;
+        case u'c':
+            if (n == 4) {
+                word = "case", code = kCase;
+            } else if (n == 5) {
+                word = "catch", code = kCatch;
+            } else if (n == 8) {
+                if (last == u'f') {
+                    word = "classdef", code = kClassdef;
+                } else {
+                    word = "continue", code = kContinue;
+                }
+            }
             break;
-        case 5:
-            if (equals(p, n, "while")) return kWhile;
-            if (equals(p, n, "break")) return kBreak;
-            if (equals(p, n, "catch")) return kCatch;
+        case u'e':
+            if (n == 3) {
+                word = "end", code = kEnd;
+            } else if (n == 4) {
+                word = "else", code = kElse;
+            } else if (n == 6) {
+                if (last == u'f') {
+                    word = "elseif", code = kElseif;
+                } else {
+                    word = "events", code = kEvents;
+                }
+            } else if (n == 11) {
+                word = "enumeration", code = kEnumeration;
+            }
             break;
-        case 6:
-            if (equals(p, n, "switch")) return kSwitch;
-            if (equals(p, n, "elseif")) return kElseif;
-            if (equals(p, n, "return")) return kReturn;
-            if (equals(p, n, "parfor")) return kParfor;
-            if (equals(p, n, "global")) return kGlobal;
-            if (equals(p, n, "events")) return kEvents;
+        case u'f':
+            if (n == 3) {
+                word = "for", code = kFor;
+            } else if (n == 8) {
+                word = "function", code = kFunction;
+            }
             break;
-        case 7:
-            if (equals(p, n, "methods")) return kMethods;
+        case u'g':
+            if (n == 6) word = "global", code = kGlobal;
             break;
-        case 8:
-            if (equals(p, n, "function")) return kFunction;
-            if (equals(p, n, "continue")) return kContinue;
-            if (equals(p, n, "classdef")) return kClassdef;
+        case u'i':
+            if (n == 2) word = "if", code = kIf;
             break;
-        case 9:
-            if (equals(p, n, "otherwise")) return kOtherwise;
-            if (equals(p, n, "arguments")) return kArguments;
+        case u'm':
+            if (n == 7) word = "methods", code = kMethods;
             break;
-        case 10:
-            if (equals(p, n, "persistent")) return kPersistent;
-            if (equals(p, n, "properties")) return kProperties;
+        case u'o':
+            if (n == 9) word = "otherwise", code = kOtherwise;
             break;
-        case 11:
-            if (equals(p, n, "enumeration")) return kEnumeration;
+        case u'p':
+            if (n == 6) {
+                word = "parfor", code = kParfor;
+            } else if (n == 10) {
+                if (last == u't') {
+                    word = "persistent", code = kPersistent;
+                } else {
+                    word = "properties", code = kProperties;
+                }
+            }
+            break;
+        case u'r':
+            if (n == 6) word = "return", code = kReturn;
+            break;
+        case u's':
+            if (n == 4) {
+                word = "spmd", code = kSpmd;
+            } else if (n == 6) {
+                word = "switch", code = kSwitch;
+            }
+            break;
+        case u't':
+            if (n == 3) word = "try", code = kTry;
+            break;
+        case u'w':
+            if (n == 5) word = "while", code = kWhile;
             break;
         default:
             break;
     }
-    return 0;
+    return word != nullptr && equals(p, n, word) ? code : 0;
 }
 
 bool isValueEnd(VTOK::Prev p) {
@@ -796,6 +836,7 @@ std::uint32_t VTOK::lexOperator(char16_t c) {
     // Invalid characters leave the context as it was.
     auto invalid = [&](std::uint8_t badCode, std::uint32_t len) {
         s_.pos = start + len;
+        s_.lineStart = false;
         return makeWord(badCode, len);
     };
 
@@ -1082,8 +1123,9 @@ std::uint32_t VTOK::nextTokenSlow() {
 std::uint32_t VTOK::lexBlanks() {
     const std::uint32_t start = s_.pos;
     std::uint32_t q = start + 1;
-    const std::uint64_t limit = static_cast<std::uint64_t>(start) + kMaxTokenLength;
-    while (q < length_ && q < limit && isBlank(text_[q])) ++q;
+    const std::uint32_t limit =
+        length_ - start > kMaxTokenLength ? start + kMaxTokenLength : length_;  // blanks are split, never too long
+    while (q < limit && isBlank(text_[q])) ++q;
     s_.pos = q;
     s_.separated = true;
     return makeWord(kBlanks, q - start);

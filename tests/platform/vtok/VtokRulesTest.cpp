@@ -175,6 +175,7 @@ TEST(VtokRules, CommentsAndCellMarkers) {
         {"%{ text\nx", "COMMENT:%{ text EOL ID:x EOLFINAL"},
         {"x %{\ny", "ID:x COMMENT:%{ EOL ID:y EOLFINAL"},
         {"%}\nx", "COMMENT:%} EOL ID:x EOLFINAL"},
+        {"$%% x", "BADCHAR COMMENT:%% x EOLFINAL"},
     });
 }
 
