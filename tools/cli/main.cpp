@@ -1,42 +1,152 @@
-// vlint: lints Velmor source files.
+// vlint: lints Velmor source files and prints their messages.
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clients/BasicAnalyzer.hpp"
+#include "messaging/MessagePrinter.hpp"
+#include "platform/base/Text.hpp"
 
 namespace {
 
-void usage(std::FILE* to) {
-    std::fputs("usage: vlint [option words] FILE...\n"
-               "  Analyses each Velmor file and prints its messages.\n"
-               "  '-' as FILE reads the code from standard input.\n",
-               to);
+constexpr char kHelp[] =
+    "usage: vlint [option words] FILE...\n"
+    "Analyses each Velmor file and prints its messages; '-' reads standard input.\n"
+    "Exit status: 0 no message, 1 messages printed, 2 usage error, unreadable\n"
+    "file or internal failure.\n"
+    "\n"
+    "Printing:   -id  message IDs      -severity  levels   -fix  fixes and changes\n"
+    "            -includeSuppression   show suppressed messages and their state\n"
+    "Filtering:  -m1 -m2 -m3  hide levels below 1, 2 or 3   -notok  ignore %#ok\n"
+    "            -CFG:TEXT  settings lines (1ID enable, 0ID disable, 0* all off)\n"
+    "Names:      -param=a,b  caller parameters   -qfid  every unknown name is one\n"
+    "Listings:   -msg -allmsg  message catalogue   -lex  tokens   -tree  nodes\n"
+    "            -tab  symbols   -db  nodes and symbols   -ty -edit -pf  tables\n"
+    "            -calls -callops  call outline\n"
+    "Code:       -com -cell  keep comments and cell markers   -ohr -codegen\n"
+    "            code generation   -embeddedOutputs  live-script outputs\n"
+    "Limits:     -maxDepthExpression=N -maxParentExpression=N -maxDecorateTree=N\n"
+    "            (0 or below: no limit)\n"
+    "Accepted, no effect: -all -m0 -struct -string -text\n";
+
+struct FileResult {
+    std::string text;    // what goes to standard output
+    std::string error;   // one line for standard error, when the file failed
+    bool printedMessages = false;
+};
+
+bool isUnreadableMessage(std::u16string const& tag) {
+    return tag == u"NOFIL" || tag == u"RDERR" || tag == u"MDOTM";
+}
+
+std::string readStandardInput() {
+    std::ostringstream s;
+    s << std::cin.rdbuf();
+    return s.str();
+}
+
+FileResult analyseFile(std::string const& file, std::vector<std::u16string> const& words, std::string const& stdinBytes) {
+    FileResult result;
+    try {
+        zizudavirudo::BasicAnalyzer analyzer;
+        analyzer.setArguments(words);
+        std::u16string code;
+        std::u16string name;
+        if (file == "-")
+            code = ca::text::decodeSourceBytes(stdinBytes);
+        else
+            name = ca::text::fromUtf8(file);
+        auto const& messages = analyzer.getMessages(code, name, ca::clients::velmorUse::Default);
+        for (auto const& m : messages) {
+            if (isUnreadableMessage(m.getMessageTag())) {
+                result.error = "vlint: cannot read " + file + ": " + ca::text::toUtf8(m.getMessage());
+                return result;
+            }
+        }
+        ca::clients::Options const options = analyzer.getOptions();
+        ca::messaging::MessagePrinter printer(options);
+        for (std::u16string const& line : analyzer.getOutput()) {
+            std::string text = ca::text::toUtf8(line);
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            result.text += text + "\n";
+        }
+        for (auto const& m : messages) {
+            result.text += ca::text::toUtf8(printer.print(m)) + "\n";
+            result.printedMessages = true;
+            if (!options.getPrintFixes()) continue;
+            for (auto const& fix : m.getFixes()) {
+                result.text += ca::text::toUtf8(printer.print(fix)) + "\n";
+                for (auto const& change : fix.getChanges()) result.text += ca::text::toUtf8(printer.print(change)) + "\n";
+            }
+        }
+    } catch (std::exception const& e) {
+        result.text.clear();
+        result.error = "vlint: internal failure while analysing " + file + " (" + e.what() + ")";
+    }
+    return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int files = 0;
+    std::vector<std::u16string> words;
+    std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            usage(stdout);
+        std::string const arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
             return 0;
         }
-        if (argv[i][0] != '-' || argv[i][1] == '\0') {
-            if (std::strcmp(argv[i], "-") != 0) {
-                std::ifstream in(argv[i], std::ios::binary);
-                if (!in) {
-                    std::fprintf(stderr, "vlint: cannot read %s\n", argv[i]);
-                    return 2;
-                }
-            }
-            ++files;
-        }
+        if (arg.size() > 1 && arg[0] == '-')
+            words.push_back(ca::text::fromUtf8(arg));
+        else
+            files.push_back(arg);
     }
-    if (files == 0) {
-        usage(stderr);
+    if (files.empty()) {
+        std::fputs("vlint: no file given (vlint --help lists the options)\n", stderr);
         return 2;
     }
-    std::fputs("vlint: the analysis engine is not built yet; no messages.\n", stdout);
-    return 0;
+    if (std::count(files.begin(), files.end(), "-") > 1) {
+        std::fputs("vlint: standard input can be read only once\n", stderr);
+        return 2;
+    }
+    std::string const stdinBytes =
+        std::find(files.begin(), files.end(), "-") != files.end() ? readStandardInput() : std::string();
+
+    // One analyzer per thread; results are printed in command-line order.
+    std::vector<FileResult> results(files.size());
+    unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t const workers = std::min<std::size_t>(cores, files.size());
+    if (workers <= 1) {
+        for (std::size_t i = 0; i < files.size(); ++i) results[i] = analyseFile(files[i], words, stdinBytes);
+    } else {
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w < workers; ++w)
+            threads.emplace_back([&, w] {
+                for (std::size_t i = w; i < files.size(); i += workers)
+                    results[i] = analyseFile(files[i], words, stdinBytes);
+            });
+        for (std::thread& t : threads) t.join();
+    }
+
+    int status = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files.size() > 1) std::cout << "== " << (files[i] == "-" ? "(standard input)" : files[i]) << "\n";
+        std::cout << results[i].text;
+        if (!results[i].error.empty()) {
+            std::cout.flush();
+            std::fprintf(stderr, "%s\n", results[i].error.c_str());
+            status = 2;
+        } else if (results[i].printedMessages && status == 0) {
+            status = 1;
+        }
+    }
+    std::cout.flush();
+    return status;
 }

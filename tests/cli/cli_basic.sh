@@ -1,0 +1,70 @@
+#!/bin/bash
+# Runs the vlint command line on small sources and compares its full output
+# and exit status. Arguments: the vlint binary and the source directory.
+VLINT="$1"
+SRC="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# check NAME STATUS EXPECTED-STDOUT EXPECTED-STDERR -- ARGS...
+check() {
+    local name="$1" status="$2" out="$3" err="$4"
+    shift 5
+    "$VLINT" "$@" >"$work/out" 2>"$work/err" <"${STDIN:-/dev/null}"
+    local got=$?
+    if [ "$got" != "$status" ]; then
+        echo "FAIL $name: status $got, expected $status"; failures=$((failures + 1))
+    fi
+    if [ "$(cat "$work/out")" != "$out" ]; then
+        echo "FAIL $name: output differs"; diff <(echo "$out") "$work/out"; failures=$((failures + 1))
+    fi
+    if [ "$(cat "$work/err")" != "$err" ]; then
+        echo "FAIL $name: error output differs"; diff <(echo "$err") "$work/err"; failures=$((failures + 1))
+    fi
+}
+
+printf 'x = 1;\n' >"$work/clean.m"
+printf 'y = 2 != 3;\n' >"$work/ne.m"
+
+check clean 0 "" "" -- "$work/clean.m"
+check message 1 "L 1 (C 7-8): Write not-equal as ~= instead of !=." "" -- "$work/ne.m"
+check ids 1 "L 1 (C 7-8): BADNE: Write not-equal as ~= instead of !=." "" -- -id "$work/ne.m"
+check fixes 1 "L 1 (C 7-8): BADNE: VL3: Write not-equal as ~= instead of !=.  (CAN FIX)
+----FIX MESSAGE<BADNEf>  <Replace != by ~=.>
+----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   <~>" "" -- -id -severity -fix "$work/ne.m"
+check unknown-word 1 "L 0 (C 0): The option '-Tree' is not known and was ignored." "" -- -Tree "$work/clean.m"
+check missing-file 2 "" "vlint: cannot read $work/none.m: The file '$work/none.m' was not found." -- "$work/none.m"
+check no-file 2 "" "vlint: no file given (vlint --help lists the options)" -- -id
+STDIN="$work/ne.m" check stdin 1 "L 1 (C 7-8): BADNE: Write not-equal as ~= instead of !=." "" -- -id -
+check several 1 "== $work/ne.m
+L 1 (C 7-8): Write not-equal as ~= instead of !=.
+== $work/clean.m
+== $work/ne.m
+L 1 (C 7-8): Write not-equal as ~= instead of !=." "" -- "$work/ne.m" "$work/clean.m" "$work/ne.m"
+check lex 0 "  1/ 1(1): <NAME>:  x
+  1/ 3(1): '=':  '='
+  1/ 5(1): <INT>:  1
+  1/ 6(1): ';':  ';'
+  1/ 7(1): <EOL>:  <EOL>
+  1/ 7(0): NUL:  NUL" "" -- -lex "$work/clean.m"
+
+# Listings: the first lines are enough to tell them apart.
+"$VLINT" -tree "$work/clean.m" >"$work/out"
+[ "$(head -1 "$work/out")" = "   0:   1/ 3    3|    <Expression> |   1 |  -  |  -  |  -  |  -  |  -  |V=6" ] ||
+    { echo "FAIL tree: $(head -1 "$work/out")"; failures=$((failures + 1)); }
+"$VLINT" -msg "$work/clean.m" >"$work/msg"
+"$VLINT" -allmsg "$work/clean.m" >"$work/allmsg"
+grep -q "Syntax errors" "$work/msg" || { echo "FAIL msg: no syntax group"; failures=$((failures + 1)); }
+[ "$(wc -l <"$work/allmsg")" -gt "$(wc -l <"$work/msg")" ] ||
+    { echo "FAIL allmsg: not longer than msg"; failures=$((failures + 1)); }
+"$VLINT" --help >"$work/help"
+[ $? = 0 ] && [ "$(wc -l <"$work/help")" -le 24 ] && grep -q -- "-maxDecorateTree" "$work/help" ||
+    { echo "FAIL help"; failures=$((failures + 1)); }
+
+# The example of the README.
+"$VLINT" "$SRC/examples/hello.m" >/dev/null 2>&1
+[ $? -le 1 ] || { echo "FAIL example"; failures=$((failures + 1)); }
+
+[ "$failures" = 0 ] && echo "all command-line cases pass"
+exit $((failures != 0))
