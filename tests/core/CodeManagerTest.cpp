@@ -200,6 +200,16 @@ TEST(ReadSourceText, EncryptedSignatureNeedsTwentyThreeCharacters) {
     EXPECT_THROW(readSourceText(code, nullptr, &otherFill), ca::utils::ZeltEncryptedFile);
 }
 
+TEST(ReadSourceText, HugeFileIsRefusedBeforeReading) {
+    TempDir dir;
+    const std::u16string name = dir.write("huge.vl", "x");
+    // A sparse file: no data is written or read.
+    std::filesystem::resize_file(dir.path() / "huge.vl", 13'000'000'000ull);
+    CodeManager code;
+    EXPECT_THROW(readSourceText(code, CodeInput::createFromFileName(name)), ca::utils::FileIsTooLargeException);
+    EXPECT_EQ(code.length, 0u);
+}
+
 TEST(ReadSourceText, SizeLimit) {
     EXPECT_FALSE(ca::utils::isSourceTooLarge(0xFFFFFFFFull));
     EXPECT_TRUE(ca::utils::isSourceTooLarge(0x100000000ull));

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
 
 namespace lf::util {
@@ -49,6 +50,10 @@ std::u16string readVelmorCode(const std::u16string& fileName, int, ValidateFileS
     if (std::filesystem::is_directory(status)) throw UnableToReadCode(NotARegularFile);
     if (validateStem == DoValidateFileStem && !std::filesystem::is_regular_file(status))
         throw UnableToReadCode(NotARegularFile);
+    // A file whose decoded text would certainly exceed 32-bit positions (at most
+    // three bytes make one code unit) is refused before it is read into memory.
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size / 3 > 0xFFFFFFFFull) throw ca::utils::FileIsTooLargeException();
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UnableToReadCode(ReadFailed);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -41,7 +41,9 @@ void validateFileName(const std::u16string& fileName, int separator, ValidateFil
 // Reads and decodes a source file (a UTF-8 byte-order mark is dropped, a
 // UTF-16 one selects UTF-16, otherwise UTF-8 when valid, else Windows-1252).
 // With DoValidateFileStem the name must name a regular file. The stem rule
-// is validateFileName's, not applied here. Throws UnableToReadCode.
+// is validateFileName's, not applied here. Throws UnableToReadCode, or
+// ca::utils::FileIsTooLargeException for a file too large for any text of
+// 32-bit positions (checked before reading).
 std::u16string readVelmorCode(const std::u16string& fileName, int separator, ValidateFileStem validateStem);
 
 }  // namespace lf::util
