@@ -45,11 +45,16 @@
 //   "ans" with `makeAnsIdentifier`. `ca::ast::AST` holds a finished tree (the
 //   factory, the Program, the file type and the sorted comments) and is kept
 //   by shared pointer; nodes stay valid while any copy of it lives.
+//   `ca::ast::TreeBuilder::buildAstFromParseTree` makes the tree of a parsed
+//   file; while the builder lives, `getNode<T>(coreNode)` and
+//   `getIdentifier(coreNode)` map core nodes to syntax nodes (the
+//   updateToAST steps of the analyses use them).
 #pragma once
 
 #include "ast/AST.hpp"
 #include "ast/NodeFactory.hpp"
 #include "ast/NodeImpl.hpp"
 #include "ast/Numbering.hpp"
+#include "ast/TreeBuilder.hpp"
 #include "platform/astapi/Dispatcher.hpp"
 #include "platform/astapi/Tree.hpp"
