@@ -257,6 +257,14 @@ TEST(Catalogue, DefaultTextsWithQuotesAndBackslashes) {
         {u"CHARTENf", true, {u"'char(10)'"}},
         {u"DEBUGMSG", false, {u"'ca_debug_function'"}},
         {u"STREMP", false, {u"'~contains(str1, str2)'", u"'isempty(strfind(str1, str2))'"}},
+        {u"TCFWR", false, {u"'fwrite'", u"'tcpclient'", u"'write'", u"'tcpclient'"}},
+        {u"TSFOP", false, {u"'fopen'", u"'tcpserver'", u"'tcpserver'"}},
+        {u"LINPROGS", false, {u"'simplex'", u"'interior-point'", u"'dual-simplex'"}},
+        {u"COEFFD2", false, {u"'SecondFilterCoefficientsDataType'"}},
+        {u"DEFSIZE", false, {u"'size'"}},
+        {u"WAVLAZ", false, {u"'waveletAnalyzer'"}},
+        {u"OPGLD", false, {u"'opengl('data')'", u"'rendererinfo'"}},
+        {u"HHCNAf", true, {u"'North America'", u"'hrn:here:data::olp-here-had:here-hdlm-protobuf-na-2'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.id));
