@@ -12,6 +12,7 @@
 
 #include "ParserTestSupport.hpp"
 #include "core/Accessors.hpp"
+#include "core/Printers.hpp"
 #include "platform/base/Features.hpp"
 
 using namespace parsertest;
@@ -359,4 +360,41 @@ TEST(TreeBuild, AccessorsOnParsedTrees) {
         EXPECT_THROW(acc::call::getArgument(call, 0), FatalInternalException);
         EXPECT_TRUE(isNull(acc::call::getArguments(p.root()->next->left)));
     }
+}
+
+// Node dumps ("-tree") of small sources covering every construct, compared
+// with the checked-in expected outputs. The actual dumps are written to the
+// build directory (parser-trees/) for review.
+TEST(TreeBuild, NodeDumpsMatchExpectedOutputs) {
+    const auto dir = std::filesystem::path(VLINT_SOURCE_DIR) / "tests" / "fixtures" / "parser";
+    const auto outDir = std::filesystem::path(VLINT_BINARY_DIR) / "parser-trees";
+    std::filesystem::create_directories(outDir);
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".m") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Parse p(ca::text::decodeSourceBytes(ss.str()), true, true);
+        ca::core::WideStream out;
+        out << u"result " << ca::text::fromAscii(std::to_string(p.result)) << u", file type "
+            << ca::text::fromAscii(std::to_string(p.parser->getFileType())) << u", codes";
+        for (auto c : p.codes()) out << u" " << ca::text::fromAscii(std::to_string(c));
+        out << u"\n";
+        ca::core::printSubtreeNodes(out, p.root());
+        const std::string actual = ca::text::toUtf8(out.str());
+        auto expectedPath = entry.path();
+        expectedPath.replace_extension(".tree");
+        std::ofstream(outDir / expectedPath.filename(), std::ios::binary) << actual;
+        std::ifstream expectedIn(expectedPath, std::ios::binary);
+        if (!expectedIn.good()) {
+            ADD_FAILURE() << "missing " << expectedPath;
+            continue;
+        }
+        std::stringstream expected;
+        expected << expectedIn.rdbuf();
+        EXPECT_EQ(actual, expected.str()) << entry.path().filename();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
 }
