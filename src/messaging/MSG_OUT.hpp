@@ -38,7 +38,7 @@ namespace ca::messaging {
 class MSG_OUT {
 public:
     // None of the pointers is owned; all must outlive the collector. The
-    // whole-file pragma flag is read from the pragma store.
+    // lexer may be null (its whole-file pragma flag is also in the pragma store).
     MSG_OUT(IO* output, const ca::core::Lexer* lexer, MessageDictionary* dictionary,
             const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager,
             ca::core::MessagePragmas* pragmas, const std::vector<ca::astapi::SourceRange>* excludedRanges);

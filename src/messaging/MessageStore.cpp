@@ -6,6 +6,7 @@
 #include "core/Loggers.hpp"
 #include "messaging/MessageDictionary.hpp"
 #include "messaging/PragmaChecker.hpp"
+#include "parsing/Lexer.hpp"
 #include "parsing/MessagePragmas.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
@@ -77,7 +78,10 @@ MessageRecord* MessageStore::newRecord() {
     return first;
 }
 
-bool MessageStore::suppressAll() const { return pragmas_ && pragmas_->suppressAllMessages() && !ignorePragmas_; }
+bool MessageStore::suppressAll() const {
+    if (ignorePragmas_) return false;
+    return (lexer_ && lexer_->getSuppressAllMessages()) || (pragmas_ && pragmas_->suppressAllMessages());
+}
 
 const MessageRecord* MessageStore::owner(const MessageRecord* r) {
     while (r && !(r->item && r->item->getDescriptor()->isMessage())) r = r->prev;

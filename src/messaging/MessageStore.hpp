@@ -48,7 +48,8 @@ public:
     // start/end pair that marks a fix in saveFixOrChange.
     static constexpr std::uint32_t kFixStart = 0x7FFFEFFF;
 
-    // The whole-file pragma flag is read from the pragma store.
+    // The whole-file pragma flag is the scanner's or the pragma store's; the
+    // text is read from the source buffer.
     MessageStore(PragmaChecker* checker, IO* output, const ca::core::Lexer* lexer, MessageDictionary* dictionary,
                  const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager,
                  const std::vector<ca::astapi::SourceRange>* excludedRanges, const ca::core::MessagePragmas* pragmas);

@@ -112,6 +112,7 @@ TEST_F(Parsed, MessagesAtNodesAndScannedPragmas) {
     EXPECT_EQ(applyFix(io.getMessages()[0].getFixes()[0]), u"x = foo(1); %#ok<AGROW>\n");
 
     parse(u"x = 1; %#ok\n%#nolint\n");
+    pragmas.setSuppressAllMessages(false);  // the scanner's own flag is enough
     out->addItem(msg(u"AGROW"), 1, 1);
     EXPECT_EQ(dump(), Lines{});
 }
