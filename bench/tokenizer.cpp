@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CodeManager.hpp"
+#include "core/TreeNodePool.hpp"
+#include "parsing/Lexer.hpp"
+#include "parsing/MessagePragmas.hpp"
+#include "platform/base/LineColumnMap.hpp"
 #include "platform/vtok/Vtok.hpp"
 
 namespace {
@@ -69,6 +74,27 @@ void BM_TokenizeGeneratedSource(benchmark::State& state) {
                                                       benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_TokenizeGeneratedSource)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The scanner over the tokenizer: token nodes, diagnostics and pragmas, on a
+// text small enough for one node pool.
+void BM_ScanGeneratedSource(benchmark::State& state) {
+    ca::utils::CodeManager code;
+    code.setSourceText(generateSource(8u << 20));
+    ca::astapi::LineColumnMap map(code.sourceText);
+    ca::core::TreeNodePool pool(&code, &map);
+    ca::core::MessagePragmas pragmas;
+    ca::core::Lexer lexer(&pool, &code, &pragmas);
+    for (auto _ : state) {
+        pool.clear();
+        pragmas.clear();
+        lexer.reset();
+        lexer.scanSource();
+        benchmark::DoNotOptimize(lexer.firstToken);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * code.length));
+    state.counters["nodes"] = static_cast<double>(pool.getNodeCount());
+}
+BENCHMARK(BM_ScanGeneratedSource)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
