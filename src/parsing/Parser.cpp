@@ -244,6 +244,7 @@ int Parser::parseTokens(int mode) {
     insideClass_ = false;
     firstFunctionToken_ = nullNode();
     methodErrorSeen_ = false;
+    repairsWithoutProgress_ = 0;
     result_ = 0;
     stop_ = false;
 
@@ -292,6 +293,7 @@ int Parser::parseTokens(int mode) {
             PARSER_TRACE("SHIFT '%s', go to state %d", gr::symbolName(k), action);
             if (!push(action, lookahead_)) return 0;
             if (errorCountdown_ > 0) --errorCountdown_;
+            if (!lookahead_->isMock()) repairsWithoutProgress_ = 0;
             const TKIND nodeKind = lookahead_->kind;
             if (k == sym::EOL) {
                 eolShifted_ = true;

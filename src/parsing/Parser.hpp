@@ -107,6 +107,9 @@ public:
     static constexpr int kStackCapacity = 1000;
     static constexpr std::uint32_t kMaxReportedErrors = 1000;
     static constexpr int kMaxOpenFunctions = 16;
+    // Insertions allowed in a row before a real token is shifted; more than
+    // the deepest nesting needs, so only a repair loop ever reaches it.
+    static constexpr int kMaxRepairsWithoutProgress = 4096;
 
     // Takes the tokens from the scanner.
     Parser(ca::utils::CodeManager* codeManager, Lexer* lexer, ca::astapi::LineColumnMap* lineColumnMap,
@@ -234,6 +237,7 @@ private:
     bool insideClass_ = false;
     TreeNode* firstFunctionToken_ = nullptr;
     bool methodErrorSeen_ = false;
+    int repairsWithoutProgress_ = 0;  // insertions since a real token was shifted
     int result_ = 0;
     bool stop_ = false;  // an action ended the parse
     bool trace_ = false;

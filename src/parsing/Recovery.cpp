@@ -109,6 +109,18 @@ Parser::Flow Parser::handleError() {
         startErrorToken();
         return Flow::Continue;
     }
+    // Repairs that keep failing without progress give way to the report.
+    if (++repairsWithoutProgress_ > kMaxRepairsWithoutProgress) {
+        if (k == sym::YYEOI) {
+            addDiagnostic(blockStructureError ? syntaxCode::IncompleteAfterBlockError : syntaxCode::IncompleteAtEnd,
+                          blockStructureError ? nullNode() : la);
+            result_ = 0;
+            return Flow::Stop;
+        }
+        reportSyntaxError(la);
+        startErrorToken();
+        return Flow::Continue;
+    }
     // 2. A keyword that cannot stand inside the open block: close the block.
     if ((k == sym::FUNCTION || k == sym::CLASSDEF || k == sym::PROPERTIES || k == sym::METHODS ||
          k == sym::EVENTS || k == sym::ENUMERATION) &&
