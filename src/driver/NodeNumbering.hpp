@@ -16,13 +16,14 @@ struct NodeNumbering {
     std::uint32_t joinCount = 0;  // J
 
     // Numbers the tree from root and its following siblings. Throws
-    // ca::utils::FatalInternalException when the counts were not zero, when
-    // a JOIN node would be numbered twice or when the counts do not match.
+    // ca::utils::FatalInternalException when the counts were not zero or a
+    // JOIN node carries no creation number.
     void number(ca::core::TreeNode* root);
 
 private:
-    void count(ca::core::TreeNode* node);
-    void fill(ca::core::TreeNode* node);
+    void walk(ca::core::TreeNode* node);
+
+    std::vector<ca::core::TreeNode*> joins_;
 };
 
 }  // namespace ca::driver

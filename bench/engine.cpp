@@ -1,0 +1,96 @@
+// End-to-end throughput of the engine on one core: reading, scanning,
+// parsing, every stage and the message dump, over the fixture corpus and a
+// large generated file. Reports source bytes per second and peak memory.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/VLNT.hpp"
+#include "platform/base/Text.hpp"
+
+namespace {
+
+std::u16string readFile(std::filesystem::path const& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return ca::text::decodeSourceBytes(s.str());
+}
+
+std::vector<std::u16string> const& corpus() {
+    static std::vector<std::u16string> const files = [] {
+        std::vector<std::u16string> v;
+        for (auto const& e : std::filesystem::directory_iterator(VLINT_SOURCE_DIR "/tests/fixtures/corpus"))
+            if (e.path().extension() == ".m") v.push_back(readFile(e.path()));
+        return v;
+    }();
+    return files;
+}
+
+std::u16string generated(std::size_t size) {
+    std::string s;
+    for (int i = 0; s.size() < size; ++i) {
+        std::string const n = std::to_string(i);
+        s += "function [out" + n + ", count] = worker" + n + "(data, opts)\n";
+        s += "% Process one batch.\n";
+        s += "    count = 0;\n";
+        s += "    for k = 1:numel(data)\n";
+        s += "        v = data(k) * opts.scale + " + n + ";\n";
+        s += "        if v > 10 && ~isempty(opts.limit)\n";
+        s += "            out" + n + "(k, :) = [v, v ^ 2, -v'];\n";
+        s += "        else\n";
+        s += "            count = count + 1;  % other\n";
+        s += "        end\n";
+        s += "    end\n";
+        s += "    f = @(x) x .* 2 + count;\n";
+        s += "    msg = sprintf('%d done', count);\n";
+        s += "end\n";
+    }
+    return ca::text::fromUtf8(s);
+}
+
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void run(benchmark::State& state, std::vector<std::u16string> const& texts) {
+    ca::messaging::IO io;
+    VLNT engine(&io);
+    engine.setVcosQuery(
+        std::make_unique<VcosQueryHolder>(std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr)));
+    std::size_t bytes = 0;
+    for (auto const& t : texts) bytes += ca::text::toUtf8(t).size();
+    ca::AnalysisOptions const options;
+    for (auto _ : state) {
+        for (auto const& t : texts) {
+            io.reset();
+            engine.lintFile(ca::CodeInput::createFromSourceCode(t), options);
+            engine.getMSG_OUT().dump_messages();
+            benchmark::DoNotOptimize(io.getMessages().size());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["source_KB"] = static_cast<double>(bytes) / 1024.0;
+}
+
+void BM_EngineCorpus(benchmark::State& state) { run(state, corpus()); }
+BENCHMARK(BM_EngineCorpus)->Unit(benchmark::kMillisecond);
+
+void BM_EngineLargeFile(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(4u << 20)};
+    run(state, big);
+}
+BENCHMARK(BM_EngineLargeFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
