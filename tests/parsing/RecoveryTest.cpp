@@ -106,6 +106,8 @@ TEST(Recovery, IfWithoutEndAtEndOfFile) {
     // The inserted END sits at the end of the last line end.
     EXPECT_EQ(p.root()->value, 13u);
     EXPECT_TRUE(p.root()->isMock());
+    // A block closed by an inserted END excludes no source range.
+    EXPECT_TRUE(p.parser->insertedRanges.empty());
 }
 
 TEST(Recovery, FunctionInsideClassOutsideMethods) {

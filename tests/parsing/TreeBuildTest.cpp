@@ -398,3 +398,137 @@ TEST(TreeBuild, NodeDumpsMatchExpectedOutputs) {
     }
     EXPECT_GT(compared, 0);
 }
+
+// Each corpus file's core tree walks with the accessors of its node kinds
+// without an exception (accessors that need the engine's parent links are
+// left out).
+TEST(TreeBuild, CorpusTreesWalkWithTheAccessors) {
+    namespace c = ca::core;
+    for (const auto& [name, text] : loadCorpus()) {
+        Parse p(text, true, true);
+        std::vector<const TreeNode*> stack;
+        if (!c::isNull(p.root())) stack.push_back(p.root());
+        std::size_t visited = 0;
+        try {
+            while (!stack.empty()) {
+                const TreeNode* n = stack.back();
+                stack.pop_back();
+                ++visited;
+                switch (n->kind) {
+                case TKIND::FUNCTION:
+                    c::function::getName(n);
+                    c::function::getInputs(n);
+                    c::function::getOutputs(n);
+                    c::function::getBody(n);
+                    c::function::getArgumentsBlocks(n);
+                    break;
+                case TKIND::PROTO:
+                    c::prototype::getName(n);
+                    c::prototype::getInputs(n);
+                    c::prototype::getOutputs(n);
+                    break;
+                case TKIND::IF:
+                    c::ifStatement::getFirstClause(n);
+                    break;
+                case TKIND::IFHEAD:
+                case TKIND::ELSEIF:
+                case TKIND::WHILE:
+                    c::conditional::getCondition(n);
+                    break;
+                case TKIND::FOR:
+                case TKIND::PARFOR:
+                    c::loop::getControl(n);
+                    c::loop::getVariable(n);
+                    c::loop::getRange(n);
+                    break;
+                case TKIND::SWITCH:
+                    c::switchStatement::getExpression(n);
+                    c::switchStatement::getFirstCase(n);
+                    c::switchStatement::countCaseValues(n);
+                    break;
+                case TKIND::CASE:
+                    c::caseClause::getValue(n);
+                    c::caseClause::getNextCase(n);
+                    break;
+                case TKIND::TRY:
+                    c::tryStatement::getCatch(n);
+                    break;
+                case TKIND::CATCH:
+                    c::catchClause::getIdentifier(n);
+                    break;
+                case TKIND::SPMD:
+                    c::spmd::getArguments(n);
+                    break;
+                case TKIND::EXPR:
+                case TKIND::PRINT:
+                    c::statement::getExpression(n);
+                    break;
+                case TKIND::EQUALS:
+                    if (!c::isNull(n->left) && n->left->kind != TKIND::PROPTYPEDECL && n->parent->isNull()) {
+                        c::assignment::getLhs(n);
+                        c::assignment::getRhs(n);
+                    }
+                    break;
+                case TKIND::LP:
+                case TKIND::DCALL:
+                    c::call::getFunction(n);
+                    c::call::getArguments(n);
+                    c::call::getArgument(n, 1);
+                    break;
+                case TKIND::DOT:
+                    c::dot::getObject(n);
+                    c::dot::getField(n);
+                    break;
+                case TKIND::PARENS:
+                    c::parens::getExpression(n);
+                    break;
+                case TKIND::ANON:
+                    c::anonymousFunction::getInputs(n);
+                    c::anonymousFunction::getBody(n);
+                    break;
+                case TKIND::LB:
+                    if (n->left->kind == TKIND::ROW) {
+                        c::matrix::getFirstRow(n);
+                        c::matrix::countRows(n);
+                        c::matrix::isEmpty(n);
+                    }
+                    break;
+                case TKIND::ROW:
+                    c::row::getFirstElement(n);
+                    c::row::countRows(n);
+                    c::row::countNumericLiterals(n);
+                    break;
+                case TKIND::CLASSDEF:
+                    c::classdef::getAttributes(n);
+                    c::classdef::getName(n);
+                    c::classdef::getFirstSuperclass(n);
+                    c::classdef::getSuperclasses(n);
+                    c::classdef::getBody(n);
+                    break;
+                case TKIND::PROPTYPEDECL:
+                    c::validation::getName(n);
+                    c::validation::getClass(n);
+                    c::validation::getSize(n);
+                    c::validation::getValidators(n);
+                    break;
+                case TKIND::ARGUMENTS:
+                    c::argumentsBlock::getAttributes(n);
+                    c::argumentsBlock::getArguments(n);
+                    break;
+                case TKIND::ATTR:
+                    c::attribute::getName(n);
+                    c::attribute::getValue(n);
+                    c::attribute::getLogicalValue(n);
+                    break;
+                default:
+                    break;
+                }
+                for (const TreeNode* ch : {n->next, n->right, n->left})
+                    if (!c::isNull(ch)) stack.push_back(ch);
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << name << ": " << e.what();
+        }
+        EXPECT_GT(visited, 0u) << name;
+    }
+}
