@@ -532,3 +532,18 @@ TEST(TreeBuild, CorpusTreesWalkWithTheAccessors) {
         EXPECT_GT(visited, 0u) << name;
     }
 }
+
+// A matrix body of empty rows with a trailing comma has no row to carry the
+// comma; the comma is reported and nothing is written through the null node.
+TEST(TreeBuild, EmptyRowsWithTrailingComma) {
+    for (const char* src : {"x = [;,];\n", "x = {;,;,};\n"}) {
+        Parse p(src);
+        EXPECT_EQ(p.result, 1) << src;
+        ASSERT_FALSE(p.codes().empty()) << src;
+        for (auto c : p.codes()) EXPECT_EQ(c, code::SuperfluousComma) << src;
+        TreeNode* null = ca::core::nullNode();
+        EXPECT_EQ(null->next, null);
+        EXPECT_EQ(null->right, null);
+        EXPECT_EQ(null->left, null);
+    }
+}
