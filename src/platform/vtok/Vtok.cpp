@@ -809,7 +809,7 @@ std::uint32_t VTOK::lexWord() {
     return makeWord(kw, n);
 }
 
-std::uint32_t VTOK::lexOperator(char16_t c) {
+[[gnu::always_inline]] inline std::uint32_t VTOK::lexOperator(char16_t c) {
     const std::uint32_t start = s_.pos;
     auto at = [&](std::uint32_t i) -> char16_t { return i < length_ ? text_[i] : u'\0'; };
     const char16_t d = at(start + 1);
@@ -1069,24 +1069,85 @@ std::uint32_t VTOK::next_token() {
         return nextTokenSlow();
     }
     const char16_t c = text_[s_.pos];
-    switch (c < 128 ? kDispatch.d[c] : static_cast<std::uint8_t>(kDispatchOther)) {
-        case kDispatchBlank:
+    if (c >= 128) return lexOperatorAny(c);
+    // One jump on the character; each operator gets its own copy of the
+    // operator lexer, specialised for it.
+    switch (c) {
+        case u' ':
+        case u'\t':
+        case u'\f':
             return lexBlanks();
-        case kDispatchLineEnd:
+        case u'\n':
+        case u'\r':
             return lexLineEnd();
-        case kDispatchLetter:
+        case u'a' ... u'z':
+        case u'A' ... u'Z':
             return lexWord();
-        case kDispatchDigit:
+        case u'0' ... u'9':
             return lexNumberToken();
-        case kDispatchPercent:
+        case u'%':
             return lexComment(s_.pos);
-        case kDispatchDot:
+        case u'.':
             if (s_.pos + 1 < length_ && isDigit(text_[s_.pos + 1])) return lexNumberToken();
-            return lexOperator(c);
+            return lexOperator(u'.');
+        case u'(':
+            return lexOperator(u'(');
+        case u')':
+            return lexOperator(u')');
+        case u'{':
+            return lexOperator(u'{');
+        case u'}':
+            return lexOperator(u'}');
+        case u'[':
+            return lexOperator(u'[');
+        case u']':
+            return lexOperator(u']');
+        case u'\'':
+            return lexOperator(u'\'');
+        case u'"':
+            return lexOperator(u'"');
+        case u'+':
+            return lexOperator(u'+');
+        case u'-':
+            return lexOperator(u'-');
+        case u'*':
+            return lexOperator(u'*');
+        case u'/':
+            return lexOperator(u'/');
+        case u'\\':
+            return lexOperator(u'\\');
+        case u'^':
+            return lexOperator(u'^');
+        case u':':
+            return lexOperator(u':');
+        case u'&':
+            return lexOperator(u'&');
+        case u'|':
+            return lexOperator(u'|');
+        case u'<':
+            return lexOperator(u'<');
+        case u'>':
+            return lexOperator(u'>');
+        case u'=':
+            return lexOperator(u'=');
+        case u'~':
+            return lexOperator(u'~');
+        case u'@':
+            return lexOperator(u'@');
+        case u'?':
+            return lexOperator(u'?');
+        case u',':
+            return lexOperator(u',');
+        case u';':
+            return lexOperator(u';');
+        case u'!':
+            return lexOperator(u'!');
         default:
-            return lexOperator(c);
+            return lexOperatorAny(c);
     }
 }
+
+std::uint32_t VTOK::lexOperatorAny(char16_t c) { return lexOperator(c); }
 
 std::uint32_t VTOK::nextTokenSlow() {
     if (s_.pending != 0) {

@@ -343,6 +343,7 @@ private:
     std::uint32_t lexNumber();
     std::uint32_t lexQuoted(char16_t quote, std::uint8_t code, std::uint8_t badCode);
     std::uint32_t lexOperator(char16_t c);
+    std::uint32_t lexOperatorAny(char16_t c);
     std::uint32_t lexLineEnd();
     std::uint32_t finishText();
     std::uint32_t emit(std::uint8_t code, std::uint32_t start);
