@@ -1,0 +1,155 @@
+#include "clients/AnalysisImpl.hpp"
+
+#include "ast/TreeBuilder.hpp"
+#include "driver/VLNT.hpp"
+#include "platform/base/Exception.hpp"
+
+namespace ca::clients {
+
+namespace {
+
+[[noreturn]] void notAvailable(char const* what) {
+    throw ca::AnalysisNotAvailableException(std::string(what) + " is not available in this version of the analyser");
+}
+
+}  // namespace
+
+AnalysisImpl::AnalysisImpl(VLNT* engine, ca::CodeInput const& input, ca::AnalysisOptions const& options)
+    : lines_(std::make_shared<ca::astapi::LineColumnMap>()) {
+    treeError_ = engine->analyzeForClient(input, options);
+    options_ = engine->getAnalysisOptions();
+    blockStructureError_ = engine->hasBlockStructureError();
+    *lines_ = engine->getLineColumnMap();
+    code_ = std::make_shared<ca::utils::CodeManager>(engine->getCodeManager());
+
+    std::vector<ca::core::TreeNode*> const range = engine->getNodeRange();
+    std::span<ca::core::TreeNode* const> const nodes(range);
+    bool const numbered = engine->getNodeCount() > 0;
+
+    ca::ast::TreeBuilder builder;
+    std::vector<ca::core::TreeNode const*> const constRange(range.begin(), range.end());
+    ast_ = builder.buildAstFromParseTree(constRange, engine->getFileType(), code_, lines_,
+                                         engine->getContextAnalysis());
+    ca::astapi::Program const& program = ast_->getRoot();
+
+    idUses_ = std::make_shared<ca::nameresolution::IdUseAnalysis>(engine->getTreeRoot());
+    idUses_->updateToAST(nodes, builder, program);
+    symbolTable_ = std::make_shared<ca::nameresolution::SymbolTable>(numbered ? &engine->getSymbolTable() : nullptr,
+                                                                     idUses_);
+    symbolTable_->updateToAST(nodes, builder, program);
+    useDefinition_ = std::make_shared<ca::usedef::UseDefinitionAnalysis>(nodes, ast_->getFactory(), builder, program,
+                                                                         idUses_, symbolTable_);
+    contexts_ = engine->getContextAnalysis();
+    if (numbered) {
+        reachability_ = engine->getReachabilityAnalysis();
+        if (reachability_) reachability_->updateToAST(nodes, builder);
+        vcos_ = engine->getVcosAnalysis();
+        if (vcos_) vcos_->updateToAST(nodes, builder, program, symbolTable_);
+    }
+    vcosAnalyzer_ = engine->getVcosAnalyzer();
+}
+
+AnalysisImpl::~AnalysisImpl() = default;
+
+ca::Analysis::CommentRange AnalysisImpl::getComments() const { return ast_->getComments(); }
+
+std::pair<std::uint32_t, std::uint32_t> AnalysisImpl::getLineColumn(std::uint32_t position) const {
+    return lines_->mapPositionToLineAndColumn(position);
+}
+
+std::uint32_t AnalysisImpl::getSourcePosition(std::pair<std::uint32_t, std::uint32_t> lineColumn) const {
+    return lines_->mapLineColumnToPosition(lineColumn);
+}
+
+std::shared_ptr<ca::UnresolvedNameAnalysis> AnalysisImpl::getUnresolvedNameAnalysis(
+    ca::UnresolvedNameAnalysisOptions) const {
+    notAvailable("the unresolved-name analysis");
+}
+
+std::shared_ptr<ca::CyclomaticAnalysis> AnalysisImpl::getCyclomaticAnalysis() const {
+    notAvailable("the cyclomatic analysis");
+}
+
+ca::FileType AnalysisImpl::getFileType() const {
+    return ast_ ? static_cast<ca::FileType>(ast_->getFileType()) : ca::FileType::Undetermined;
+}
+
+std::u16string AnalysisImpl::printTree(ca::astapi::Node const&, ca::IncludeComments) const {
+    notAvailable("printing the syntax tree");
+}
+
+std::u16string AnalysisImpl::printTree(ca::IncludeComments comments) const { return printTree(getTreeRoot(), comments); }
+
+std::u16string AnalysisImpl::printSourceCode(ca::astapi::Node const& node) const {
+    return printSourceCode(ca::astapi::getFirstPositionInSubtree(node), ca::astapi::getLastPositionInSubtree(node));
+}
+
+std::u16string AnalysisImpl::printSourceCode(std::uint32_t first, std::uint32_t last) const {
+    return code_->getText(first, last);
+}
+
+std::u16string AnalysisImpl::getInputSourceCode() {
+    if (code_->length == 0) return {};
+    std::u16string_view const text(code_->data, code_->length);
+    return std::u16string(text.substr(0, text.find(u'\0')));
+}
+
+std::optional<std::reference_wrapper<ca::astapi::Function const>> AnalysisImpl::getMainFunction() const {
+    auto const body = getTreeRoot().getBody();
+    if (body.empty() || getFileType() != ca::FileType::FunctionFile) return std::nullopt;
+    if (auto const* f = ca::astapi::nodeCast<ca::astapi::Function>(&body.front())) return std::cref(*f);
+    return std::nullopt;
+}
+
+std::optional<std::reference_wrapper<ca::astapi::Classdef const>> AnalysisImpl::getMainClassdef() const {
+    auto const body = getTreeRoot().getBody();
+    if (body.empty() || getFileType() != ca::FileType::ClassDefinitionFile) return std::nullopt;
+    if (auto const* c = ca::astapi::nodeCast<ca::astapi::Classdef>(&body.front())) return std::cref(*c);
+    return std::nullopt;
+}
+
+std::vector<ca::astapi::Function const*> AnalysisImpl::getLocalFunctions() const {
+    std::vector<ca::astapi::Function const*> functions;
+    bool first = true;
+    for (ca::astapi::Node const* item : getTreeRoot().getBody()) {
+        bool const skip = first && getFileType() == ca::FileType::FunctionFile;
+        first = false;
+        if (skip) continue;
+        if (auto const* f = ca::astapi::nodeCast<ca::astapi::Function>(item)) functions.push_back(f);
+    }
+    return functions;
+}
+
+std::vector<ca::astapi::Statement const*> AnalysisImpl::getScript() const {
+    std::vector<ca::astapi::Statement const*> statements;
+    for (ca::astapi::Node const* item : getTreeRoot().getBody()) {
+        if (ca::astapi::isNodeOf<ca::astapi::Function>(item) || ca::astapi::isNodeOf<ca::astapi::Classdef>(item))
+            continue;
+        statements.push_back(ca::astapi::nodeCast<ca::astapi::Statement>(item));
+    }
+    return statements;
+}
+
+std::u16string AnalysisImpl::getMainFunctionName() const {
+    auto const f = getMainFunction();
+    return f ? f->get().getIdentifier().getNameText() : std::u16string();
+}
+
+std::u16string AnalysisImpl::getMainClassdefName() const {
+    auto const c = getMainClassdef();
+    return c ? c->get().getIdentifier().getNameText() : std::u16string();
+}
+
+std::vector<std::u16string> AnalysisImpl::getLocalFunctionNames() const {
+    std::vector<std::u16string> names;
+    for (ca::astapi::Function const* f : getLocalFunctions()) names.push_back(f->getIdentifier().getNameText());
+    return names;
+}
+
+ca::Scope AnalysisImpl::getEnclosingScope(std::uint32_t line, std::uint32_t column) const {
+    return getEnclosingScope(getSourcePosition({line, column}));
+}
+
+ca::Scope AnalysisImpl::getEnclosingScope(std::uint32_t) const { notAvailable("the enclosing-scope query"); }
+
+}  // namespace ca::clients

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "clients/AnalysisImpl.hpp"
+#include "clients/SingleFileAnalyzer.hpp"
+#include "platform/analysis/Exceptions.hpp"
+
+namespace {
+
+std::vector<std::u16string> tagsOf(std::vector<ca::messages::Message> const& messages) {
+    std::vector<std::u16string> t;
+    for (auto const& m : messages) t.push_back(m.getMessageTag());
+    return t;
+}
+
+std::u16string writeTemp(std::string const& name, std::string const& text) {
+    std::filesystem::path const p = std::filesystem::temp_directory_path() / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return ca::text::fromUtf8(p.string());
+}
+
+TEST(Client, EmptyTextGivesAnEmptyProgram) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    auto analysis = analyzer->analyzeCode(u"");
+    ASSERT_TRUE(analysis);
+    EXPECT_TRUE(analysis->isEmpty());
+    EXPECT_TRUE(analysis->getTreeRoot().getBody().empty());
+    EXPECT_FALSE(analysis->hasTreeError());
+    EXPECT_FALSE(analysis->getMainFunction());
+    EXPECT_FALSE(analysis->getMainClassdef());
+    EXPECT_EQ(analysis->getMainFunctionName(), u"");
+    EXPECT_TRUE(analysis->getLocalFunctions().empty());
+    EXPECT_TRUE(analysis->getScript().empty());
+    EXPECT_EQ(analysis->getInputSourceCode(), u"");
+    auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*analysis);
+    EXPECT_FALSE(impl.getContextAnalysis());
+    EXPECT_FALSE(impl.getReachabilityAnalysis());
+    EXPECT_FALSE(impl.getVcosAnalysis());
+    // An empty text parses.
+    EXPECT_TRUE(analyzer->analyzeParsableCode(u""));
+}
+
+TEST(Client, AnalysisOutlivesItsAnalyzer) {
+    std::u16string const file = writeTemp("vlint_client_outlive.m", "function r = f(a)\nr = a + 1;\nend\nfunction g\nend\n");
+    std::shared_ptr<ca::Analysis> analysis = ca::createAnalysis(file);
+    ASSERT_TRUE(analysis);
+    EXPECT_EQ(analysis->getFileType(), ca::FileType::FunctionFile);
+    EXPECT_EQ(analysis->getMainFunctionName(), u"f");
+    EXPECT_EQ(analysis->getLocalFunctionNames(), std::vector<std::u16string>{u"g"});
+    EXPECT_EQ(analysis->getLineColumn(20), (std::pair<std::uint32_t, std::uint32_t>{2, 2}));
+    EXPECT_EQ(analysis->getSourcePosition({2, 2}), 20u);
+    EXPECT_EQ(analysis->printSourceCode(1, 8), u"function");
+    EXPECT_EQ(analysis->printSourceCode(analysis->getMainFunction()->get().getIdentifier()), u"f");
+    auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*analysis);
+    EXPECT_TRUE(impl.getContextAnalysis());
+    EXPECT_TRUE(impl.getVcosAnalysis()->hasASTSupport());
+    EXPECT_TRUE(impl.getIdUseAnalysis()->hasASTSupport());
+    EXPECT_TRUE(impl.getSymbolTableImpl()->isBoundToAST());
+    std::filesystem::remove(std::filesystem::path(ca::text::toUtf8(file)));
+}
+
+TEST(Client, LaterRequestsLeaveEarlierAnalysesAlone) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    auto first = analyzer->analyzeCode(u"x = 1;\ny = 2;\n");
+    auto second = analyzer->analyzeCode(u"function f\nend\n");
+    EXPECT_EQ(first->getScript().size(), 2u);
+    EXPECT_EQ(first->getInputSourceCode(), u"x = 1;\ny = 2;\n");
+    EXPECT_EQ(second->getFileType(), ca::FileType::FunctionFile);
+    analyzer.reset();
+    EXPECT_EQ(first->printSourceCode(8, 13), u"y = 2;");
+}
+
+TEST(Client, ScriptWithLocalFunctions) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    auto a = analyzer->analyzeCode(u"x = 1;\nfunction f\nend\nfunction g\nend\n");
+    EXPECT_EQ(a->getScript().size(), 1u);
+    EXPECT_EQ(a->getLocalFunctionNames(), (std::vector<std::u16string>{u"f", u"g"}));
+    EXPECT_FALSE(a->getMainFunction());
+    auto c = analyzer->analyzeCode(u"classdef K\nend\n");
+    EXPECT_EQ(c->getMainClassdefName(), u"K");
+}
+
+TEST(Client, InputSourceStopsAtAZeroCharacter) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    std::u16string text = u"x = 1; % a";
+    text += u'\0';
+    text += u"b\n";
+    auto a = analyzer->analyzeCode(text);
+    EXPECT_EQ(a->getInputSourceCode(), u"x = 1; % a");
+}
+
+TEST(Client, MessagesOfEachAnalysisReplaceTheLastAndAreGivenOnce) {
+    ca::clients::SingleFileAnalyzer analyzer(nullptr);
+    analyzer.analyzeCode(u"x = 1 != 2;");
+    EXPECT_EQ(tagsOf(analyzer.getMessages()), std::vector<std::u16string>{u"BADNE"});
+    EXPECT_EQ(analyzer.getMessages().size(), 1u);
+    analyzer.analyzeCode(u"x = 1;");
+    EXPECT_TRUE(analyzer.getMessages().empty());
+    // Messages of a message-only run are added.
+    analyzer.analyzeCode(u"x = 1 != 2;");
+    analyzer.analyzeForMessages(ca::CodeInput::createFromSourceCode(u"\ny = 3 != 4;"), ca::AnalysisOptions());
+    EXPECT_EQ(analyzer.getMessages().size(), 2u);
+}
+
+TEST(Client, FailedRunThrowsAndKeepsItsMessages) {
+    ca::clients::SingleFileAnalyzer analyzer(nullptr);
+    EXPECT_THROW(analyzer.analyzeFile(u"/nonexistent/dir/none.m"), ca::InvalidAnalysisException);
+    EXPECT_EQ(tagsOf(analyzer.getMessages()), std::vector<std::u16string>{u"NOFIL"});
+}
+
+TEST(Client, ParsableCodeReportsOnlySyntaxAndInternalMessages) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    // A long name draws a message outside the two groups.
+    EXPECT_TRUE(analyzer->analyzeParsableCode(std::u16string(70, u'a') + u" = 1;"));
+    try {
+        analyzer->analyzeParsableCode(u"x = 1 != 2; %#ok\ny = 'open\n");
+        FAIL() << "no exception";
+    } catch (ca::SyntaxErrorException const& e) {
+        ASSERT_EQ(e.getErrors().size(), 2u);  // the pragma does not hide the first
+        EXPECT_EQ(e.getErrors()[0].getMessageTag(), u"BADNE");
+        EXPECT_EQ(e.getErrors()[0].getPosition(), (ca::messages::Position{1, 7, 8}));
+        EXPECT_EQ(e.getErrors()[1].getMessageTag(), u"STRIN");
+        EXPECT_FALSE(e.getErrors()[0].getMessage().empty());
+    }
+    EXPECT_THROW(analyzer->analyzeParsableFile(u"/nonexistent/dir/none.m"), ca::SyntaxErrorException);
+}
+
+TEST(Client, OptionsAfterTheRunCarryAnInstalledCodeGenerationSupport) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    auto a = analyzer->analyze(ca::CodeInput::createFromSourceCode(u"x = 1;"),
+                               ca::AnalysisOptions(std::vector<std::u16string>{u"-codegen"}));
+    EXPECT_TRUE(dynamic_cast<ca::clients::AnalysisImpl const&>(*a).getAnalysisOptions().isCodeGen());
+    auto b = analyzer->analyzeCode(u"%#codegen\nx = 1;");
+    EXPECT_TRUE(dynamic_cast<ca::clients::AnalysisImpl const&>(*b).getAnalysisOptions().isCodeGen());
+}
+
+TEST(Client, AnalysesNotBuiltYetSaySo) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    auto a = analyzer->analyzeCode(u"x = 1;");
+    EXPECT_THROW(a->getCyclomaticAnalysis(), ca::AnalysisNotAvailableException);
+    EXPECT_THROW(a->getUnresolvedNameAnalysis({}), ca::AnalysisNotAvailableException);
+}
+
+TEST(Client, DebugOutputAndLanguageOptions) {
+    ca::clients::SingleFileAnalyzer analyzer(nullptr);
+    analyzer.analyze(ca::CodeInput::createFromSourceCode(u"x = 1;"),
+                     ca::AnalysisOptions(std::vector<std::u16string>{u"-tree"}));
+    EXPECT_EQ(analyzer.getDebugOutput().size(), 1u);
+    analyzer.resetMessages();
+    EXPECT_TRUE(analyzer.getDebugOutput().empty());
+    analyzer.setLanguageOptionsForUnitTest(lf::util::LanguageOptions{true});
+    EXPECT_TRUE(analyzer.analyzeCode(u"x = 1;\nfunction f\nend\ny = 2;\n"));
+}
+
+}  // namespace
