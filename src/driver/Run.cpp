@@ -4,7 +4,9 @@
 #include "analyses/flow/TreeErrors.hpp"
 #include "driver/VLNT.hpp"
 #include "messaging/ItemMakers.hpp"
+#include "parsing/DefinitionDiagnostics.hpp"
 #include "parsing/LexicalDiagnostics.hpp"
+#include "parsing/SyntaxDiagnostics.hpp"
 #include "platform/analysis/Exceptions.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Timer.hpp"
@@ -127,6 +129,8 @@ void VLNT::runRuleSystem() {
 void VLNT::reportFrontEndErrors(ca::messaging::MSG_OUT& target) {
     try {
         ca::core::reportLexerDiagnostics(lexer.getDiagnostics(), target, dictionary, code);
+        ca::core::reportSyntaxDiagnostics(syntaxDiagnostics, lexer.getDiagnostics(), target, dictionary, code);
+        ca::core::reportDefinitionDiagnostics(symbols->getDefinitionDiagnostics(), target, dictionary);
     } catch (ca::utils::FatalInternalException const&) {
         static ca::astapi::StringId const quit(u"QUIT");
         auto item = ca::messaging::makeBuiltinMessageItem(dictionary, quit);

@@ -26,6 +26,7 @@ check() {
 
 printf 'x = 1;\n' >"$work/clean.m"
 printf 'y = 2 != 3;\n' >"$work/ne.m"
+printf 'x = (1\nend\n' >"$work/syntax.m"
 
 check clean 0 "" "" -- "$work/clean.m"
 check message 1 "L 1 (C 7-8): Write not-equal as ~= instead of !=." "" -- "$work/ne.m"
@@ -33,6 +34,9 @@ check ids 1 "L 1 (C 7-8): BADNE: Write not-equal as ~= instead of !=." "" -- -id
 check fixes 1 "L 1 (C 7-8): BADNE: VL3: Write not-equal as ~= instead of !=.  (CAN FIX)
 ----FIX MESSAGE<BADNEf>  <Replace != by ~=.>
 ----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   <~>" "" -- -id -severity -fix "$work/ne.m"
+check syntax 1 "L 1 (C 5): EOLPAR: '(' has no matching ')' before the end of the line.
+L 2 (C 1-3): SYNER: Unexpected 'END'; this is not valid syntax." "" -- -id "$work/syntax.m"
+check suppressed 0 "" "" -- -m3 -CFG:0EOLPAR -CFG:0SYNER "$work/syntax.m"
 check unknown-word 1 "L 0 (C 0): The option '-Tree' is not known and was ignored." "" -- -Tree "$work/clean.m"
 check missing-file 2 "" "vlint: cannot read $work/none.m: The file '$work/none.m' was not found." -- "$work/none.m"
 check no-file 2 "" "vlint: no file given (vlint --help lists the options)" -- -id

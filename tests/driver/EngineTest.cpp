@@ -231,6 +231,28 @@ TEST_F(EngineTest, AtMost8000ClausesInOneChain) {
     EXPECT_TRUE(has(u"MXASET"));
 }
 
+TEST_F(EngineTest, TreeErrorsOfTheThreeLists) {
+    struct Case {
+        std::u16string text;
+        bool treeError;
+    };
+    Case const cases[] = {
+        {u"x = 1;", false},
+        {u"x = 1 != 2;", true},     // a lexical error
+        {u"x = (1", true},          // an inserted parenthesis
+        {u"end", true},             // a syntax error
+        {u"%#ohr\nx = 1;", false},  // the old pragma word: a message, no tree error
+    };
+    for (Case const& c : cases) EXPECT_EQ(analyze(c.text), c.treeError) << ca::text::toUtf8(c.text);
+}
+
+TEST_F(EngineTest, CodeGenerationPragmaInstallsTheSupport) {
+    lint(u"%#codegen\nx = 1;");
+    EXPECT_TRUE(engine.getAnalysisOptions().isCodeGen());
+    lint(u"x = 1;");
+    EXPECT_FALSE(engine.getAnalysisOptions().isCodeGen());
+}
+
 // Second parse by indentation.
 
 TEST_F(EngineTest, SecondParseIsKeptWhenItIsNoWorse) {
