@@ -40,8 +40,8 @@ std::u16string generateSource(std::size_t targetLength) {
         const std::u16string id = u"n" + std::u16string(1, static_cast<char16_t>(u'a' + n % 26)) +
                                   std::u16string(1, static_cast<char16_t>(u'a' + (n / 26) % 26));
         ++n;
-        for (const char16_t* piece : kBlock) {
-            std::u16string p(piece);
+        for (const char16_t* fragment : kBlock) {
+            std::u16string p(fragment);
             const auto at = p.find(u'%');
             if (at != std::u16string::npos && at > 0 && p[at - 1] == u'_') p.replace(at, 1, id);
             text += p;

@@ -37,7 +37,7 @@ void expectSound(const std::u16string& text) {
 }
 
 TEST(LexerProperty, RandomTexts) {
-    const char16_t* const pieces[] = {u"x",  u"end", u"if ",  u"function f\n", u"classdef C\n", u"properties\n",
+    const char16_t* const fragments[] = {u"x",  u"end", u"if ",  u"function f\n", u"classdef C\n", u"properties\n",
                                       u" ",  u"\n",  u"\r\n", u"'",            u"\"",           u"(",
                                       u")",  u"[",   u"]",    u"{",            u"}",            u"...",
                                       u"..", u".",   u"%",    u"%{\n",         u"%}\n",         u"%#ok<A>",
@@ -48,7 +48,7 @@ TEST(LexerProperty, RandomTexts) {
     for (int round = 0; round < 1500; ++round) {
         std::u16string text;
         const int n = static_cast<int>(rng() % 30);
-        for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+        for (int i = 0; i < n; ++i) text += fragments[rng() % std::size(fragments)];
         expectSound(text);
         if (HasFatalFailure()) return;
     }

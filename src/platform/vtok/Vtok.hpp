@@ -12,7 +12,7 @@
 // Lexical rules (the choices beyond the project's written rules are marked
 // "Choice"):
 // - Blanks are space, tab and form feed; a run of them is one kBlanks token
-//   (split into pieces of at most kMaxTokenLength).
+//   (split into chunks of at most kMaxTokenLength).
 // - A line end is LF, CR or CRLF (one token of two characters).
 // - Comments run from '%' to the line end, which is not part of them. At the
 //   start of a line (after blanks only) "%%" followed by a blank, the line end

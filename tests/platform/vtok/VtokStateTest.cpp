@@ -180,7 +180,7 @@ TEST(VtokPositions, ZeroLengthTokensAndPendingWords) {
 }
 
 // Fragments that exercise every lexer path.
-const char16_t* const kPieces[] = {
+const char16_t* const kFragments[] = {
     u"x",    u"end",  u"if",    u"function", u"classdef", u"properties", u"arguments", u"methods", u" ",
     u"  ",   u"\t",   u"\n",    u"\r\n",     u"\r",       u"'",          u"\"",        u"''",      u"(",
     u")",    u"[",    u"]",     u"{",        u"}",        u"...",        u"..",        u".",       u"%",
@@ -192,7 +192,7 @@ const char16_t* const kPieces[] = {
 
 TEST(VtokProperty, RandomTextsTileExactly) {
     std::mt19937 rng(12345);
-    const std::size_t pieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
+    const std::size_t fragmentCount = sizeof(kFragments) / sizeof(kFragments[0]);
     for (int round = 0; round < 3000; ++round) {
         std::u16string text;
         const int n = static_cast<int>(rng() % 40);
@@ -200,7 +200,7 @@ TEST(VtokProperty, RandomTextsTileExactly) {
             if (rng() % 8 == 0) {
                 text.push_back(static_cast<char16_t>(rng() % 0x3000));
             } else {
-                const char16_t* p = kPieces[rng() % pieceCount];
+                const char16_t* p = kFragments[rng() % fragmentCount];
                 text += p[0] == 0 ? std::u16string(1, u'\0') : std::u16string(p);
             }
         }
