@@ -1,5 +1,7 @@
 #include "clients/AnalysisImpl.hpp"
 
+#include "ast/PrintAST.hpp"
+#include "ast/ScopeWalks.hpp"
 #include "ast/TreeBuilder.hpp"
 #include "driver/VLNT.hpp"
 #include "platform/base/Exception.hpp"
@@ -66,6 +68,18 @@ std::shared_ptr<ca::UnresolvedNameAnalysis> AnalysisImpl::getUnresolvedNameAnaly
     notAvailable("the unresolved-name analysis");
 }
 
+std::shared_ptr<ca::callresolution::CallResolutionAnalysis> AnalysisImpl::getCallResolutionAnalysis() const {
+    notAvailable("the call resolution");
+}
+
+std::shared_ptr<ca::typevalue::TypeValueAnalysis> AnalysisImpl::getTypeValueAnalysis() const {
+    notAvailable("the type/value analysis");
+}
+
+std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> AnalysisImpl::getCodeGenerationAnalysis() const {
+    notAvailable("the code-generation analysis");
+}
+
 std::shared_ptr<ca::CyclomaticAnalysis> AnalysisImpl::getCyclomaticAnalysis() const {
     notAvailable("the cyclomatic analysis");
 }
@@ -74,8 +88,12 @@ ca::FileType AnalysisImpl::getFileType() const {
     return ast_ ? static_cast<ca::FileType>(ast_->getFileType()) : ca::FileType::Undetermined;
 }
 
-std::u16string AnalysisImpl::printTree(ca::astapi::Node const&, ca::IncludeComments) const {
-    notAvailable("printing the syntax tree");
+std::u16string AnalysisImpl::printTree(ca::astapi::Node const& node, ca::IncludeComments comments) const {
+    std::unique_ptr<ca::ast::PrintAST> printer = comments == ca::IncludeComments::WithComments
+                                                     ? std::make_unique<ca::ast::PrintAST>(getComments(), lines_.get())
+                                                     : std::make_unique<ca::ast::PrintAST>();
+    printer->dispatch(node);
+    return printer->getOutput();
 }
 
 std::u16string AnalysisImpl::printTree(ca::IncludeComments comments) const { return printTree(getTreeRoot(), comments); }
@@ -150,6 +168,31 @@ ca::Scope AnalysisImpl::getEnclosingScope(std::uint32_t line, std::uint32_t colu
     return getEnclosingScope(getSourcePosition({line, column}));
 }
 
-ca::Scope AnalysisImpl::getEnclosingScope(std::uint32_t) const { notAvailable("the enclosing-scope query"); }
+ca::Scope AnalysisImpl::getEnclosingScope(std::uint32_t position) const {
+    // E: the last character before one final line break (CR LF and LF CR
+    // count as one).
+    std::uint32_t last = code_->length;
+    if (last > 0) {
+        char16_t const c = code_->data[last - 1];
+        if (c == u'\n' || c == u'\r') {
+            --last;
+            char16_t const other = c == u'\n' ? u'\r' : u'\n';
+            if (last > 0 && code_->data[last - 1] == other) --last;
+        }
+    }
+    ca::ast::EnclosingScopeState state;
+    state.position = position;
+    state.lastPosition = last;
+    ca::ast::EnclosingScopeFinder{}(state, getTreeRoot());
+    ca::astapi::Node const* found = state.found;
+    if (found == nullptr) throw ca::utils::FatalInternalException();
+    using namespace ca::astapi;
+    if (auto const* n = nodeCast<AnonymousFunction>(found)) return ca::Scope(*n);
+    if (auto const* n = nodeCast<Function>(found)) return ca::Scope(*n);
+    if (auto const* n = nodeCast<MethodDefinition>(found)) return ca::Scope(*n);
+    if (auto const* n = nodeCast<MethodDeclaration>(found)) return ca::Scope(*n);
+    if (auto const* n = nodeCast<Classdef>(found)) return ca::Scope(*n);
+    return ca::Scope(getTreeRoot());
+}
 
 }  // namespace ca::clients

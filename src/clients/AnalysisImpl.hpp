@@ -20,6 +20,16 @@
 
 class VLNT;
 
+namespace ca::callresolution {
+class CallResolutionAnalysis;
+}
+namespace ca::typevalue {
+class TypeValueAnalysis;
+}
+namespace ca::codegeneration {
+class CodeGenerationAnalysis;
+}
+
 namespace ca::clients {
 
 class AnalysisImpl : public ca::Analysis {
@@ -57,6 +67,12 @@ public:
     ca::Scope getEnclosingScope(std::uint32_t line, std::uint32_t column) const override;
     ca::Scope getEnclosingScope(std::uint32_t position) const override;
     bool isEmpty() const override { return ast_->getRoot().getBody().empty(); }
+
+    // Analyses built on first request; those not built yet in this version
+    // throw ca::AnalysisNotAvailableException.
+    std::shared_ptr<ca::callresolution::CallResolutionAnalysis> getCallResolutionAnalysis() const;
+    std::shared_ptr<ca::typevalue::TypeValueAnalysis> getTypeValueAnalysis() const;
+    std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> getCodeGenerationAnalysis() const;
 
     std::shared_ptr<ca::ast::AST> getAST() const { return ast_; }
     ca::AnalysisOptions getAnalysisOptions() const { return options_; }

@@ -156,3 +156,58 @@ TEST(Client, DebugOutputAndLanguageOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The alternative index and the start position of the scope found.
+std::pair<int, std::uint32_t> scopeAt(ca::Analysis const& a, std::uint32_t position) {
+    ca::Scope const s = a.getEnclosingScope(position);
+    std::uint32_t start = 0;
+    boost::apply_visitor([&start](auto const& node) { start = node.getPosition(); }, s);
+    return {s.which(), start};
+}
+
+TEST(EnclosingScope, FunctionsWithoutEndRunToTheNextFunction) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    std::u16string const text = u"function f\nx = 1;\nfunction g\ny = 2;\n";
+    auto a = analyzer->analyzeCode(text);
+    std::uint32_t const g = static_cast<std::uint32_t>(text.find(u"function g")) + 1;
+    EXPECT_EQ(scopeAt(*a, g + 12), (std::pair<int, std::uint32_t>{1, g}));
+    EXPECT_EQ(scopeAt(*a, 13), (std::pair<int, std::uint32_t>{1, 1}));
+    EXPECT_EQ(scopeAt(*a, 1).first, 5);  // a function's own start is outside it
+}
+
+TEST(EnclosingScope, ClosedFunctionsLeaveTheGapToTheProgram) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    std::u16string const text = u"function f\nend\n\nfunction g\nend\n";
+    auto a = analyzer->analyzeCode(text);
+    EXPECT_EQ(scopeAt(*a, 16).first, 5);
+    EXPECT_EQ(scopeAt(*a, 5).first, 1);
+    EXPECT_EQ(a->getEnclosingScope(2, 1).which(), 1);
+}
+
+TEST(EnclosingScope, AnonymousFunctionsAndClasses) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    std::u16string const text = u"function f\nh = @(x) x + 1;\nend\n";
+    auto a = analyzer->analyzeCode(text);
+    std::uint32_t const at = static_cast<std::uint32_t>(text.find(u"@")) + 1;
+    EXPECT_EQ(scopeAt(*a, at + 5).first, 0);
+    EXPECT_EQ(scopeAt(*a, at + 10).first, 0);  // just after its closing position
+    EXPECT_EQ(scopeAt(*a, at + 11).first, 1);
+    auto c = analyzer->analyzeCode(u"classdef K\nproperties\np\nend\nend\n");
+    EXPECT_EQ(scopeAt(*c, 20).first, 4);
+    auto empty = analyzer->analyzeCode(u"");
+    EXPECT_EQ(scopeAt(*empty, 1).first, 5);
+}
+
+TEST(PrintTree, CommentsOnlyWhenAsked) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    auto a = analyzer->analyzeCode(u"% note\nx = 1;\n");
+    std::u16string const with = a->printTree(ca::IncludeComments::WithComments);
+    std::u16string const without = a->printTree(ca::IncludeComments::WithoutComments);
+    EXPECT_NE(with.find(u"note"), std::u16string::npos);
+    EXPECT_EQ(without.find(u"note"), std::u16string::npos);
+    EXPECT_NE(without.find(u"x = 1"), std::u16string::npos);
+}
+
+}  // namespace
