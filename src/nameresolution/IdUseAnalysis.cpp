@@ -11,7 +11,6 @@ void IdUseAnalysis::updateToAST(std::span<ca::core::TreeNode* const> nodes, ca::
         if (!n->is(TKIND::ID)) continue;
         if (ca::astapi::Identifier const* id = builder.getIdentifier(n)) ca::ast::impl(*id).idUse = n->getIdUse();
     }
-    hasASTSupport_ = true;
 }
 
 ca::core::idUse::IdUse IdUseAnalysis::getIdUse(ca::astapi::Identifier const& id) const {

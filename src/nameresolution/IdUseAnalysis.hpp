@@ -24,7 +24,7 @@ public:
 
     ca::core::TreeNode const* getCoreRoot() const { return root_; }
     ca::astapi::Program const* getProgram() const { return program_; }
-    bool hasASTSupport() const { return hasASTSupport_; }
+    bool hasASTSupport() const { return program_ != nullptr; }
 
     // Queries on syntax identifiers (valid once carried over).
     bool isMethodDefinitionOrDeclaration(ca::astapi::Identifier const& id) const;
@@ -34,7 +34,6 @@ public:
 private:
     ca::core::TreeNode const* root_;
     ca::astapi::Program const* program_ = nullptr;
-    bool hasASTSupport_ = false;
 };
 
 }  // namespace ca::nameresolution

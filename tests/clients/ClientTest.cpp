@@ -211,3 +211,26 @@ TEST(PrintTree, CommentsOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnalysisCopies, CopiesShareWhatTheirSourceShares) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    auto a = analyzer->analyzeCode(u"classdef K < handle\nend\n");
+    auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*a);
+    ca::vcos::VcosAnalysis copy = *impl.getVcosAnalysis();
+    EXPECT_TRUE(copy.hasASTSupport());
+    EXPECT_EQ(copy.getAnalyzer(), impl.getVcosAnalysis()->getAnalyzer());
+    ca::vcos::VcosAnalysis moved = std::move(copy);
+    EXPECT_TRUE(moved.hasASTSupport());
+    ASSERT_TRUE(impl.getVcosAnalyzer());
+    EXPECT_EQ(impl.getVcosAnalyzer()->getClassNames(), std::set<std::u16string>{u"handle"});
+
+    ca::nameresolution::IdUseAnalysis uses(nullptr);
+    EXPECT_FALSE(uses.hasASTSupport());
+    uses = *impl.getIdUseAnalysis();
+    EXPECT_TRUE(uses.hasASTSupport());
+    EXPECT_EQ(uses.getProgram(), &a->getTreeRoot());
+}
+
+}  // namespace

@@ -17,10 +17,14 @@ namespace ca::reachability {
 class ReachabilityAnalysis {
 public:
     virtual ~ReachabilityAnalysis() = default;
+    ReachabilityAnalysis(ReachabilityAnalysis const&) = default;
+    ReachabilityAnalysis& operator=(ReachabilityAnalysis const&) = default;
 
     bool isUnreached(ca::core::TreeNode const* node) const { return unreached_.count(node) != 0; }
     bool isUnreached(ca::astapi::Node const& node) const { return unreachedSyntax_.count(&node) != 0; }
     std::unordered_set<ca::core::TreeNode const*> const& getUnreached() const { return unreached_; }
+    // The first unreached statements, as syntax nodes.
+    std::unordered_set<ca::astapi::Node const*> const& getFirstUnreachedStatement() const { return unreachedSyntax_; }
 
     // Adds the syntax node built for each unreached core node.
     void updateToAST(std::span<ca::core::TreeNode* const> nodes, ca::ast::TreeBuilder const& builder);
