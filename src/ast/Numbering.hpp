@@ -20,7 +20,8 @@ public:
     std::uint64_t nextIndex;
 };
 
-// Numbers the tree under root from 1; returns the number of nodes numbered.
+// Numbers the tree under root from 1 in the visitor's order, without
+// recursion; returns the number of nodes numbered.
 std::uint64_t numberTree(astapi::Program& root);
 
 }  // namespace ca::ast

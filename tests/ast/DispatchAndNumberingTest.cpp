@@ -220,4 +220,18 @@ TEST_F(Numbered, InputArgumentWithoutInputStopsTheWalkAfterItself) {
     EXPECT_EQ(bad->Index, 4u);
 }
 
+TEST_F(Numbered, DeepTreesAreNumberedAndMeasuredWithoutRecursion) {
+    // a + a + ... nested 200,000 deep, as a long sum would be.
+    constexpr std::uint32_t kDepth = 200000;
+    Expression* e = t.id(u"a", 1);
+    for (std::uint32_t i = 0; i < kDepth; ++i)
+        e = f().constructNode<BinaryOperationImpl>(BinaryOperator::Plus, e, t.id(u"a", 4 * i + 5), 1u);
+    auto* es = f().constructNode<ExpressionStatementImpl>(f().makeAnsIdentifier(1), e, 1u);
+    auto* p = f().constructNode<ProgramImpl>(t.list<Node>({es}), 1u);
+    EXPECT_EQ(numberTree(*p), 2u * kDepth + 3);
+    EXPECT_EQ(e->Index, 3u);
+    EXPECT_EQ(getFirstPositionInSubtree(*p), 1u);
+    EXPECT_EQ(getLastPositionInSubtree(*es), 4 * (kDepth - 1) + 5);
+}
+
 }  // namespace

@@ -276,16 +276,29 @@ std::uint32_t getClosingPositionOf(const Node& n) {
     return 0;
 }
 
+namespace {
+// Visits the node and all its descendants without recursion.
+template <class F>
+void forEachInSubtree(const Node& root, F&& f) {
+    std::vector<const Node*> stack{&root};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        f(*n);
+        lf::astapi::forEachChild(*n, [&](const Node& c) { stack.push_back(&c); });
+    }
+}
+}  // namespace
+
 std::uint32_t getFirstPositionInSubtree(const Node& n) {
     std::uint32_t first = 0;
-    addPosition(first, n.getPosition());
-    lf::astapi::forEachChild(n, [&](const Node& c) { addPosition(first, getFirstPositionInSubtree(c)); });
+    forEachInSubtree(n, [&](const Node& x) { addPosition(first, x.getPosition()); });
     return first;
 }
 
 std::uint32_t getLastPositionInSubtree(const Node& n) {
-    std::uint32_t last = ownLastPosition(n);
-    lf::astapi::forEachChild(n, [&](const Node& c) { last = std::max(last, getLastPositionInSubtree(c)); });
+    std::uint32_t last = 0;
+    forEachInSubtree(n, [&](const Node& x) { last = std::max(last, ownLastPosition(x)); });
     return last;
 }
 
