@@ -53,6 +53,42 @@ check lex 0 "  1/ 1(1): <NAME>:  x
   1/ 7(1): <EOL>:  <EOL>
   1/ 7(0): NUL:  NUL" "" -- -lex "$work/clean.m"
 
+# The cases of the front end, end to end.
+printf 'x = f(a, b\n' >"$work/eolpar.m"
+check eolpar 1 "L 1 (C 6): EOLPAR: '(' has no matching ')' before the end of the line." "" -- -id "$work/eolpar.m"
+printf 'try\n  x = 1;\nend\n' >"$work/trync.m"
+check trync 1 "L 1 (C 1-3): TRYNC: This try block has no catch; errors inside it are ignored." "" -- -id "$work/trync.m"
+printf 'try\n  x = 1;\ncatch\n  y = 2;\nend\n' >"$work/ctch.m"
+check ctch 1 "L 3 (C 1-5): CTCH: A catch without an identifier hides the error; name the caught error." "" -- -CFG:1CTCH -id "$work/ctch.m"
+printf 'for (i = 1:3)\n  x = i;\nend\n' >"$work/no4lp.m"
+check no4lp 1 "L 1 (C 5): NO4LP: The parentheses around the range of this for loop are not needed." "" -- -id "$work/no4lp.m"
+printf 'x = [1,,2];\n' >"$work/twocm.m"
+check twocm 1 "L 1 (C 8): TWOCM: Two commas in a row; remove one." "" -- -id "$work/twocm.m"
+printf 'x = [1 2; 3];\n' >"$work/rowln.m"
+check rowln 1 "L 1 (C 11): ROWLN: The rows of this matrix have different lengths." "" -- -id "$work/rowln.m"
+printf 'y = a ^ -b ^ c;\n' >"$work/unrpwr.m"
+check unrpwr 1 "L 1 (C 7-9): UNRPWR: A unary operator before a power applies after the power; add parentheses to make the order clear." "" -- -id "$work/unrpwr.m"
+printf 'function a.b()\nend\n' >"$work/fndot.m"
+check fndot 1 "L 1 (C 10-12): FNDOT: A dotted name cannot be used here." "" -- -id "$work/fndot.m"
+printf '[a; b] = f();\n' >"$work/lhrow.m"
+check lhrow 1 "L 1 (C 5): LHROW: The outputs of a multiple assignment must form a single row in brackets." "" -- -id "$work/lhrow.m"
+printf '[] = f();\n' >"$work/nolhs.m"
+check nolhs 1 "L 1 (C 1): NOLHS: The left side of this assignment is not something that can be assigned to." "" -- -id "$work/nolhs.m"
+printf 'x = 1 != 2; %%#ok<BADNE>\n' >"$work/okpragma.m"
+check okpragma 0 "" "" -- -id "$work/okpragma.m"
+printf 'x = 1; %%#ok<BADNE>\n' >"$work/msnu.m"
+check msnu 1 "L 1 (C 8-18): MSNU: This warning suppression is not needed; remove it." "" -- -id "$work/msnu.m"
+printf 'x = 1; %%#ok<NOSUCH>\n' >"$work/msne.m"
+check msne 1 "L 1 (C 8-19): MSNE: The pragma names a message that does not exist." "" -- -id "$work/msne.m"
+printf 'x = 1;;\n' >"$work/semi.m"
+"$VLINT" -id -fix "$work/semi.m" >"$work/out"
+[ "$(head -1 "$work/out" | cut -c1-20)" = "L 1 (C 7): NOSEMI: A" ] && grep -q "^----FIX MESSAGE<NOSEMf>" "$work/out" &&
+    grep -q "^----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   <>" "$work/out" ||
+    { echo "FAIL semi"; cat "$work/out"; failures=$((failures + 1)); }
+# An if without end: the second parse is kept and the block is reported.
+printf 'if x\n  y = 1;\n' >"$work/noend.m"
+"$VLINT" -id "$work/noend.m" | grep -q "ENDCT" || { echo "FAIL noend"; failures=$((failures + 1)); }
+
 # Listings: the first lines are enough to tell them apart.
 "$VLINT" -tree "$work/clean.m" >"$work/out"
 [ "$(head -1 "$work/out")" = "   0:   1/ 3    3|    <Expression> |   1 |  -  |  -  |  -  |  -  |  -  |V=6" ] ||
