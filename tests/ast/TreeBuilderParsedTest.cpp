@@ -462,3 +462,24 @@ TEST(BuiltTree, EnumerationMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuiltTree, PragmaAndContinuationComments) {
+    ParsedTree t("x = 1; %#ok<NOPRT>\ny = 1 + ... more\n 2;\n");
+    const auto comments = t.ast->getComments();
+    ASSERT_EQ(comments.size(), 2u);
+    EXPECT_EQ(comments[0].getType(), CommentType::Pragma);
+    EXPECT_EQ(comments[0].getText(), u"#ok<NOPRT>");
+    EXPECT_EQ(comments[0].getPosition(), 8u);
+    EXPECT_EQ(comments[0].getClosingPosition(), 18u);
+    EXPECT_EQ(comments[1].getType(), CommentType::Continuation);
+    EXPECT_EQ(comments[1].getText(), u" more");
+    EXPECT_EQ(comments[1].getLine(), 2u);
+    // The continued statement is one assignment.
+    ASSERT_EQ(t.root().getBody().size(), 2u);
+    EXPECT_EQ(shape(t.member(1)),
+              "Assignment@20#5(Identifier@20#6 BinaryOperation@24#7(NumberLiteral@24#8 NumberLiteral@38#9))");
+}
+
+}  // namespace
