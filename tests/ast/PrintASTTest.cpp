@@ -86,6 +86,8 @@ TEST(PrintAST, CompoundStatements) {
              "while k < 3\n    k = k + 1;\n    if k == 2\n        break\n    end\nend\n"},
             {"try\nx;\ncatch err\ny;\nend", "try\n    x;\ncatch err\n    y;\nend\n"},
             {"try\nx;\ncatch\ny;\nend", "try\n    x;\ncatch \n    y;\nend\n"},
+            // An end that the parser supplied is printed like a written one.
+            {"if a\nx = 1;\n", "if a\n    x = 1;\nend\n"},
         },
         false);
 }
