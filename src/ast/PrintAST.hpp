@@ -2,7 +2,7 @@
 // layout: every statement on its own line, four blanks of indentation per
 // nesting level, fixed blanks around operators and separators. A printer made
 // with the file's comments weaves them back in next to the code they stood
-// with; one made without comments writes code only, so two pieces of code
+// with; one made without comments writes code only, so two fragments of code
 // that differ only in layout or comments print to the same text.
 //
 // The walk keeps its own work stack, so trees of any depth print without
@@ -42,7 +42,7 @@ public:
     std::u16string getOutput() const { return output_; }
 
     // Per-kind rules, called by the dispatcher. Each one only lays out the
-    // node's pieces on the work stack; nothing recurses.
+    // node's layout on the work stack; nothing recurses.
     void visit(const astapi::AnonymousFunction& n);
     void visit(const astapi::AnySize& n);
     void visit(const astapi::Argument& n);
