@@ -41,8 +41,8 @@ public:
 
     std::u16string getOutput() const { return output_; }
 
-    // Per-kind rules, called by the dispatcher. Each one only lays out the
-    // node's layout on the work stack; nothing recurses.
+    // Per-kind rules, called by the dispatcher. Each one only puts the node's
+    // layout on the work stack; nothing recurses.
     void visit(const astapi::AnonymousFunction& n);
     void visit(const astapi::AnySize& n);
     void visit(const astapi::Argument& n);
