@@ -19,7 +19,8 @@ void* BumpArena::allocate(std::size_t size) {
         // Obtain and record the new chunk before changing any state, so a
         // failed allocation leaves the arena as it was.
         auto chunk = std::make_unique_for_overwrite<std::byte[]>(chunkSize_);
-        chunkStarts_.reserve(chunkStarts_.size() + 1);
+        if (chunkStarts_.size() == chunkStarts_.capacity())
+            chunkStarts_.reserve(std::max<std::size_t>(16, chunkStarts_.capacity() * 2));
         const std::byte* start = chunk.get();
         chunks_.push_front(std::move(chunk));
         chunkStarts_.push_back(start);
