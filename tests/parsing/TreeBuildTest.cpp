@@ -167,6 +167,11 @@ TEST(TreeBuild, StatementDiagnostics) {
         {"x = f(1)(2);\n", {code::IndexOfCall}},
         {"c{a=1};\n", {code::NameValueInBraces}},
         {"f('a'=1);\n", {code::TextAsName}},
+        {"x(end(1)) = 1;\n", {code::EndAsName}},
+        {"x(end.f) = 1;\n", {code::EndAsName}},
+        {"y = f(1)@Base;\n", {code::SyntaxError}},
+        {"y = obj@Base;\n", {}},
+        {"function f\nx = 1;\nend\nfunction g\nend\n", {}},
     };
     for (const Case& c : cases) {
         Parse p(c.source);
