@@ -305,8 +305,10 @@ private:
     }
 
     void reportInsertedToken(const StringId& id, const TreeNode* n) {
+        // The kind's spelling, without the quotes the display text has.
         std::u16string hole = getNodeText(n);
         if (hole.empty()) hole = std::u16string(nodeKindDisplayText(n->kind));
+        if (hole.size() >= 3 && hole.front() == u'\'' && hole.back() == u'\'') hole = hole.substr(1, hole.size() - 2);
         const std::uint32_t position = n->getPos();
         std::uint32_t at = 0;
         for (std::uint32_t p = std::min(position > 0 ? position - 1 : 0, code_.length); p >= 1; --p) {

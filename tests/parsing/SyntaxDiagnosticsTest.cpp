@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "FrontEndRunSupport.hpp"
+#include "core/TreeNode.hpp"
+#include "parsing/SyntaxDiagnostics.hpp"
+#include "platform/base/Exception.hpp"
+
+namespace {
+
+using ca::core::SyntaxDiagnostic;
+using ca::core::TreeNode;
+using frontend::FrontEndRun;
+using frontend::u16;
+
+// A parsed source whose collector receives hand-made syntax records, so each
+// rule of the pass can be driven with exactly the nodes it reads.
+struct Records {
+    FrontEndRun run;
+    std::list<SyntaxDiagnostic> records;
+    std::vector<ca::core::LexicalDiagnostic> lexical;
+
+    explicit Records(const char* source) {
+        run.parse(u16(source), {u"-id", u"-fix"});
+        run.out.reset_messages();
+    }
+
+    // A token node over the source text at the 1-based position.
+    TreeNode* token(TKIND kind, std::uint32_t position, std::uint32_t length) {
+        return run.pool.newNode(kind, 0, position, length);
+    }
+    // A token that recovery inserted: it takes no room.
+    TreeNode* inserted(TKIND kind, std::uint32_t position) { return run.pool.newLeafNode(kind, 0, position); }
+    std::uint32_t at(const char* what, std::size_t from = 0) const {
+        return static_cast<std::uint32_t>(run.code.sourceText.find(u16(what), from) + 1);
+    }
+
+    Records& add(std::uint32_t code, std::vector<TreeNode*> nodes) {
+        records.push_back(SyntaxDiagnostic{code, std::move(nodes)});
+        return *this;
+    }
+    std::vector<std::string> report() {
+        ca::core::reportSyntaxDiagnostics(records, lexical, run.out, run.dictionary, run.code);
+        return run.lines();
+    }
+};
+
+// Parses, runs the front-end report and returns the source after the one fix
+// of the only message with the ID.
+std::string fixedText(const char* source, const char16_t* id) {
+    FrontEndRun r;
+    r.run(u16(source), {u"-fix"});
+    std::string result = "<no message>";
+    int found = 0;
+    for (const auto& m : r.io.getMessages()) {
+        if (m.getMessageTag() != id) continue;
+        ++found;
+        result = m.getFixes().size() == 1 ? ca::text::toUtf8(r.applyFix(m.getFixes()[0])) : "<no single fix>";
+    }
+    return found == 1 ? result : "<" + std::to_string(found) + " messages>";
+}
+
+TEST(SyntaxDiagnostics, TokenRulePlacesTheMessageByTheKindOfToken) {
+    Records r("x = foo  \ny = [a b];\n");
+    r.add(43, {r.token(TKIND::ID, r.at("foo"), 3)});
+    // The comma the scanner puts between blank-separated elements.
+    r.add(15, {r.token(TKIND::COMMA, r.at("b]"), 0)});
+    // A line end: the last character before it that is not blank.
+    r.add(20, {r.token(TKIND::EOL, r.at("\n"), 1)});
+    EXPECT_EQ(r.report(), (std::vector<std::string>{
+                              "L 1 (C 5-7): SYNER: Unexpected 'foo'; this is not valid syntax.",
+                              "L 1 (C 7): MCPLD: Unexpected <EOL> in this class definition.",
+                              "L 2 (C 7): FVSYN: Unexpected   in this declaration.",
+                          }));
+}
+
+TEST(SyntaxDiagnostics, InsertedTokenIsReportedBeforeItsPlaceNamedByItsKind) {
+    // Tokens that recovery inserted take no room; they are reported on the
+    // last character before them, or on their own character when only blanks
+    // precede them.
+    Records r("  f(a b)\n");
+    r.add(43, {r.inserted(TKIND::RP, r.at(" b"))});
+    r.add(20, {r.inserted(TKIND::END, r.at("f"))});
+    r.add(15, {r.inserted(TKIND::RB, 1)});
+    EXPECT_EQ(r.report(), (std::vector<std::string>{
+                              "L 1 (C 1): FVSYN: Unexpected ']' in this declaration.",
+                              "L 1 (C 3): MCPLD: Unexpected 'END' in this class definition.",
+                              "L 1 (C 5): SYNER: Unexpected ')'; this is not valid syntax.",
+                          }));
+}
+
+TEST(SyntaxDiagnostics, SyntaxErrorOverALexicalRecordIsLeftToTheLexicalPass) {
+    struct Row {
+        std::uint32_t start, end;
+        bool reported;
+    };
+    const Row rows[] = {{7, 7, false}, {6, 7, true}, {7, 8, true}, {1, 3, true}};
+    for (const Row& row : rows) {
+        Records r("x = a $ b\n");
+        r.lexical.push_back({{row.start, row.end}, 12});
+        r.add(43, {r.token(TKIND::ERR, r.at("$"), 1)});
+        EXPECT_EQ(r.report().size(), row.reported ? 1u : 0u) << row.start << "-" << row.end;
+    }
+}
+
+TEST(SyntaxDiagnostics, BracketRuleNamesWhatWasFoundInsteadOfTheClosingBracket) {
+    struct Row {
+        std::uint32_t code;
+        TKIND found;
+        const char* foundText;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {31, TKIND::YYEOI, nullptr, "L 1 (C 6): ENDPAR: '(' has no matching ')' before the end of the file."},
+        {26, TKIND::EOL, "\n", "L 1 (C 6): EOLPAR: '{' has no matching '}' before the end of the line."},
+        {32, TKIND::SEMI, ";", "L 1 (C 6): NOPAR: '[' has no matching ']'; ';' was found instead."},
+        {31, TKIND::ID, "y", "L 1 (C 6): NOPAR2: '(' has no matching ')'; 'y' was found instead, on line 3."},
+    };
+    for (const Row& row : rows) {
+        Records r("x = f(a; \n\ny\n");
+        TreeNode* found = row.foundText ? r.token(row.found, r.at(row.foundText), 1)
+                                        : r.token(TKIND::YYEOI, static_cast<std::uint32_t>(r.run.code.length), 0);
+        r.add(row.code, {found, r.token(TKIND::LP, r.at("("), 1)});
+        EXPECT_EQ(r.report(), std::vector<std::string>{row.expected}) << row.code;
+    }
+}
+
+TEST(SyntaxDiagnostics, HolesOfTheBlockMessagesComeFromNodeTextsAndLines) {
+    Records r("while x\n  y = 1;\nfunction g\nz = a +;\n");
+    TreeNode* loop = r.token(TKIND::WHILE, 1, 5);
+    TreeNode* function = r.token(TKIND::FUNCTION, r.at("function"), 8);
+    r.add(27, {loop});
+    r.add(29, {loop, r.token(TKIND::EOL, r.at("\n", 8), 1)});
+    r.add(30, {loop, function});
+    r.add(1, {loop, function});
+    r.add(24, {r.token(TKIND::PLUS, r.at("+"), 1)});
+    EXPECT_EQ(r.report(), (std::vector<std::string>{
+                              "L 1 (C 1-5): ALIGN: The rows of this matrix are not aligned with line 3.",
+                              "L 1 (C 1-5): ENDCT: 'WHILE' has no matching end.",
+                              "L 1 (C 1-5): ENDCT2: 'WHILE' on line 2 has no matching end.",
+                              "L 1 (C 1-5): ENDCT3: 'FUNCTION' on line 3 is closed by 'WHILE', which does not match it.",
+                              "L 4 (C 7): UNSET: The operator '+' is not complete here.",
+                          }));
+}
+
+TEST(SyntaxDiagnostics, FileLevelCodesGoToTheFirstCharacterThatIsNoLineEnd) {
+    for (std::uint32_t code : {13u, 45u, 49u}) {
+        Records r("\n\r\n  x = 1;\n");
+        r.add(code, {ca::core::nullNode()});
+        const auto lines = r.report();
+        ASSERT_EQ(lines.size(), 1u) << code;
+        EXPECT_EQ(lines[0].substr(0, 11), "L 3 (C 1): ") << code;
+    }
+}
+
+TEST(SyntaxDiagnostics, UnknownCodesAndShortRecordsAreSkipped) {
+    Records r("x = [1,,2];\n");
+    TreeNode* comma = r.token(TKIND::COMMA, r.at(",,") + 1, 1);
+    r.add(51, {comma}).add(1000, {comma});
+    r.add(31, {comma});  // the bracket rule needs the opening bracket too
+    r.add(16, {comma});  // the move rule needs the bracketed part
+    r.add(0, {});
+    r.add(47, {comma});
+    EXPECT_EQ(r.report(), (std::vector<std::string>{
+                              "L 1 (C 8): TWOCM: Two commas in a row; remove one.  (CAN FIX)",
+                              "----FIX MESSAGE<TWOCMf>  <Remove the extra comma.>",
+                              "----CHANGE MESSAGE L 1 (C 8);  L 1 (C 8):   <>",
+                          }));
+}
+
+TEST(SyntaxDiagnostics, NodeWithoutLineMapWhereALineIsNeededThrowsAndKeepsEarlierMessages) {
+    Records r("if x\n  y = 1;\n");
+    TreeNode unmapped;
+    unmapped.kind = TKIND::EOL;
+    unmapped.position = ca::core::NodePosition(6, nullptr);
+    TreeNode* head = r.token(TKIND::IF, 1, 2);
+    r.add(46, {head});
+    r.add(29, {head, &unmapped});
+    EXPECT_THROW(ca::core::reportSyntaxDiagnostics(r.records, r.lexical, r.run.out, r.run.dictionary, r.run.code),
+                 ca::utils::FatalInternalException);
+    const auto lines = r.run.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("TRYNC"), std::string::npos);
+}
+
+TEST(SyntaxDiagnostics, QuotedNameGetsItsQuotesRemovedOnlyWhenTheInnerTextIsAName) {
+    EXPECT_EQ(fixedText("f(\"name\"=1)\n", u"FVACS"), "f(name=1)\n");
+    EXPECT_EQ(fixedText("f(a, 'Name_2'=1)\n", u"FVACS"), "f(a, Name_2=1)\n");
+    for (const char* invalid : {"f(\"a b\"=1)\n", "f(\"\"=1)\n", "f('1x'=1)\n"}) {
+        FrontEndRun r;
+        const auto lines = r.run(u16(invalid), {u"-id", u"-fix"});
+        ASSERT_EQ(lines.size(), 1u) << invalid;
+        EXPECT_NE(lines[0].find("FVAMI"), std::string::npos) << invalid;
+    }
+}
+
+TEST(SyntaxDiagnostics, MoveFixPutsTheNameAfterTheClosingBracket) {
+    struct Row {
+        const char* source;
+        const char16_t* id;
+        const char* fixed;
+    };
+    const Row rows[] = {
+        {"classdef C (Sealed)\nend\n", u"CLSAT", "classdef (Sealed) C\nend\n"},
+        {"classdef C (Sealed, Abstract = true) < handle\nend\n", u"CLSAT",
+         "classdef (Sealed, Abstract = true) C < handle\nend\n"},
+        {"classdef C(Sealed)\nend\n", u"CLSAT", "classdef (Sealed)C\nend\n"},
+        {"classdef B\n properties\n  p double (1,1)\n end\nend\n", u"VTPOD",
+         "classdef B\n properties\n  p (1,1) double\n end\nend\n"},
+        {"function f(x)\n arguments\n  x double (1,:) {mustBeNumeric}\n end\nend\n", u"VTPOD",
+         "function f(x)\n arguments\n  x (1,:) double {mustBeNumeric}\n end\nend\n"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(fixedText(row.source, row.id), row.fixed) << row.source;
+}
+
+TEST(SyntaxDiagnostics, ClassAttributesOnBothSidesOfTheNameGetNoFix) {
+    FrontEndRun r;
+    const auto lines = r.run(u"classdef (Abstract) C (Sealed)\nend\n", {u"-id", u"-fix"});
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "L 1 (C 21-30): CLSAT: Class attributes belong right after classdef, before the class name."});
+}
+
+TEST(SyntaxDiagnostics, DeletionFixesRemoveTheStrayToken) {
+    struct Row {
+        const char* source;
+        const char16_t* id;
+        const char* fixed;
+    };
+    const Row rows[] = {
+        {"x = 1;;\n", u"NOSEMI", "x = 1;\n"},
+        {"x = [1,,2];\n", u"TWOCM", "x = [1,2];\n"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(fixedText(row.source, row.id), row.fixed) << row.source;
+}
+
+}  // namespace
