@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <map>
@@ -328,4 +329,31 @@ TEST(GrammarTables, GeneratorAgreesWithBison) {
     int status = WEXITSTATUS(rc);
     if (status == 77) GTEST_SKIP() << "bison not installed";
     EXPECT_EQ(status, 0);
+}
+
+// The generator refuses grammars it cannot turn into tables.
+TEST(GrammarTables, GeneratorRejectsBadGrammars) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"reduce-reduce", "[symbols]\n0 END\n1 error\n2 A\n3 GOAL\n4 s\n5 x\n6 y\n[rules]\n0: GOAL -> s END\n"
+                          "1: s -> x\n2: s -> y\n3: x -> A\n4: y -> A\n"},
+        {"unknown symbol", "[symbols]\n0 END\n1 GOAL\n2 s\n[rules]\n0: GOAL -> s END\n1: s -> B\n"},
+        {"rule numbers", "[symbols]\n0 END\n1 GOAL\n2 s\n[rules]\n0: GOAL -> s END\n2: s ->\n"},
+    };
+    const std::string dir = std::string(VLINT_BINARY_DIR) + "/lalr-test";
+    std::system(("mkdir -p " + dir).c_str());
+    for (const Case& c : cases) {
+        const std::string path = dir + "/bad.grammar";
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(c.text, f);
+        std::fclose(f);
+        const std::string cmd = std::string("python3 -B ") + VLINT_SOURCE_DIR + "/tools/lalr/lalr.py " + path +
+                                " " + dir + "/out > /dev/null 2>&1";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_NE(WEXITSTATUS(rc), 0) << c.name;
+    }
 }
