@@ -36,6 +36,7 @@ void VLNT::runNameResolution(TreeNode* start) {
 
 void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
     if (maxDecorateTree > 0 && ++decorateCount > maxDecorateTree) reportTooComplex();
+    if (++walkDepth > kMaxWalkDepth) reportTooComplex();
     std::uint32_t c = first;
     std::uint32_t clauses = 0;
     for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
@@ -66,11 +67,13 @@ void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
         if (!isNull(x->getLeft())) decorateTree(x->getLeft(), c);
         if (!isNull(x->getRight())) decorateTree(x->getRight(), c);
     }
+    --walkDepth;
     if (maxDecorateTree > 0 && --decorateCount < 0) throw ca::utils::FatalInternalException();
 }
 
 void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
     if (maxParentExpression > 0 && ++parentCount > maxParentExpression) reportTooComplex();
+    if (++walkDepth > kMaxWalkDepth) reportTooComplex();
     TreeNode* prev = parent;
     for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
         if (!isNull(x->backLink)) throw ca::utils::FatalInternalException();
@@ -80,6 +83,7 @@ void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
         if (!isNull(x->getRight())) linkParents(x->getRight(), x);
         prev = x;
     }
+    --walkDepth;
     if (maxParentExpression > 0 && --parentCount < 0) throw ca::utils::FatalInternalException();
 }
 

@@ -69,6 +69,7 @@ bool VLNT::parseStage() {
     ca::astapi::Timer timer("Parsing");
     testHarness = false;
     depthCount = parentCount = decorateCount = 0;
+    walkDepth = 0;
     std::int32_t const r = parseCode(0);
     takeParseResult();
     std::uint32_t const errors = parser.errorCount;

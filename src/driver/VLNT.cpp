@@ -46,6 +46,7 @@ void VLNT::resetOptions() {
     lexer.suppressAllMessages = false;
     lexer.codeGenerationPragma = false;
     depthCount = parentCount = decorateCount = 0;
+    walkDepth = 0;
     params.clear();
     params.allNames = false;
     printOptions.setPrintIds(false);

@@ -54,6 +54,10 @@ public:
     static constexpr std::int32_t kDefaultMaxDecorateTree = 1000;
     // Most CASE and ELSEIF nodes one sibling chain may hold.
     static constexpr std::uint32_t kMaxClausesInChain = 8000;
+    // Deepest nesting any recursive walk of the engine follows, whatever the
+    // configured limits say: deeper trees get MXASET instead of exhausting
+    // the stack.
+    static constexpr std::int32_t kMaxWalkDepth = 10000;
     // Longest name component that is kept whole.
     static constexpr std::uint32_t kMaxNameLength = 63;
 
@@ -249,4 +253,5 @@ private:
     ca::core::ParamNameList params;
     TreeNode* currentClassdef = nullptr;
     WorkTable useDefTables[4];
+    std::int32_t walkDepth = 0;  // current depth of the guarded walks
 };

@@ -185,6 +185,18 @@ TEST_F(EngineTest, TooComplexComesBeforeTheFrontEndMessages) {
     EXPECT_EQ(tags().front(), u"MXASET");
 }
 
+TEST_F(EngineTest, SwitchedOffLimitsStillStopTreesTooDeepToWalk) {
+    std::u16string text = u"x = 1";
+    for (int i = 0; i < 20000; ++i) text += u" + 1";
+    EXPECT_THROW(analyze(text + u";", {u"-maxDecorateTree=0", u"-maxParentExpression=0"}),
+                 ca::InvalidAnalysisException);
+    EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"});
+    // Just inside the walk limit, the file is analysed.
+    std::u16string shallow = u"x = 1";
+    for (int i = 0; i < 5000; ++i) shallow += u" + 1";
+    EXPECT_NO_THROW(analyze(shallow + u";", {u"-maxDecorateTree=0", u"-maxParentExpression=0"}));
+}
+
 TEST_F(EngineTest, InternalFailureBecomesQuit) {
     ca::messaging::IO otherIo;
     VLNT noQuery(&otherIo);  // the stage driver needs the class-path query
