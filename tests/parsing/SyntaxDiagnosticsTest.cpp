@@ -156,6 +156,12 @@ TEST(SyntaxDiagnostics, FileLevelCodesGoToTheFirstCharacterThatIsNoLineEnd) {
     }
 }
 
+TEST(SyntaxDiagnostics, EndOfFileInAStatementGoesToItsLastCharacter) {
+    Records r("x = (1 +  \n\n");
+    r.add(12, {r.token(TKIND::YYEOI, static_cast<std::uint32_t>(r.run.code.length), 0)});
+    EXPECT_EQ(r.report(), std::vector<std::string>{"L 1 (C 8): EOFMI: The file ends in the middle of a statement."});
+}
+
 TEST(SyntaxDiagnostics, UnknownCodesAndShortRecordsAreSkipped) {
     Records r("x = [1,,2];\n");
     TreeNode* comma = r.token(TKIND::COMMA, r.at(",,") + 1, 1);
