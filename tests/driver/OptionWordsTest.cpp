@@ -146,9 +146,10 @@ TEST_F(OptionWordsTest, CodegenKeepsASupportThatAlreadySaysYes) {
 std::u16string const kLongName = std::u16string(64, u'a') + u" = 1;";
 
 TEST_F(OptionWordsTest, SeverityFiltersAreNeverUndoneByALaterWord) {
-    lint(kLongName, {u"-nosuch"});
+    lint(kLongName, {u"-Tree"});  // reported, and the run goes on
     EXPECT_TRUE(has(u"LNGNM"));
     EXPECT_TRUE(has(u"BDOPT"));
+    EXPECT_TRUE(io.getOutput().empty());
     lint(kLongName, {u"-m2", u"-m1", u"-nosuch"});
     EXPECT_FALSE(has(u"LNGNM"));
     EXPECT_TRUE(has(u"BDOPT"));
