@@ -65,11 +65,10 @@ TEST(FrontEndRun, FixLinesFollowTheirMessage) {
     expectRuns({
         {"x = 1;;\n",
          {u"-id", u"-fix"},
-         {"L 1 (C 7): NOSEMI: Add a semicolon to keep the result of this line from being shown.  (CAN FIX)",
+         {"L 1 (C 7): NOSEMI: This semicolon is not needed here; remove it.  (CAN FIX)",
           "----FIX MESSAGE<NOSEMf>  <Remove the semicolon.>", "----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   <>"}},
         // Without "-fix" only the message line is printed.
-        {"x = 1;;\n", {u"-id"}, {"L 1 (C 7): NOSEMI: Add a semicolon to keep the result of this line from being "
-                                 "shown."}},
+        {"x = 1;;\n", {u"-id"}, {"L 1 (C 7): NOSEMI: This semicolon is not needed here; remove it."}},
         {"x = a != b;\n",
          {u"-id", u"-fix"},
          {"L 1 (C 7-8): BADNE: Write not-equal as ~= instead of !=.  (CAN FIX)",
@@ -116,7 +115,7 @@ TEST(FrontEndRun, BlockLeftOpenAtTheEndKeepsTheSecondParse) {
     FrontEndRun r;
     const Lines lines = r.run(u"if x\n  y = 1;\n", {u"-id"});
     EXPECT_TRUE(r.secondParseKept);
-    EXPECT_EQ(lines, Lines{"L 1 (C 1-2): ENDCT2: 'IF' on line 2 has no matching end."});
+    EXPECT_EQ(lines, Lines{"L 1 (C 1-2): ENDCT2: 'IF' has no matching end; by indentation its end belongs on line 2."});
     // A function left open after a closed one.
     EXPECT_EQ(r.run(u"function f\n x = 1;\nend\nfunction g\n", {u"-id"}),
               Lines{"L 4 (C 1-8): ENDCT: 'FUNCTION' has no matching end."});

@@ -140,7 +140,7 @@ TEST(SyntaxDiagnostics, HolesOfTheBlockMessagesComeFromNodeTextsAndLines) {
     EXPECT_EQ(r.report(), (std::vector<std::string>{
                               "L 1 (C 1-5): ALIGN: The rows of this matrix are not aligned with line 3.",
                               "L 1 (C 1-5): ENDCT: 'WHILE' has no matching end.",
-                              "L 1 (C 1-5): ENDCT2: 'WHILE' on line 2 has no matching end.",
+                              "L 1 (C 1-5): ENDCT2: 'WHILE' has no matching end; by indentation its end belongs on line 2.",
                               "L 1 (C 1-5): ENDCT3: 'FUNCTION' on line 3 is closed by 'WHILE', which does not match it.",
                               "L 4 (C 7): UNSET: The operator '+' is not complete here.",
                           }));
