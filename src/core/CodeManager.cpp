@@ -69,11 +69,6 @@ std::u16string CodeManager::getText(std::uint32_t start, std::uint32_t end) cons
     return std::u16string(data + (start - 1), end - start + 1);
 }
 
-StringReference CodeManager::makeStringReference(std::uint32_t position, std::uint64_t count) const {
-    if (data == nullptr || position == 0) return StringReference(data, 0);
-    return StringReference(data + (position - 1), count);
-}
-
 char16_t CodeManager::getCharacter(std::uint32_t position) const {
     if (position == 0 || position > length) throw FatalInternalException();
     return data[position - 1];

@@ -28,7 +28,10 @@ public:
     std::u16string getText(std::uint32_t start, std::uint32_t end) const;
     // View of count characters from position; no checks (position 0 or an
     // empty buffer gives an empty view).
-    StringReference makeStringReference(std::uint32_t position, std::uint64_t count) const;
+    StringReference makeStringReference(std::uint32_t position, std::uint64_t count) const {
+        if (data == nullptr || position == 0) return StringReference(data, 0);
+        return StringReference(data + (position - 1), count);
+    }
     // The character at a position; FatalInternalException when out of range.
     char16_t getCharacter(std::uint32_t position) const;
     // The last position at or before position whose character is not a

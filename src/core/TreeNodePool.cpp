@@ -1,72 +1,112 @@
 #include "core/TreeNodePool.hpp"
 
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VLINT_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VLINT_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VLINT_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define VLINT_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace ca::core {
+
+namespace {
+// Chunks are aligned to large pages, so the system can back them with few,
+// large pages: a fresh block then costs few page faults.
+constexpr std::size_t kChunkAlignment = std::size_t{2} << 20;
+}  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
     : code_(code), lineMap_(lineMap) {
     addNodeBlock();
 }
 
-TreeNodePool::~TreeNodePool() { freeBlocks(); }
+TreeNodePool::~TreeNodePool() { releaseChunks(0); }
 
-void TreeNodePool::freeBlocks() {
-    // Iteratively, so that a long block list cannot exhaust the stack.
-    while (blocks_) blocks_ = std::move(blocks_->older);
+TreeNodePool::Chunk TreeNodePool::mapChunk() {
+    // Whole large pages, so the tail can be backed by one as well.
+    const std::size_t size =
+        (kBlocksPerChunk * sizeof(Block) + kChunkAlignment - 1) / kChunkAlignment * kChunkAlignment;
+#if defined(__linux__)
+    const std::size_t span = size + kChunkAlignment;
+    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kChunkAlignment - 1) & ~(kChunkAlignment - 1);
+    const std::uintptr_t end = aligned + size;
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (start + span > end) ::munmap(reinterpret_cast<void*>(end), start + span - end);
+    auto* base = reinterpret_cast<unsigned char*>(aligned);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(base, size, MADV_HUGEPAGE);  // advice only: failure changes nothing
+#endif
+#else
+    auto* base = static_cast<unsigned char*>(::operator new(size, std::align_val_t{kChunkAlignment}));
+#endif
+    VLINT_POOL_POISON(base, size);
+    return Chunk{base, size};
+}
+
+void TreeNodePool::unmapChunk(const Chunk& c) {
+    VLINT_POOL_UNPOISON(c.base, c.size);
+#if defined(__linux__)
+    ::munmap(c.base, c.size);
+#else
+    ::operator delete(c.base, std::align_val_t{kChunkAlignment});
+#endif
+}
+
+void TreeNodePool::releaseChunks(std::size_t keep) {
+    while (chunks_.size() > keep) {
+        unmapChunk(chunks_.back());
+        chunks_.pop_back();
+    }
+    // Nodes of the released blocks must not be reached any more.
+    for (const Chunk& c : chunks_) VLINT_POOL_POISON(c.base, c.size);
+    chunkIndex_ = 0;
+    chunkBlocks_ = 0;
 }
 
 void TreeNodePool::clear() {
-    freeBlocks();
+    releaseChunks(kRetainedChunks);
     ownedTexts_.clear();
-    // No pointer into a freed block is kept.
+    // No pointer into a released block is kept.
+    blocks_ = nullptr;
     blockEnd_ = nullptr;
     nextFree_ = nullptr;
     blockCount_ = 0;
     nodeCount_ = 0;
 }
 
+void TreeNodePool::addBlockForNode() {
+    if (blockCount_ >= kMaxBlocks) throw TooManyNodesAllocatedException();
+    addNodeBlock();
+}
+
 void TreeNodePool::addNodeBlock() {
-    std::unique_ptr<Block> block(new Block);  // default-initialised: no zeroing pass
-    block->older = std::move(blocks_);
-    blocks_ = std::move(block);
-    nextFree_ = blocks_->nodes;
-    blockEnd_ = blocks_->nodes + kNodesPerBlock;
+    if (chunkBlocks_ == kBlocksPerChunk) {
+        ++chunkIndex_;
+        chunkBlocks_ = 0;
+    }
+    if (chunkIndex_ == chunks_.size()) {
+        if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
+        chunks_.push_back(mapChunk());  // cannot throw after the reserve
+    }
+    auto* block = reinterpret_cast<Block*>(chunks_[chunkIndex_].base + chunkBlocks_ * sizeof(Block));
+    VLINT_POOL_UNPOISON(block, sizeof(Block));
+    ++chunkBlocks_;
+    block->older = blocks_;
+    blocks_ = block;
+    nextFree_ = block->nodes();
+    blockEnd_ = nextFree_ + kNodesPerBlock;
     ++blockCount_;
-}
-
-TreeNode* TreeNodePool::allocateNode() {
-    if (nextFree_ == blockEnd_ || !blocks_) {
-        if (blockCount_ >= kMaxBlocks) throw TooManyNodesAllocatedException();
-        addNodeBlock();
-    }
-    ++nodeCount_;
-    return nextFree_++;
-}
-
-TreeNode* TreeNodePool::newTreeNode(TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,
-                                    std::uint32_t position, std::uint32_t length) {
-    TreeNode* n = allocateNode();
-    n->right = right;
-    n->kind = kind;
-    n->left = left;
-    n->value = value;
-    std::uint32_t start = position;
-    std::uint32_t stored = 0;
-    if (lineMap_ != nullptr) {
-        start = lineMap_->boundsCheckPositionAndOffset(0, position);
-        // An empty text has no character to view, whatever the length.
-        if (length != 0 && lineMap_->textLength() != 0) {
-            const std::uint32_t end = lineMap_->boundsCheckPositionAndOffset(start, std::int64_t{length} - 1);
-            stored = end + 1 - start;
-        }
-    }
-    n->position = NodePosition(start, lineMap_);
-    if (code_ != nullptr) {
-        // Never view past the buffer, even if the map and the buffer disagree.
-        if (start == 0 || start > code_->length) stored = 0;
-        else if (stored > code_->length - start + 1) stored = code_->length - start + 1;
-        n->text = code_->makeStringReference(start, stored);
-    }
-    return n;
 }
 
 TreeNode* TreeNodePool::newLeafNode(TKIND kind, std::uint32_t value, std::uint32_t position) {

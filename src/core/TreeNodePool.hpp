@@ -2,9 +2,12 @@
 // freed one by one; clear() releases them all together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/CodeManager.hpp"
@@ -25,13 +28,14 @@ public:
     TreeNodePool(const TreeNodePool&) = delete;
     TreeNodePool& operator=(const TreeNodePool&) = delete;
 
-    // Frees every block and owned text; the next request allocates afresh.
+    // Releases every block and owned text; the next request allocates afresh.
+    // The memory of the first few blocks is kept for the next file.
     void clear();
-    // Allocates one block of default-constructed nodes and makes it current.
+    // Allocates one block of kNodesPerBlock nodes and makes it current.
     void addNodeBlock();
     // The next free node with no field set; TooManyNodesAllocatedException
     // when a block beyond kMaxBlocks would be needed.
-    TreeNode* allocateNode();
+    TreeNode* allocateNode() { return new (takeNode()) TreeNode; }
 
     // The general maker: the position is brought into the text and the length
     // cut at its end; the text is the source view of (position, length).
@@ -61,12 +65,37 @@ public:
     const ca::astapi::LineColumnMap* getLineColumnMap() const { return lineMap_; }
 
 private:
+    // Nodes are constructed when they are handed out, and never destroyed.
+    static_assert(std::is_trivially_destructible_v<TreeNode>);
+
     struct Block {
-        std::unique_ptr<Block> older;
-        TreeNode nodes[kNodesPerBlock];
+        Block* older;
+        alignas(TreeNode) unsigned char storage[kNodesPerBlock * sizeof(TreeNode)];
+        TreeNode* nodes() { return reinterpret_cast<TreeNode*>(storage); }
     };
 
-    void freeBlocks();
+    // Memory for a run of blocks, mapped in one piece.
+    struct Chunk {
+        unsigned char* base;
+        std::size_t size;
+    };
+    static constexpr std::size_t kBlocksPerChunk = 15;
+    // Chunks kept mapped over clear(): files of up to this many blocks reuse
+    // memory that is already in place.
+    static constexpr std::size_t kRetainedChunks = 2;
+
+    // Raw storage of the next node; the counts advanced.
+    TreeNode* takeNode() {
+        if (nextFree_ == blockEnd_ || blocks_ == nullptr) [[unlikely]]
+            addBlockForNode();
+        ++nodeCount_;
+        return nextFree_++;
+    }
+    // addNodeBlock unless the pool is full (TooManyNodesAllocatedException).
+    void addBlockForNode();
+    void releaseChunks(std::size_t keep);
+    static Chunk mapChunk();
+    static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
     const ca::astapi::LineColumnMap* lineMap_;
@@ -74,8 +103,44 @@ private:
     TreeNode* nextFree_ = nullptr;
     std::uint64_t blockCount_ = 0;
     std::uint64_t nodeCount_ = 0;
-    std::unique_ptr<Block> blocks_;  // newest first
+    Block* blocks_ = nullptr;  // newest first, linked through `older`
     std::vector<std::unique_ptr<std::u16string>> ownedTexts_;
+    std::vector<Chunk> chunks_;
+    std::size_t chunkIndex_ = 0;  // chunk the next block is carved from
+    std::size_t chunkBlocks_ = 0; // blocks already carved from it
 };
+
+inline TreeNode* TreeNodePool::newTreeNode(TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,
+                                           std::uint32_t position, std::uint32_t length) {
+    TreeNode* n = new (takeNode()) TreeNode;
+    n->right = right;
+    n->kind = kind;
+    n->left = left;
+    n->value = value;
+    std::uint32_t start = position;
+    std::uint32_t stored = 0;
+    if (lineMap_ != nullptr) {
+        // The position and its last character brought into the text (1 for
+        // an empty text); an empty text has no character to view.
+        const std::uint32_t textLength = lineMap_->textLength();
+        if (textLength == 0) {
+            start = 1;
+        } else {
+            start = position < 1 ? 1 : (position > textLength ? textLength : position);
+            if (length != 0) {
+                const std::uint64_t last = std::uint64_t{start} + length - 1;
+                stored = static_cast<std::uint32_t>((last > textLength ? textLength : last) + 1 - start);
+            }
+        }
+    }
+    n->position = NodePosition(start, lineMap_);
+    if (code_ != nullptr) {
+        // Never view past the buffer, even if the map and the buffer disagree.
+        if (start == 0 || start > code_->length) stored = 0;
+        else if (stored > code_->length - start + 1) stored = code_->length - start + 1;
+        n->text = code_->makeStringReference(start, stored);
+    }
+    return n;
+}
 
 }  // namespace ca::core

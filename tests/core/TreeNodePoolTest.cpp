@@ -125,3 +125,42 @@ TEST(TreeNodePool, AddedStringsStayValid) {
     for (int i = 0; i < 2000; ++i) f.pool.addString(std::u16string(40, u'x'));
     EXPECT_EQ(first.view(), u"a.b.c");
 }
+
+TEST(TreeNodePool, NodesAfterClearHaveTheirDefaultsAgain) {
+    PoolFixture f(u"abc");
+    // Files of different sizes, one of them larger than the memory the pool
+    // keeps from file to file; every node handed out starts from the defaults.
+    for (const std::uint64_t nodes : {std::uint64_t{10}, std::uint64_t{200000}, std::uint64_t{9000}, std::uint64_t{1}}) {
+        f.pool.clear();
+        for (std::uint64_t i = 0; i < nodes; ++i) {
+            TreeNode* n = f.pool.allocateNode();
+            ASSERT_EQ(n->kind, TKIND::NOKIND);
+            ASSERT_EQ(n->nodeFlags.bits(), 0u);
+            ASSERT_TRUE(n->next->isNull() && n->parent->isNull() && n->left->isNull());
+            ASSERT_EQ(n->text.size(), 0u);
+            // Leave marks behind for the next file.
+            n->kind = TKIND::ID;
+            n->setMock();
+            n->next = n;
+            n->serial = 7;
+        }
+        EXPECT_EQ(f.pool.getNodeCount(), nodes);
+        EXPECT_EQ(f.pool.getBlockCount(), (nodes + TreeNodePool::kNodesPerBlock - 1) / TreeNodePool::kNodesPerBlock);
+        TreeNode* made = f.pool.newNode(TKIND::PLUS, 3, 2, 1);
+        EXPECT_EQ(made->next, nullNode());
+        EXPECT_EQ(made->serial, 0u);
+        EXPECT_FALSE(made->isMock());
+        EXPECT_EQ(made->text.view(), u"b");
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The memory kept over clear() is closed to reads until a new block is carved
+// from it, so a node of the previous file is caught like freed memory.
+TEST(TreeNodePoolDeathTest, NodeOfAClearedPoolIsNotReadable) {
+    PoolFixture f(u"abc");
+    TreeNode* n = f.pool.newNode(TKIND::ID, 0, 1, 1);
+    f.pool.clear();
+    EXPECT_DEATH({ volatile TKIND k = n->kind; (void)k; }, "use-after-poison");
+}
+#endif
