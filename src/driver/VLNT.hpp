@@ -41,6 +41,9 @@
 #include "vcos/VcosAnalysis.hpp"
 #include "vcos/VcosQuery.hpp"
 
+// Whether a member reference on a base of this data type may call code.
+bool isCallableBaseType(ca::core::DataType type);
+
 // Number of arguments of a CALL or DCALL node; -1 for any other node.
 std::int32_t callArgumentCount(ca::core::TreeNode const* node);
 
@@ -121,6 +124,14 @@ public:
     void classifyCallsAndIndexing(TreeNode* node);
     TreeNode* wrapInCall(TreeNode* node);
     void markColonIndexing();
+
+    // Engine checks for the lint stage.
+    bool mayCallFunction(TreeNode const* node);
+    bool redefinesIndexing(TreeNode const* node, std::shared_ptr<ca::vcos::VcosAnalysis> vcos,
+                           ca::core::SymbolTable const& table);
+    // NCOMMA, with a fix inserting the comma, for every element of the list
+    // (or of an LB node's rows) written without a comma before it.
+    void reportMissingCommas(TreeNode const* first);
 
     // Debug dump of the tree and tables.
     void dump_a_tree(TreeNode* root);
