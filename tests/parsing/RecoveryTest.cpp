@@ -300,13 +300,13 @@ TEST(Recovery, ModeOneInsideAnUnfinishedBlockComment) {
 // Random token soups: every parse ends, in both modes, without a broken
 // invariant.
 TEST(Recovery, RandomSourcesNeverBreakAnInvariant) {
-    const char* pieces[] = {"if ", "else ", "elseif ", "end", "for k=1:3", "while ", "switch ", "case ", "otherwise ",
+    const char* fragments[] = {"if ", "else ", "elseif ", "end", "for k=1:3", "while ", "switch ", "case ", "otherwise ",
                             "try ", "catch ", "function ", "classdef ", "properties ", "methods ", "events ",
                             "enumeration ", "arguments ", "spmd ", "parfor ", "(", ")", "[", "]", "{", "}", "x",
                             "y.z", " = ", "==", "1", "2.5", "'s'", "\"t\"", ",", ";", "\n", "\n  ", "@", "@(a) ",
                             "~", " - ", "+", ":", "^", "'", "% c\n", "%% cell\n", "%{\n", "%}\n", "...\n", "!ls\n",
                             "return", "global g", "end\n", "f(", "a{", "[1 2; 3 4]", "<", "&", "||"};
-    const std::size_t n = sizeof(pieces) / sizeof(pieces[0]);
+    const std::size_t n = sizeof(fragments) / sizeof(fragments[0]);
     std::uint64_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
@@ -315,7 +315,7 @@ TEST(Recovery, RandomSourcesNeverBreakAnInvariant) {
     for (int round = 0; round < 1500; ++round) {
         std::string src;
         const std::size_t len = 1 + next() % 40;
-        for (std::size_t i = 0; i < len; ++i) src += pieces[next() % n];
+        for (std::size_t i = 0; i < len; ++i) src += fragments[next() % n];
         const bool comments = round % 2 == 0;
         try {
             Parse p(src.c_str(), comments, round % 3 == 0, true);
