@@ -5,8 +5,9 @@
 namespace ca::reachability {
 
 void ReachabilityAnalysis::updateToAST(std::span<ca::core::TreeNode* const>, ca::ast::TreeBuilder const& builder) {
+    auto const& built = builder.getNodes();  // index: core serial number
     for (ca::core::TreeNode const* n : unreached_)
-        if (ca::astapi::Node const* s = builder.getNode<ca::astapi::Node>(n)) unreachedSyntax_.insert(s);
+        if (n->serial < built.size() && built[n->serial] != nullptr) unreachedSyntax_.insert(built[n->serial]);
 }
 
 ReachabilityAnalysisBeforeUseDef::ReachabilityAnalysisBeforeUseDef(ca::core::TreeNode*) {}
