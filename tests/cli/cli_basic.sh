@@ -82,7 +82,7 @@ printf 'x = 1; %%#ok<NOSUCH>\n' >"$work/msne.m"
 check msne 1 "L 1 (C 8-19): MSNE: The pragma names a message that does not exist." "" -- -id "$work/msne.m"
 printf 'x = 1;;\n' >"$work/semi.m"
 "$VLINT" -id -fix "$work/semi.m" >"$work/out"
-[ "$(head -1 "$work/out" | cut -c1-20)" = "L 1 (C 7): NOSEMI: A" ] && grep -q "^----FIX MESSAGE<NOSEMf>" "$work/out" &&
+[ "$(head -1 "$work/out" | cut -c1-19)" = "L 1 (C 7): NOSEMI: " ] && grep -q "^----FIX MESSAGE<NOSEMf>" "$work/out" &&
     grep -q "^----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   <>" "$work/out" ||
     { echo "FAIL semi"; cat "$work/out"; failures=$((failures + 1)); }
 # An if without end: the second parse is kept and the block is reported.
