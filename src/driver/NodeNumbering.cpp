@@ -13,7 +13,7 @@ constexpr std::uint32_t kTaken = 0xffffffffu;
 
 void NodeNumbering::number(TreeNode* root) {
     if (nodeCount != 0 || joinCount != 0) throw ca::utils::FatalInternalException();
-    table.clear();
+    table.clear();  // keeps a reserved capacity
     joins_.clear();
     walk(root);
     // JOIN nodes follow the ordinary ones, in the order first reached.
