@@ -126,6 +126,28 @@ void Lexer::scanSource() {
     }
 }
 
+bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
+    const char16_t* p = text + (position - 1);
+    for (std::uint32_t i = 0; i < length; ++i) {
+        if (!isBlankOrTab(p[i])) return false;
+    }
+    return true;
+}
+
+TreeNode* Lexer::makeTokenNode(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position,
+                               std::uint32_t length, std::uint32_t runWord, std::uint32_t& lineStart,
+                               std::uint32_t& line, std::uint32_t& column) {
+    TreeNode* node = pool->newNode(static_cast<TKIND>(kind), 0, position, length);
+    if (mapped == kLexPragma) node->setPragma();
+    if (inContinuation) node->setContinuationComment();
+    if (node->kind == TKIND::ID || node->kind == TKIND::EEND) node->idKey = lookupIdKey(node->text);
+
+    const std::uint32_t lineBefore = line;
+    tokenizer.update_lc(line, column, positionBase, positionOffset, runWord);
+    if (line != lineBefore) lineStart = currentPosition();
+    return node;
+}
+
 TreeNode* Lexer::nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
                                std::uint32_t& column) {
     bool reservedWord = false;
@@ -142,6 +164,25 @@ TreeNode* Lexer::nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingW
         std::uint32_t length = vtok::wordLength(word);
         const std::uint32_t mapped = mapTokenCode(code);
         const std::uint32_t position = currentPosition();
+
+        // The common tokens: blanks, and plain kinds with no marker before them.
+        if (!reservedWord) [[likely]] {
+            if (mapped == kLexSkip) {
+                tokenizer.update_lc(line, column, positionBase, positionOffset, word);
+                continue;
+            }
+            if (mapped < 200) {
+                if (needsCharacterTest(mapped) && hasBidiControl(position, length)) {
+                    recordDiagnostic(kLexCodeBidiControl, position, length);
+                }
+                if (mapped == kindIndex(TKIND::COMMENT) && isBlankRun(position, length)) {
+                    tokenizer.update_lc(line, column, positionBase, positionOffset, word);
+                    continue;
+                }
+                return makeTokenNode(mapped, mapped, position, length, word, lineStart, line, column);
+            }
+        }
+
         std::uint32_t runWord = word;
 
         if (needsCharacterTest(mapped) && hasBidiControl(position, length)) {
@@ -192,30 +233,14 @@ TreeNode* Lexer::nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingW
 
         if (!madeRun) {
             bool skip = kind == kLexSkip;
-            if (kind == kindIndex(TKIND::COMMENT) && mapped != kLexPragma) {
-                skip = true;
-                for (std::uint32_t i = 0; i < length; ++i) {
-                    if (!isBlankOrTab(text[position - 1 + i])) {
-                        skip = false;
-                        break;
-                    }
-                }
-            }
+            if (kind == kindIndex(TKIND::COMMENT) && mapped != kLexPragma) skip = isBlankRun(position, length);
             if (skip) {
                 tokenizer.update_lc(line, column, positionBase, positionOffset, word);
                 continue;
             }
         }
 
-        TreeNode* node = pool->newNode(static_cast<TKIND>(kind), 0, position, length);
-        if (mapped == kLexPragma) node->setPragma();
-        if (inContinuation) node->setContinuationComment();
-        if (node->kind == TKIND::ID || node->kind == TKIND::EEND) node->idKey = lookupIdKey(node->text);
-
-        const std::uint32_t lineBefore = line;
-        tokenizer.update_lc(line, column, positionBase, positionOffset, runWord);
-        if (line != lineBefore) lineStart = currentPosition();
-        return node;
+        return makeTokenNode(kind, mapped, position, length, runWord, lineStart, line, column);
     }
 }
 

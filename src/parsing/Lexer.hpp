@@ -129,6 +129,14 @@ public:
 private:
     std::uint32_t currentPosition() const { return positionBase + positionOffset; }
     bool hasBidiControl(std::uint32_t position, std::uint32_t length) const;
+    // True when every character of the range is a blank or a tab.
+    bool isBlankRun(std::uint32_t position, std::uint32_t length) const;
+    // The token node of a scanned token; line, column and the position move
+    // past the token (runWord: its whole word, or the run of invalid
+    // characters).
+    TreeNode* makeTokenNode(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position, std::uint32_t length,
+                            std::uint32_t runWord, std::uint32_t& lineStart, std::uint32_t& line,
+                            std::uint32_t& column);
     void checkLiteral(std::uint32_t position, std::uint32_t length);
 };
 

@@ -311,18 +311,7 @@ bool VTOK::in_block_comment(const State* state) const {
     return (state != nullptr ? state : &s_)->blockCommentDepth > 0;
 }
 
-void VTOK::update_lc(std::uint32_t& line, std::uint32_t& column, std::uint32_t& positionBase,
-                     std::uint32_t& positionOffset, std::uint32_t word) const {
-    const std::uint32_t length = wordLength(word);
-    const std::uint64_t start = static_cast<std::uint64_t>(positionBase) + positionOffset;  // 1-based
-    positionOffset += length;
-    const std::uint8_t code = wordCode(word);
-    const bool mayHoldLineEnd = code == kLineEnd || code == kLineEndInBrackets || code == kContinuationLineEnd ||
-                                code == kBlockCommentOpen || code == kBlockCommentLine || code == kBlockCommentClose;
-    if (!mayHoldLineEnd || start == 0) {
-        column += length;
-        return;
-    }
+void VTOK::countLines(std::uint32_t& line, std::uint32_t& column, std::uint64_t start, std::uint32_t length) const {
     for (std::uint64_t i = start - 1; i < start - 1 + length; ++i) {
         if (i >= length_) {
             ++column;

@@ -324,7 +324,20 @@ public:
     // positionOffset by its length. A line end (LF, CR, CRLF) moves to the
     // next line, column 1; every other code unit is one column.
     void update_lc(std::uint32_t& line, std::uint32_t& column, std::uint32_t& positionBase,
-                   std::uint32_t& positionOffset, std::uint32_t word) const;
+                   std::uint32_t& positionOffset, std::uint32_t word) const {
+        const std::uint32_t length = vtok::wordLength(word);
+        const std::uint64_t start = static_cast<std::uint64_t>(positionBase) + positionOffset;  // 1-based
+        positionOffset += length;
+        // Only line ends and block comment lines can hold a line end.
+        const std::uint8_t code = vtok::wordCode(word);
+        const bool mayHoldLineEnd = (code >= vtok::kLineEnd && code <= vtok::kContinuationLineEnd) ||
+                                    (code >= vtok::kBlockCommentOpen && code <= vtok::kBlockCommentClose);
+        if (!mayHoldLineEnd || start == 0) [[likely]] {
+            column += length;
+            return;
+        }
+        countLines(line, column, start, length);
+    }
 
     // True when the scan (state null: the current one) is inside a block
     // comment.
@@ -333,6 +346,7 @@ public:
     const State& state() const { return s_; }
 
 private:
+    void countLines(std::uint32_t& line, std::uint32_t& column, std::uint64_t start, std::uint32_t length) const;
     std::uint32_t nextTokenSlow();
     std::uint32_t lexBlanks();
     std::uint32_t lexNumberToken();
