@@ -66,20 +66,38 @@ bool IMessageDescriptor::isSuppressedBy(const std::u16string& id) const {
 void IMessageDescriptor::setEnabled(bool enabled) {
     if (!canBeConfigured()) return;
     currentState_ = enabled ? &ca::EnabledState::on : &ca::EnabledState::off;
+    noteChange();
 }
 
 void IMessageDescriptor::setSeverity(const Severity& level) {
     if (!canBeConfigured()) return;
     currentSeverity_ = level;
+    noteChange();
 }
 
 void IMessageDescriptor::setCustomMessageText(const std::u16string& text) {
     if (!canBeConfigured()) return;
     customText_ = text;
+    noteChange();
 }
 
 void IMessageDescriptor::reset() {
     currentState_ = defaultState_->load();
     customText_.clear();
     currentSeverity_ = defaultSeverity_;
+    listed_ = false;
+}
+
+void IMessageDescriptor::noteChange() {
+    if (changed_ == nullptr || listed_) return;
+    changed_->push_back(this);
+    listed_ = true;
+}
+
+void IMessageDescriptor::listChangesIn(std::vector<IMessageDescriptor*>* changed) {
+    changed_ = changed;
+    listed_ = false;
+    if (currentState_ != defaultState_->load() || currentSeverity_ != defaultSeverity_ || !customText_.empty()) {
+        noteChange();
+    }
 }

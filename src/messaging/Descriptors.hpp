@@ -65,6 +65,7 @@ public:
     const std::u16string& getHelpMap() const { return helpMap_; }
     const std::u16string& getCustomMessageText() const { return customText_; }
     const std::string& getFeatureName() const { return featureName_; }
+    bool followsFeature() const { return featureConnection_ >= 0; }
     std::u16string getReleaseInformation(ca::messages::ReleaseInformation key) const;
     const std::vector<ca::messaging::FormatSpecifier>& getFormatSpecifiers() const { return formatSpecifiers_; }
     bool isFormatSpecifier(std::uint64_t index, ca::messaging::FormatSpecifier f) const;
@@ -84,6 +85,11 @@ public:
     void setCustomMessageText(const std::u16string& text);
     // Current state, severity and custom text back to the defaults.
     void reset();
+
+    // From now on the first setter that changes this descriptor after a
+    // reset appends it to changed (listed at once when it differs from its
+    // defaults already). Null stops the listing.
+    void listChangesIn(std::vector<IMessageDescriptor*>* changed);
 
 protected:
     // Throws std::out_of_range("invalid vector subscript") out of range.
@@ -106,6 +112,12 @@ protected:
     std::u16string helpMap_;
     std::string featureName_;
     int featureConnection_ = -1;
+
+private:
+    void noteChange();
+
+    std::vector<IMessageDescriptor*>* changed_ = nullptr;
+    bool listed_ = false;
 };
 
 class IFixDescriptor : public IDescriptor {

@@ -42,7 +42,21 @@ MessageDictionary::MessageDictionary(Catalogue catalogue)
       builtinFixes_(std::move(catalogue.fixes)),
       builtinGroups_(std::move(catalogue.groups)),
       templates_(std::move(catalogue.templates)),
-      groupFiller_(std::move(catalogue.groupMembers)) {}
+      groupFiller_(std::move(catalogue.groupMembers)) {
+    changedBuiltins_.reserve(64);
+    for (auto& [id, m] : builtinMessages_) watchBuiltin(m.get());
+}
+
+void MessageDictionary::watchBuiltin(IMessageDescriptor* d) {
+    d->listChangesIn(&changedBuiltins_);
+    if (d->followsFeature()) featureBuiltins_.push_back(d);
+}
+
+void MessageDictionary::unwatchBuiltin(IMessageDescriptor* d) {
+    d->listChangesIn(nullptr);
+    std::erase(changedBuiltins_, d);
+    std::erase(featureBuiltins_, d);
+}
 
 MessageDictionary::~MessageDictionary() = default;
 
@@ -243,7 +257,10 @@ void MessageDictionary::storeBuiltinMessageDescriptor(std::unique_ptr<IMessageDe
     if (!d) return;
     const ca::astapi::StringId key(d->descriptorId());
     auto it = builtinMessages_.find(key);
-    replaceEverywhere(it == builtinMessages_.end() ? nullptr : it->second.get(), d.get(), addedBuiltinMembers_);
+    IMessageDescriptor* old = it == builtinMessages_.end() ? nullptr : it->second.get();
+    replaceEverywhere(old, d.get(), addedBuiltinMembers_);
+    if (old) unwatchBuiltin(old);
+    watchBuiltin(d.get());
     builtinMessages_[key] = std::move(d);
 }
 
@@ -283,7 +300,10 @@ void MessageDictionary::clearRuntimeMessageAndFix() {
 }
 
 void MessageDictionary::reset() {
-    for (auto& [id, m] : builtinMessages_) m->reset();
+    // Only changed descriptors differ from their defaults.
+    for (IMessageDescriptor* m : featureBuiltins_) m->reset();
+    for (IMessageDescriptor* m : changedBuiltins_) m->reset();
+    changedBuiltins_.clear();
     clearRuntimeMessageAndFix();
 }
 

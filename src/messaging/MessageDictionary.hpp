@@ -100,6 +100,8 @@ private:
     void initializeSecondarySuppressionRuntimeMessages();
     const std::shared_ptr<GroupMembers>& catalogueMembers(const IGroupDescriptor* group) const;
     void replaceEverywhere(IMessageDescriptor* old, IMessageDescriptor* replacement, MemberMap& storeList);
+    void watchBuiltin(IMessageDescriptor* d);
+    void unwatchBuiltin(IMessageDescriptor* d);
 
     mutable GroupList groupList_;
     mutable MemberMap groupMemberCache_;
@@ -114,4 +116,9 @@ private:
     SuppressionIndex builtinSecondary_;
     SuppressionIndex runtimeSecondary_;
     GroupFiller groupFiller_;
+    // What reset has to put back: the built-in messages changed since the
+    // last reset, and those whose default follows a feature switch (their
+    // default may move without a setter).
+    std::vector<IMessageDescriptor*> changedBuiltins_;
+    std::vector<IMessageDescriptor*> featureBuiltins_;
 };

@@ -2,6 +2,7 @@
 
 #include "TestCatalogue.hpp"
 #include "messaging/Items.hpp"
+#include "platform/base/Features.hpp"
 
 using namespace vlint::test;
 using ca::EnabledState;
@@ -176,6 +177,60 @@ TEST_F(Dictionary, ReplacingDescriptorsKeepsListsSound) {
     d.configureMessage(MessageSetting(u"SEC", false));
     EXPECT_FALSE(msg(u"RT")->isEnabled());
     d.setEnabledStateByGroupId(u"CUSTOM", false);
+}
+
+// Reset puts back every changed built-in message however it was changed:
+// over several cycles, changed before it was stored or handed in, replaced
+// after a change, and a default moved by its feature switch.
+TEST(DictionaryReset, EveryChangedBuiltinGoesBack) {
+    foundation::feature::ScopedFeature restore("CADebugMessages", true);
+    auto c = makeCatalogue();
+    c.messages.at(u"BUGS")->setEnabled(true);  // changed before the dictionary sees it
+    c.messages.emplace(u"DEBUGMSG", std::make_unique<BuiltinMessage>(
+                                        u"DEBUGMSG", u"DEBUGMSG", Severity{1}, u"CUSTOM", &EnabledState::on,
+                                        std::vector<FS>{}, std::vector<std::u16string>{}, ReleaseInformationMap{}, u"",
+                                        u"", u"", ca::messaging::makeKeyFactory("DEBUGMSG", 0),
+                                        std::vector<std::u16string>{}, "CADebugMessages"));
+    MessageDictionary d(std::move(c));
+    EXPECT_TRUE(d.findMessage(u"BUGS")->isEnabled());
+    d.reset();
+    EXPECT_FALSE(d.findMessage(u"BUGS")->isEnabled());
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        d.setEnabledStateByGroupId(u"NITS", false);
+        d.disableMessageBySeverity(Severity{6});
+        MessageSetting s(u"AGROW");
+        s.setMessageText(u"custom");
+        s.setSeverity(Severity{2});
+        d.configureMessage(s);
+        EXPECT_FALSE(d.findMessage(u"INFO")->isEnabled());
+        d.reset();
+        EXPECT_TRUE(d.findMessage(u"AGROW")->isEnabled());
+        EXPECT_EQ(d.findMessage(u"AGROW")->getCurrentSeverity(), 0);
+        EXPECT_TRUE(d.findMessage(u"AGROW")->getCustomMessageText().empty());
+        EXPECT_TRUE(d.findMessage(u"NOPRT")->isEnabled());
+        EXPECT_TRUE(d.findMessage(u"INFO")->isEnabled());
+        EXPECT_FALSE(d.findMessage(u"BUGS")->isEnabled());
+    }
+
+    // Changed, then replaced (the sanitizer build catches a stale pointer),
+    // then the replacement changed before and after it is stored.
+    d.setEnabledStateBySuppressionId(u"NAMED", false);
+    auto replacement = makeMessage(u"NAMED", 1, u"NITS", &EnabledState::on);
+    replacement->setSeverity(Severity{0});
+    d.storeBuiltinMessageDescriptor(std::move(replacement));
+    d.setEnabledStateBySuppressionId(u"NAMED", false);
+    d.reset();
+    EXPECT_TRUE(d.findMessage(u"NAMED")->isEnabled());
+    EXPECT_EQ(d.findMessage(u"NAMED")->getCurrentSeverity(), 1);
+
+    // The switch moves the default without any setter; reset follows it.
+    foundation::feature::setEnabled("CADebugMessages", false);
+    d.reset();
+    EXPECT_EQ(d.findMessage(u"DEBUGMSG")->getCurrentEnabledState(), &EnabledState::offHidden);
+    foundation::feature::setEnabled("CADebugMessages", true);
+    d.reset();
+    EXPECT_EQ(d.findMessage(u"DEBUGMSG")->getCurrentEnabledState(), &EnabledState::on);
 }
 
 TEST(DictionaryCatalogue, UnknownGroupThrowsFromFiller) {
