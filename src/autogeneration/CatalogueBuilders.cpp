@@ -67,18 +67,35 @@ ReleaseInformationMap releases(PoolRange range) {
     return out;
 }
 
-std::unique_ptr<BuiltinMessage> makeMessage(const MessageRow& row) {
-    auto severity = static_cast<Severity>(row.severity);
-    if (row.feature != nullptr) {
-        return std::make_unique<BuiltinMessage>(row.id, row.id, severity, row.group, enabledState(row.state),
-                                                specifiers(row.specs), texts(row.secondary), releases(row.releases),
-                                                row.anchor, row.helpFolder, row.helpMap, MsgIdFactory(row.factory),
-                                                texts(row.defaults), std::string(row.feature));
-    }
-    return std::make_unique<BuiltinMessage>(row.id, row.id, severity, row.group, enabledState(row.state),
-                                            specifiers(row.specs), texts(row.secondary), releases(row.releases),
-                                            row.anchor, row.helpFolder, row.helpMap, MsgIdFactory(row.factory),
-                                            texts(row.defaults));
+MessageDefinition definition(const MessageRow& row) {
+    MessageDefinition d;
+    d.suppressionId = row.id;
+    d.groupId = row.group;
+    d.formatSpecifiers = specifiers(row.specs);
+    d.secondarySuppressionIds = texts(row.secondary);
+    d.releaseInformation = releases(row.releases);
+    d.docAnchorId = row.anchor;
+    d.helpFolder = row.helpFolder;
+    d.helpMap = row.helpMap;
+    d.presetHoleTexts = texts(row.defaults);
+    return d;
+}
+
+// The definitions of a row table, made once per process and never freed:
+// every dictionary's descriptors of a row share its definition.
+const std::vector<MessageDefinition>& definitions(std::span<const MessageRow> rows) {
+    auto* out = new std::vector<MessageDefinition>();
+    out->reserve(rows.size());
+    for (const MessageRow& row : rows) out->push_back(definition(row));
+    return *out;
+}
+
+std::unique_ptr<BuiltinMessage> makeMessage(const MessageRow& row, const MessageDefinition& shared) {
+    // No owner: the definition outlives every descriptor.
+    std::shared_ptr<const MessageDefinition> d(std::shared_ptr<const MessageDefinition>(), &shared);
+    return std::make_unique<BuiltinMessage>(row.id, std::move(d), static_cast<Severity>(row.severity),
+                                            enabledState(row.state), MsgIdFactory(row.factory),
+                                            row.feature != nullptr ? std::string(row.feature) : std::string());
 }
 
 // The interned IDs of a row table, made once per process (every dictionary
@@ -91,25 +108,34 @@ std::vector<ca::astapi::StringId> internIds(std::span<const Row> rows) {
     return ids;
 }
 
+// The interned IDs and the definitions of one row table.
+struct TableData {
+    std::span<const MessageRow> rows;
+    std::vector<ca::astapi::StringId> ids;
+    const std::vector<MessageDefinition>& definitions;
+};
+
 template <std::size_t Table>
-const std::vector<ca::astapi::StringId>& messageIds() {
-    static const std::vector<ca::astapi::StringId> ids = [] {
+const TableData& tableData() {
+    static const TableData data = [] {
+        std::span<const MessageRow> rows;
         if constexpr (Table < 5) {
-            return internIds(kMessageMapRows[Table]);
+            rows = kMessageMapRows[Table];
         } else {
-            return internIds(kTemplateRows);
+            rows = kTemplateRows;
         }
+        return TableData{rows, internIds(rows), definitions(rows)};
     }();
-    return ids;
+    return data;
 }
 
 // Inserts each row's descriptor under its ID unless the ID is present; a
 // descriptor for a present ID is destroyed at once.
 template <class Map>
-void addRows(Map& map, std::span<const MessageRow> rows, const std::vector<ca::astapi::StringId>& ids) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        typename Map::mapped_type descriptor = makeMessage(rows[i]);
-        map.try_emplace(ids[i], std::move(descriptor));
+void addRows(Map& map, const TableData& table) {
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        typename Map::mapped_type descriptor = makeMessage(table.rows[i], table.definitions[i]);
+        map.try_emplace(table.ids[i], std::move(descriptor));
     }
 }
 
@@ -127,11 +153,11 @@ const std::vector<ca::astapi::StringId>& memberIds() {
 
 }  // namespace
 
-void addToBuiltinMessageMap1(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[0], messageIds<0>()); }
-void addToBuiltinMessageMap2(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[1], messageIds<1>()); }
-void addToBuiltinMessageMap3(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[2], messageIds<2>()); }
-void addToBuiltinMessageMap4(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[3], messageIds<3>()); }
-void addToBuiltinMessageMap5(BuiltinMessageMap& map) { addRows(map, kMessageMapRows[4], messageIds<4>()); }
+void addToBuiltinMessageMap1(BuiltinMessageMap& map) { addRows(map, tableData<0>()); }
+void addToBuiltinMessageMap2(BuiltinMessageMap& map) { addRows(map, tableData<1>()); }
+void addToBuiltinMessageMap3(BuiltinMessageMap& map) { addRows(map, tableData<2>()); }
+void addToBuiltinMessageMap4(BuiltinMessageMap& map) { addRows(map, tableData<3>()); }
+void addToBuiltinMessageMap5(BuiltinMessageMap& map) { addRows(map, tableData<4>()); }
 
 BuiltinMessageMap createBuiltinMessageMap() {
     BuiltinMessageMap map;
@@ -147,7 +173,7 @@ BuiltinMessageMap createBuiltinMessageMap() {
 TemplateMessageMap createTemplateMessageMap() {
     TemplateMessageMap map;
     requestBuckets(map, kTemplateBuckets);
-    addRows(map, kTemplateRows, messageIds<5>());
+    addRows(map, tableData<5>());
     return map;
 }
 

@@ -13,6 +13,28 @@ std::u16string lookUpKey(const MsgIdFactory& factory, std::vector<std::u16string
 
 }  // namespace
 
+namespace {
+
+std::shared_ptr<const MessageDefinition> messageDefinition(
+    std::u16string suppressionId, std::u16string groupId, std::vector<ca::messaging::FormatSpecifier> formatSpecifiers,
+    std::vector<std::u16string> secondarySuppressionIds, ReleaseInformationMap releaseInformation,
+    std::u16string docAnchorId, std::u16string helpFolder, std::u16string helpMap,
+    std::vector<std::u16string> presetHoleTexts) {
+    auto d = std::make_shared<MessageDefinition>();
+    d->suppressionId = std::move(suppressionId);
+    d->groupId = std::move(groupId);
+    d->formatSpecifiers = std::move(formatSpecifiers);
+    d->secondarySuppressionIds = std::move(secondarySuppressionIds);
+    d->releaseInformation = std::move(releaseInformation);
+    d->docAnchorId = std::move(docAnchorId);
+    d->helpFolder = std::move(helpFolder);
+    d->helpMap = std::move(helpMap);
+    d->presetHoleTexts = std::move(presetHoleTexts);
+    return d;
+}
+
+}  // namespace
+
 BuiltinMessage::BuiltinMessage(std::u16string id, std::u16string suppressionId, Severity severity,
                                std::u16string groupId, const ca::EnabledState* state,
                                std::vector<ca::messaging::FormatSpecifier> formatSpecifiers,
@@ -20,14 +42,12 @@ BuiltinMessage::BuiltinMessage(std::u16string id, std::u16string suppressionId, 
                                ReleaseInformationMap releaseInformation, std::u16string docAnchorId,
                                std::u16string helpFolder, std::u16string helpMap, MsgIdFactory factory,
                                std::vector<std::u16string> presetHoleTexts)
-    : IMessageDescriptor(std::move(id), std::move(suppressionId), severity, std::move(groupId), state,
-                         std::move(docAnchorId), std::move(helpFolder), std::move(helpMap)),
-      factory_(std::move(factory)),
-      presetHoleTexts_(std::move(presetHoleTexts)) {
-    formatSpecifiers_ = std::move(formatSpecifiers);
-    secondarySuppressionIds_ = std::move(secondarySuppressionIds);
-    releaseInformation_ = std::move(releaseInformation);
-}
+    : BuiltinMessage(std::move(id),
+                     messageDefinition(std::move(suppressionId), std::move(groupId), std::move(formatSpecifiers),
+                                       std::move(secondarySuppressionIds), std::move(releaseInformation),
+                                       std::move(docAnchorId), std::move(helpFolder), std::move(helpMap),
+                                       std::move(presetHoleTexts)),
+                     severity, state, std::move(factory), std::string()) {}
 
 BuiltinMessage::BuiltinMessage(std::u16string id, std::u16string suppressionId, Severity severity,
                                std::u16string groupId, const ca::EnabledState* state,
@@ -36,57 +56,67 @@ BuiltinMessage::BuiltinMessage(std::u16string id, std::u16string suppressionId, 
                                ReleaseInformationMap releaseInformation, std::u16string docAnchorId,
                                std::u16string helpFolder, std::u16string helpMap, MsgIdFactory factory,
                                std::vector<std::u16string> presetHoleTexts, const std::string& featureName)
-    : IMessageDescriptor(std::move(id), std::move(suppressionId), severity, std::move(groupId), state,
-                         std::move(docAnchorId), std::move(helpFolder), std::move(helpMap), featureName),
-      factory_(std::move(factory)),
-      presetHoleTexts_(std::move(presetHoleTexts)) {
-    formatSpecifiers_ = std::move(formatSpecifiers);
-    secondarySuppressionIds_ = std::move(secondarySuppressionIds);
-    releaseInformation_ = std::move(releaseInformation);
+    : BuiltinMessage(std::move(id), std::move(suppressionId), severity, std::move(groupId), state,
+                     std::move(formatSpecifiers), std::move(secondarySuppressionIds), std::move(releaseInformation),
+                     std::move(docAnchorId), std::move(helpFolder), std::move(helpMap), std::move(factory),
+                     std::move(presetHoleTexts)) {
+    followFeature(featureName);  // even an empty name, as ever
 }
+
+BuiltinMessage::BuiltinMessage(std::u16string id, std::shared_ptr<const MessageDefinition> definition,
+                               Severity severity, const ca::EnabledState* state, MsgIdFactory factory,
+                               const std::string& featureName)
+    : IMessageDescriptor(std::move(id), std::move(definition), severity, state, featureName),
+      factory_(std::move(factory)) {}
 
 std::u16string BuiltinMessage::lookUp(std::vector<std::u16string> args) const {
     return lookUpKey(factory_, std::move(args));
 }
 
 std::uint64_t BuiltinMessage::numHolesToFill() const {
-    auto s = formatSpecifiers_.size();
-    auto p = presetHoleTexts_.size();
+    auto s = getFormatSpecifiers().size();
+    auto p = getPresetHoleTexts().size();
     return s > p ? s - p : 0;
 }
 
 std::u16string BuiltinMessage::getFormattedMessage(const std::vector<std::u16string>& holeTexts) const {
+    const std::vector<ca::messaging::FormatSpecifier>& specs = getFormatSpecifiers();
+    const std::vector<std::u16string>& presets = getPresetHoleTexts();
     if (!customText_.empty()) return customText_;
-    const std::size_t s = formatSpecifiers_.size();
-    const std::size_t p = std::min(presetHoleTexts_.size(), s);
+    const std::size_t s = specs.size();
+    const std::size_t p = std::min(presets.size(), s);
     std::vector<std::u16string> args;
     args.reserve(s);
-    for (std::size_t i = 0; i < p; ++i) args.push_back(ca::messaging::format(formatSpecifiers_[i], presetHoleTexts_[i]));
+    for (std::size_t i = 0; i < p; ++i) args.push_back(ca::messaging::format(specs[i], presets[i]));
     for (std::size_t i = p; i < s; ++i) {
         if (i - p < holeTexts.size()) {
-            args.push_back(ca::messaging::format(formatSpecifiers_[i], holeTexts[i - p]));
+            args.push_back(ca::messaging::format(specs[i], holeTexts[i - p]));
         } else {
-            args.push_back(getDefaultHoleText(formatSpecifiers_[i]));
+            args.push_back(getDefaultHoleText(specs[i]));
         }
     }
     return lookUp(std::move(args));
 }
 
 std::u16string BuiltinMessage::getFormattedMessageWithDefaults() const {
+    const std::vector<ca::messaging::FormatSpecifier>& specs = getFormatSpecifiers();
+    const std::vector<std::u16string>& presets = getPresetHoleTexts();
     if (!customText_.empty()) return customText_;
-    const std::size_t s = formatSpecifiers_.size();
-    const std::size_t p = std::min(presetHoleTexts_.size(), s);
+    const std::size_t s = specs.size();
+    const std::size_t p = std::min(presets.size(), s);
     std::vector<std::u16string> args;
     args.reserve(s);
-    for (std::size_t i = 0; i < p; ++i) args.push_back(ca::messaging::format(formatSpecifiers_[i], presetHoleTexts_[i]));
-    for (std::size_t i = p; i < s; ++i) args.push_back(getDefaultHoleText(formatSpecifiers_[i]));
+    for (std::size_t i = 0; i < p; ++i) args.push_back(ca::messaging::format(specs[i], presets[i]));
+    for (std::size_t i = p; i < s; ++i) args.push_back(getDefaultHoleText(specs[i]));
     return lookUp(std::move(args));
 }
 
 std::unique_ptr<MessageItem> BuiltinMessage::createItemWithDefaults() const {
+    const std::vector<ca::messaging::FormatSpecifier>& specs = getFormatSpecifiers();
+    const std::vector<std::u16string>& presets = getPresetHoleTexts();
     std::vector<std::u16string> d;
-    for (std::size_t i = presetHoleTexts_.size(); i < formatSpecifiers_.size(); ++i) {
-        d.push_back(getDefaultHoleText(formatSpecifiers_[i]));
+    for (std::size_t i = presets.size(); i < specs.size(); ++i) {
+        d.push_back(getDefaultHoleText(specs[i]));
     }
     const IMessageDescriptor* self = this;
     switch (numHolesToFill()) {
@@ -101,11 +131,11 @@ std::unique_ptr<MessageItem> BuiltinMessage::createItemWithDefaults() const {
 }
 
 std::unique_ptr<BuiltinMessage> BuiltinMessage::cloneMessage(std::u16string newId) const {
-    std::u16string suppression = newId;
-    return std::make_unique<BuiltinMessage>(std::move(newId), std::move(suppression), defaultSeverity_, groupId_,
-                                            getDefaultEnabledState(), formatSpecifiers_, std::vector<std::u16string>{},
-                                            releaseInformation_, docAnchorId_, helpFolder_, helpMap_, factory_,
-                                            presetHoleTexts_);
+    auto d = std::make_shared<MessageDefinition>(definition());
+    d->suppressionId = newId;
+    d->secondarySuppressionIds.clear();
+    return std::make_unique<BuiltinMessage>(std::move(newId), std::move(d), getDefaultSeverity(),
+                                            getDefaultEnabledState(), factory_, std::string());
 }
 
 std::unique_ptr<IMessageDescriptor> BuiltinMessage::clone(std::u16string newId) const {

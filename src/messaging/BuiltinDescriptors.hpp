@@ -27,6 +27,10 @@ public:
                    std::vector<std::u16string> secondarySuppressionIds, ReleaseInformationMap releaseInformation,
                    std::u16string docAnchorId, std::u16string helpFolder, std::u16string helpMap,
                    MsgIdFactory factory, std::vector<std::u16string> presetHoleTexts, const std::string& featureName);
+    // Over a definition that may be shared with other descriptors (its
+    // preset hole texts included); featureName empty: no feature switch.
+    BuiltinMessage(std::u16string id, std::shared_ptr<const MessageDefinition> definition, Severity severity,
+                   const ca::EnabledState* state, MsgIdFactory factory, const std::string& featureName);
 
     std::u16string getFormattedMessageWithDefaults() const override;
     // Missing hole texts show their default hole texts; extra ones are ignored.
@@ -40,13 +44,12 @@ public:
     std::unique_ptr<IMessageDescriptor> clone(std::u16string newId) const;
     std::unique_ptr<BuiltinMessage> cloneMessage(std::u16string newId) const;
 
-    const std::vector<std::u16string>& getPresetHoleTexts() const { return presetHoleTexts_; }
+    const std::vector<std::u16string>& getPresetHoleTexts() const { return definition().presetHoleTexts; }
 
 private:
     std::u16string lookUp(std::vector<std::u16string> args) const;
 
     MsgIdFactory factory_;
-    std::vector<std::u16string> presetHoleTexts_;
 };
 
 class BuiltinFix : public IFixDescriptor {

@@ -11,19 +11,29 @@ const EnabledState EnabledState::on;
 const EnabledState EnabledState::onAlways;
 }  // namespace ca
 
+namespace {
+
+std::shared_ptr<const MessageDefinition> ownDefinition(std::u16string suppressionId, std::u16string groupId,
+                                                       std::u16string docAnchorId, std::u16string helpFolder,
+                                                       std::u16string helpMap) {
+    auto d = std::make_shared<MessageDefinition>();
+    d->suppressionId = std::move(suppressionId);
+    d->groupId = std::move(groupId);
+    d->docAnchorId = std::move(docAnchorId);
+    d->helpFolder = std::move(helpFolder);
+    d->helpMap = std::move(helpMap);
+    return d;
+}
+
+}  // namespace
+
 IMessageDescriptor::IMessageDescriptor(std::u16string id, std::u16string suppressionId, Severity severity,
                                        std::u16string groupId, const ca::EnabledState* state,
                                        std::u16string docAnchorId, std::u16string helpFolder, std::u16string helpMap)
-    : IDescriptor(std::move(id)),
-      defaultSeverity_(severity),
-      currentSeverity_(severity),
-      groupId_(std::move(groupId)),
-      defaultState_(std::make_shared<std::atomic<const ca::EnabledState*>>(state)),
-      currentState_(state),
-      suppressionId_(std::move(suppressionId)),
-      docAnchorId_(std::move(docAnchorId)),
-      helpFolder_(std::move(helpFolder)),
-      helpMap_(std::move(helpMap)) {}
+    : IMessageDescriptor(std::move(id),
+                         ownDefinition(std::move(suppressionId), std::move(groupId), std::move(docAnchorId),
+                                       std::move(helpFolder), std::move(helpMap)),
+                         severity, state, std::string()) {}
 
 IMessageDescriptor::IMessageDescriptor(std::u16string id, std::u16string suppressionId, Severity severity,
                                        std::u16string groupId, const ca::EnabledState* state,
@@ -31,8 +41,25 @@ IMessageDescriptor::IMessageDescriptor(std::u16string id, std::u16string suppres
                                        const std::string& featureName)
     : IMessageDescriptor(std::move(id), std::move(suppressionId), severity, std::move(groupId), state,
                          std::move(docAnchorId), std::move(helpFolder), std::move(helpMap)) {
+    followFeature(featureName);  // even an empty name, as ever
+}
+
+IMessageDescriptor::IMessageDescriptor(std::u16string id, std::shared_ptr<const MessageDefinition> definition,
+                                       Severity severity, const ca::EnabledState* state,
+                                       const std::string& featureName)
+    : IDescriptor(std::move(id)),
+      definition_(std::move(definition)),
+      defaultSeverity_(severity),
+      currentSeverity_(severity),
+      defaultState_(state),
+      currentState_(state) {
+    if (!featureName.empty()) followFeature(featureName);
+}
+
+void IMessageDescriptor::followFeature(const std::string& featureName) {
     featureName_ = featureName;
-    featureConnection_ = foundation::feature::addCallback(featureName_, [state = defaultState_](bool on) {
+    featureState_ = std::make_shared<std::atomic<const ca::EnabledState*>>(defaultState_);
+    featureConnection_ = foundation::feature::addCallback(featureName_, [state = featureState_](bool on) {
         state->store(on ? &ca::EnabledState::on : &ca::EnabledState::offHidden);
     });
 }
@@ -42,22 +69,25 @@ IMessageDescriptor::~IMessageDescriptor() {
 }
 
 std::u16string IMessageDescriptor::getReleaseInformation(ca::messages::ReleaseInformation key) const {
-    auto it = releaseInformation_.find(key);
-    return it == releaseInformation_.end() ? std::u16string() : it->second;
+    const auto& releases = definition_->releaseInformation;
+    auto it = releases.find(key);
+    return it == releases.end() ? std::u16string() : it->second;
 }
 
 ca::messaging::FormatSpecifier IMessageDescriptor::getFormatSpecifier(std::uint64_t index) const {
-    if (index >= formatSpecifiers_.size()) throw std::out_of_range("invalid vector subscript");
-    return formatSpecifiers_[index];
+    const auto& specs = definition_->formatSpecifiers;
+    if (index >= specs.size()) throw std::out_of_range("invalid vector subscript");
+    return specs[index];
 }
 
 bool IMessageDescriptor::isFormatSpecifier(std::uint64_t index, ca::messaging::FormatSpecifier f) const {
-    return index < formatSpecifiers_.size() && formatSpecifiers_[index] == f;
+    const auto& specs = definition_->formatSpecifiers;
+    return index < specs.size() && specs[index] == f;
 }
 
 bool IMessageDescriptor::isSuppressedBy(const std::u16string& id) const {
-    if (id == suppressionId_) return true;
-    for (const auto& s : secondarySuppressionIds_) {
+    if (id == definition_->suppressionId) return true;
+    for (const auto& s : definition_->secondarySuppressionIds) {
         if (id == s) return true;
     }
     return false;
@@ -82,7 +112,7 @@ void IMessageDescriptor::setCustomMessageText(const std::u16string& text) {
 }
 
 void IMessageDescriptor::reset() {
-    currentState_ = defaultState_->load();
+    currentState_ = getDefaultEnabledState();
     customText_.clear();
     currentSeverity_ = defaultSeverity_;
     listed_ = false;
@@ -97,7 +127,7 @@ void IMessageDescriptor::noteChange() {
 void IMessageDescriptor::listChangesIn(std::vector<IMessageDescriptor*>* changed) {
     changed_ = changed;
     listed_ = false;
-    if (currentState_ != defaultState_->load() || currentSeverity_ != defaultSeverity_ || !customText_.empty()) {
+    if (currentState_ != getDefaultEnabledState() || currentSeverity_ != defaultSeverity_ || !customText_.empty()) {
         noteChange();
     }
 }

@@ -39,6 +39,20 @@ private:
     std::u16string id_;
 };
 
+// The fixed part of a message descriptor. Built-in descriptors of one
+// catalogue row share one; other descriptors own theirs.
+struct MessageDefinition {
+    std::u16string suppressionId;
+    std::u16string groupId;
+    std::vector<ca::messaging::FormatSpecifier> formatSpecifiers;
+    std::vector<std::u16string> secondarySuppressionIds;
+    std::map<ca::messages::ReleaseInformation, std::u16string> releaseInformation;
+    std::u16string docAnchorId;
+    std::u16string helpFolder;
+    std::u16string helpMap;
+    std::vector<std::u16string> presetHoleTexts;  // used by BuiltinMessage
+};
+
 class IMessageDescriptor : public IDescriptor {
 public:
     IMessageDescriptor(std::u16string id, std::u16string suppressionId, Severity severity, std::u16string groupId,
@@ -49,6 +63,9 @@ public:
     IMessageDescriptor(std::u16string id, std::u16string suppressionId, Severity severity, std::u16string groupId,
                        const ca::EnabledState* state, std::u16string docAnchorId, std::u16string helpFolder,
                        std::u16string helpMap, const std::string& featureName);
+    // Over a given definition; featureName empty: no feature switch.
+    IMessageDescriptor(std::u16string id, std::shared_ptr<const MessageDefinition> definition, Severity severity,
+                       const ca::EnabledState* state, const std::string& featureName);
     ~IMessageDescriptor() override;
 
     bool isMessage() const override { return true; }
@@ -57,20 +74,26 @@ public:
 
     Severity getDefaultSeverity() const { return defaultSeverity_; }
     Severity getCurrentSeverity() const { return currentSeverity_; }
-    std::u16string getGroupId() const { return groupId_; }
-    const std::u16string& getSuppressionID() const { return suppressionId_; }
-    const std::vector<std::u16string>& getSecondarySuppressionIDs() const { return secondarySuppressionIds_; }
-    const std::u16string& getDocAnchorID() const { return docAnchorId_; }
-    const std::u16string& getHelpFolder() const { return helpFolder_; }
-    const std::u16string& getHelpMap() const { return helpMap_; }
+    std::u16string getGroupId() const { return definition_->groupId; }
+    const std::u16string& getSuppressionID() const { return definition_->suppressionId; }
+    const std::vector<std::u16string>& getSecondarySuppressionIDs() const {
+        return definition_->secondarySuppressionIds;
+    }
+    const std::u16string& getDocAnchorID() const { return definition_->docAnchorId; }
+    const std::u16string& getHelpFolder() const { return definition_->helpFolder; }
+    const std::u16string& getHelpMap() const { return definition_->helpMap; }
     const std::u16string& getCustomMessageText() const { return customText_; }
     const std::string& getFeatureName() const { return featureName_; }
     bool followsFeature() const { return featureConnection_ >= 0; }
     std::u16string getReleaseInformation(ca::messages::ReleaseInformation key) const;
-    const std::vector<ca::messaging::FormatSpecifier>& getFormatSpecifiers() const { return formatSpecifiers_; }
+    const std::vector<ca::messaging::FormatSpecifier>& getFormatSpecifiers() const {
+        return definition_->formatSpecifiers;
+    }
     bool isFormatSpecifier(std::uint64_t index, ca::messaging::FormatSpecifier f) const;
 
-    const ca::EnabledState* getDefaultEnabledState() const { return defaultState_->load(); }
+    const ca::EnabledState* getDefaultEnabledState() const {
+        return featureState_ ? featureState_->load() : defaultState_;
+    }
     const ca::EnabledState* getCurrentEnabledState() const { return currentState_; }
     bool isEnabled() const { return currentState_->isEnabled(); }
     bool isEnabledByDefault() const { return getDefaultEnabledState()->isEnabled(); }
@@ -94,28 +117,28 @@ public:
 protected:
     // Throws std::out_of_range("invalid vector subscript") out of range.
     ca::messaging::FormatSpecifier getFormatSpecifier(std::uint64_t index) const;
+    const MessageDefinition& definition() const { return *definition_; }
+    const std::shared_ptr<const MessageDefinition>& sharedDefinition() const { return definition_; }
 
-    Severity defaultSeverity_;
-    Severity currentSeverity_;
-    std::u16string groupId_;
-    // Shared with the feature callback, which may still run on another
-    // thread after the descriptor is gone.
-    std::shared_ptr<std::atomic<const ca::EnabledState*>> defaultState_;
-    const ca::EnabledState* currentState_;
-    std::vector<ca::messaging::FormatSpecifier> formatSpecifiers_;
-    std::u16string suppressionId_;
-    std::vector<std::u16string> secondarySuppressionIds_;
     std::u16string customText_;
-    std::map<ca::messages::ReleaseInformation, std::u16string> releaseInformation_;
-    std::u16string docAnchorId_;
-    std::u16string helpFolder_;
-    std::u16string helpMap_;
-    std::string featureName_;
-    int featureConnection_ = -1;
+
+    // The default state follows the named feature switch from now on.
+    void followFeature(const std::string& featureName);
 
 private:
     void noteChange();
 
+    std::shared_ptr<const MessageDefinition> definition_;
+    Severity defaultSeverity_;
+    Severity currentSeverity_;
+    const ca::EnabledState* defaultState_;
+    const ca::EnabledState* currentState_;
+    // Only for a default that follows a feature switch; shared with the
+    // callback, which may still run on another thread after the descriptor
+    // is gone.
+    std::shared_ptr<std::atomic<const ca::EnabledState*>> featureState_;
+    std::string featureName_;
+    int featureConnection_ = -1;
     std::vector<IMessageDescriptor*>* changed_ = nullptr;
     bool listed_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,6 +231,39 @@ TEST(Catalogue, TemplateMessages) {
             EXPECT_NE(m->getDescriptorID(), u"variableName");
         }
     }
+}
+
+// Dictionaries built from the same catalogue keep their settings apart,
+// also while one of them lives on after the other is gone; a message cloned
+// from a template takes its new ID as suppression ID without touching the
+// template.
+TEST(Catalogue, DictionariesKeepTheirSettingsApart) {
+    const ca::astapi::StringId id(u"BADCT");
+    auto first = std::make_unique<MessageDictionary>();
+    MessageDictionary second;
+    ca::messages::MessageSetting s(u"BADCT", false);
+    s.setMessageText(u"own text");
+    s.setSeverity(Severity{0});
+    first->configureMessage(s);
+    const IMessageDescriptor* a = first->getBuiltinMessage(id);
+    const IMessageDescriptor* b = second.getBuiltinMessage(id);
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_EQ(a->getFormattedMessageWithDefaults(), u"own text");
+    EXPECT_TRUE(b->isEnabled());
+    EXPECT_EQ(b->getCurrentSeverity(), b->getDefaultSeverity());
+    EXPECT_NE(b->getFormattedMessageWithDefaults(), u"own text");
+    EXPECT_EQ(a->getSuppressionID(), b->getSuppressionID());
+    EXPECT_EQ(a->getDocAnchorID(), u"CA_BADCT");
+    first.reset();
+    EXPECT_EQ(b->getDocAnchorID(), u"CA_BADCT");
+    EXPECT_EQ(b->getGroupId(), u"SYNTAX");
+
+    ASSERT_TRUE(second.storeRuntimeMessageDescriptorFromTemplate(ca::astapi::StringId(u"variableName"), u"MYVAR"));
+    const IMessageDescriptor* clone = second.findMessage(ca::astapi::StringId(u"MYVAR"));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getSuppressionID(), u"MYVAR");
+    EXPECT_TRUE(clone->getSecondarySuppressionIDs().empty());
+    EXPECT_EQ(second.getTemplates().at(ca::astapi::StringId(u"variableName"))->getSuppressionID(), u"variableName");
 }
 
 TEST(Catalogue, MessageMapIsSizedBeforeFilling) {
