@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -177,22 +178,41 @@ TemplateMessageMap createTemplateMessageMap() {
     return map;
 }
 
+namespace {
+
+// The fix definitions, made once per process and never freed.
+const std::vector<FixDefinition>& fixDefinitions() {
+    static const std::vector<FixDefinition>& defs = [] {
+        auto* out = new std::vector<FixDefinition>();
+        out->reserve(kFixRows.size());
+        for (const FixRow& row : kFixRows) {
+            FixDefinition& d = out->emplace_back();
+            d.usedWith.max_load_factor(1.0f);
+            d.usedWith.reserve(row.usedWith.count);
+            for (std::size_t i = 0; i < row.usedWith.count; ++i) {
+                d.usedWith.emplace(kTextPool[row.usedWith.first + i]);
+            }
+            d.formatSpecifiers.assign(row.defaults.count, ca::messaging::FormatSpecifier{0});
+            d.presetHoleTexts = texts(row.defaults);
+        }
+        return std::cref(*out);
+    }();
+    return defs;
+}
+
+}  // namespace
+
 BuiltinFixMap createBuiltinFixMap() {
     BuiltinFixMap map;
     requestBuckets(map, kFixBuckets);
     static const std::vector<ca::astapi::StringId> ids = internIds(kFixRows);
+    const std::vector<FixDefinition>& defs = fixDefinitions();
     for (std::size_t r = 0; r < kFixRows.size(); ++r) {
         const FixRow& row = kFixRows[r];
-        std::unordered_set<std::u16string> usedWith;
-        usedWith.max_load_factor(1.0f);
-        usedWith.reserve(row.usedWith.count);
-        for (std::size_t i = 0; i < row.usedWith.count; ++i) {
-            usedWith.emplace(kTextPool[row.usedWith.first + i]);
-        }
-        std::vector<ca::messaging::FormatSpecifier> specs(row.defaults.count, ca::messaging::FormatSpecifier{0});
+        // No owner: the definition outlives every descriptor.
+        std::shared_ptr<const FixDefinition> d(std::shared_ptr<const FixDefinition>(), &defs[r]);
         std::unique_ptr<IFixDescriptor> fix = std::make_unique<BuiltinFix>(
-            row.id, std::move(specs), std::move(usedWith), static_cast<ca::messages::Reliability>(row.reliability),
-            MsgIdFactory(row.factory), texts(row.defaults));
+            row.id, std::move(d), static_cast<ca::messages::Reliability>(row.reliability), MsgIdFactory(row.factory));
         map.try_emplace(ids[r], std::move(fix));
     }
     return map;

@@ -142,26 +142,43 @@ std::unique_ptr<IMessageDescriptor> BuiltinMessage::clone(std::u16string newId) 
     return cloneMessage(std::move(newId));
 }
 
+namespace {
+
+std::shared_ptr<const FixDefinition> fixDefinition(std::vector<ca::messaging::FormatSpecifier> formatSpecifiers,
+                                                   std::unordered_set<std::u16string> usedWith,
+                                                   std::vector<std::u16string> presetHoleTexts) {
+    auto d = std::make_shared<FixDefinition>();
+    d->usedWith = std::move(usedWith);
+    d->formatSpecifiers = std::move(formatSpecifiers);
+    d->presetHoleTexts = std::move(presetHoleTexts);
+    return d;
+}
+
+}  // namespace
+
 BuiltinFix::BuiltinFix(std::u16string id, std::vector<ca::messaging::FormatSpecifier> formatSpecifiers,
                        std::unordered_set<std::u16string> usedWith, ca::messages::Reliability reliability,
                        MsgIdFactory factory, std::vector<std::u16string> presetHoleTexts)
-    : IFixDescriptor(std::move(id), reliability),
-      factory_(std::move(factory)),
-      presetHoleTexts_(std::move(presetHoleTexts)) {
-    usedWith_ = std::move(usedWith);
-    formatSpecifiers_ = std::move(formatSpecifiers);
-}
+    : BuiltinFix(std::move(id),
+                 fixDefinition(std::move(formatSpecifiers), std::move(usedWith), std::move(presetHoleTexts)),
+                 reliability, std::move(factory)) {}
+
+BuiltinFix::BuiltinFix(std::u16string id, std::shared_ptr<const FixDefinition> definition,
+                       ca::messages::Reliability reliability, MsgIdFactory factory)
+    : IFixDescriptor(std::move(id), std::move(definition), reliability), factory_(std::move(factory)) {}
 
 std::u16string BuiltinFix::getFormattedMessage(const std::vector<std::u16string>&) const {
+    const std::vector<ca::messaging::FormatSpecifier>& specs = getFormatSpecifiers();
+    const std::vector<std::u16string>& presets = definition().presetHoleTexts;
     std::vector<std::u16string> args;
-    args.reserve(presetHoleTexts_.size());
-    for (std::size_t i = 0; i < presetHoleTexts_.size(); ++i) {
-        auto f = i < formatSpecifiers_.size() ? formatSpecifiers_[i] : ca::messaging::FormatSpecifier{7};
-        args.push_back(ca::messaging::format(f, presetHoleTexts_[i]));
+    args.reserve(presets.size());
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        auto f = i < specs.size() ? specs[i] : ca::messaging::FormatSpecifier{7};
+        args.push_back(ca::messaging::format(f, presets[i]));
     }
     // A key with more arguments than presets gets the default texts.
-    for (std::size_t i = presetHoleTexts_.size(); i < formatSpecifiers_.size(); ++i) {
-        args.push_back(getDefaultHoleText(formatSpecifiers_[i]));
+    for (std::size_t i = presets.size(); i < specs.size(); ++i) {
+        args.push_back(getDefaultHoleText(specs[i]));
     }
     return lookUpKey(factory_, std::move(args));
 }
@@ -171,8 +188,8 @@ std::u16string BuiltinFix::getFormattedMessageWithDefaults() const { return getF
 std::unique_ptr<FixItem> BuiltinFix::createItemWithDefaults() const { return std::make_unique<FixItem>(this); }
 
 std::uint64_t BuiltinFix::numHolesToFill() const {
-    auto s = formatSpecifiers_.size();
-    auto p = presetHoleTexts_.size();
+    auto s = getFormatSpecifiers().size();
+    auto p = definition().presetHoleTexts.size();
     return s > p ? s - p : 0;
 }
 

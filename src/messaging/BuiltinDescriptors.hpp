@@ -57,6 +57,9 @@ public:
     BuiltinFix(std::u16string id, std::vector<ca::messaging::FormatSpecifier> formatSpecifiers,
                std::unordered_set<std::u16string> usedWith, ca::messages::Reliability reliability,
                MsgIdFactory factory, std::vector<std::u16string> presetHoleTexts);
+    // Over a definition that may be shared with other fixes.
+    BuiltinFix(std::u16string id, std::shared_ptr<const FixDefinition> definition,
+               ca::messages::Reliability reliability, MsgIdFactory factory);
 
     std::u16string getFormattedMessageWithDefaults() const override;
     // Hole texts are not used: a fix's text takes only its preset texts.
@@ -66,7 +69,6 @@ public:
 
 private:
     MsgIdFactory factory_;
-    std::vector<std::u16string> presetHoleTexts_;
 };
 
 class BuiltinGroup : public IGroupDescriptor {

@@ -143,23 +143,38 @@ private:
     bool listed_ = false;
 };
 
+// The fixed part of a fix descriptor. Built-in fixes of one catalogue row
+// share one.
+struct FixDefinition {
+    std::unordered_set<std::u16string> usedWith;
+    std::vector<ca::messaging::FormatSpecifier> formatSpecifiers;
+    std::vector<std::u16string> presetHoleTexts;  // used by BuiltinFix
+};
+
 class IFixDescriptor : public IDescriptor {
 public:
     IFixDescriptor(std::u16string id, ca::messages::Reliability reliability)
-        : IDescriptor(std::move(id)), reliability_(reliability) {}
+        : IFixDescriptor(std::move(id), std::make_shared<const FixDefinition>(), reliability) {}
+    IFixDescriptor(std::u16string id, std::shared_ptr<const FixDefinition> definition,
+                   ca::messages::Reliability reliability)
+        : IDescriptor(std::move(id)), definition_(std::move(definition)), reliability_(reliability) {}
 
     bool isFix() const override { return true; }
     virtual std::unique_ptr<FixItem> createItemWithDefaults() const = 0;
     virtual std::uint64_t numHolesToFill() const = 0;
 
     ca::messages::Reliability getReliability() const { return reliability_; }
-    std::size_t getNumMessagesUsedWith() const { return usedWith_.size(); }
-    bool isUsedWith(std::u16string messageId) const { return usedWith_.count(messageId) != 0; }
-    const std::vector<ca::messaging::FormatSpecifier>& getFormatSpecifiers() const { return formatSpecifiers_; }
+    std::size_t getNumMessagesUsedWith() const { return definition_->usedWith.size(); }
+    bool isUsedWith(std::u16string messageId) const { return definition_->usedWith.count(messageId) != 0; }
+    const std::vector<ca::messaging::FormatSpecifier>& getFormatSpecifiers() const {
+        return definition_->formatSpecifiers;
+    }
 
 protected:
-    std::unordered_set<std::u16string> usedWith_;
-    std::vector<ca::messaging::FormatSpecifier> formatSpecifiers_;
+    const FixDefinition& definition() const { return *definition_; }
+
+private:
+    std::shared_ptr<const FixDefinition> definition_;
     ca::messages::Reliability reliability_;
 };
 
