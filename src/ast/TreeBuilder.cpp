@@ -117,6 +117,7 @@ std::shared_ptr<AST> TreeBuilder::buildAstFromParseTree(std::span<const TreeNode
     core_ = coreNodes;
     nodes_.assign(coreNodes.size(), nullptr);
     comments_.clear();
+    firstPositions_.clear();
     const std::u16string_view text(code->data ? code->data : u"", code->length);
     factory_ = std::make_unique<NodeFactory>(text, std::move(lines), code);
 
@@ -722,7 +723,7 @@ Node* TreeBuilder::buildAttribute(const TreeNode* c) {
     auto& f = *factory_;
     auto* name = lookup<astapi::Identifier>(core::attribute::getName(c));
     const TreeNode* valueCore = core::attribute::getValue(c);
-    const std::uint32_t at = core::subtreeFirstPosition(c);
+    const std::uint32_t at = firstPositionOf(c);
     AttributeImpl* n;
     if (absent(valueCore)) {
         n = f.constructNode<AttributeImpl>(name, true, at);
@@ -969,9 +970,40 @@ Node* TreeBuilder::buildBinaryOperation(BinaryOperator op, const TreeNode* c) {
     return n;
 }
 
+std::uint32_t TreeBuilder::firstPositionOf(const TreeNode* root) {
+    // Post-order without recursion; subtrees already measured are not walked
+    // again.
+    if (root->isNull()) return root->getPos();
+    std::vector<std::pair<const TreeNode*, bool>> stack{{root, false}};
+    while (!stack.empty()) {
+        const TreeNode* const n = stack.back().first;
+        if (firstPositions_.contains(n)) {
+            stack.pop_back();
+            continue;
+        }
+        if (!stack.back().second) {
+            stack.back().second = true;
+            const TreeNode* l = n->left;
+            const TreeNode* r = n->right;
+            if (!l->isNull() && !firstPositions_.contains(l)) stack.emplace_back(l, false);
+            if (!r->isNull() && !firstPositions_.contains(r)) stack.emplace_back(r, false);
+            continue;
+        }
+        std::uint32_t best = n->getPos();
+        for (const TreeNode* child : {n->left, n->right}) {
+            if (child->isNull()) continue;
+            const std::uint32_t p = firstPositions_.at(child);
+            if (p != 0 && (best == 0 || p < best)) best = p;
+        }
+        firstPositions_.emplace(n, best);
+        stack.pop_back();
+    }
+    return firstPositions_.at(root);
+}
+
 Node* TreeBuilder::buildUnaryOperation(UnaryOperator op, const TreeNode* c) {
     auto* operand = lookup<astapi::Expression>(core::unary::getOperand(c));
-    auto* n = factory_->constructNode<UnaryOperationImpl>(op, operand, core::subtreeFirstPosition(c));
+    auto* n = factory_->constructNode<UnaryOperationImpl>(op, operand, firstPositionOf(c));
     copyContext(c, n);
     n->setText(sourceView(c));
     n->setTokenPosition(pos(c));

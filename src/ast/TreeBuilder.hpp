@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "ast/AST.hpp"
@@ -64,6 +65,9 @@ private:
     void reuseChildNode(const core::TreeNode* child, const core::TreeNode* core);
     void store(const core::TreeNode* core, astapi::Node* node);
     std::u16string_view sourceView(const core::TreeNode* core) const;
+    // First position in the core subtree, as core::subtreeFirstPosition,
+    // remembered per node so that chains of operators stay linear.
+    std::uint32_t firstPositionOf(const core::TreeNode* c);
 
     void buildOne(const core::TreeNode* c);
     astapi::Node* buildStatementKinds(const core::TreeNode* c);
@@ -127,6 +131,7 @@ private:
     std::shared_ptr<const utils::CodeManager> code_;
     std::vector<const astapi::Comment*> comments_;
     ProgramImpl* program_ = nullptr;
+    std::unordered_map<const core::TreeNode*, std::uint32_t> firstPositions_;
 };
 
 }  // namespace ca::ast
