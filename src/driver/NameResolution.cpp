@@ -18,6 +18,15 @@ ca::astapi::StringId const& lngnmId() {
     return id;
 }
 
+// Asks for the cache lines of a node a walk reaches later; the walks are
+// bound by memory latency, not by their own work.
+inline void prefetchNode(TreeNode const* n) {
+    char const* p = reinterpret_cast<char const*>(n);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + sizeof(TreeNode) - 1);
+}
+
 bool isClueFunction(ca::core::clue::Clue c) { return c == ca::core::clue::Fd || c == ca::core::clue::Fu; }
 bool isClueVariable(ca::core::clue::Clue c) {
     return c == ca::core::clue::Vd || c == ca::core::clue::Va || c == ca::core::clue::Vu;
@@ -40,6 +49,8 @@ void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
     std::uint32_t c = first;
     std::uint32_t clauses = 0;
     for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
+        prefetchNode(x->getNext());
+        prefetchNode(x->getRight());
         x->serial = c++;
         if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
             if (++clauses > kMaxClausesInChain) reportTooComplex();
@@ -76,6 +87,8 @@ void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
     if (++walkDepth > kMaxWalkDepth) reportTooComplex();
     TreeNode* prev = parent;
     for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
+        prefetchNode(x->getNext());
+        prefetchNode(x->getRight());
         if (!isNull(x->backLink)) throw ca::utils::FatalInternalException();
         x->setParent(parent);
         x->backLink = prev;
@@ -96,6 +109,8 @@ void VLNT::classifyCallsAndIndexing(TreeNode* node) {
         if (!isNull(n)) classifyCallsAndIndexing(n);
     };
     for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
+        prefetchNode(x->getNext());
+        prefetchNode(x->getRight());
         switch (x->getKind()) {
         case TKIND::FUNCTION:
             visit(x->getRight());
@@ -210,6 +225,7 @@ void VLNT::markColonIndexing() {
     while (!stack.empty()) {
         TreeNode* x = stack.back();
         stack.pop_back();
+        if (!stack.empty()) prefetchNode(stack.back());
         if (x->is(TKIND::LP)) {
             if (isNull(x->getLeft())) throw ca::utils::FatalInternalException();
             if (hasBareColon(x->getRight()) && isIndexableBase(x->getLeft())) x->setKind(TKIND::SUBSCR);

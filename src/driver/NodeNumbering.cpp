@@ -9,6 +9,15 @@ using ca::core::TreeNode;
 
 namespace {
 constexpr std::uint32_t kTaken = 0xffffffffu;
+
+// Asks for the cache lines of a node the walk reaches later; the walk is
+// bound by memory latency, not by its own work.
+inline void prefetchNode(const TreeNode* n) {
+    const char* p = reinterpret_cast<const char*>(n);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + sizeof(TreeNode) - 1);
+}
 }  // namespace
 
 void NodeNumbering::number(TreeNode* root) {
@@ -32,6 +41,8 @@ void NodeNumbering::number(TreeNode* root) {
 // the first time it is reached and marked so that it is taken once.
 void NodeNumbering::walk(TreeNode* node) {
     for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
+        prefetchNode(x->getNext());
+        prefetchNode(x->getRight());
         if (x->is(TKIND::JOIN)) {
             if (x->serial == kTaken) continue;
             if (x->serial == 0) throw ca::utils::FatalInternalException();
