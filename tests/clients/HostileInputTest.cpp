@@ -4,7 +4,10 @@
 // Sizes are chosen so that each case stays fast under the sanitizers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -203,6 +206,28 @@ TEST(HostileQueries, PositionsOutsideTheFile) {
     EXPECT_THROW((void)a->printSourceCode(10, 2), ca::utils::FatalInternalException);
     EXPECT_THROW((void)a->printSourceCode(0, huge), ca::utils::FatalInternalException);
     EXPECT_EQ(a->printSourceCode(12, 17), u"x = 1;");
+}
+
+// Paths that name no readable text file: the analysis is refused with the
+// interface's exception and one message that says why, without waiting on a
+// pipe.
+TEST(HostileFiles, PathsThatAreNoTextFiles) {
+    std::filesystem::path const dir = std::filesystem::temp_directory_path() / "vlint_hostile_paths";
+    std::filesystem::create_directories(dir);
+    std::filesystem::path const fifo = dir / "pipe.m";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::pair<std::string, std::u16string> const cases[] = {
+        {dir.string(), u"MDOTM"}, {"/dev/null", u"MDOTM"}, {fifo.string(), u"MDOTM"}, {(dir / "none.m").string(), u"NOFIL"}};
+    for (auto const& [path, tag] : cases) {
+        SCOPED_TRACE(path);
+        ca::clients::SingleFileAnalyzer analyzer(nullptr);
+        EXPECT_THROW(analyzer.analyzeFile(ca::text::fromUtf8(path)), ca::InvalidAnalysisException);
+        ASSERT_EQ(analyzer.getMessages().size(), 1u);
+        EXPECT_FALSE(analyzer.getMessages()[0].getMessage().empty());
+        EXPECT_EQ(analyzer.getMessages()[0].getMessageTag(), tag);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
