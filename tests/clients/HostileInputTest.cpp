@@ -146,6 +146,9 @@ Case const kCases[] = {
     {"cells5000", [] { return nested(u"{", u"}", 5000); }, false, "MDEEP", "", 1},
     {"cellIndex257", [] { return u"x = " + repeat(u"a{", 257) + u"1" + repeat(u"}", 257) + u";\n"; }, false, "DEEPN", "", 1},
     // Blocks and block comments.
+    // The parser's stack gives out a little before the tokenizer's block limit.
+    {"ifs245", [] { return repeat(u"if a\n", 245) + u"x = 1;\n" + repeat(u"end\n", 245); }, false, "", "", 0},
+    {"ifs255", [] { return repeat(u"if a\n", 255) + u"x = 1;\n" + repeat(u"end\n", 255); }, false, "NOSPC", "", 1},
     {"ifs300", [] { return repeat(u"if a\n", 300) + u"x = 1;\n" + repeat(u"end\n", 300); }, false, "DEEPS", "", 1},
     {"whiles300", [] { return repeat(u"while a\n", 300) + repeat(u"end\n", 300); }, false, "DEEPS", "", 1},
     {"functions300", [] { return numbered(u"function f", u"\n", 300) + repeat(u"end\n", 300); }, false, "DEEPN", "", 1},
