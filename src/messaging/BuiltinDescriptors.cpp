@@ -99,16 +99,8 @@ std::u16string BuiltinMessage::getFormattedMessage(const std::vector<std::u16str
 }
 
 std::u16string BuiltinMessage::getFormattedMessageWithDefaults() const {
-    const std::vector<ca::messaging::FormatSpecifier>& specs = getFormatSpecifiers();
-    const std::vector<std::u16string>& presets = getPresetHoleTexts();
-    if (!customText_.empty()) return customText_;
-    const std::size_t s = specs.size();
-    const std::size_t p = std::min(presets.size(), s);
-    std::vector<std::u16string> args;
-    args.reserve(s);
-    for (std::size_t i = 0; i < p; ++i) args.push_back(ca::messaging::format(specs[i], presets[i]));
-    for (std::size_t i = p; i < s; ++i) args.push_back(getDefaultHoleText(specs[i]));
-    return lookUp(std::move(args));
+    // With no hole texts every hole takes its default text.
+    return getFormattedMessage({});
 }
 
 std::unique_ptr<MessageItem> BuiltinMessage::createItemWithDefaults() const {
