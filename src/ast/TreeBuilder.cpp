@@ -53,17 +53,6 @@ Node* TreeBuilder::slot(const TreeNode* node) const {
     return nodes_[s];
 }
 
-template <class T>
-T* TreeBuilder::lookup(const TreeNode* node) const {
-    Node* n = slot(node);
-    if (!n) return nullptr;
-    T* result = lf::astapi::nodeCast<T>(n);
-    if constexpr (std::is_same_v<T, astapi::Expression>) {
-        if (auto* id = lf::astapi::nodeCast<astapi::Identifier>(n)) id->setExpressionUse(true);
-    }
-    return result;
-}
-
 void TreeBuilder::store(const TreeNode* core, Node* node) { nodes_.at(core->serial) = node; }
 
 template <class T>

@@ -53,8 +53,17 @@ public:
     const std::vector<astapi::Node*>& getNodes() const { return nodes_; }
 
 private:
+    // Defined here: instantiated from getNode in every including file.
     template <class T>
-    T* lookup(const core::TreeNode* node) const;
+    T* lookup(const core::TreeNode* node) const {
+        astapi::Node* n = slot(node);
+        if (!n) return nullptr;
+        T* result = lf::astapi::nodeCast<T>(n);
+        if constexpr (std::is_same_v<T, astapi::Expression>) {
+            if (auto* id = lf::astapi::nodeCast<astapi::Identifier>(n)) id->setExpressionUse(true);
+        }
+        return result;
+    }
     astapi::Node* slot(const core::TreeNode* node) const;
     template <class T>
     lf::astapi::Range<T> collectNodes(const core::TreeNode* first);
