@@ -8,6 +8,7 @@
 #include "core/SharedTreeUtils.hpp"
 #include "core/TreeUtils.hpp"
 #include "driver/VLNT.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 
 using ca::core::isNull;
@@ -70,16 +71,14 @@ bool VLNT::redefinesIndexing(TreeNode const* node, std::shared_ptr<ca::vcos::Vco
 }
 
 void VLNT::reportMissingCommas(TreeNode const* first) {
-    static ca::astapi::StringId const message(u"NCOMMA");
-    static ca::astapi::StringId const fix(u"NCOMMAf");
     TreeNode const* e = ca::core::isMatrix(first) ? ca::core::matrix::getFirstRow(first) : first;
     for (; !isNull(e); e = e->getNext()) {
         TreeNode const* n = e->getNext();
         if (isNull(n) || !n->isNoComma()) continue;
-        auto item = ca::messaging::makeBuiltinMessageItem(dictionary, message);
+        auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::ids::msg::NCOMMA());
         if (!item) continue;
         out.addItem(std::move(item), n->getLastLeftDescendant());
-        if (auto f = ca::messaging::makeBuiltinFixItem(dictionary, fix)) {
+        if (auto f = ca::messaging::makeBuiltinFixItem(dictionary, ca::ids::fix::NCOMMAf())) {
             out.addItem(std::move(f));
             // Inserted after the element's last character, in front of the
             // one that follows it.

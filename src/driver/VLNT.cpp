@@ -5,6 +5,7 @@
 
 #include "core/Accessors.hpp"
 
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "platform/base/Exception.hpp"
 
@@ -109,24 +110,23 @@ std::vector<TreeNode*> VLNT::getNodeRange() const {
     return std::vector<TreeNode*>(nodeTable.begin(), nodeTable.begin() + std::min<std::size_t>(n, nodeTable.size()));
 }
 
-void VLNT::reportForFile(char16_t const* id, std::u16string const& hole) {
-    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::astapi::StringId(id), hole);
+void VLNT::reportForFile(ca::astapi::StringId const& id, std::u16string const& hole) {
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, id, hole);
     if (item) out.addItemForFile(std::move(item));
 }
 
-void VLNT::reportAtBeginning(char16_t const* id) {
-    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::astapi::StringId(id));
+void VLNT::reportAtBeginning(ca::astapi::StringId const& id) {
+    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, id);
     if (item) out.addItemAtBeginning(std::move(item));
 }
 
-void VLNT::reportAtBeginning(char16_t const* id, std::u16string const& hole) {
-    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::astapi::StringId(id), hole);
+void VLNT::reportAtBeginning(ca::astapi::StringId const& id, std::u16string const& hole) {
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, id, hole);
     if (item) out.addItemAtBeginning(std::move(item));
 }
 
 void VLNT::reportTooComplex() {
-    static ca::astapi::StringId const id(u"MXASET");
-    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, id);
+    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::ids::msg::MXASET());
     if (item) out.addItemAtBeginning(std::move(item));
     throw ca::core::CannotContinueAnalysis();
 }
