@@ -64,12 +64,14 @@ std::vector<Token> tokenize(const std::string& s) {
                 const int at = line;
                 std::string text;
                 if (raw) {
-                    const std::size_t open = s.find('(', j);
-                    const std::string close = ")" + s.substr(j + 1, open - j - 1) + "\"";
-                    const std::size_t end = s.find(close, open);
-                    text = s.substr(open + 1, end - open - 1);
+                    const std::size_t open = std::min(s.find('(', j), n);
+                    std::string close(1, ')');
+                    close.append(s, j + 1, open - j - 1);
+                    close.push_back('"');
+                    const std::size_t end = std::min(s.find(close, open), n);
+                    if (open < end) text.assign(s, open + 1, end - open - 1);
                     line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-                    i = end + close.size();
+                    i = std::min(end + close.size(), n);
                 } else {
                     const char q = s[j];
                     std::size_t k = j + 1;
