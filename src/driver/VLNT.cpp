@@ -5,19 +5,11 @@
 
 #include "core/Accessors.hpp"
 
-#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "platform/base/Exception.hpp"
 
 using ca::core::isNull;
 using ca::core::TreeNode;
-
-std::int32_t callArgumentCount(TreeNode const* node) {
-    if (!node->is(TKIND::CALL) && !node->is(TKIND::DCALL)) return -1;
-    std::int32_t n = 0;
-    for (TreeNode const* a = node->getRight(); !isNull(a); a = a->getNext()) ++n;
-    return n;
-}
 
 VLNT::VLNT(ca::messaging::IO* output)
     : parser(&code, &lexer, &lineColumns, &pool, &languageOptions),
@@ -125,8 +117,4 @@ void VLNT::reportAtBeginning(ca::astapi::StringId const& id, std::u16string cons
     if (item) out.addItemAtBeginning(std::move(item));
 }
 
-void VLNT::reportTooComplex() {
-    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::ids::msg::MXASET());
-    if (item) out.addItemAtBeginning(std::move(item));
-    throw ca::core::CannotContinueAnalysis();
-}
+void VLNT::reportTooComplex() { ca::stage::reportTooComplex(out, dictionary); }

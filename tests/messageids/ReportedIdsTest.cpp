@@ -283,8 +283,8 @@ TEST(ReportedIds, EveryIdUsedUnderSrcAndToolsIsInTheCatalogue) {
     std::cout << "IDs used under src/ and tools/:\n" << list.str();
     // The scan reaches the report sites of every layer that has them.
     for (const char* f : {"src/parsing/SyntaxDiagnostics.cpp", "src/parsing/LexicalDiagnostics.cpp",
-                          "src/driver/ReadCode.cpp", "src/messaging/PragmaChecker.cpp", "src/clients/BasicAnalyzer.cpp",
-                          "tools/cli/main.cpp"})
+                          "src/lint/MissingCommas.cpp", "src/driver/ReadCode.cpp", "src/messaging/PragmaChecker.cpp",
+                          "src/clients/BasicAnalyzer.cpp", "tools/cli/main.cpp"})
         EXPECT_TRUE(files.count(f)) << f;
     EXPECT_TRUE(listed["msg"].count("NOSEMI") && listed["fix"].count("BADNEf") && listed["group"].count("SYNTAX"))
         << list.str();
