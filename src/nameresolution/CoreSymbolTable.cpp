@@ -1,36 +1,187 @@
 #include "nameresolution/CoreSymbolTable.hpp"
 
+#include "core/ParamNameList.hpp"
+#include "nameresolution/Clues.hpp"
+#include "platform/base/Exception.hpp"
+
 namespace ca::core {
 
+using ca::utils::FatalInternalException;
+
+std::uint32_t nameHash(std::u16string_view name) {
+    std::uint32_t h = 0;
+    for (char16_t c : name) {
+        std::uint32_t const t = static_cast<std::uint32_t>(c) + 8u * h;
+        h = ((t >> 10) ^ t) & 0x3ffu;
+    }
+    return h;
+}
+
+ca::utils::StringReference nodeName(TreeNode const* node) {
+    ca::utils::StringReference const name = node->getName();
+    std::u16string_view const v = name.view();
+    char16_t quote = 0;
+    if (node->is(TKIND::CHARVECTOR))
+        quote = u'\'';
+    else if (node->is(TKIND::STRING))
+        quote = u'"';
+    if (quote != 0 && v.size() >= 2 && v.front() == quote && v.back() == quote)
+        return ca::utils::StringReference(v.data() + 1, v.size() - 2);
+    return name;
+}
+
 SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamNameList const* params)
-    : code_(code), params_(params) {
+    : code_(code), params_(params), records_(kCapacityStep) {
     reset();
 }
 
 void SymbolTable::reset() {
-    records_.assign(1, SymbolRecord{});
-    diagnostics_.clear();
+    count_ = 0;
     fileType_ = ca::FileType::Undetermined;
+    heads_.fill(0);
+    diagnostics_.clear();
+    pendingReferences_.clear();
+    pendingClearCalls_.clear();
 }
 
-void SymbolTable::resolveNames(TreeNode*) {}
+SymbolRecord const& SymbolTable::getRecord(std::uint32_t index) const {
+    if (index >= count_) throw std::out_of_range("symbol record index");
+    return records_[index];
+}
+
+SymbolRecord& SymbolTable::record(std::uint32_t index) {
+    if (index >= count_) throw FatalInternalException();
+    return records_[index];
+}
+
+bool SymbolTable::isVariable(std::uint32_t index) const {
+    clue::Clue const c = getClue(index);
+    return c == clue::Vd || c == clue::Va || c == clue::Vu;
+}
+
+bool SymbolTable::isParam(ca::utils::StringReference name) const { return params_ && params_->contains(name); }
+
+void SymbolTable::addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes) {
+    diagnostics_.push_back(DefinitionDiagnostic{std::move(nodes), kind});
+}
+
+std::uint32_t SymbolTable::newRecord(TreeNode* node) {
+    if (count_ > records_.size()) throw FatalInternalException();
+    if (count_ == records_.size()) records_.resize(records_.size() + kCapacityStep);
+    std::uint32_t const index = count_++;
+    SymbolRecord& r = records_[index];
+    r = SymbolRecord{};
+    r.head = node;
+    if (isNull(node)) return index;
+    r.name = nodeName(node);
+    std::uint32_t const bucket = nameHash(r.name.view());
+    r.hashNext = heads_[bucket];
+    heads_[bucket] = index;
+    node->value = index;
+    return index;
+}
+
+std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope) {
+    std::uint32_t const index = newRecord(node);
+    SymbolRecord& s = record(scope);
+    SymbolRecord& r = record(index);
+    r.NX = s.CH;
+    s.CH = index;
+    r.P = scope;
+    return index;
+}
 
 std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
-    for (std::uint32_t i = 1; i < records_.size(); ++i) {
+    for (std::uint32_t i = heads_[nameHash(name.view())]; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
-        if (r.P == scope && !isNull(r.head) && r.name.compare(name) == 0) return i;
+        if (!isNull(r.head) && r.P == scope && r.name.view() == name.view()) return i;
     }
     return kNoSymbol;
 }
 
-bool SymbolTable::isFunctionName(TreeNode const* node) const {
-    if (!node->is(TKIND::ID) || node->getValue() == 0 || node->getValue() >= records_.size()) return false;
-    clue::Clue c = records_[node->getValue()].clue;
-    // Ambiguous names only exist once linking is built; then the caller
-    // parameters decide.
-    return c == clue::Fd || c == clue::Fu;
+std::uint32_t SymbolTable::findNodeInScope(TreeNode const* node, std::uint32_t scope) const {
+    if (!node->is(TKIND::ID) && !node->is(TKIND::CHARVECTOR) && !node->is(TKIND::FIELD) && !node->is(TKIND::STRING))
+        return kNoSymbol;
+    return findInScope(nodeName(node), scope);
 }
 
-void SymbolTable::markExtrinsicSymbols(TreeNode*, std::uint32_t) {}
+std::uint32_t SymbolTable::findInEnclosingScopes(TreeNode const* node, clue::Clue use, std::uint32_t scope) const {
+    if (scope >= count_) return kNoSymbol;
+    for (std::uint32_t s = records_[scope].P; s != 0 && s < count_; s = records_[s].P) {
+        std::uint32_t const r = findNodeInScope(node, s);
+        if (r == kNoSymbol) continue;
+        VcosClassificationSet const v = records_[r].vcosClassification;
+        if (v.test(VcosClassification::Enum) || v.test(VcosClassification::Method) ||
+            v.test(VcosClassification::Property) || v.test(VcosClassification::Event))
+            continue;
+        if (node->getIdUse() != idUse::FunUseAt || clue::combine(records_[r].clue, use) != clue::Err) return r;
+    }
+    if (use == clue::Fu || use == clue::Du || use == clue::Amb || use == clue::Cu) {
+        std::uint32_t const r = findNodeInScope(node, 0);
+        if (r != kNoSymbol) {
+            clue::Clue const c = records_[r].clue;
+            if ((c == clue::Fd || c == clue::Cd || c == clue::Cu) &&
+                !records_[r].vcosClassification.test(VcosClassification::Property))
+                return r;
+        }
+    }
+    return kNoSymbol;
+}
+
+void SymbolTable::finalizeRecord(std::uint32_t index) {
+    SymbolRecord& r = record(index);
+    r.clue = clue::Amb;
+    for (TreeNode const* n = r.head; !isNull(n); n = n->getNextOccurrence()) {
+        r.clue = clue::combine(r.clue, clue::fromIdUse(n->getIdUse()));
+        r.idClassification |= ca::nameresolution::idUseToIdClassification(n->getIdUse());
+        r.vcosClassification |= ca::nameresolution::idUseToVcosClassification(n->getIdUse());
+    }
+}
+
+void SymbolTable::finalizeScope(std::uint32_t scope) {
+    for (std::uint32_t c = record(scope).CH; c != kNoSymbol; c = record(c).NX) finalizeRecord(c);
+    if (scope != 0) finalizeRecord(scope);
+}
+
+TreeNode* SymbolTable::firstOccurrenceWithClue(std::uint32_t index, clue::Clue c) const {
+    TreeNode* best = nullNode();
+    for (TreeNode* n = getRecord(index).head; !isNull(n); n = n->getNextOccurrence())
+        if (clue::fromIdUse(n->getIdUse()) == c && (isNull(best) || n->getPos() < best->getPos())) best = n;
+    return best;
+}
+
+bool SymbolTable::isFunctionName(TreeNode const* node) const {
+    if (!node->is(TKIND::ID) || node->getValue() >= count_) return false;
+    SymbolRecord const& r = records_[node->getValue()];
+    if (r.clue == clue::Fd || r.clue == clue::Fu) return true;
+    return r.clue == clue::Amb && !isParam(r.name);
+}
+
+void SymbolTable::markExtrinsicSymbols(TreeNode* first, std::uint32_t scope) {
+    struct Item {
+        TreeNode* list;
+        std::uint32_t scope;
+    };
+    std::vector<Item> work{{first, scope}};
+    while (!work.empty()) {
+        Item item = work.back();
+        work.pop_back();
+        for (TreeNode* n = item.list; !isNull(n); n = n->getNext()) {
+            if (n->is(TKIND::FUNCTION)) item.scope = n->getLeft()->getRight()->getLeft()->getValue();
+            TreeNode const* dot = n->getLeft();
+            if (n->is(TKIND::SUBSCR) && dot->is(TKIND::DOT) &&
+                (dot->getLeft()->getIdKey() == IdKey::K_forge || dot->getLeft()->getIdKey() == IdKey::K_ohr) &&
+                dot->getRight()->getIdKey() == IdKey::K_extrinsic) {
+                for (TreeNode const* a = n->getRight(); !isNull(a); a = a->getNext()) {
+                    std::uint32_t const r = findNodeInScope(a, item.scope);
+                    if (r != kNoSymbol) record(r).idClassification.insert(IdClassification::Xtrin);
+                }
+                continue;
+            }
+            if (!isNull(n->getLeft())) work.push_back({n->getLeft(), item.scope});
+            if (!isNull(n->getRight()) && !n->getRight()->is(TKIND::DOT)) work.push_back({n->getRight(), item.scope});
+        }
+    }
+}
 
 }  // namespace ca::core

@@ -36,7 +36,7 @@ TEST_F(EngineTest, NewAndResetEnginesHaveTheDefaults) {
         EXPECT_EQ(engine.getNodeCount(), 0u);
         EXPECT_FALSE(engine.getContextAnalysis());
         EXPECT_FALSE(engine.getReachabilityAnalysis());
-        EXPECT_EQ(engine.getSymbolTable().getRecordCount(), 1u);
+        EXPECT_EQ(engine.getSymbolTable().getRecordCount(), 0u);
     };
     check();
     std::size_t const rules = engine.getRules().size();
