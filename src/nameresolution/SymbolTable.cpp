@@ -31,11 +31,16 @@ SymbolTable::SymbolTable(ca::core::SymbolTable const* core, std::shared_ptr<IdUs
         TreeNode const* opening;
         std::uint32_t record;
     };
+    entries_.reserve(core->getRecordCount());
     std::deque<Pending> queue{{nullptr, nullptr, 0}};
     while (!queue.empty()) {
         Pending const p = queue.front();
         queue.pop_front();
         SymbolTableScope* const scope = initializeScope(p.parent, p.opening);
+        std::size_t children = 0;
+        for (std::uint32_t c = core->getRecord(p.record).CH; c != ca::core::kNoSymbol; c = core->getRecord(c).NX)
+            ++children;
+        scope->reserve(children);
         for (std::uint32_t c = core->getRecord(p.record).CH; c != ca::core::kNoSymbol; c = core->getRecord(c).NX) {
             SymbolRecord const& child = core->getRecord(c);
             if (child.head->isNull()) throw FatalInternalException();

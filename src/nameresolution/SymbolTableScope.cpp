@@ -56,6 +56,17 @@ void SymbolTableScope::NameMap::grow() {
         if (s.entry) place(s.hash, s.entry);
 }
 
+void SymbolTableScope::NameMap::reserve(std::size_t n) {
+    if (n * 4 <= slots_.size() * 3) return;
+    std::size_t size = 8;
+    while (n * 4 > size * 3) size *= 2;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    count_ = 0;
+    for (Slot const& s : old)
+        if (s.entry) place(s.hash, s.entry);
+}
+
 template <class Keep>
 void SymbolTableScope::NameMap::keepIf(Keep keep) {
     std::size_t kept = 0;

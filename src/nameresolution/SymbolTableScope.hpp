@@ -38,6 +38,8 @@ public:
     SymbolTableEntry* getSymbolIntroducedInScope(std::u16string_view name);
     // In no particular order.
     std::vector<SymbolTableEntry const*> getIntroducedSymbols() const;
+    // Room for this many names without growing.
+    void reserve(std::size_t names) { symbols_.reserve(names); }
 
     // This scope's own imports, then those of the enclosing scopes below the
     // top scope, inside out; the top scope's only when it is asked itself.
@@ -66,6 +68,7 @@ private:
         bool insert(SymbolTableEntry* entry);
         template <class Keep>
         void keepIf(Keep keep);
+        void reserve(std::size_t n);
         template <class F>
         void forEach(F f) const {
             for (Slot const& s : slots_)
