@@ -48,11 +48,11 @@ TEST(DefinitionDiagnostics, EachCodeGivesItsMessageAtItsNode) {
     };
     // MFAMB and SHVAI are off by default; the settings text switches them on.
     const Row rows[] = {
-        {0, "L 2 (C 5-7): MFAMB: 'val' is both a function and a variable in this scope."},
-        {1, "L 2 (C 5-7): FVNST: Argument blocks cannot be nested or placed here."},
-        {3, "L 2 (C 5-7): SHVAI: This variable is shared with a nested function."},
+        {0, "L 2 (C 5-7): MFAMB: 'val' is used but never assigned here, so it is taken to be a function."},
+        {1, "L 2 (C 5-7): FVNST: A nested function cannot have an arguments block."},
+        {3, "L 2 (C 5-7): SHVAI: A nested function assigns this name, but this function only uses it: the two are not one shared variable."},
         {4, "L 2 (C 5-7): GPFST: A global or persistent declaration must come before the variable is used."},
-        {5, "L 2 (C 5-7): REDEFGI: This name is declared global after it was used."},
+        {5, "L 2 (C 5-7): REDEFGI: An input or output argument cannot also be declared global."},
         {6, "L 2 (C 5-7): CLTWO: A file can define only one class."},
         {7, "L 2 (C 5-7): REDEFGG: This name is declared global more than once."},
     };
@@ -68,7 +68,7 @@ TEST(DefinitionDiagnostics, SharedVariableNamesBothLines) {
     Linked l("v = 1;\nw = 2;\nu = v;\n");
     l.add(2, {l.id("v", 1), l.id("v", 0)});
     EXPECT_EQ(l.report(), std::vector<std::string>{
-                              "L 3 (C 5): SHVAU: 'v' is used on line 3 as a variable that is shared with line 1."});
+                              "L 3 (C 5): SHVAU: 'v' is only used on line 3, so the assignment on line 1 in a nested function makes a separate variable."});
 }
 
 TEST(DefinitionDiagnostics, RedefinitionIsReportedAtTheLaterNode) {
