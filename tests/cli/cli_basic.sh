@@ -85,6 +85,20 @@ printf 'x = 1;;\n' >"$work/semi.m"
 [ "$(head -1 "$work/out" | cut -c1-19)" = "L 1 (C 7): NOSEMI: " ] && grep -q "^----FIX MESSAGE<NOSEMf>" "$work/out" &&
     grep -q "^----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   <>" "$work/out" ||
     { echo "FAIL semi"; cat "$work/out"; failures=$((failures + 1)); }
+# Fix lines follow their message in order, each with its changes in order.
+printf 'x = a..b;\n' >"$work/badot.m"
+check badot 1 "L 1 (C 6-7): BADOT: Two dots are not an operator; use one dot or three.  (CAN FIX)
+----FIX MESSAGE<BADOTf>  <Add a third dot.>
+----CHANGE MESSAGE L 1 (C 7);  L 1 (C 6):   <.>
+----FIX MESSAGE<BADOTg>  <Remove the second dot.>
+----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   < >
+----FIX MESSAGE<BADOTh>  <Remove both dots.>
+----CHANGE MESSAGE L 1 (C 6);  L 1 (C 7):   < >" "" -- -id -fix "$work/badot.m"
+printf 'classdef C (Sealed)\nend\n' >"$work/clsat.m"
+check clsat 1 "L 1 (C 10-19): CLSAT: Class attributes belong right after classdef, before the class name.  (CAN FIX)
+----FIX MESSAGE<CLSATf>  <Move the class attributes right after classdef.>
+----CHANGE MESSAGE L 1 (C 20);  L 1 (C 19):   < C>
+----CHANGE MESSAGE L 1 (C 10);  L 1 (C 11):   <>" "" -- -id -fix "$work/clsat.m"
 # An if without end: the second parse is kept and the block is reported.
 printf 'if x\n  y = 1;\n' >"$work/noend.m"
 "$VLINT" -id "$work/noend.m" | grep -q "ENDCT" || { echo "FAIL noend"; failures=$((failures + 1)); }

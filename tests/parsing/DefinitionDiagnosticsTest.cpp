@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "FrontEndRunSupport.hpp"
+#include "ReportFixture.hpp"
 #include "parsing/DefinitionDiagnostics.hpp"
 #include "platform/base/Exception.hpp"
 
@@ -11,33 +11,25 @@ namespace {
 
 using ca::core::DefinitionDiagnostic;
 using ca::core::TreeNode;
-using frontend::FrontEndRun;
-using frontend::u16;
 
-// Records as the name linker would leave them, over identifiers of a parsed
+// Records as the name linker would leave them, over identifiers of a scanned
 // source.
-struct Linked {
-    FrontEndRun run;
+struct Linked : reporttest::Reported {
     std::vector<DefinitionDiagnostic> records;
 
-    explicit Linked(const char* source) {
-        run.parse(u16(source), {u"-id"});
-        run.out.reset_messages();
-    }
+    using reporttest::Reported::Reported;
+
     // The identifier at the n-th (from 0) occurrence of the name.
     TreeNode* id(const char* name, int n = 0) {
-        std::size_t p = 0;
-        for (int i = 0; i <= n; ++i) p = run.code.sourceText.find(u16(name), i == 0 ? 0 : p + 1);
-        return run.pool.newNode(TKIND::ID, 0, static_cast<std::uint32_t>(p + 1),
-                                static_cast<std::uint32_t>(std::string(name).size()));
+        return token(TKIND::ID, at(name, n), static_cast<std::uint32_t>(std::string(name).size()));
     }
     Linked& add(std::uint32_t code, std::vector<TreeNode*> nodes) {
         records.push_back(DefinitionDiagnostic{std::move(nodes), code});
         return *this;
     }
     std::vector<std::string> report() {
-        ca::core::reportDefinitionDiagnostics(records, run.out, run.dictionary);
-        return run.lines();
+        ca::core::reportDefinitionDiagnostics(records, *out, dictionary);
+        return lines();
     }
 };
 
@@ -58,7 +50,7 @@ TEST(DefinitionDiagnostics, EachCodeGivesItsMessageAtItsNode) {
     };
     for (const Row& row : rows) {
         Linked l("x = 1;\ny = val;\n");
-        l.run.applyWord(u"-CFG:1MFAMB\n1SHVAI");
+        l.configure(u"1MFAMB\n1SHVAI");
         l.add(row.code, {l.id("val")});
         EXPECT_EQ(l.report(), std::vector<std::string>{row.expected}) << row.code;
     }
@@ -89,7 +81,7 @@ TEST(DefinitionDiagnostics, RedefinitionIsReportedAtTheLaterNode) {
     }
     // Two nodes at one position: node 2 is the later one, node 1 the earlier.
     Linked same("ab = 1;\n");
-    same.add(8, {same.run.pool.newNode(TKIND::ID, 0, 1, 2), same.run.pool.newNode(TKIND::ID, 0, 1, 1)});
+    same.add(8, {same.token(TKIND::ID, 1, 2), same.token(TKIND::ID, 1, 1)});
     EXPECT_EQ(same.report(),
               std::vector<std::string>{"L 1 (C 1): REDEF: 'a' is defined again; it was first defined on line 1."});
 }
@@ -116,9 +108,9 @@ TEST(DefinitionDiagnostics, NodeWithoutLineMapThrowsAndKeepsEarlierMessages) {
     unmapped.position = ca::core::NodePosition(1, nullptr);
     l.add(7, {l.id("b")});
     l.add(2, {l.id("a", 1), &unmapped});
-    EXPECT_THROW(ca::core::reportDefinitionDiagnostics(l.records, l.run.out, l.run.dictionary),
+    EXPECT_THROW(ca::core::reportDefinitionDiagnostics(l.records, *l.out, l.dictionary),
                  ca::utils::FatalInternalException);
-    const auto lines = l.run.lines();
+    const auto lines = l.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("REDEFGG"), std::string::npos);
 }

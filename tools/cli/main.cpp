@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clients/BasicAnalyzer.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/MessagePrinter.hpp"
 #include "platform/base/Text.hpp"
 
@@ -42,7 +43,8 @@ struct FileResult {
 };
 
 bool isUnreadableMessage(std::u16string const& tag) {
-    return tag == u"NOFIL" || tag == u"RDERR" || tag == u"MDOTM";
+    namespace msg = ca::ids::msg;
+    return tag == msg::NOFIL().getString() || tag == msg::RDERR().getString() || tag == msg::MDOTM().getString();
 }
 
 std::string readStandardInput() {
