@@ -86,7 +86,7 @@ void TreeNodePool::clear() {
 }
 
 void TreeNodePool::addBlockForNode() {
-    if (blockCount_ >= kMaxBlocks) throw TooManyNodesAllocatedException();
+    if (blockCount_ >= blockLimit_) throw TooManyNodesAllocatedException();
     addNodeBlock();
 }
 
