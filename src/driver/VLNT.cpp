@@ -11,13 +11,6 @@
 using ca::core::isNull;
 using ca::core::TreeNode;
 
-std::int32_t callArgumentCount(TreeNode const* node) {
-    if (!node->is(TKIND::CALL) && !node->is(TKIND::DCALL)) return -1;
-    std::int32_t n = 0;
-    for (TreeNode const* a = node->getRight(); !isNull(a); a = a->getNext()) ++n;
-    return n;
-}
-
 VLNT::VLNT(ca::messaging::IO* output)
     : parser(&code, &lexer, &lineColumns, &pool, &languageOptions),
       pool(&code, &lineColumns),
@@ -124,9 +117,4 @@ void VLNT::reportAtBeginning(char16_t const* id, std::u16string const& hole) {
     if (item) out.addItemAtBeginning(std::move(item));
 }
 
-void VLNT::reportTooComplex() {
-    static ca::astapi::StringId const id(u"MXASET");
-    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, id);
-    if (item) out.addItemAtBeginning(std::move(item));
-    throw ca::core::CannotContinueAnalysis();
-}
+void VLNT::reportTooComplex() { ca::stage::reportTooComplex(out, dictionary); }
