@@ -2,8 +2,10 @@
 // corpus replicated, and generated files of growing size, each on one core
 // and on all cores. Prints files/s, MB/s and peak memory of every run.
 //
-// Usage: bench_whole_tree [--vlint=PATH] [--runs=N] [--keep] [--only=WORD]
+// Usage: bench_whole_tree [--vlint=PATH]... [--runs=N] [--keep] [--only=WORD]
 // The inputs are generated into a fresh temporary folder; --keep leaves it.
+// With several --vlint binaries each scenario runs on each in turn, so they
+// are compared under the same conditions.
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -133,19 +135,19 @@ void printRow(Scenario const& s, int cores, RunResult const& r, double baselineM
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string vlint = VLINT_CLI_PATH;
+    std::vector<std::string> binaries;
     int runs = 3;
     bool keep = false;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string const a = argv[i];
-        if (a.rfind("--vlint=", 0) == 0) vlint = a.substr(8);
+        if (a.rfind("--vlint=", 0) == 0) binaries.push_back(fs::absolute(a.substr(8)).string());
         else if (a.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(a.c_str() + 7));
         else if (a == "--keep") keep = true;
         else if (a.rfind("--only=", 0) == 0) only = a.substr(7);
         // Other words (the options of the other benchmarks) are ignored.
     }
-    vlint = fs::absolute(vlint).string();
+    if (binaries.empty()) binaries.push_back(VLINT_CLI_PATH);
 
     std::string tmpl = (fs::temp_directory_path() / "vlint-bench-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) {
@@ -202,14 +204,23 @@ int main(int argc, char** argv) {
         }
     int const allCount = CPU_COUNT(&all);
 
-    double const baseline = measure(vlint, dir, Scenario{"empty", {"gen/empty.m"}, 0}, one, runs).peakMegabytes;
-    std::printf("vlint: %s\nbest of %d runs; peak of one empty file: %.1f MB; B/srcB = (peak - that) / source bytes\n",
-                vlint.c_str(), runs, baseline);
+    std::vector<double> baselines;
+    for (std::size_t b = 0; b < binaries.size(); ++b) {
+        baselines.push_back(measure(binaries[b], dir, Scenario{"empty", {"gen/empty.m"}, 0}, one, runs).peakMegabytes);
+        std::printf("vlint %zu: %s (peak of one empty file: %.1f MB)\n", b, binaries[b].c_str(), baselines.back());
+    }
+    std::printf("best of %d runs; B/srcB = (peak - peak of one empty file) / source bytes\n", runs);
     printHeader();
     for (Scenario const& s : scenarios) {
         if (!only.empty() && s.name.find(only) == std::string::npos) continue;
-        printRow(s, 1, measure(vlint, dir, s, one, runs), baseline);
-        if (s.files.size() > 1 && allCount > 1) printRow(s, allCount, measure(vlint, dir, s, all, runs), baseline);
+        for (int cores : {1, allCount}) {
+            if (cores > 1 && (s.files.size() == 1 || allCount == 1)) continue;
+            for (std::size_t b = 0; b < binaries.size(); ++b) {
+                Scenario labelled = s;
+                if (binaries.size() > 1) labelled.name = "[" + std::to_string(b) + "] " + s.name;
+                printRow(labelled, cores, measure(binaries[b], dir, s, cores == 1 ? one : all, runs), baselines[b]);
+            }
+        }
     }
     if (keep) std::printf("inputs kept in %s\n", dir.c_str());
     else fs::remove_all(dir);

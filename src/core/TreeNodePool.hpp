@@ -98,7 +98,7 @@ private:
     // addNodeBlock unless the pool is full (TooManyNodesAllocatedException).
     void addBlockForNode();
     void releaseChunks(std::size_t keep);
-    static Chunk mapChunk();
+    static Chunk mapChunk(bool largePages);
     static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
