@@ -16,6 +16,7 @@
 
 #include "clients/BasicAnalyzer.hpp"
 #include "clients/FileQueue.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/MessagePrinter.hpp"
 #include "platform/base/Text.hpp"
 
@@ -48,7 +49,8 @@ struct FileResult {
 };
 
 bool isUnreadableMessage(std::u16string const& tag) {
-    return tag == u"NOFIL" || tag == u"RDERR" || tag == u"MDOTM";
+    namespace msg = ca::ids::msg;
+    return tag == msg::NOFIL().getString() || tag == msg::RDERR().getString() || tag == msg::MDOTM().getString();
 }
 
 std::string readStandardInput() {
