@@ -38,16 +38,16 @@ TEST(FrontEndRun, SyntaxProblemsPrintTheirMessages) {
         {"y = a ^ -b ^ c;\n", id,
          {"L 1 (C 7-9): UNRPWR: A unary operator before a power applies after the power; add parentheses to make "
           "the order clear."}},
-        {"function a.b()\nend\n", id, {"L 1 (C 10-12): FNDOT: A dotted name cannot be used here."}},
+        {"function a.b()\nend\n", id, {"L 1 (C 10-12): FNDOT: A dotted function name is allowed only in a class definition."}},
         {"[a; b] = f();\n", id,
          {"L 1 (C 5): LHROW: The outputs of a multiple assignment must form a single row in brackets."}},
         {"[] = f();\n", id,
-         {"L 1 (C 1): NOLHS: The left side of this assignment is not something that can be assigned to."}},
+         {"L 1 (C 1): NOLHS: An empty [] cannot be the target of an assignment."}},
         {"x = 1 +", id, {"L 1 (C 7): SYNER: Unexpected <EOL>; this is not valid syntax."}},
         {"if x\n else\nelse\nend\n", id, {"L 3 (C 1-4): SYNER: Unexpected 'ELSE'; this is not valid syntax."}},
         {"if x\n y = [1 2\nend", id,
          {"L 2 (C 6): NOPAR2: '[' has no matching ']'; 'END' was found instead, on line 3."}},
-        {"a = b(1)(2);\n", id, {"L 1 (C 9): SBTMP: This statement cannot stand here."}},
+        {"a = b(1)(2);\n", id, {"L 1 (C 9): SBTMP: An index cannot follow a call directly, nor braces a superclass reference; assign the result to a variable first."}},
     });
 }
 
@@ -115,10 +115,10 @@ TEST(FrontEndRun, BlockLeftOpenAtTheEndKeepsTheSecondParse) {
     FrontEndRun r;
     const Lines lines = r.run(u"if x\n  y = 1;\n", {u"-id"});
     EXPECT_TRUE(r.secondParseKept);
-    EXPECT_EQ(lines, Lines{"L 1 (C 1-2): ENDCT2: 'IF' has no matching end; by indentation its end belongs on line 2."});
+    EXPECT_EQ(lines, Lines{"L 1 (C 1-2): ENDCT2: 'IF' has no matching end; by its indentation the block ends after line 2."});
     // A function left open after a closed one.
     EXPECT_EQ(r.run(u"function f\n x = 1;\nend\nfunction g\n", {u"-id"}),
-              Lines{"L 4 (C 1-8): ENDCT: 'FUNCTION' has no matching end."});
+              Lines{"L 4 (C 1-8): ENDCT: 'FUNCTION' is not closed by an end before the end of the file."});
 }
 
 TEST(FrontEndRun, PragmasSuppressAndUnusedOnesAreReported) {
@@ -128,9 +128,9 @@ TEST(FrontEndRun, PragmasSuppressAndUnusedOnesAreReported) {
         {"x = [1,,2]; %#ok<TWOCM>\n", {u"-id", u"-notok"},
          {"L 1 (C 8): TWOCM: Two commas in a row; remove one."}},
         {"x = [1,,2]; %#ok\n", id, {}},
-        {"x = 1; %#ok<TWOCM>\n", id, {"L 1 (C 8-18): MSNU: This warning suppression is not needed; remove it."}},
+        {"x = 1; %#ok<TWOCM>\n", id, {"L 1 (C 8-18): MSNU: This suppression silenced no message here; remove it."}},
         {"x = 1; %#ok<NOSUCHID>\n", id,
-         {"L 1 (C 8-21): MSNE: The pragma names a message that does not exist."}},
+         {"L 1 (C 8-21): MSNE: This suppression names no message ID (a secondary suppression ID does not count) and silenced nothing here."}},
         // Recovery threw block structure away: unused pragmas are not reported.
         {"x = 1; %#ok<TWOCM>\nfunction\n", id, {"L 2 (C 8): SYNER: Unexpected <EOL>; this is not valid syntax."}},
     });
