@@ -14,6 +14,7 @@
 
 #include "Printable.hpp"
 #include "clients/BasicAnalyzer.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/MessagePrinter.hpp"
 #include "platform/base/Text.hpp"
 
@@ -47,7 +48,8 @@ struct FileResult {
 };
 
 bool isUnreadableMessage(std::u16string const& tag) {
-    return tag == u"NOFIL" || tag == u"RDERR" || tag == u"MDOTM";
+    namespace msg = ca::ids::msg;
+    return tag == msg::NOFIL().getString() || tag == msg::RDERR().getString() || tag == msg::MDOTM().getString();
 }
 
 // All of standard input; false with the reason when it cannot be read (a
