@@ -47,12 +47,18 @@ std::u16string readVelmorCode(const std::u16string& fileName, int, ValidateFileS
                               std::uint64_t maxBytes) {
     if (fileName.empty()) throw UnableToReadCode(EmptyFileName);
     if (fileName.find(u'\0') != std::u16string::npos) throw UnableToReadCode(FileNotFound);
-    const std::string path = ca::text::toUtf8(fileName);
+    const std::string path = ca::text::toFileNameBytes(fileName);
     // One stat gives the kind and the size; the size is checked before
     // anything is read.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        throw UnableToReadCode(errno == ENOENT || errno == ENOTDIR ? FileNotFound : ReadFailed);
+    if (::stat(path.c_str(), &info) != 0) {
+        // A dangling link or a link loop is there but cannot be opened; so is
+        // a name the system refuses for any reason but its absence.
+        const int error = errno;
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0) throw UnableToReadCode(ReadFailed);
+        throw UnableToReadCode(error == ENOENT || error == ENOTDIR ? FileNotFound : ReadFailed);
+    }
     if (S_ISDIR(info.st_mode)) throw UnableToReadCode(NotARegularFile);
     const bool regular = S_ISREG(info.st_mode);
     if (validateStem == DoValidateFileStem && !regular) throw UnableToReadCode(NotARegularFile);
