@@ -171,6 +171,9 @@ TreeNode* VLNT::wrapInCall(TreeNode* x) {
     TreeNode* w = pool.newNode(TKIND::CALL, x, nullNode(), x->getPos());
     w->setPosition(x->getPosition());
     w->serial = x->serial + 1;
+    // The call takes the name's place in its list, with the name's missing
+    // comma before it.
+    if (x->isNoComma()) w->setNoComma();
     TreeNode* p = x->backLink;
     w->backLink = p;
     w->setParent(x->getParent());

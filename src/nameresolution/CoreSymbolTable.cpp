@@ -8,15 +8,6 @@ namespace ca::core {
 
 using ca::utils::FatalInternalException;
 
-std::uint32_t nameHash(std::u16string_view name) {
-    std::uint32_t h = 0;
-    for (char16_t c : name) {
-        std::uint32_t const t = static_cast<std::uint32_t>(c) + 8u * h;
-        h = ((t >> 10) ^ t) & 0x3ffu;
-    }
-    return h;
-}
-
 ca::utils::StringReference nodeName(TreeNode const* node) {
     ca::utils::StringReference const name = node->getName();
     std::u16string_view const v = name.view();
@@ -38,8 +29,9 @@ SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamName
 void SymbolTable::reset() {
     count_ = 0;
     fileType_ = ca::FileType::Undetermined;
-    heads_.fill(0);
+    heads_.assign(kBucketCount, 0);
     diagnostics_.clear();
+    diagnosedFirstNodes_.clear();
     pendingReferences_.clear();
     pendingClearCalls_.clear();
 }
@@ -49,10 +41,7 @@ SymbolRecord const& SymbolTable::getRecord(std::uint32_t index) const {
     return records_[index];
 }
 
-SymbolRecord& SymbolTable::record(std::uint32_t index) {
-    if (index >= count_) throw FatalInternalException();
-    return records_[index];
-}
+void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
 
 bool SymbolTable::isVariable(std::uint32_t index) const {
     clue::Clue const c = getClue(index);
@@ -62,19 +51,51 @@ bool SymbolTable::isVariable(std::uint32_t index) const {
 bool SymbolTable::isParam(ca::utils::StringReference name) const { return params_ && params_->contains(name); }
 
 void SymbolTable::addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes) {
+    // Only shared-variable diagnostics are asked for by their first node
+    // (the other kinds never start at a variable use while uplevels link).
+    if (kind == linkDiagnostic::SHVAU || kind == linkDiagnostic::SHVAI) diagnosedFirstNodes_.insert(nodes.front());
     diagnostics_.push_back(DefinitionDiagnostic{std::move(nodes), kind});
 }
 
-std::uint32_t SymbolTable::newRecord(TreeNode* node) {
+// A bucket holds one name hash in one scope, so that a name common to many
+// functions of a large file does not make every lookup walk all of them.
+std::uint32_t SymbolTable::bucketOf(std::uint32_t hash, std::uint32_t scope) const {
+    std::uint32_t const mixed = (hash + 1u) * 0x9e3779b1u ^ (scope + 1u) * 0x85ebca77u;
+    return (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
+}
+
+void SymbolTable::growBuckets() {
+    heads_.assign(heads_.size() * 2, 0);
+    for (std::uint32_t i = 1; i < count_; ++i) {
+        SymbolRecord& r = records_[i];
+        if (r.name.empty() && isNull(r.head)) continue;  // never in a bucket, or emptied
+        std::uint32_t const b = bucketOf(r.hash, r.P);
+        r.hashNext = heads_[b];
+        heads_[b] = i;
+    }
+}
+
+SymbolTable::HashedName SymbolTable::hashedName(TreeNode const* node) {
+    if (isNull(node)) return {ca::utils::StringReference(), 0};
+    ca::utils::StringReference const name = nodeName(node);
+    return {name, nameHash(name.view())};
+}
+
+std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }
+
+std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name) {
     if (count_ > records_.size()) throw FatalInternalException();
     if (count_ == records_.size()) records_.resize(records_.size() + kCapacityStep);
+    if (!isNull(node) && count_ >= heads_.size()) growBuckets();
     std::uint32_t const index = count_++;
     SymbolRecord& r = records_[index];
     r = SymbolRecord{};
     r.head = node;
+    r.P = scope;
     if (isNull(node)) return index;
-    r.name = nodeName(node);
-    std::uint32_t const bucket = nameHash(r.name.view());
+    r.name = name.text;
+    r.hash = name.hash;
+    std::uint32_t const bucket = bucketOf(name.hash, scope);
     r.hashNext = heads_[bucket];
     heads_[bucket] = index;
     node->value = index;
@@ -82,19 +103,26 @@ std::uint32_t SymbolTable::newRecord(TreeNode* node) {
 }
 
 std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope) {
-    std::uint32_t const index = newRecord(node);
+    return newChildRecord(node, scope, hashedName(node));
+}
+
+std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+    std::uint32_t const index = newRecordIn(node, scope, name);
     SymbolRecord& s = record(scope);
     SymbolRecord& r = record(index);
     r.NX = s.CH;
     s.CH = index;
-    r.P = scope;
     return index;
 }
 
 std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
-    for (std::uint32_t i = heads_[nameHash(name.view())]; i != 0; i = records_[i].hashNext) {
+    return findHashedInScope({name, nameHash(name.view())}, scope);
+}
+
+std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope) const {
+    for (std::uint32_t i = heads_[bucketOf(name.hash, scope)]; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
-        if (!isNull(r.head) && r.P == scope && r.name.view() == name.view()) return i;
+        if (r.P == scope && r.hash == name.hash && !isNull(r.head) && r.name.view() == name.text.view()) return i;
     }
     return kNoSymbol;
 }
@@ -102,7 +130,7 @@ std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uin
 std::uint32_t SymbolTable::findNodeInScope(TreeNode const* node, std::uint32_t scope) const {
     if (!node->is(TKIND::ID) && !node->is(TKIND::CHARVECTOR) && !node->is(TKIND::FIELD) && !node->is(TKIND::STRING))
         return kNoSymbol;
-    return findInScope(nodeName(node), scope);
+    return findHashedInScope(hashedName(node), scope);
 }
 
 std::uint32_t SymbolTable::findInEnclosingScopes(TreeNode const* node, clue::Clue use, std::uint32_t scope) const {
@@ -130,12 +158,17 @@ std::uint32_t SymbolTable::findInEnclosingScopes(TreeNode const* node, clue::Clu
 
 void SymbolTable::finalizeRecord(std::uint32_t index) {
     SymbolRecord& r = record(index);
-    r.clue = clue::Amb;
+    clue::Clue c = clue::Amb;
+    std::uint32_t idBits = 0;
+    std::uint32_t vcosBits = 0;
     for (TreeNode const* n = r.head; !isNull(n); n = n->getNextOccurrence()) {
-        r.clue = clue::combine(r.clue, clue::fromIdUse(n->getIdUse()));
-        r.idClassification |= ca::nameresolution::idUseToIdClassification(n->getIdUse());
-        r.vcosClassification |= ca::nameresolution::idUseToVcosClassification(n->getIdUse());
+        c = clue::combine(c, clue::fromIdUse(n->getIdUse()));
+        idBits |= ca::nameresolution::detail::idClassificationBits(n->getIdUse());
+        vcosBits |= ca::nameresolution::detail::vcosClassificationBits(n->getIdUse());
     }
+    r.clue = c;
+    r.idClassification |= IdClassificationSet(idBits);
+    r.vcosClassification |= VcosClassificationSet(vcosBits);
 }
 
 void SymbolTable::finalizeScope(std::uint32_t scope) {

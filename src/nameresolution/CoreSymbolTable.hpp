@@ -3,9 +3,9 @@
 // for "not linked"; record 1, when present, is the file's first name.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "core/NodeEnums.hpp"
@@ -29,6 +29,7 @@ constexpr std::uint32_t kNoSymbol = 0xf7ff7fffu;
 struct SymbolRecord {
     ca::utils::StringReference name;  // empty for record 0 and emptied records
     std::uint32_t hashNext = 0;       // next record of the same bucket; 0 ends it
+    std::uint32_t hash = 0;           // nameHash of the name
     std::uint32_t NX = kNoSymbol;     // next record of the same scope
     std::uint32_t P = kNoSymbol;      // parent-scope record
     std::uint32_t CH = kNoSymbol;     // first child record
@@ -75,7 +76,14 @@ struct PendingClearCall {
 };
 
 // The 10-bit hash of a name; equal names hash alike.
-std::uint32_t nameHash(std::u16string_view name);
+inline std::uint32_t nameHash(std::u16string_view name) {
+    std::uint32_t h = 0;
+    for (char16_t c : name) {
+        std::uint32_t const t = static_cast<std::uint32_t>(c) + 8u * h;
+        h = ((t >> 10) ^ t) & 0x3ffu;
+    }
+    return h;
+}
 
 // The name a node stands for: its override text when set, else its text; a
 // quoted CHARVECTOR or STRING loses its quotes.
@@ -83,6 +91,7 @@ ca::utils::StringReference nodeName(TreeNode const* node);
 
 class SymbolTable {
 public:
+    // Buckets after a reset; the table doubles them as records accumulate.
     static constexpr std::uint32_t kBucketCount = 1024;
     static constexpr std::uint32_t kCapacityStep = 100;
 
@@ -159,6 +168,7 @@ public:
     void addVcosClassification(std::uint32_t index, VcosClassification c) { record(index).vcosClassification.insert(c); }
     bool isFunctionDefinition(std::uint32_t index) const { return getClue(index) == clue::Fd; }
     bool isVariable(std::uint32_t index) const;
+    std::uint32_t getBucketCount() const { return static_cast<std::uint32_t>(heads_.size()); }
     std::uint32_t getBucketHead(std::uint32_t bucket) const { return heads_.at(bucket); }
 
     std::vector<DefinitionDiagnostic> const& getDefinitionDiagnostics() const { return diagnostics_; }
@@ -182,7 +192,22 @@ private:
         bool finalize;  // finalizeScope(scope) instead of walking node
     };
 
-    SymbolRecord& record(std::uint32_t index);
+    SymbolRecord& record(std::uint32_t index) {
+        if (index >= count_) throwBrokenInvariant();
+        return records_[index];
+    }
+    [[noreturn]] static void throwBrokenInvariant();
+    // A name with its hash, worked out once per linked node.
+    struct HashedName {
+        ca::utils::StringReference text;
+        std::uint32_t hash;
+    };
+    static HashedName hashedName(TreeNode const* node);
+    std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
+    std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
+    std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope) const;
+    std::uint32_t bucketOf(std::uint32_t hash, std::uint32_t scope) const;
+    void growBuckets();
     bool isParam(ca::utils::StringReference name) const;
     void addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes);
     // Enters a new record of the node into the scope's child list.
@@ -194,18 +219,34 @@ private:
     void useLinkList(TreeNode* first, std::uint32_t scope);
     void sortChain(std::uint32_t index);
     void finalPass();
-    void traceEnter(char const* operation, TreeNode const* node, std::uint32_t scope) const;
+    // The "enter" trace line of a linker step, when the trace channel is on.
+    void traceEnter(char const* operation, TreeNode const* node, std::uint32_t scope) const {
+        if (tracing_) writeEnterTrace(operation, node, scope);
+    }
+    bool traceOn() const { return tracing_; }
+    void writeEnterTrace(char const* operation, TreeNode const* node, std::uint32_t scope) const;
 
     ca::utils::CodeManager const* code_;
     ca::core::ParamNameList const* params_;
     std::vector<PendingReference> pendingReferences_;
     std::vector<PendingClearCall> pendingClearCalls_;
-    std::array<std::uint32_t, kBucketCount> heads_{};
+    // Bucket heads; a bucket holds the records of one name hash and scope.
+    std::vector<std::uint32_t> heads_;
     std::vector<SymbolRecord> records_;  // its size is the capacity
     std::uint32_t count_ = 0;
     bool dumpFlag_ = false;
+    bool tracing_ = false;  // the trace channel, read when the stage starts
     ca::FileType fileType_ = ca::FileType::Undetermined;
     std::vector<DefinitionDiagnostic> diagnostics_;
+    std::unordered_set<TreeNode const*> diagnosedFirstNodes_;
+    std::vector<TreeNode*> sortBuffer_;
+    // Work stacks of the expression walks, kept between calls.
+    struct ExprItem {
+        TreeNode* node;
+        bool deferred;
+    };
+    std::vector<ExprItem> exprWork_;
+    std::vector<ExprItem> lhsWork_;
 };
 
 }  // namespace ca::core

@@ -20,8 +20,7 @@ namespace u = idUse;
 
 std::string narrow(std::u16string_view text) { return ca::text::toUtf8(text); }
 
-void SymbolTable::traceEnter(char const* operation, TreeNode const* node, std::uint32_t scope) const {
-    if (!coreTraceEnabled()) return;
+void SymbolTable::writeEnterTrace(char const* operation, TreeNode const* node, std::uint32_t scope) const {
     WideStream s;
     s << u"enter " << ca::text::fromAscii(operation) << u"( ";
     printNodeText(s, node);
@@ -80,12 +79,13 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
     if (n->is(TKIND::IGNORED)) return 0;
     if (!n->is(TKIND::ID) && !n->is(TKIND::CHARVECTOR) && !n->is(TKIND::STRING)) throw FatalInternalException();
     traceEnter("link_name", n, s);
-    std::uint32_t const found = findNodeInScope(n, s);
+    HashedName const name = hashedName(n);
+    std::uint32_t const found = findHashedInScope(name, s);
     bool redefinition = false;
     if (found != kNoSymbol) {
-        if (coreTraceEnabled()) traceText("    found entry " + std::to_string(found));
+        if (traceOn()) traceText("    found entry " + std::to_string(found));
         if (!isNull(n->getNextOccurrence()) || n->getIdUse() != u::None) {
-            if (coreTraceEnabled()) traceText("    second entry for " + narrow(n->getText().view()));
+            if (traceOn()) traceText("    second entry for " + narrow(n->getText().view()));
             throw FatalInternalException();
         }
         SymbolRecord& r = record(found);
@@ -106,8 +106,8 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
         redefinition = true;
     }
     if (n->getIdUse() != u::None) throw FatalInternalException();
-    std::uint32_t const index = newChildRecord(n, s);
-    if (coreTraceEnabled()) traceText("    created entry " + std::to_string(index));
+    std::uint32_t const index = newChildRecord(n, s, name);
+    if (traceOn()) traceText("    created entry " + std::to_string(index));
     SymbolRecord& r = record(index);
     if (redefinition) r.idClassification.insert(IdClassification::Redef);
     n->idUse = use;
@@ -117,23 +117,26 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
 }
 
 void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
-    // An entry either walks its node or links a class name of an ATBASE
-    // once the operands before it are done.
-    struct Item {
-        TreeNode* node;
-        bool classRef;
-    };
-    std::vector<Item> work{{expression, false}};
+    // An entry either walks its node or (deferred) links the class name of
+    // an ATBASE once the operands before it are done.
+    if (expression->is(TKIND::ID)) {
+        traceEnter("link_expr1", expression, s);
+        link_name(expression, s, u::VarUse);
+        return;
+    }
+    std::vector<ExprItem>& work = exprWork_;
+    work.clear();
+    work.push_back({expression, false});
     auto pushList = [&work](TreeNode* first) {
         std::size_t const at = work.size();
         for (TreeNode* x = first; !isNull(x); x = x->getNext()) work.push_back({x, false});
         std::reverse(work.begin() + static_cast<std::ptrdiff_t>(at), work.end());
     };
     while (!work.empty()) {
-        Item const item = work.back();
+        ExprItem const item = work.back();
         work.pop_back();
         TreeNode* e = item.node;
-        if (item.classRef) {
+        if (item.deferred) {
             link_name(e, 0, u::ClassRef);
             continue;
         }
@@ -200,20 +203,18 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
 }
 
 void SymbolTable::link_expr_lhs(TreeNode* target, std::uint32_t s) {
-    // An entry walks a target list from its node on, or use-links the
-    // indices of a target once the targets before them are done.
-    struct Item {
-        TreeNode* node;
-        bool indices;
-    };
-    std::vector<Item> work{{target, false}};
+    // An entry walks a target list from its node on, or (deferred) use-links
+    // the indices of a target once the targets before them are done.
+    std::vector<ExprItem>& work = lhsWork_;
+    work.clear();
+    work.push_back({target, false});
     auto useLink = [this, s](TreeNode* first) {
         for (TreeNode* x = first; !isNull(x); x = x->getNext()) link_expr1(x, s);
     };
     while (!work.empty()) {
-        Item const item = work.back();
+        ExprItem const item = work.back();
         work.pop_back();
-        if (item.indices) {
+        if (item.deferred) {
             useLink(item.node);
             continue;
         }

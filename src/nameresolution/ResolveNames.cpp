@@ -25,6 +25,7 @@ bool isCommentOrMarker(TreeNode const* n) {
 }  // namespace
 
 void SymbolTable::resolveNames(TreeNode* root) {
+    tracing_ = coreTraceEnabled();
     if (newRecord(nullNode()) != 0) throw FatalInternalException();
     resolveNamesWithinScope(root, 0);
     for (PendingReference& p : pendingReferences_) p.nameExists = findNodeInScope(p.node, p.scope) != kNoSymbol;
@@ -401,8 +402,7 @@ void SymbolTable::establishUplevel(std::uint32_t inner, std::uint32_t outer) {
             for (TreeNode* n = o.head; !isNull(n); n = n->getNextOccurrence())
                 if (!n->isOuterVariable() && (isNull(use) || n->getPos() < use->getPos())) use = n;
             if (!isNull(use)) {
-                for (DefinitionDiagnostic const& d : diagnostics_)
-                    if (d.nodes.front() == use) return;
+                if (diagnosedFirstNodes_.count(use) != 0) return;
                 TreeNode* assignment = firstOccurrenceWithClue(inner, clue::Va);
                 if (isNull(assignment)) throw FatalInternalException();
                 addDiagnostic(linkDiagnostic::SHVAU, {use, assignment});
@@ -411,7 +411,7 @@ void SymbolTable::establishUplevel(std::uint32_t inner, std::uint32_t outer) {
             }
         }
     }
-    if (coreTraceEnabled())
+    if (traceOn())
         traceText("    establish uplevel " + std::to_string(inner) + " to " + std::to_string(outer) + " (" +
                   narrow(i.name.view()) + ")");
     if (i.idClassification.test(IdClassification::IsUsed))
@@ -433,13 +433,31 @@ void SymbolTable::establishUplevel(std::uint32_t inner, std::uint32_t outer) {
 
 void SymbolTable::sortChain(std::uint32_t index) {
     SymbolRecord& r = record(index);
-    std::vector<TreeNode*> nodes;
-    bool sorted = true;
-    for (TreeNode* n = r.head; !isNull(n); n = n->getNextOccurrence()) {
-        if (!nodes.empty() && n->getPos() < nodes.back()->getPos()) sorted = false;
-        nodes.push_back(n);
+    // Linking puts each node in front, so most chains run from the last
+    // occurrence to the first: those are reversed in place.
+    bool ascending = true;
+    bool descending = true;
+    for (TreeNode const* n = r.head; !isNull(n) && !isNull(n->getNextOccurrence()); n = n->getNextOccurrence()) {
+        std::uint32_t const a = n->getPos();
+        std::uint32_t const b = n->getNextOccurrence()->getPos();
+        ascending = ascending && a <= b;
+        descending = descending && a > b;
     }
-    if (sorted) return;
+    if (ascending) return;
+    if (descending) {
+        TreeNode* reversed = nullNode();
+        for (TreeNode* n = r.head; !isNull(n);) {
+            TreeNode* const next = n->getNextOccurrence();
+            n->nextOccurrence = reversed;
+            reversed = n;
+            n = next;
+        }
+        r.head = reversed;
+        return;
+    }
+    std::vector<TreeNode*>& nodes = sortBuffer_;
+    nodes.clear();
+    for (TreeNode* n = r.head; !isNull(n); n = n->getNextOccurrence()) nodes.push_back(n);
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](TreeNode const* a, TreeNode const* b) { return a->getPos() < b->getPos(); });
     for (std::size_t k = 0; k + 1 < nodes.size(); ++k) nodes[k]->nextOccurrence = nodes[k + 1];
@@ -600,7 +618,7 @@ void keepEarliest(TreeNode*& kept, TreeNode* n) {
 void SymbolTable::reportDefinitionConflict(std::uint32_t index) {
     SymbolRecord& r = record(index);
     bool const suppressed = r.idClassification.test(IdClassification::Redef);
-    if (coreTraceEnabled())
+    if (traceOn())
         traceText(std::string("    **** new definition conflicts with old") + (suppressed ? " (suppressed)" : ""));
     if (suppressed) return;
     r.idClassification.insert(IdClassification::Redef);
