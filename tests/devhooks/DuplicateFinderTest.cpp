@@ -193,17 +193,26 @@ TEST_F(Finder, AMissingFileThrows) {
     EXPECT_EQ(duplicateFinderBridge().getCodeChunks(write(u"a = 1;\n")).size(), 1u);
 }
 
-TEST_F(Finder, ALongSumIsOneChunk) {
+TEST_F(Finder, DeepAndLongExpressionsOnASmallStack) {
     std::u16string sum = u"x = 1";
     std::u16string printed = u"x = 1";
     for (int i = 1; i < 800; ++i) {
         sum += u"+1";
         printed += u" + 1";
     }
-    const std::vector<Chunk> chunks = duplicateFinderBridge().getCodeChunks(write(sum + u";\n"));
-    ASSERT_EQ(chunks.size(), 1u);
-    EXPECT_EQ(chunks[0].text, printed + u";\n");
-    EXPECT_EQ(chunks[0].hash, hashChunkText(printed + u";\n"));
+    const std::u16string sumFile = write(sum + u";\n");
+    const std::u16string nested = u"y = " + std::u16string(255, u'(') + u"a" + std::u16string(255, u')') + u";\n";
+    const std::u16string nestedFile = write(nested);
+    devhooks_test::onSmallStack([&] {
+        const std::vector<Chunk> chunks = duplicateFinderBridge().getCodeChunks(sumFile);
+        ASSERT_EQ(chunks.size(), 1u);
+        EXPECT_EQ(chunks[0].text, printed + u";\n");
+        EXPECT_EQ(chunks[0].hash, hashChunkText(printed + u";\n"));
+        const std::vector<Chunk> deep = duplicateFinderBridge().getCodeChunks(nestedFile);
+        ASSERT_EQ(deep.size(), 1u);
+        EXPECT_EQ(deep[0].text, nested);
+        EXPECT_EQ(prettyPrintBridge().prettyPrint(nestedFile), nested);
+    });
 }
 
 }  // namespace

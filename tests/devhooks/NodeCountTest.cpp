@@ -58,17 +58,27 @@ TEST_F(NodeCount, OfEveryCorpusFileIsItsLargestIndex) {
     EXPECT_GT(files, 0);
 }
 
-TEST_F(NodeCount, FilesThatCannotBeAnalysedCountNothing) {
-    EXPECT_EQ(dataCollector().countNodes(missing()), 0u);
-    const std::u16string deep = u"x = " + std::u16string(300, u'(') + u"a" + std::u16string(300, u')') + u";\n";
-    EXPECT_EQ(dataCollector().countNodes(write(deep)), 0u);
+std::u16string parenthesized(std::size_t depth) {
+    return u"x = " + std::u16string(depth, u'(') + u"a" + std::u16string(depth, u')') + u";\n";
 }
 
-TEST_F(NodeCount, ALongSumIsCounted) {
+TEST_F(NodeCount, FilesThatCannotBeAnalysedCountNothing) {
+    EXPECT_EQ(dataCollector().countNodes(missing()), 0u);
+    const std::u16string deep = write(parenthesized(300));
+    devhooks_test::onSmallStack([&] { EXPECT_EQ(dataCollector().countNodes(deep), 0u); });
+}
+
+TEST_F(NodeCount, DeepAndLongExpressionsOnASmallStack) {
     std::u16string sum = u"x = 1";
     for (int i = 1; i < 800; ++i) sum += u"+1";
-    // Program, Assignment, x, 800 numbers and 799 additions.
-    EXPECT_EQ(dataCollector().countNodes(write(sum + u";\n")), 3u + 800u + 799u);
+    const std::u16string sumFile = write(sum + u";\n");
+    const std::u16string deepFile = write(parenthesized(255));
+    devhooks_test::onSmallStack([&] {
+        // Program, Assignment, x, 800 numbers and 799 additions.
+        EXPECT_EQ(dataCollector().countNodes(sumFile), 3u + 800u + 799u);
+        // Program, Assignment, x, 255 parentheses and a.
+        EXPECT_EQ(dataCollector().countNodes(deepFile), 3u + 255u + 1u);
+    });
 }
 
 TEST_F(NodeCount, TheJsonExportIsNotBuiltYet) { EXPECT_EQ(dataCollector().collectAsJson(write(u"x = 1;\n")), ""); }

@@ -4,15 +4,46 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <stdlib.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/base/Text.hpp"
 
 namespace devhooks_test {
+
+// Runs f on a thread with a 1 MB stack; f's exception is thrown again here.
+inline void onSmallStack(const std::function<void()>& f) {
+    struct Job {
+        const std::function<void()>* f;
+        std::exception_ptr error;
+    } job{&f, nullptr};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 1 << 20);
+    pthread_t thread;
+    const int started = pthread_create(
+        &thread, &attr,
+        [](void* p) -> void* {
+            auto* j = static_cast<Job*>(p);
+            try {
+                (*j->f)();
+            } catch (...) {
+                j->error = std::current_exception();
+            }
+            return nullptr;
+        },
+        &job);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(started, 0);
+    pthread_join(thread, nullptr);
+    if (job.error) std::rethrow_exception(job.error);
+}
 
 class SourceFiles : public ::testing::Test {
 protected:
