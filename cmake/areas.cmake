@@ -99,6 +99,16 @@ foreach(name ${VLINT_AREA_NAMES})
   endif()
 endforeach()
 
+# Annotated fixtures: tests/fixtures/*.cpp run each fixture folder through
+# the whole analyzer.
+file(GLOB fixture_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp)
+add_executable(test_fixtures ${fixture_srcs})
+target_compile_options(test_fixtures PRIVATE ${VLINT_WARNINGS})
+target_include_directories(test_fixtures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(test_fixtures PRIVATE VLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(test_fixtures PRIVATE vlint_all GTest::gtest_main)
+add_test(NAME fixtures COMMAND test_fixtures)
+
 # Command-line tests: tests/cli/*.sh run against the built binary.
 file(GLOB cli_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.sh)
 foreach(t ${cli_tests})

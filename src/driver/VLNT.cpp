@@ -102,18 +102,18 @@ std::vector<TreeNode*> VLNT::getNodeRange() const {
     return std::vector<TreeNode*>(nodeTable.begin(), nodeTable.begin() + std::min<std::size_t>(n, nodeTable.size()));
 }
 
-void VLNT::reportForFile(char16_t const* id, std::u16string const& hole) {
-    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::astapi::StringId(id), hole);
+void VLNT::reportForFile(ca::astapi::StringId const& id, std::u16string const& hole) {
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, id, hole);
     if (item) out.addItemForFile(std::move(item));
 }
 
-void VLNT::reportAtBeginning(char16_t const* id) {
-    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::astapi::StringId(id));
+void VLNT::reportAtBeginning(ca::astapi::StringId const& id) {
+    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, id);
     if (item) out.addItemAtBeginning(std::move(item));
 }
 
-void VLNT::reportAtBeginning(char16_t const* id, std::u16string const& hole) {
-    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::astapi::StringId(id), hole);
+void VLNT::reportAtBeginning(ca::astapi::StringId const& id, std::u16string const& hole) {
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, id, hole);
     if (item) out.addItemAtBeginning(std::move(item));
 }
 

@@ -36,6 +36,7 @@
 #include "platform/analysis/LanguageOptions.hpp"
 #include "platform/base/LineColumnMap.hpp"
 #include "platform/base/SourceRange.hpp"
+#include "platform/base/StringId.hpp"
 #include "rulesystem/RuleSystem.hpp"
 #include "stage/StageContext.hpp"
 #include "vcos/VcosAnalysis.hpp"
@@ -204,9 +205,11 @@ private:
     void failRun();
     void applyNumericLimit(std::u16string const& word, std::size_t prefixLength, std::int32_t& limit);
     void writeMessageListing(bool includeInternalGroups);
-    void reportForFile(char16_t const* id, std::u16string const& hole);
-    void reportAtBeginning(char16_t const* id);
-    void reportAtBeginning(char16_t const* id, std::u16string const& hole);
+    // The built-in message id (an accessor of messageids/MessageIds.hpp),
+    // for the whole file or first; nothing when the catalogue lacks it.
+    void reportForFile(ca::astapi::StringId const& id, std::u16string const& hole);
+    void reportAtBeginning(ca::astapi::StringId const& id);
+    void reportAtBeginning(ca::astapi::StringId const& id, std::u16string const& hole);
 
     // Members, in declaration order.
     MessageDictionary dictionary;

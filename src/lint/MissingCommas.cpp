@@ -3,6 +3,7 @@
 
 #include "core/Accessors.hpp"
 #include "core/TreeUtils.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "stage/StageContext.hpp"
@@ -13,16 +14,14 @@ using ca::core::TreeNode;
 namespace ca::lint {
 
 void reportMissingCommas(ca::stage::StageContext& context, TreeNode const* first) {
-    static ca::astapi::StringId const message(u"NCOMMA");
-    static ca::astapi::StringId const fix(u"NCOMMAf");
     TreeNode const* e = ca::core::isMatrix(first) ? ca::core::matrix::getFirstRow(first) : first;
     for (; !isNull(e); e = e->getNext()) {
         TreeNode const* n = e->getNext();
         if (isNull(n) || !n->isNoComma()) continue;
-        auto item = ca::messaging::makeBuiltinMessageItem(context.dictionary, message);
+        auto item = ca::messaging::makeBuiltinMessageItem(context.dictionary, ca::ids::msg::NCOMMA());
         if (!item) continue;
         context.out.addItem(std::move(item), n->getLastLeftDescendant());
-        if (auto f = ca::messaging::makeBuiltinFixItem(context.dictionary, fix)) {
+        if (auto f = ca::messaging::makeBuiltinFixItem(context.dictionary, ca::ids::fix::NCOMMAf())) {
             context.out.addItem(std::move(f));
             // Inserted after the element's last character, in front of the
             // one that follows it.

@@ -1,6 +1,7 @@
 // The services of the stage context.
 #include "stage/StageContext.hpp"
 
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "platform/base/Exception.hpp"
@@ -8,8 +9,7 @@
 namespace ca::stage {
 
 void reportTooComplex(ca::messaging::MSG_OUT& out, MessageDictionary const& dictionary) {
-    static ca::astapi::StringId const id(u"MXASET");
-    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, id);
+    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::ids::msg::MXASET());
     if (item) out.addItemAtBeginning(std::move(item));
     throw ca::core::CannotContinueAnalysis();
 }
