@@ -129,5 +129,8 @@ if(VLINT_BENCH)
     target_link_libraries(bench_${bn} PRIVATE vlint_all benchmark::benchmark)
     list(APPEND VLINT_BENCHES bench_${bn})
   endforeach()
+  # The whole-tree benchmark runs the command line.
+  target_compile_definitions(bench_whole_tree PRIVATE VLINT_CLI_PATH="$<TARGET_FILE:vlint_cli>")
+  add_dependencies(bench_whole_tree vlint_cli)
   add_custom_target(benches DEPENDS ${VLINT_BENCHES})
 endif()
