@@ -56,7 +56,7 @@ SymbolTable::SymbolTable(ca::core::SymbolTable const* core, std::shared_ptr<IdUs
                 addEntry(std::make_unique<SymbolTableEntry>(child.name, child.head, child.idClassification,
                                                             child.vcosClassification, child.clue),
                          scope);
-            insertHashMap(entry, child.head);
+            indexUses(entry, 0);
         }
     }
     top_ = scopes_.front().get();
@@ -91,20 +91,26 @@ constexpr std::uint32_t kMaxIndexSlot = 1u << 24;
 
 }  // namespace
 
-void SymbolTable::insertHashMap(SymbolTableEntry* entry, TreeNode* head) {
-    for (TreeNode const* n = head; !n->isNull(); n = n->getNextOccurrence()) {
-        std::uint32_t const serial = n->getSerial();
-        if (serial < kMaxIndexSlot) {
-            if (serial >= nodeIndex_.size()) nodeIndex_.resize(std::max<std::size_t>(serial + 1, 2 * nodeIndex_.size()));
-            IndexSlot& slot = nodeIndex_[serial];
-            if (slot.node == n) continue;
-            if (!slot.node) {
-                slot = {n, entry};
-                continue;
-            }
+void SymbolTable::index(SymbolTableEntry* entry, TreeNode const* n) {
+    std::uint32_t const serial = n->getSerial();
+    if (serial < kMaxIndexSlot) {
+        if (serial >= nodeIndex_.size()) nodeIndex_.resize(std::max<std::size_t>(serial + 1, 2 * nodeIndex_.size()));
+        IndexSlot& slot = nodeIndex_[serial];
+        if (slot.node == n) return;
+        if (!slot.node) {
+            slot = {n, entry};
+            return;
         }
-        nodeIndexOverflow_.emplace(n, entry);
     }
+    nodeIndexOverflow_.emplace(n, entry);
+}
+
+void SymbolTable::insertHashMap(SymbolTableEntry* entry, TreeNode* head) {
+    for (TreeNode const* n = head; !n->isNull(); n = n->getNextOccurrence()) index(entry, n);
+}
+
+void SymbolTable::indexUses(SymbolTableEntry* entry, std::size_t from) {
+    for (TreeNode const* n : entry->getUses().subspan(from)) index(entry, n);
 }
 
 SymbolTableEntry* SymbolTable::findInIndex(TreeNode const* node) const {

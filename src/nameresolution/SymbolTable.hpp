@@ -66,6 +66,10 @@ private:
     SymbolTableScope* addAnonymousScope(SymbolTableScope* parent, ca::astapi::AnonymousFunction const& node);
     SymbolTableEntry* addEntry(std::unique_ptr<SymbolTableEntry> entry, SymbolTableScope* scope);
     void insertHashMap(SymbolTableEntry* entry, ca::core::TreeNode* head);
+    // The same for the uses of a new entry, which are its chain, without
+    // walking the chain again.
+    void indexUses(SymbolTableEntry* entry, std::size_t from);
+    void index(SymbolTableEntry* entry, ca::core::TreeNode const* node);
     SymbolTableEntry* findInIndex(ca::core::TreeNode const* node) const;
     // The core node that a child record's scope opens with; null for none.
     ca::core::TreeNode const* scopeOpeningNode(ca::core::SymbolRecord const& record, std::uint32_t index) const;

@@ -66,7 +66,19 @@ void SymbolTableEntry::updateEntry(ca::astapi::Identifier const* id, idUse::IdUs
 }
 
 void SymbolTableEntry::updateToAST(ca::ast::TreeBuilder const& builder) {
-    updateToAST(builder, [](TreeNode const*, ca::astapi::Identifier const*) {});
+    occurrences_.reserve(occurrences_.size() + uses_.size());
+    for (TreeNode const* use : uses_)
+        if (ca::astapi::Identifier const* id = builder.getIdentifier(use)) occurrences_.push_back(id);
+    std::vector<TreeNode*>().swap(uses_);
+}
+
+void SymbolTableEntry::finishRebinding() {
+    std::vector<TreeNode*>().swap(uses_);
+    auto const byOffset = [](ca::astapi::Identifier const* a, ca::astapi::Identifier const* b) {
+        return a->getPosition() < b->getPosition();
+    };
+    if (!std::is_sorted(occurrences_.begin(), occurrences_.end(), byOffset))
+        std::stable_sort(occurrences_.begin(), occurrences_.end(), byOffset);
 }
 
 std::span<TreeNode* const> SymbolTableEntry::getUses() const {

@@ -10,10 +10,13 @@
 
 #include "core/NodeEnums.hpp"
 #include "core/StringReference.hpp"
-#include "ast/TreeBuilder.hpp"
 #include "core/TreeNode.hpp"
 #include "platform/analysis/Symbol.hpp"
 #include "platform/astapi/Tree.hpp"
+
+namespace ca::ast {
+class TreeBuilder;
+}
 
 namespace ca::nameresolution {
 
@@ -38,12 +41,16 @@ public:
     void updateEntry(ca::astapi::Identifier const* id, ca::core::idUse::IdUse use);
     // Turns the uses into the Identifiers built for them.
     void updateToAST(ca::ast::TreeBuilder const& builder);
-    // The same, calling found(use, identifier) for each Identifier taken.
-    template <class Found>
-    void updateToAST(ca::ast::TreeBuilder const& builder, Found found);
+    // The table's rebinding in two steps: it hands over the Identifier of
+    // each use (in any order), then the uses are dropped and the
+    // occurrences put in source order.
+    void beginRebinding() { occurrences_.reserve(occurrences_.size() + uses_.size()); }
+    void addOccurrenceOfUse(ca::astapi::Identifier const* id) { occurrences_.push_back(id); }
+    void finishRebinding();
 
     // FatalInternalException when there are none.
     std::span<ca::core::TreeNode* const> getUses() const;
+    std::size_t getUseCount() const { return uses_.size(); }
     bool empty() const { return uses_.empty() && occurrences_.empty(); }
 
     ca::core::clue::Clue getClue() const { return clue_; }
@@ -90,17 +97,5 @@ private:
     IdClassificationSet idClassification_;
     VcosClassificationSet vcosClassification_;
 };
-
-template <class Found>
-void SymbolTableEntry::updateToAST(ca::ast::TreeBuilder const& builder, Found found) {
-    occurrences_.reserve(occurrences_.size() + uses_.size());
-    for (ca::core::TreeNode const* use : uses_) {
-        if (ca::astapi::Identifier const* id = builder.getIdentifier(use)) {
-            occurrences_.push_back(id);
-            found(use, id);
-        }
-    }
-    std::vector<ca::core::TreeNode*>().swap(uses_);
-}
 
 }  // namespace ca::nameresolution

@@ -228,14 +228,22 @@ void SymbolTable::updateToAST(std::span<ca::core::TreeNode* const> nodes, ca::as
     requireTreeNodeMode();
     if (!idUses_->hasASTSupport()) idUses_->updateToAST(nodes, builder, program);
     // Each Identifier of an indexed node gets the entry the index holds for
-    // the node; every indexed node is a use of some entry, so one pass over
-    // the uses both links the Identifiers and makes the occurrences.
-    for (auto const& e : entries_)
-        e->updateToAST(builder, [&](ca::core::TreeNode const* use, Identifier const* id) {
-            if (SymbolTableEntry* linked = findInIndex(use)) ca::ast::impl(*id).symbol = linked;
-        });
+    // the node. Every indexed node is a use of that entry, so the same pass
+    // turns the uses into occurrences; it goes in node order, which keeps
+    // the reads of both trees close together.
+    auto const take = [&](ca::core::TreeNode const* core, SymbolTableEntry* entry) {
+        if (Identifier const* id = builder.getIdentifier(core)) {
+            ca::ast::impl(*id).symbol = entry;
+            entry->addOccurrenceOfUse(id);
+        }
+    };
+    for (auto const& e : entries_) e->beginRebinding();
+    for (IndexSlot const& slot : nodeIndex_)
+        if (slot.node) take(slot.node, slot.entry);
+    for (auto const& [core, entry] : nodeIndexOverflow_) take(core, entry);
     decltype(nodeIndex_)().swap(nodeIndex_);
     decltype(nodeIndexOverflow_)().swap(nodeIndexOverflow_);
+    for (auto const& e : entries_) e->finishRebinding();
     byCoreNode_.clear();
     for (auto const& s : scopes_) {
         s->updateToAST(builder, &program);
