@@ -4,7 +4,7 @@
 #include "analyses/flow/TreeErrors.hpp"
 #include "driver/VLNT.hpp"
 #include "messaging/ItemMakers.hpp"
-#include "parsing/DefinitionDiagnostics.hpp"
+#include "nameresolution/DefinitionDiagnostics.hpp"
 #include "parsing/LexicalDiagnostics.hpp"
 #include "parsing/SyntaxDiagnostics.hpp"
 #include "platform/analysis/Exceptions.hpp"

@@ -6,8 +6,7 @@
 #include "core/Loggers.hpp"
 #include "messaging/MessageDictionary.hpp"
 #include "messaging/PragmaChecker.hpp"
-#include "parsing/Lexer.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
 
@@ -42,8 +41,7 @@ bool isBlankOrLineEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'
 
 }  // namespace
 
-MessageStore::MessageStore(PragmaChecker* checker, IO* output, const ca::core::Lexer* lexer,
-                           MessageDictionary* dictionary, const ca::astapi::LineColumnMap* lineColumnMap,
+MessageStore::MessageStore(PragmaChecker* checker, IO* output, MessageDictionary* dictionary, const ca::astapi::LineColumnMap* lineColumnMap,
                            const ca::utils::CodeManager* codeManager,
                            const std::vector<ca::astapi::SourceRange>* excludedRanges,
                            const ca::core::MessagePragmas* pragmas)
@@ -51,7 +49,6 @@ MessageStore::MessageStore(PragmaChecker* checker, IO* output, const ca::core::L
       lineColumnMap_(lineColumnMap),
       codeManager_(codeManager),
       output_(output),
-      lexer_(lexer),
       dictionary_(dictionary),
       excludedRanges_(excludedRanges),
       pragmas_(pragmas) {}
@@ -80,7 +77,7 @@ MessageRecord* MessageStore::newRecord() {
 
 bool MessageStore::suppressAll() const {
     if (ignorePragmas_) return false;
-    return (lexer_ && lexer_->getSuppressAllMessages()) || (pragmas_ && pragmas_->suppressAllMessages());
+    return pragmas_ && pragmas_->suppressAllMessages();
 }
 
 const MessageRecord* MessageStore::owner(const MessageRecord* r) {

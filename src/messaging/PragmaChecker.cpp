@@ -3,7 +3,7 @@
 #include "core/CodeManager.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "messaging/MessageDictionary.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 
 // g++ 12 at -O3 reports false positives inside inlined string operations.
 #if defined(__GNUC__) && !defined(__clang__)

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "clients/Options.hpp"
+#include "printoptions/PrintOptions.hpp"
 #include "core/CodeManager.hpp"
 #include "core/TreeNodePool.hpp"
 #include "messaging/ConfigText.hpp"
@@ -19,10 +19,10 @@
 #include "messaging/MessageDictionary.hpp"
 #include "messaging/MessagePrinter.hpp"
 #include "nameresolution/CoreSymbolTable.hpp"
-#include "parsing/DefinitionDiagnostics.hpp"
+#include "nameresolution/DefinitionDiagnostics.hpp"
 #include "parsing/Lexer.hpp"
 #include "parsing/LexicalDiagnostics.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "parsing/Parser.hpp"
 #include "parsing/SyntaxDiagnostics.hpp"
 #include "platform/base/Exception.hpp"
@@ -41,7 +41,7 @@ struct FrontEndRun {
     MessageDictionary dictionary;
     ca::messaging::IO io;
     std::vector<ca::astapi::SourceRange> excluded;
-    ca::messaging::MSG_OUT out{&io, &lexer, &dictionary, &map, &code, &pragmas, &excluded};
+    ca::messaging::MSG_OUT out{&io, &dictionary, &map, &code, &pragmas, &excluded};
     ca::clients::Options printOptions;
 
     // Read by the definition pass; a test fills it after parse() to stand in

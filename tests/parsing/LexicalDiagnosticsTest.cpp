@@ -25,8 +25,8 @@ struct Reported {
 
     explicit Reported(std::u16string text) : scanned(std::move(text)) {
         io.setSourceMaps(&scanned.map, &scanned.code);
-        out = std::make_unique<ca::messaging::MSG_OUT>(&io, scanned.lexer.get(), &dictionary, &scanned.map,
-                                                       &scanned.code, &scanned.pragmas, &excluded);
+        out = std::make_unique<ca::messaging::MSG_OUT>(&io, &dictionary, &scanned.map, &scanned.code,
+                                                       &scanned.pragmas, &excluded);
         out->reset_messages();
     }
 
