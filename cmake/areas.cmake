@@ -20,9 +20,11 @@ set(VLINT_LAYER_ORDER
   ast
   pragmas
   printoptions
+  messageids
   autogeneration
   messaging
   parsing
+  stage
   nameresolution
   analyses/flow
   analyses/callresolution
@@ -140,6 +142,16 @@ foreach(name ${VLINT_AREA_NAMES})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLINT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
+
+# Annotated fixtures: tests/fixtures/*.cpp run each fixture folder through
+# the whole analyzer.
+file(GLOB fixture_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp)
+add_executable(test_fixtures ${fixture_srcs})
+target_compile_options(test_fixtures PRIVATE ${VLINT_WARNINGS})
+target_include_directories(test_fixtures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(test_fixtures PRIVATE VLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(test_fixtures PRIVATE vlint_all GTest::gtest_main)
+add_test(NAME fixtures COMMAND test_fixtures)
 
 # The layer test: DEPS files and includes against the layer order above.
 add_test(NAME layers COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/layers/check_layers.py ${CMAKE_SOURCE_DIR})

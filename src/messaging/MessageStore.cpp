@@ -4,6 +4,7 @@
 
 #include "core/CodeManager.hpp"
 #include "core/Loggers.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/MessageDictionary.hpp"
 #include "messaging/PragmaChecker.hpp"
 #include "pragmas/MessagePragmas.hpp"
@@ -302,8 +303,8 @@ void MessageStore::flush() {
         output_->addMessage(*r->item, positionTriple(*r), r->suppressionState);
     }
     if (blockCount_ == kOverflow) {
-        static const ca::astapi::StringId tmmsg(u"TMMSG");
-        if (const IMessageDescriptor* d = dictionary_ ? dictionary_->getBuiltinMessage(tmmsg) : nullptr) {
+        const IMessageDescriptor* d = dictionary_ ? dictionary_->getBuiltinMessage(ca::ids::msg::TMMSG()) : nullptr;
+        if (d) {
             output_->addMessage(MessageItem(d), {1, 1, 1}, 0);
         }
         throw TooManyMessagesGenerated();

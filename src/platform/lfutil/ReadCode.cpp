@@ -43,10 +43,19 @@ void validateFileName(const std::u16string& fileName, int separator, ValidateFil
 std::u16string readVelmorCode(const std::u16string& fileName, int, ValidateFileStem validateStem) {
     if (fileName.empty()) throw UnableToReadCode(EmptyFileName);
     if (fileName.find(u'\0') != std::u16string::npos) throw UnableToReadCode(FileNotFound);
-    const std::filesystem::path path(ca::text::toUtf8(fileName));
+    const std::filesystem::path path(ca::text::toFileNameBytes(fileName));
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) throw UnableToReadCode(FileNotFound);
+    if (ec || !std::filesystem::exists(status)) {
+        // A dangling link or a link loop is there but cannot be opened; so is
+        // a name the system refuses for any reason but its absence.
+        std::error_code linkEc;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, linkEc)) && !linkEc)
+            throw UnableToReadCode(ReadFailed);
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+            throw UnableToReadCode(ReadFailed);
+        throw UnableToReadCode(FileNotFound);
+    }
     if (std::filesystem::is_directory(status)) throw UnableToReadCode(NotARegularFile);
     if (validateStem == DoValidateFileStem && !std::filesystem::is_regular_file(status))
         throw UnableToReadCode(NotARegularFile);

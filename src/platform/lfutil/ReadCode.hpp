@@ -40,6 +40,8 @@ void validateFileName(const std::u16string& fileName, int separator, ValidateFil
 
 // Reads and decodes a source file (a UTF-8 byte-order mark is dropped, a
 // UTF-16 one selects UTF-16, otherwise UTF-8 when valid, else Windows-1252).
+// The name is opened by its bytes (ca::text::toFileNameBytes); a dangling
+// link or a link loop is ReadFailed, not FileNotFound.
 // With DoValidateFileStem the name must name a regular file. The stem rule
 // is validateFileName's, not applied here. Throws UnableToReadCode, or
 // ca::utils::FileIsTooLargeException for a file too large for any text of
