@@ -53,35 +53,27 @@ SymbolTable::SymbolTable(ca::core::SymbolTable const* core, std::shared_ptr<IdUs
                 }
             }
             SymbolTableEntry* const entry =
-                addEntry(std::make_unique<SymbolTableEntry>(child.name, child.head, child.idClassification,
-                                                            child.vcosClassification, child.clue),
-                         scope);
+                addEntry(scope, child.name, child.head, child.idClassification, child.vcosClassification, child.clue);
             indexUses(entry, 0);
         }
     }
-    top_ = scopes_.front().get();
+    top_ = scopes_.front();
 }
 
 SymbolTable::~SymbolTable() = default;
 
 SymbolTableScope* SymbolTable::initializeScope(SymbolTableScope* parent, TreeNode const* opening) {
-    scopes_.push_back(std::make_unique<SymbolTableScope>(parent, opening));
-    SymbolTableScope* const s = scopes_.back().get();
+    SymbolTableScope* const s = &scopeStore_.emplace_back(parent, opening, &memory_);
+    scopes_.push_back(s);
     if (opening) byCoreNode_.emplace(opening, s);
     return s;
 }
 
 SymbolTableScope* SymbolTable::addAnonymousScope(SymbolTableScope* parent, ca::astapi::AnonymousFunction const& node) {
-    scopes_.push_back(std::make_unique<SymbolTableScope>(parent, static_cast<ca::astapi::Node const*>(&node)));
-    SymbolTableScope* const s = scopes_.back().get();
+    SymbolTableScope* const s = &scopeStore_.emplace_back(parent, static_cast<ca::astapi::Node const*>(&node), &memory_);
+    scopes_.push_back(s);
     byNode_.emplace(&node, s);
     return s;
-}
-
-SymbolTableEntry* SymbolTable::addEntry(std::unique_ptr<SymbolTableEntry> entry, SymbolTableScope* scope) {
-    scope->insert(entry.get());
-    entries_.push_back(std::move(entry));
-    return entries_.back().get();
 }
 
 namespace {
@@ -149,7 +141,7 @@ void SymbolTable::requireASTMode() const {
 std::vector<SymbolTableScope const*> SymbolTable::getAllScopes() const {
     std::vector<SymbolTableScope const*> out;
     out.reserve(scopes_.size());
-    for (auto const& s : scopes_) out.push_back(s.get());
+    for (SymbolTableScope const* s : scopes_) out.push_back(s);
     return out;
 }
 
@@ -193,7 +185,7 @@ std::vector<ca::Symbol const*> SymbolTable::getAllSymbols() const {
     requireASTMode();
     std::vector<ca::Symbol const*> out;
     out.reserve(entries_.size());
-    for (auto const& e : entries_) out.push_back(e.get());
+    for (SymbolTableEntry const* e : entries_) out.push_back(e);
     return out;
 }
 

@@ -4,7 +4,9 @@
 // syntax nodes only. A query in the wrong mode throws FatalInternalException.
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,7 +66,14 @@ private:
 
     SymbolTableScope* initializeScope(SymbolTableScope* parent, ca::core::TreeNode const* opening);
     SymbolTableScope* addAnonymousScope(SymbolTableScope* parent, ca::astapi::AnonymousFunction const& node);
-    SymbolTableEntry* addEntry(std::unique_ptr<SymbolTableEntry> entry, SymbolTableScope* scope);
+    // Entries and scopes live in blocks: no allocation and release of each.
+    template <class... Args>
+    SymbolTableEntry* addEntry(SymbolTableScope* scope, Args&&... args) {
+        SymbolTableEntry* const entry = &entryStore_.emplace_back(std::forward<Args>(args)..., &memory_);
+        scope->insert(entry);
+        entries_.push_back(entry);
+        return entry;
+    }
     void insertHashMap(SymbolTableEntry* entry, ca::core::TreeNode* head);
     // The same for the uses of a new entry, which are its chain, without
     // walking the chain again.
@@ -77,8 +86,12 @@ private:
     void requireASTMode() const;
 
     std::shared_ptr<IdUseAnalysis> idUses_;
-    std::vector<std::unique_ptr<SymbolTableScope>> scopes_;
-    std::vector<std::unique_ptr<SymbolTableEntry>> entries_;
+    // Memory of the entries' names and lists, given back all at once.
+    std::pmr::monotonic_buffer_resource memory_;
+    std::deque<SymbolTableScope> scopeStore_;
+    std::deque<SymbolTableEntry> entryStore_;
+    std::vector<SymbolTableScope*> scopes_;
+    std::vector<SymbolTableEntry*> entries_;  // without those dropped by the rebinding
     // Which entry each core name node belongs to: a slot per serial number,
     // and a map for nodes whose slot another node holds.
     struct IndexSlot {

@@ -18,18 +18,20 @@ namespace {
 
 bool byPosition(TreeNode const* a, TreeNode const* b) { return a->getPos() < b->getPos(); }
 
-void sortByPosition(std::vector<TreeNode*>& uses) {
+void sortByPosition(std::pmr::vector<TreeNode*>& uses) {
     if (!std::is_sorted(uses.begin(), uses.end(), byPosition)) std::stable_sort(uses.begin(), uses.end(), byPosition);
 }
 
 }  // namespace
 
-SymbolTableEntry::SymbolTableEntry(std::u16string_view name) : name_(name), clue_(Amb) {}
+SymbolTableEntry::SymbolTableEntry(std::u16string_view name, std::pmr::memory_resource* memory)
+    : name_(name, memory), uses_(memory), occurrences_(memory), clue_(Amb) {}
 
 SymbolTableEntry::SymbolTableEntry(ca::utils::StringReference name, TreeNode* head,
                                    IdClassificationSet const& idClassification,
-                                   VcosClassificationSet const& vcosClassification, Clue clue)
-    : name_(name.str()), clue_(clue), idClassification_(idClassification), vcosClassification_(vcosClassification) {
+                                   VcosClassificationSet const& vcosClassification, Clue clue,
+                                   std::pmr::memory_resource* memory)
+    : name_(name.view(), memory), uses_(memory), occurrences_(memory), clue_(clue), idClassification_(idClassification), vcosClassification_(vcosClassification) {
     appendChain(head);
     sortByPosition(uses_);
 }
@@ -69,11 +71,13 @@ void SymbolTableEntry::updateToAST(ca::ast::TreeBuilder const& builder) {
     occurrences_.reserve(occurrences_.size() + uses_.size());
     for (TreeNode const* use : uses_)
         if (ca::astapi::Identifier const* id = builder.getIdentifier(use)) occurrences_.push_back(id);
-    std::vector<TreeNode*>().swap(uses_);
+    uses_.clear();
+    uses_.shrink_to_fit();
 }
 
 void SymbolTableEntry::finishRebinding() {
-    std::vector<TreeNode*>().swap(uses_);
+    uses_.clear();
+    uses_.shrink_to_fit();
     auto const byOffset = [](ca::astapi::Identifier const* a, ca::astapi::Identifier const* b) {
         return a->getPosition() < b->getPosition();
     };

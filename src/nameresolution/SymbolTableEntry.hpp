@@ -3,6 +3,7 @@
 // the syntax Identifiers (after it) where it occurs.
 #pragma once
 
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,12 +27,14 @@ public:
     using VcosClassificationSet = ca::core::VcosClassificationSet;
 
     // A symbol met only on the syntax tree: Clue Amb, no flags, no places.
-    explicit SymbolTableEntry(std::u16string_view name);
+    // The name and the lists take their memory from the given resource.
+    explicit SymbolTableEntry(std::u16string_view name,
+                              std::pmr::memory_resource* memory = std::pmr::get_default_resource());
     // A symbol of a core record: its uses are the occurrence chain from head,
     // in source order.
     SymbolTableEntry(ca::utils::StringReference name, ca::core::TreeNode* head,
                      IdClassificationSet const& idClassification, VcosClassificationSet const& vcosClassification,
-                     ca::core::clue::Clue clue);
+                     ca::core::clue::Clue clue, std::pmr::memory_resource* memory = std::pmr::get_default_resource());
     ~SymbolTableEntry() override;
 
     // Merges a further core record of the same name.
@@ -90,9 +93,9 @@ private:
     ca::core::idUse::IdUse firstFunctionDefinitionMark() const;
     void appendChain(ca::core::TreeNode* head);
 
-    std::u16string name_;
-    std::vector<ca::core::TreeNode*> uses_;                // by source position
-    std::vector<ca::astapi::Identifier const*> occurrences_;  // by source offset
+    std::pmr::u16string name_;
+    std::pmr::vector<ca::core::TreeNode*> uses_;                // by source position
+    std::pmr::vector<ca::astapi::Identifier const*> occurrences_;  // by source offset
     ca::core::clue::Clue clue_;
     IdClassificationSet idClassification_;
     VcosClassificationSet vcosClassification_;

@@ -49,7 +49,7 @@ bool SymbolTableScope::NameMap::insert(SymbolTableEntry* entry) {
 }
 
 void SymbolTableScope::NameMap::grow() {
-    std::vector<Slot> old(std::max<std::size_t>(8, 2 * slots_.size()));
+    std::pmr::vector<Slot> old(std::max<std::size_t>(8, 2 * slots_.size()), slots_.get_allocator());
     old.swap(slots_);
     count_ = 0;
     for (Slot const& s : old)
@@ -60,7 +60,7 @@ void SymbolTableScope::NameMap::reserve(std::size_t n) {
     if (n * 4 <= slots_.size() * 3) return;
     std::size_t size = 8;
     while (n * 4 > size * 3) size *= 2;
-    std::vector<Slot> old(size);
+    std::pmr::vector<Slot> old(size, slots_.get_allocator());
     old.swap(slots_);
     count_ = 0;
     for (Slot const& s : old)
@@ -73,20 +73,22 @@ void SymbolTableScope::NameMap::keepIf(Keep keep) {
     for (Slot const& s : slots_)
         if (s.entry && keep(s.entry)) ++kept;
     if (kept == count_) return;
-    std::vector<Slot> old(slots_.size());
+    std::pmr::vector<Slot> old(slots_.size(), slots_.get_allocator());
     old.swap(slots_);
     count_ = 0;
     for (Slot const& s : old)
         if (s.entry && keep(s.entry)) place(s.hash, s.entry);
 }
 
-SymbolTableScope::SymbolTableScope(SymbolTableScope* parent, ca::astapi::Node const* opening)
-    : parent_(parent), opening_(opening) {
+SymbolTableScope::SymbolTableScope(SymbolTableScope* parent, ca::astapi::Node const* opening,
+                                   std::pmr::memory_resource* memory)
+    : parent_(parent), opening_(opening), symbols_(memory) {
     if (parent_) parent_->children_.push_back(this);
 }
 
-SymbolTableScope::SymbolTableScope(SymbolTableScope* parent, ca::core::TreeNode const* openingCore)
-    : parent_(parent), openingCore_(openingCore) {
+SymbolTableScope::SymbolTableScope(SymbolTableScope* parent, ca::core::TreeNode const* openingCore,
+                                   std::pmr::memory_resource* memory)
+    : parent_(parent), openingCore_(openingCore), symbols_(memory) {
     if (parent_) parent_->children_.push_back(this);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
@@ -22,8 +23,11 @@ class SymbolTableEntry;
 class SymbolTableScope {
 public:
     // Both add the scope to the parent's child list when there is a parent.
-    SymbolTableScope(SymbolTableScope* parent, ca::astapi::Node const* opening);
-    SymbolTableScope(SymbolTableScope* parent, ca::core::TreeNode const* openingCore);
+    // The lists take their memory from the given resource.
+    SymbolTableScope(SymbolTableScope* parent, ca::astapi::Node const* opening,
+                     std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+    SymbolTableScope(SymbolTableScope* parent, ca::core::TreeNode const* openingCore,
+                     std::pmr::memory_resource* memory = std::pmr::get_default_resource());
     // A copy does not add itself to the parent's child list.
     SymbolTableScope(SymbolTableScope const&) = default;
     SymbolTableScope& operator=(SymbolTableScope const&) = default;
@@ -63,6 +67,7 @@ private:
     // Entries by name, open addressing; a key is the entry's own name.
     class NameMap {
     public:
+        explicit NameMap(std::pmr::memory_resource* memory) : slots_(memory) {}
         SymbolTableEntry* find(std::u16string_view name) const;
         // False when the name is there already.
         bool insert(SymbolTableEntry* entry);
@@ -83,7 +88,7 @@ private:
         };
         void grow();
         void place(std::size_t hash, SymbolTableEntry* entry);
-        std::vector<Slot> slots_;  // empty, or a power of two long
+        std::pmr::vector<Slot> slots_;  // empty, or a power of two long
         std::size_t count_ = 0;
     };
     using ImportList = std::vector<std::u16string> SymbolTableScope::*;

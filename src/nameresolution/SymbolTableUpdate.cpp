@@ -41,6 +41,31 @@ public:
         }
     }
 
+    // The same for one subtree, entered with the given innermost scope, as
+    // the whole walk would enter it.
+    void runFrom(Node const& n, SymbolTableScope* scope) {
+        scopes_.assign(1, scope);
+        depth_ = 0;
+        work_.push_back({Op::Visit, &n, idUse::None});
+        while (!work_.empty()) {
+            Item const item = work_.back();
+            work_.pop_back();
+            switch (item.op) {
+                case Op::Visit:
+                    visit(*item.node);
+                    break;
+                case Op::Record:
+                    recordUse(static_cast<Identifier const&>(*item.node), item.use);
+                    break;
+                case Op::Leave:
+                case Op::LeaveAnonymous:
+                    if (item.op == Op::LeaveAnonymous) --depth_;
+                    scopes_.pop_back();
+                    break;
+            }
+        }
+    }
+
 private:
     enum class Op { Visit, Record, Leave, LeaveAnonymous };
     struct Item {
@@ -76,7 +101,7 @@ private:
 
     void recordParameter(SymbolTableScope* scope, Identifier const& id) {
         SymbolTableEntry* e = scope->getSymbolIntroducedInScope(id.getNameText());
-        if (!e) e = table_.addEntry(std::make_unique<SymbolTableEntry>(id.getNameText()), scope);
+        if (!e) e = table_.addEntry(scope, id.getNameText());
         e->updateEntry(&id, idUse::InVar);
     }
 
@@ -210,15 +235,92 @@ private:
 
 namespace {
 
-// The walk changes something only where there is an anonymous function or
-// an import command; without either it would only enter and leave scopes.
-bool mayNeedVisit(std::span<ca::core::TreeNode* const> nodes) {
-    if (nodes.empty()) return true;
-    for (ca::core::TreeNode const* n : nodes) {
-        if (n->is(TKIND::ANON)) return true;
-        if (n->is(TKIND::DCALL) && n->getLeft()->getText().view() == u"import") return true;
+bool isImport(ca::core::TreeNode const* n) {
+    return n->is(TKIND::DCALL) && n->getLeft()->getText().view() == u"import";
+}
+
+bool opensScope(NodeKind k) {
+    switch (k) {
+        case NodeKind::Program:
+        case NodeKind::Classdef:
+        case NodeKind::Function:
+        case NodeKind::MethodDeclaration:
+        case NodeKind::MethodDefinition:
+            return true;
+        default:
+            return false;
     }
-    return false;
+}
+
+// Whether the whole walk, at parent p, goes on into its child c.
+bool walkEnters(Node const& p, Node const& c) {
+    switch (p.getKind()) {
+        case NodeKind::AnonymousFunction:
+            return &static_cast<AnonymousFunction const&>(p).getBody() == &c;
+        case NodeKind::BinaryOperation: {
+            auto const& b = static_cast<BinaryOperation const&>(p);
+            return b.getBinaryOperator() != lf::astapi::BinaryOperator::AtBase || &b.getRightOperand() != &c;
+        }
+        case NodeKind::UnaryOperation:
+            return static_cast<UnaryOperation const&>(p).getUnaryOperator() != lf::astapi::UnaryOperator::Quest;
+        case NodeKind::Attribute:
+        case NodeKind::ImportCommand:
+        case NodeKind::Identifier:
+            return false;
+        case NodeKind::Event:
+            return &static_cast<Event const&>(p).getIdentifier() == &c;
+        case NodeKind::Validation: {
+            auto cls = static_cast<Validation const&>(p).getClass();
+            return cls && &*cls == &c;
+        }
+        case NodeKind::ArgumentsBlock: {
+            auto const function = p.getParent();
+            auto const outer = function ? function->getParent() : nullptr;
+            return outer && (outer->getKind() == NodeKind::MethodsBlock || outer->getKind() == NodeKind::Program);
+        }
+        default:
+            return true;
+    }
+}
+
+// Where the walk does something, each with the scope the whole walk would
+// have innermost there: the anonymous functions not inside another one and
+// the import commands, in tree order. False when a core node of either kind
+// has no such syntax node, or two places cannot be ordered.
+struct Place {
+    Node const* node;
+    Node const* opener;
+};
+bool findPlaces(std::span<ca::core::TreeNode const* const> marks, ca::ast::TreeBuilder const& builder,
+                Program const& program, std::vector<Place>& places) {
+    auto const& syntax = builder.getNodes();
+    for (ca::core::TreeNode const* n : marks) {
+        bool const anon = n->is(TKIND::ANON);
+        std::uint32_t const serial = n->getSerial();
+        Node const* s = serial < syntax.size() ? syntax[serial] : nullptr;
+        // An import not ended by a semicolon is held by a PrintStatement.
+        if (!anon && s && s->getKind() == NodeKind::PrintStatement)
+            s = &static_cast<PrintStatement const&>(*s).getStatement();
+        if (!s || s->getKind() != (anon ? NodeKind::AnonymousFunction : NodeKind::ImportCommand)) return false;
+        Node const* opener = nullptr;
+        bool reached = true;
+        Node const* child = s;
+        for (auto p = s->getParent(); p; child = &*p, p = p->getParent()) {
+            if (p->getKind() == NodeKind::AnonymousFunction || !walkEnters(*p, *child)) {
+                reached = false;
+                break;
+            }
+            if (!opener && opensScope(p->getKind())) opener = &*p;
+        }
+        if (!reached) continue;
+        if (child != &program || !opener) return false;
+        places.push_back({s, opener});
+    }
+    std::sort(places.begin(), places.end(),
+              [](Place const& a, Place const& b) { return a.node->getPosition() < b.node->getPosition(); });
+    for (std::size_t i = 1; i < places.size(); ++i)
+        if (places[i - 1].node->getPosition() == places[i].node->getPosition()) return false;
+    return true;
 }
 
 }  // namespace
@@ -245,14 +347,38 @@ void SymbolTable::updateToAST(std::span<ca::core::TreeNode* const> nodes, ca::as
     decltype(nodeIndexOverflow_)().swap(nodeIndexOverflow_);
     for (auto const& e : entries_) e->finishRebinding();
     byCoreNode_.clear();
-    for (auto const& s : scopes_) {
+    // The core nodes of anonymous functions and import commands: the walk
+    // changes something only there.
+    std::vector<ca::core::TreeNode const*> marks;
+    std::size_t anonymous = 0;
+    for (ca::core::TreeNode const* n : nodes) {
+        if (n->is(TKIND::ANON)) {
+            marks.push_back(n);
+            ++anonymous;
+        } else if (isImport(n)) {
+            marks.push_back(n);
+        }
+    }
+    byNode_.reserve(scopes_.size() + anonymous);
+    for (SymbolTableScope* s : scopes_) {
         s->updateToAST(builder, &program);
-        byNode_.emplace(s->getOpeningNode(), s.get());
+        byNode_.emplace(s->getOpeningNode(), s);
     }
     std::erase_if(entries_, [](auto const& e) { return e->empty(); });
     treeNodeSupport_ = false;
     astSupport_ = true;
-    if (mayNeedVisit(nodes)) UpdateVisitor(*this).run(program);
+    if (!nodes.empty() && marks.empty()) return;
+    // Only the places where the walk changes something are walked.
+    std::vector<Place> places;
+    if (nodes.empty() || !findPlaces(marks, builder, program, places)) {
+        UpdateVisitor(*this).run(program);
+        return;
+    }
+    UpdateVisitor visitor(*this);
+    for (Place const& p : places) {
+        auto const it = byNode_.find(p.opener);
+        visitor.runFrom(*p.node, it == byNode_.end() ? nullptr : it->second);
+    }
 }
 
 }  // namespace ca::nameresolution
