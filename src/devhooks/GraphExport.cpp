@@ -30,8 +30,14 @@ void writeNextEdge(ASTGraphState& state, const astapi::Node* previous, const ast
     state.nextEdgeArray.push_back(edge(*previous, *node, "Next"));
 }
 
-void writeSymbolTableEdges(ASTGraphState&, const ca::SymbolTable&) {
-    // The symbol table does not list its symbols yet, so there is nothing to link.
+void writeSymbolTableEdges(ASTGraphState& state, const ca::SymbolTable& table) {
+    for (const ca::Symbol* symbol : table.getAllSymbols()) {
+        const astapi::Node* previous = nullptr;
+        for (const astapi::Identifier* occurrence : symbol->getOccurrences()) {
+            if (previous != nullptr) state.symbolTableArray.push_back(edge(*previous, *occurrence, "NextSymbol"));
+            previous = occurrence;
+        }
+    }
 }
 
 void walkGraph(ASTGraphState& state, const astapi::Node& root) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -13,7 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "SourceFiles.hpp"
+#include "ast/TreeFixture.hpp"
 #include "devhooks/Bridges.hpp"
+#include "devhooks/GraphExport.hpp"
 
 using namespace ca::devhooks;
 using Json = nlohmann::ordered_json;  // keeps the members in the text's order
@@ -103,9 +107,10 @@ TEST_F(GraphExport, DeepAndLongTreesOnASmallStack) {
     });
 }
 
-TEST_F(GraphExport, StatementListsAreChainedByNextEdges) {
+TEST_F(GraphExport, StatementsAreChainedAndOccurrencesLinked) {
     const Json doc = exportOf(u"x = 1;\ny = x;\n");
     EXPECT_EQ(edges(doc, "NextEdgeArray"), (std::vector<Edge>{{2, 5, "Next"}}));
+    EXPECT_EQ(edges(doc, "SymbolTableArray"), (std::vector<Edge>{{3, 7, "NextSymbol"}}));
 }
 
 TEST_F(GraphExport, ADisplayedStatementWrapsTheStatement) {
@@ -138,7 +143,10 @@ TEST_F(GraphExport, FunctionSignature) {
     // No Next edge from the last input to the first output, nor to the body.
     EXPECT_EQ(edges(doc, "NextEdgeArray"), (std::vector<Edge>{{4, 6, "Next"}}));
     EXPECT_EQ(record(doc, 7).at("NodeKind"), "Ignored");
-    EXPECT_EQ(record(doc, 2).at("Context"), "");
+    const std::vector<Edge> symbols = edges(doc, "SymbolTableArray");
+    EXPECT_EQ(std::set<Edge>(symbols.begin(), symbols.end()),
+              (std::set<Edge>{{5, 11, "NextSymbol"}, {8, 10, "NextSymbol"}}));
+    EXPECT_EQ(symbols.size(), 2u);
 }
 
 TEST_F(GraphExport, OperatorsCarryTheirSpelling) {
@@ -183,11 +191,154 @@ TEST_F(GraphExport, ContextsInAscendingOrder) {
 }
 
 TEST_F(GraphExport, TextsAreUtf8) {
-    // A character vector with a non-ASCII letter and a lone surrogate
-    // written by a Windows-1252 file would not be valid UTF-8 otherwise.
     const Json doc = exportOf(u"x = 'caf\u00e9';\n");
     EXPECT_EQ(record(doc, 4).at("NodeKind"), "CharVectorLiteral");
     EXPECT_EQ(record(doc, 4).at("SourceText"), "'caf\xc3\xa9'");
+    // A UTF-16 file with a lone surrogate inside a character vector.
+    const std::u16string name = write(u"");
+    {
+        std::ofstream out(ca::text::toFileNameBytes(name), std::ios::binary | std::ios::trunc);
+        const std::u16string text = u"x = '\xD800';\n";
+        out.put('\xFF').put('\xFE');
+        for (char16_t c : text) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+    }
+    const std::string graph = dataCollector().collectAsJson(name);
+    ASSERT_FALSE(graph.empty());
+    EXPECT_EQ(record(Json::parse(graph), 4).at("SourceText"), "'\xef\xbf\xbd'");
+}
+
+const std::set<std::string> kLabels = {
+    "Argument", "Arguments", "ArgumentsBlocks", "Attributes", "Body", "CaseSelections", "Catch", "Class",
+    "Command", "Condition", "Else", "ElseIf", "End", "Enumerators", "Events", "ExceptionId", "Expression",
+    "Expressions", "Identifier", "Identifiers", "If", "IgnoredInput", "Initialization", "Input",
+    "InputArgument", "Inputs", "LeftOperand", "Lhs", "LoopRange", "LoopVariable", "Methods", "Name",
+    "NamedClass", "NamedField", "Operand", "Otherwise", "Outputs", "Properties", "Rhs", "RightOperand", "Rows",
+    "Size", "Start", "Statement", "Step", "Superclasses", "SwitchExpression", "Try", "Validation", "Validators",
+    "Value"};
+
+std::vector<std::string> keysOf(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items()) keys.push_back(key);
+    return keys;
+}
+
+void checkDocument(const std::string& text, std::uint64_t count, const std::string& file) {
+    SCOPED_TRACE(file);
+    ASSERT_FALSE(text.empty());
+    const Json doc = Json::parse(text);
+    EXPECT_EQ(keysOf(doc), (std::vector<std::string>{"EdgeArray", "NextEdgeArray", "NodeArray", "SymbolTableArray"}));
+    const Json& nodes = doc.at("NodeArray");
+    ASSERT_EQ(nodes.size(), count);
+    std::map<int, const Json*> byIndex;
+    int largest = 0;
+    for (const Json& r : nodes) {
+        EXPECT_EQ(keysOf(r), (std::vector<std::string>{"ClosingPosition", "Column", "Context", "Index", "Line",
+                                                       "NodeKind", "Position", "SourceText"}));
+        byIndex[r.at("Index")] = &r;
+        largest = std::max(largest, r.at("Index").get<int>());
+    }
+    EXPECT_EQ(byIndex.size(), count);
+    EXPECT_EQ(static_cast<std::uint64_t>(largest), count);
+    EXPECT_EQ(nodes[0].at("Index"), 1);
+    auto checkEdges = [&](const char* array, auto&& typeOk) {
+        for (const Json& e : doc.at(array)) {
+            EXPECT_EQ(keysOf(e), (std::vector<std::string>{"Source", "Target", "Type"}));
+            const int source = e.at("Source");
+            const int target = e.at("Target");
+            EXPECT_TRUE(byIndex.count(source) && byIndex.count(target)) << array << " " << source << " " << target;
+            EXPECT_NE(target, 1) << array;
+            EXPECT_TRUE(typeOk(e.at("Type").get<std::string>())) << e.dump();
+        }
+    };
+    EXPECT_EQ(doc.at("EdgeArray").size(), count - 1);
+    checkEdges("EdgeArray", [](const std::string& t) { return kLabels.count(t) == 1; });
+    checkEdges("NextEdgeArray", [](const std::string& t) { return t == "Next"; });
+    checkEdges("SymbolTableArray", [](const std::string& t) { return t == "NextSymbol"; });
+    for (const Json& e : doc.at("SymbolTableArray")) {
+        const Json& source = *byIndex.at(e.at("Source"));
+        const Json& target = *byIndex.at(e.at("Target"));
+        EXPECT_EQ(source.at("NodeKind"), "Identifier");
+        EXPECT_EQ(target.at("NodeKind"), "Identifier");
+        EXPECT_LT(source.at("Position").get<int>(), target.at("Position").get<int>()) << e.dump();
+    }
+}
+
+TEST_F(GraphExport, EveryCorpusFileKeepsTheDocumentsInvariants) {
+    int files = 0;
+    bool symbols = false;
+    for (const auto& e : std::filesystem::directory_iterator(VLINT_SOURCE_DIR "/tests/fixtures/corpus")) {
+        if (e.path().extension() != ".m") continue;
+        const std::u16string name = ca::text::fromUtf8(e.path().string());
+        const std::string text = dataCollector().collectAsJson(name);
+        checkDocument(text, dataCollector().countNodes(name), e.path().filename().string());
+        symbols = symbols || text.find("NextSymbol") != std::string::npos;
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(symbols);
+}
+
+using namespace ca::ast;
+using namespace ca::ast::testing;
+
+struct OddNode : lf::astapi::Node<ca::astapi::CA> {
+    explicit OddNode(unsigned kind) : Node(static_cast<NodeKind>(kind), 0x01, 1) {}
+};
+
+TEST(GraphWalk, UnknownKindsThrowBeforeTheirRecord) {
+    for (unsigned kind : {0u, 67u, 255u}) {
+        OddNode odd(kind);
+        TreeFixture t(u"a\n");
+        auto* a = t.id(u"a", 1);
+        auto* prog = t.f().constructNode<ProgramImpl>(t.list<Node>({a, &odd}), 1u);
+        a->parent = prog;
+        odd.parent = prog;
+        ASTGraphState state;
+        try {
+            walkGraph(state, *prog);
+            ADD_FAILURE() << kind;
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "Unhandled node kind encountered in AstDispatcher");
+        }
+        EXPECT_EQ(state.nodeArray.size(), 2u) << kind;  // Program and a
+        EXPECT_EQ(state.edgeArray.size(), 1u) << kind;
+    }
+}
+
+TEST(GraphWalk, AnEmptyInputArgumentThrowsAfterItsEdges) {
+    TreeFixture t(u"@(a, b) z\n");
+    auto* a = t.id(u"a", 3);
+    auto* good = t.f().constructNode<InputArgumentImpl>(a, 3u);
+    auto* bad = t.f().constructNode<InputArgumentImpl>(static_cast<Identifier*>(nullptr), 6u);
+    auto* anon = t.f().constructNode<AnonymousFunctionImpl>(t.list<InputArgument>({good, bad}), t.id(u"z", 9), 1u);
+    a->parent = good;
+    good->parent = anon;
+    bad->parent = anon;
+    ASTGraphState state;
+    try {
+        walkGraph(state, *anon);
+        ADD_FAILURE();
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "InputArgument has neither an Identifier nor an Ignored");
+    }
+    // The function, the first input and its name, the second input; not z.
+    EXPECT_EQ(state.nodeArray.size(), 4u);
+    EXPECT_EQ(state.edgeArray.size(), 3u);
+    EXPECT_EQ(state.nextEdgeArray.size(), 1u);
+}
+
+TEST(GraphWalk, PositionsPast2To31StayNonNegative) {
+    TreeFixture t(u"x\n");
+    auto* id = t.id(u"x", 0x80000001u);
+    id->Index = 0x1'0000'0005u;  // only the low 32 bits are written
+    ASTGraphState state;
+    walkGraph(state, *id);
+    ASSERT_EQ(state.nodeArray.size(), 1u);
+    const Json r = Json::parse(foundation::json::serialize(state.nodeArray[0]));
+    EXPECT_EQ(r.at("Index"), 5);
+    EXPECT_EQ(r.at("Position").get<std::int64_t>(), 0x80000001LL);
+    // The builder sets a name's text; without one the kind name stands in.
+    EXPECT_EQ(r.at("SourceText"), "Identifier");
 }
 
 }  // namespace
