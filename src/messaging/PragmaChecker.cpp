@@ -102,7 +102,7 @@ void PragmaChecker::reportUnusedPragma(MSG_OUT& out, const ca::core::LinePragma&
                     itemStart = p + 1;
                     matched = 0;
                     mismatch = false;
-                } else if (c == u'>' || c == 0 || c == u'\n') {
+                } else if (c == u'>' || c == 0 || c == u'\n' || c == u'\r') {  // any line end closes the list
                     if (mismatch || matched != r.id.size()) {
                         listFound = false;
                     } else if (whole) {

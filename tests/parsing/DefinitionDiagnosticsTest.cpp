@@ -40,12 +40,12 @@ TEST(DefinitionDiagnostics, EachCodeGivesItsMessageAtItsNode) {
     };
     // MFAMB and SHVAI are off by default; the settings text switches them on.
     const Row rows[] = {
-        {0, "L 2 (C 5-7): MFAMB: 'val' is both a function and a variable in this scope."},
-        {1, "L 2 (C 5-7): FVNST: Argument blocks cannot be nested or placed here."},
-        {3, "L 2 (C 5-7): SHVAI: This variable is shared with a nested function."},
+        {0, "L 2 (C 5-7): MFAMB: 'val' is used but never assigned here, so it could be a function or a variable."},
+        {1, "L 2 (C 5-7): FVNST: A nested function cannot have an arguments block."},
+        {3, "L 2 (C 5-7): SHVAI: This name is a variable shared with a nested function that assigns it."},
         {4, "L 2 (C 5-7): GPFST: A global or persistent declaration must come before the variable is used."},
-        {5, "L 2 (C 5-7): REDEFGI: This name is declared global after it was used."},
-        {6, "L 2 (C 5-7): CLTWO: A file can define only one class."},
+        {5, "L 2 (C 5-7): REDEFGI: An input or output cannot also be declared global."},
+        {6, "L 2 (C 5-7): CLTWO: This file cannot hold this class definition: a file defines at most one class, and a function file none."},
         {7, "L 2 (C 5-7): REDEFGG: This name is declared global more than once."},
     };
     for (const Row& row : rows) {
@@ -60,7 +60,7 @@ TEST(DefinitionDiagnostics, SharedVariableNamesBothLines) {
     Linked l("v = 1;\nw = 2;\nu = v;\n");
     l.add(2, {l.id("v", 1), l.id("v", 0)});
     EXPECT_EQ(l.report(), std::vector<std::string>{
-                              "L 3 (C 5): SHVAU: 'v' is used on line 3 as a variable that is shared with line 1."});
+                              "L 3 (C 5): SHVAU: 'v' used on line 3 is a variable shared with the nested function that assigns it on line 1."});
 }
 
 TEST(DefinitionDiagnostics, RedefinitionIsReportedAtTheLaterNode) {

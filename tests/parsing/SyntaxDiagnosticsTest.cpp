@@ -41,8 +41,8 @@ TEST(SyntaxDiagnostics, TokenRulePlacesTheMessageByTheKindOfToken) {
     r.add(20, {r.token(TKIND::EOL, r.at("\n"), 1)});
     EXPECT_EQ(r.report(), (std::vector<std::string>{
                               "L 1 (C 5-7): SYNER: Unexpected 'foo'; this is not valid syntax.",
-                              "L 1 (C 7): MCPLD: Unexpected <EOL> in this class definition.",
-                              "L 2 (C 7): FVSYN: Unexpected   in this declaration.",
+                              "L 1 (C 7): MCPLD: Unexpected <EOL> in this property declaration.",
+                              "L 2 (C 7): FVSYN: Unexpected   in this argument declaration.",
                           }));
 }
 
@@ -55,8 +55,8 @@ TEST(SyntaxDiagnostics, InsertedTokenIsReportedBeforeItsPlaceNamedByItsKind) {
     r.add(20, {r.inserted(TKIND::END, r.at("f"))});
     r.add(15, {r.inserted(TKIND::RB, 1)});
     EXPECT_EQ(r.report(), (std::vector<std::string>{
-                              "L 1 (C 1): FVSYN: Unexpected ']' in this declaration.",
-                              "L 1 (C 3): MCPLD: Unexpected 'END' in this class definition.",
+                              "L 1 (C 1): FVSYN: Unexpected ']' in this argument declaration.",
+                              "L 1 (C 3): MCPLD: Unexpected 'END' in this property declaration.",
                               "L 1 (C 5): SYNER: Unexpected ')'; this is not valid syntax.",
                           }));
 }
@@ -107,11 +107,11 @@ TEST(SyntaxDiagnostics, HolesOfTheBlockMessagesComeFromNodeTextsAndLines) {
     r.add(1, {loop, function});
     r.add(24, {r.token(TKIND::PLUS, r.at("+"), 1)});
     EXPECT_EQ(r.report(), (std::vector<std::string>{
-                              "L 1 (C 1-5): ALIGN: The rows of this matrix are not aligned with line 3.",
-                              "L 1 (C 1-5): ENDCT: 'WHILE' has no matching end.",
-                              "L 1 (C 1-5): ENDCT2: 'WHILE' has no matching end; by indentation its end belongs on line 2.",
-                              "L 1 (C 1-5): ENDCT3: 'FUNCTION' on line 3 is closed by 'WHILE', which does not match it.",
-                              "L 4 (C 7): UNSET: The operator '+' is not complete here.",
+                              "L 1 (C 1-5): ALIGN: The end on line 3 is not aligned with the start of its block.",
+                              "L 1 (C 1-5): ENDCT: 'WHILE' is not closed by an end before the end of the file.",
+                              "L 1 (C 1-5): ENDCT2: 'WHILE' has no matching end; by its indentation the block ends after line 2.",
+                              "L 1 (C 1-5): ENDCT3: 'WHILE' is not closed before 'FUNCTION' on line 3.",
+                              "L 4 (C 7): UNSET: '+' cannot be assigned to; an output must be a variable, a field, an index or ~.",
                           }));
 }
 
