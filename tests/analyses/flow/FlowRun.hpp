@@ -32,6 +32,7 @@ struct FlowRun {
             &engine, ca::CodeInput::createFromSourceCode(source), ca::AnalysisOptions(std::move(words)));
     }
     explicit FlowRun(char const* utf8) : FlowRun(ca::text::fromUtf8(utf8)) {}
+    explicit FlowRun(std::string const& utf8) : FlowRun(ca::text::fromUtf8(utf8)) {}
 
     // Whether name linking records the file's names (it marks nested
     // functions, variables and link diagnostics).
