@@ -19,7 +19,17 @@ struct FileQueueLimits {
     // Source bytes of the other files in flight together; a file that does
     // not fit waits, unless no other such file is in flight.
     std::uint64_t smallBytesInFlight = std::uint64_t{8} << 20;
+    // The cost model of workersFor, in source bytes: the fixed cost of one
+    // file, and the work that pays for starting one more worker (its thread
+    // and analyzer).
+    std::uint64_t fileCostBytes = 160;
+    std::uint64_t workerCostBytes = std::uint64_t{32} << 10;
 };
+
+// How many workers the files are worth, at most `cores`: one per
+// workerCostBytes of estimated work (each file its size plus fileCostBytes),
+// at least one, and no more than there are files.
+std::size_t workersFor(const std::vector<std::uint64_t>& sizes, std::size_t cores, const FileQueueLimits& limits);
 
 // Runs analyse(worker, index) for every index of sizes on `workers` threads
 // (worker 0 is the calling thread; each worker number is used by one thread
