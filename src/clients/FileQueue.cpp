@@ -154,16 +154,20 @@ std::size_t workersFor(const std::vector<std::uint64_t>& sizes, std::size_t core
 
 void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, const FileQueueLimits& limits,
                   const std::function<void(std::size_t, std::size_t)>& analyse,
-                  const std::function<void(std::size_t)>& emit) {
+                  const std::function<void(std::size_t)>& emit, const std::function<void(std::size_t)>& retire) {
     FileQueue queue(sizes, limits, analyse, emit);
     workers = std::max<std::size_t>(1, std::min(workers, sizes.size()));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back([&queue, w] {
+    for (std::size_t w = 1; w < workers; ++w) {
+        threads.emplace_back([&queue, &retire, w] {
             reserveThreadHeap();
             queue.work(w);
+            if (retire) retire(w);
         });
+    }
     queue.work(0);
+    if (retire) retire(0);
     for (std::thread& t : threads) t.join();
 }
 

@@ -35,9 +35,12 @@ std::size_t workersFor(const std::vector<std::uint64_t>& sizes, std::size_t core
 // (worker 0 is the calling thread; each worker number is used by one thread
 // only), and emit(index) for every index in ascending order, one call at a
 // time, each after analyse(index) has returned. Neither may throw. Returns
-// when everything is emitted.
+// when everything is emitted. retire(worker), when given, runs on each
+// worker's own thread once that worker gets no more files, so workers can
+// release what they hold in parallel; it may not throw either.
 void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, const FileQueueLimits& limits,
                   const std::function<void(std::size_t worker, std::size_t index)>& analyse,
-                  const std::function<void(std::size_t index)>& emit);
+                  const std::function<void(std::size_t index)>& emit,
+                  const std::function<void(std::size_t worker)>& retire = {});
 
 }  // namespace ca::clients

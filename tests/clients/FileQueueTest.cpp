@@ -124,6 +124,34 @@ TEST(FileQueue, NoFilesAndMoreWorkersThanFiles) {
     EXPECT_EQ(two.emitted, (std::vector<std::size_t>{0, 1}));
 }
 
+TEST(FileQueue, EachWorkerRetiresOnceOnItsOwnThreadAfterItsLastFile) {
+    std::size_t const workers = 4;
+    std::vector<std::uint64_t> const sizes(40, 10);
+    std::mutex m;
+    std::vector<std::thread::id> threadOf(workers);
+    std::vector<int> retired(workers, 0);
+    bool analysedAfterRetiring = false;
+    bool retiredOnAnotherThread = false;
+    runFileQueue(
+        sizes, workers, FileQueueLimits{},
+        [&](std::size_t worker, std::size_t) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::lock_guard lock(m);
+            threadOf[worker] = std::this_thread::get_id();
+            if (retired[worker] != 0) analysedAfterRetiring = true;
+        },
+        [](std::size_t) {},
+        [&](std::size_t worker) {
+            std::lock_guard lock(m);
+            ++retired[worker];
+            if (threadOf[worker] != std::thread::id{} && threadOf[worker] != std::this_thread::get_id())
+                retiredOnAnotherThread = true;
+        });
+    EXPECT_EQ(retired, std::vector<int>(workers, 1));
+    EXPECT_FALSE(analysedAfterRetiring);
+    EXPECT_FALSE(retiredOnAnotherThread);
+}
+
 TEST(FileQueue, WorkersForTheWork) {
     FileQueueLimits limits;
     limits.fileCostBytes = 100;

@@ -249,6 +249,7 @@ int main(int argc, char** argv) {
             } else if (result.printedMessages && status == 0) {
                 status = 1;
             }
-        });
+        },
+        [&](std::size_t worker) { analyzers[worker].reset(); });
     return finishOutput(status);
 }
