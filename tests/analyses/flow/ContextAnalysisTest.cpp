@@ -50,16 +50,14 @@ TEST(Contexts, FunctionsHaveFreshSets) {
 
 TEST(Contexts, NestedFunctionsAndSpmd) {
     FlowRun r("function f\nx = 1;\nfunction g(a)\ny = a;\nend\nend\nfunction h\nspmd\nz = 1;\nend\nend\n");
-    EXPECT_EQ(r.coreContexts(TKIND::EXPR, {}, 2), std::string(" CX_FBODY CX_EFF CX_SPMD") +
-                                                      (r.namesLinked() ? " CX_SPMDF" : "") +
-                                                      " CX_STATICWORKSPACE CX_TRANSPARENCY");
-    if (!r.namesLinked()) GTEST_SKIP() << "the record flags come from name linking";
+    EXPECT_EQ(r.coreContexts(TKIND::EXPR, {}, 2), " CX_FBODY CX_EFF CX_SPMD CX_SPMDF CX_STATICWORKSPACE CX_TRANSPARENCY");
     EXPECT_EQ(r.coreContexts(TKIND::ID, u"g"), " CX_FHEAD CX_NESTED CX_STATICWORKSPACE");
     EXPECT_EQ(r.coreContexts(TKIND::ID, u"a"), " CX_FHEAD CX_NESTED CX_STATICWORKSPACE");
     EXPECT_EQ(r.coreContexts(TKIND::EXPR, {}, 1), " CX_FBODY CX_EFF CX_NESTED CX_STATICWORKSPACE");
     // The outer function holds a nested one.
     EXPECT_EQ(r.coreContexts(TKIND::EXPR), " CX_FBODY CX_EFF CX_STATICWORKSPACE");
     EXPECT_EQ(r.coreContexts(TKIND::SPMD), " CX_FBODY CX_EFF CX_SPMDF");
+    EXPECT_EQ(r.syntaxContexts(NodeKind::Assignment, 1), " CX_FBODY CX_EFF CX_NESTED CX_STATICWORKSPACE");
 }
 
 TEST(Contexts, ConditionsAndOperands) {
@@ -124,9 +122,7 @@ TEST(Contexts, Subscripts) {
     EXPECT_EQ(contextText(t.byText(u"x")->getContext()), " CX_SCRIPT");
     EXPECT_EQ(contextText(t.byText(u"0")->getContext()), " CX_SCRIPT");
     FlowRun parsed("x = zeros(3);\nx(i + 1) = 0;\n");
-    if (parsed.namesLinked()) {
-        EXPECT_EQ(parsed.coreContexts(TKIND::PLUS), " CX_SUBSCR CX_TOPSUB CX_SCRIPT");
-    }
+    EXPECT_EQ(parsed.coreContexts(TKIND::PLUS), " CX_SUBSCR CX_TOPSUB CX_SCRIPT");
 }
 
 TEST(Contexts, Loops) {

@@ -34,10 +34,6 @@ struct FlowRun {
     explicit FlowRun(char const* utf8) : FlowRun(ca::text::fromUtf8(utf8)) {}
     explicit FlowRun(std::string const& utf8) : FlowRun(ca::text::fromUtf8(utf8)) {}
 
-    // Whether name linking records the file's names (it marks nested
-    // functions, variables and link diagnostics).
-    bool namesLinked() const { return engine.getSymbolTable().getRecordCount() > 1; }
-
     // The k-th core node (from 0, in node order) of the kind, with the text
     // when one is given.
     TreeNode const* core(TKIND kind, std::u16string_view text = {}, std::size_t k = 0) const {
