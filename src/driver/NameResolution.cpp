@@ -43,61 +43,125 @@ void VLNT::runNameResolution(TreeNode* start) {
     classifyCallsAndIndexing(start);
 }
 
+// The three walks below keep one frame per sibling chain on an explicit
+// stack, in the order and with the counters a recursive walk of the chains
+// would have.
+
 void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
-    if (maxDecorateTree > 0 && ++decorateCount > maxDecorateTree) reportTooComplex();
-    if (++walkDepth > kMaxWalkDepth) reportTooComplex();
-    std::uint32_t c = first;
-    std::uint32_t clauses = 0;
-    for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
-        x->serial = c++;
-        if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
-            if (++clauses > kMaxClausesInChain) reportTooComplex();
+    struct Chain {
+        TreeNode* x;             // the current node of the chain
+        std::uint32_t c;         // the next working number
+        std::uint32_t clauses;   // CASE and ELSEIF nodes seen
+        std::uint8_t step;       // 0: x itself, 1: its right child, 2: the next sibling
+    };
+    std::vector<Chain> stack;
+    auto enter = [&](TreeNode* n, std::uint32_t c) {
+        if (maxDecorateTree > 0 && ++decorateCount > maxDecorateTree) reportTooComplex();
+        if (++walkDepth > kMaxWalkDepth) reportTooComplex();
+        stack.push_back({n, c, 0, 0});
+    };
+    enter(node, first);
+    while (!stack.empty()) {
+        Chain& f = stack.back();
+        TreeNode* x = f.x;
+        if (isNull(x)) {
+            stack.pop_back();
+            --walkDepth;
+            if (maxDecorateTree > 0 && --decorateCount < 0) throw ca::utils::FatalInternalException();
+            continue;
         }
-        if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
-            ++c;
-            bool const second = x->alternateText.size() != 0;
-            ca::utils::StringReference const name = second ? x->alternateText : x->text;
-            std::size_t lastDot = name.view().rfind(u'.');
-            std::size_t const offset = lastDot == std::u16string_view::npos ? 0 : lastDot + 1;
-            std::size_t const length = name.size() - offset;
-            if (length > kMaxNameLength) {
-                std::size_t const cut = length - kMaxNameLength;
-                auto shorten = [cut](ca::utils::StringReference& view) {
-                    std::size_t const n = view.size() > cut ? view.size() - cut : 0;
-                    view = ca::utils::StringReference(view.data(), n);
-                };
-                if (second) shorten(x->alternateText);
-                shorten(x->text);
-                auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, lngnmId(), u"63");
-                if (item)
-                    out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset), kMaxNameLength);
+        if (f.step == 0) {
+            prefetchNode(x->getNext());
+            prefetchNode(x->getRight());
+            x->serial = f.c++;
+            if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
+                if (++f.clauses > kMaxClausesInChain) reportTooComplex();
+            }
+            if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
+                ++f.c;
+                bool const second = x->alternateText.size() != 0;
+                ca::utils::StringReference const name = second ? x->alternateText : x->text;
+                std::size_t lastDot = name.view().rfind(u'.');
+                std::size_t const offset = lastDot == std::u16string_view::npos ? 0 : lastDot + 1;
+                std::size_t const length = name.size() - offset;
+                if (length > kMaxNameLength) {
+                    std::size_t const cut = length - kMaxNameLength;
+                    auto shorten = [cut](ca::utils::StringReference& view) {
+                        std::size_t const n = view.size() > cut ? view.size() - cut : 0;
+                        view = ca::utils::StringReference(view.data(), n);
+                    };
+                    if (second) shorten(x->alternateText);
+                    shorten(x->text);
+                    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, lngnmId(), u"63");
+                    if (item)
+                        out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset),
+                                    kMaxNameLength);
+                }
+            }
+            f.step = 1;
+            if (!isNull(x->getLeft())) {
+                enter(x->getLeft(), f.c);
+                continue;
             }
         }
-        if (!isNull(x->getLeft())) decorateTree(x->getLeft(), c);
-        if (!isNull(x->getRight())) decorateTree(x->getRight(), c);
+        if (f.step == 1) {
+            f.step = 2;
+            if (!isNull(x->getRight())) {
+                enter(x->getRight(), f.c);
+                continue;
+            }
+        }
+        f.x = x->getNext();
+        f.step = 0;
     }
-    --walkDepth;
-    if (maxDecorateTree > 0 && --decorateCount < 0) throw ca::utils::FatalInternalException();
 }
 
 void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
-    if (maxParentExpression > 0 && ++parentCount > maxParentExpression) reportTooComplex();
-    if (++walkDepth > kMaxWalkDepth) reportTooComplex();
-    TreeNode* prev = parent;
-    for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
-        if (!isNull(x->backLink)) throw ca::utils::FatalInternalException();
-        x->setParent(parent);
-        x->backLink = prev;
-        if (!isNull(x->getLeft())) linkParents(x->getLeft(), x);
-        if (!isNull(x->getRight())) linkParents(x->getRight(), x);
-        prev = x;
+    struct Chain {
+        TreeNode* x;        // the current node of the chain
+        TreeNode* parent;   // the owner of the chain
+        TreeNode* prev;     // x's back link
+        std::uint8_t step;  // 0: x itself, 1: its right child, 2: the next sibling
+    };
+    std::vector<Chain> stack;
+    auto enter = [&](TreeNode* n, TreeNode* owner) {
+        if (maxParentExpression > 0 && ++parentCount > maxParentExpression) reportTooComplex();
+        if (++walkDepth > kMaxWalkDepth) reportTooComplex();
+        stack.push_back({n, owner, owner, 0});
+    };
+    enter(node, parent);
+    while (!stack.empty()) {
+        Chain& f = stack.back();
+        TreeNode* x = f.x;
+        if (isNull(x)) {
+            stack.pop_back();
+            --walkDepth;
+            if (maxParentExpression > 0 && --parentCount < 0) throw ca::utils::FatalInternalException();
+            continue;
+        }
+        if (f.step == 0) {
+            prefetchNode(x->getNext());
+            prefetchNode(x->getRight());
+            if (!isNull(x->backLink)) throw ca::utils::FatalInternalException();
+            x->setParent(f.parent);
+            x->backLink = f.prev;
+            f.step = 1;
+            if (!isNull(x->getLeft())) {
+                enter(x->getLeft(), x);
+                continue;
+            }
+        }
+        if (f.step == 1) {
+            f.step = 2;
+            if (!isNull(x->getRight())) {
+                enter(x->getRight(), x);
+                continue;
+            }
+        }
+        f.prev = x;
+        f.x = x->getNext();
+        f.step = 0;
     }
-    --walkDepth;
-    if (maxParentExpression > 0 && --parentCount < 0) throw ca::utils::FatalInternalException();
 }
 
 void VLNT::classifyCallsAndIndexing(TreeNode* node) {
@@ -105,68 +169,94 @@ void VLNT::classifyCallsAndIndexing(TreeNode* node) {
         std::uint32_t const s = id->getValue();
         return s < symbols->getRecordCount() ? symbols->getRecord(s).clue : ca::core::clue::Err;
     };
-    auto visit = [this](TreeNode* n) {
-        if (!isNull(n)) classifyCallsAndIndexing(n);
+    struct Chain {
+        TreeNode* x;             // the current node of the chain
+        bool started;            // x is classified, its first child chain visited
+        bool rightPending;       // x's right child chain is still to visit
     };
-    for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
-        switch (x->getKind()) {
-        case TKIND::FUNCTION:
-            visit(x->getRight());
-            break;
-        case TKIND::LP: {
-            TreeNode* base = x->getLeft();
-            if (base->is(TKIND::ATBASE)) {
-                x->setKind(TKIND::CALL);
-                visit(x->getLeft());
-                visit(x->getRight());
-            } else if (base->is(TKIND::ID)) {
-                auto const c = clueOf(base);
-                if (isClueFunction(c))
+    std::vector<Chain> stack;
+    stack.push_back({node, false, false});
+    while (!stack.empty()) {
+        Chain& f = stack.back();
+        if (isNull(f.x)) {
+            stack.pop_back();
+            continue;
+        }
+        if (!f.started) {
+            f.started = true;
+            TreeNode* x = f.x;
+            prefetchNode(x->getNext());
+            prefetchNode(x->getRight());
+            // The chain to visit first; the right chain follows when rightPending.
+            TreeNode* first = nullNode();
+            switch (x->getKind()) {
+            case TKIND::FUNCTION:
+                first = x->getRight();
+                break;
+            case TKIND::LP: {
+                TreeNode* base = x->getLeft();
+                if (base->is(TKIND::ATBASE)) {
                     x->setKind(TKIND::CALL);
-                else if (isClueVariable(c))
+                    first = x->getLeft();
+                    f.rightPending = true;
+                } else if (base->is(TKIND::ID)) {
+                    auto const c = clueOf(base);
+                    if (isClueFunction(c))
+                        x->setKind(TKIND::CALL);
+                    else if (isClueVariable(c))
+                        x->setKind(TKIND::SUBSCR);
+                    first = x->getRight();
+                } else {
                     x->setKind(TKIND::SUBSCR);
-                visit(x->getRight());
-            } else {
-                x->setKind(TKIND::SUBSCR);
-                visit(x->getLeft());
-                visit(x->getRight());
+                    first = x->getLeft();
+                    f.rightPending = true;
+                }
+                break;
             }
-            break;
+            case TKIND::AT:
+            case TKIND::CHARVECTOR:
+            case TKIND::PROTO:
+            case TKIND::PROPTYPEDECL:
+                break;
+            case TKIND::DOTLP:
+            case TKIND::CALL:
+            case TKIND::DCALL:
+                if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
+                f.rightPending = true;
+                break;
+            case TKIND::DOT:
+                if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
+                break;
+            case TKIND::ID:
+                if (isClueFunction(clueOf(x))) f.x = wrapInCall(x);
+                break;
+            case TKIND::ATBASE: {
+                TreeNode* p = x->getParent();
+                bool const inCall = p->is(TKIND::CALL);
+                bool const assigned = p->is(TKIND::EQUALS) && p->getLeft() == x;
+                if (!inCall && !assigned) f.x = wrapInCall(x);
+                break;
+            }
+            default:
+                first = x->getLeft();
+                f.rightPending = true;
+                break;
+            }
+            if (!isNull(first)) {
+                stack.push_back({first, false, false});
+                continue;
+            }
         }
-        case TKIND::AT:
-        case TKIND::CHARVECTOR:
-        case TKIND::PROTO:
-        case TKIND::PROPTYPEDECL:
-            break;
-        case TKIND::DOTLP:
-            if (!x->getLeft()->is(TKIND::ID)) visit(x->getLeft());
-            visit(x->getRight());
-            break;
-        case TKIND::DOT:
-            if (!x->getLeft()->is(TKIND::ID)) visit(x->getLeft());
-            break;
-        case TKIND::ID:
-            if (isClueFunction(clueOf(x))) x = wrapInCall(x);
-            break;
-        case TKIND::CALL:
-        case TKIND::DCALL:
-            if (!x->getLeft()->is(TKIND::ID)) visit(x->getLeft());
-            visit(x->getRight());
-            break;
-        case TKIND::ATBASE: {
-            TreeNode* p = x->getParent();
-            bool const inCall = p->is(TKIND::CALL);
-            bool const assigned = p->is(TKIND::EQUALS) && p->getLeft() == x;
-            if (!inCall && !assigned) x = wrapInCall(x);
-            break;
+        if (f.rightPending) {
+            f.rightPending = false;
+            TreeNode* right = f.x->getRight();
+            if (!isNull(right)) {
+                stack.push_back({right, false, false});
+                continue;
+            }
         }
-        default:
-            visit(x->getLeft());
-            visit(x->getRight());
-            break;
-        }
+        f.x = f.x->getNext();
+        f.started = false;
     }
 }
 
