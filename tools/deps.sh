@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -eu
 pkgs="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-libboost-log-dev libboost-thread-dev libtbb-dev nlohmann-json3-dev"
+libboost-log-dev libboost-thread-dev libtbb-dev nlohmann-json3-dev
+clang libclang-rt-14-dev"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
