@@ -43,125 +43,182 @@ void VLNT::runNameResolution(TreeNode* start) {
     classifyCallsAndIndexing(start);
 }
 
-// The three walks below keep one frame per sibling chain on an explicit
-// stack, in the order and with the counters a recursive walk of the chains
-// would have.
+// The three walks below run on explicit stacks in the order of a recursion
+// over the sibling chains: a node, its left chain, its right chain, then its
+// next sibling. The stack holds what is still to do as "the right chain of
+// n" or "the siblings after n", read when it is taken, and the nesting depth
+// of the chain, which stands for the recursion's counters.
+namespace {
+enum class Then : std::uint8_t { RightOf, NextOf };
+}
 
 void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
-    struct Chain {
-        TreeNode* x;             // the current node of the chain
-        std::uint32_t c;         // the next working number
-        std::uint32_t clauses;   // CASE and ELSEIF nodes seen
-        std::uint8_t step;       // 0: x itself, 1: its right child, 2: the next sibling
+    struct Pending {
+        TreeNode* n;
+        std::uint32_t c;        // the chain's next working number
+        std::uint32_t clauses;  // CASE and ELSEIF nodes of the chain so far
+        std::int32_t depth;     // nesting of the chain, 1 for the first
+        Then then;
     };
-    std::vector<Chain> stack;
-    auto enter = [&](TreeNode* n, std::uint32_t c) {
-        if (maxDecorateTree > 0 && ++decorateCount > maxDecorateTree) reportTooComplex();
-        if (++walkDepth > kMaxWalkDepth) reportTooComplex();
-        stack.push_back({n, c, 0, 0});
+    std::vector<Pending> stack;
+    stack.reserve(64);
+    std::int32_t const baseCount = decorateCount;
+    std::int32_t const baseDepth = walkDepth;
+    // The counters as a recursion would have them inside a chain, and on
+    // entering one.
+    auto at = [&](std::int32_t depth) {
+        if (maxDecorateTree > 0) decorateCount = baseCount + depth;
+        walkDepth = baseDepth + depth;
     };
-    enter(node, first);
-    while (!stack.empty()) {
-        Chain& f = stack.back();
-        TreeNode* x = f.x;
+    auto enter = [&](std::int32_t depth) {
+        if (maxDecorateTree > 0) {
+            decorateCount = baseCount + depth;
+            if (decorateCount > maxDecorateTree) {
+                walkDepth = baseDepth + depth - 1;
+                reportTooComplex();
+            }
+        }
+        walkDepth = baseDepth + depth;
+        if (walkDepth > kMaxWalkDepth) reportTooComplex();
+    };
+    TreeNode* x = node;
+    std::uint32_t c = first;
+    std::uint32_t clauses = 0;
+    std::int32_t depth = 1;
+    enter(depth);
+    for (;;) {
         if (isNull(x)) {
+            if (stack.empty()) break;
+            Pending const p = stack.back();
             stack.pop_back();
-            --walkDepth;
-            if (maxDecorateTree > 0 && --decorateCount < 0) throw ca::utils::FatalInternalException();
+            c = p.c;
+            if (p.then == Then::RightOf) {
+                x = p.n->getRight();
+                clauses = 0;
+                depth = p.depth + 1;
+                enter(depth);
+            } else {
+                x = p.n->getNext();
+                clauses = p.clauses;
+                depth = p.depth;
+            }
             continue;
         }
-        if (f.step == 0) {
-            prefetchNode(x->getNext());
-            prefetchNode(x->getRight());
-            x->serial = f.c++;
-            if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
-                if (++f.clauses > kMaxClausesInChain) reportTooComplex();
-            }
-            if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
-                ++f.c;
-                bool const second = x->alternateText.size() != 0;
-                ca::utils::StringReference const name = second ? x->alternateText : x->text;
-                std::size_t lastDot = name.view().rfind(u'.');
-                std::size_t const offset = lastDot == std::u16string_view::npos ? 0 : lastDot + 1;
-                std::size_t const length = name.size() - offset;
-                if (length > kMaxNameLength) {
-                    std::size_t const cut = length - kMaxNameLength;
-                    auto shorten = [cut](ca::utils::StringReference& view) {
-                        std::size_t const n = view.size() > cut ? view.size() - cut : 0;
-                        view = ca::utils::StringReference(view.data(), n);
-                    };
-                    if (second) shorten(x->alternateText);
-                    shorten(x->text);
-                    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, lngnmId(), u"63");
-                    if (item)
-                        out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset),
-                                    kMaxNameLength);
-                }
-            }
-            f.step = 1;
-            if (!isNull(x->getLeft())) {
-                enter(x->getLeft(), f.c);
-                continue;
+        prefetchNode(x->getNext());
+        prefetchNode(x->getRight());
+        x->serial = c++;
+        if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
+            if (++clauses > kMaxClausesInChain) {
+                at(depth);
+                reportTooComplex();
             }
         }
-        if (f.step == 1) {
-            f.step = 2;
-            if (!isNull(x->getRight())) {
-                enter(x->getRight(), f.c);
-                continue;
+        if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
+            ++c;
+            bool const second = x->alternateText.size() != 0;
+            ca::utils::StringReference const name = second ? x->alternateText : x->text;
+            std::size_t lastDot = name.view().rfind(u'.');
+            std::size_t const offset = lastDot == std::u16string_view::npos ? 0 : lastDot + 1;
+            std::size_t const length = name.size() - offset;
+            if (length > kMaxNameLength) {
+                std::size_t const cut = length - kMaxNameLength;
+                auto shorten = [cut](ca::utils::StringReference& view) {
+                    std::size_t const n = view.size() > cut ? view.size() - cut : 0;
+                    view = ca::utils::StringReference(view.data(), n);
+                };
+                if (second) shorten(x->alternateText);
+                shorten(x->text);
+                auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, lngnmId(), u"63");
+                if (item)
+                    out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset), kMaxNameLength);
             }
         }
-        f.x = x->getNext();
-        f.step = 0;
+        if (!isNull(x->getNext())) stack.push_back({x, c, clauses, depth, Then::NextOf});
+        if (!isNull(x->getRight())) stack.push_back({x, c, clauses, depth, Then::RightOf});
+        if (!isNull(x->getLeft())) {
+            x = x->getLeft();
+            clauses = 0;
+            ++depth;
+            enter(depth);
+        } else {
+            x = nullNode();
+        }
     }
+    if (maxDecorateTree > 0) decorateCount = baseCount;
+    walkDepth = baseDepth;
 }
 
 void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
-    struct Chain {
-        TreeNode* x;        // the current node of the chain
-        TreeNode* parent;   // the owner of the chain
-        TreeNode* prev;     // x's back link
-        std::uint8_t step;  // 0: x itself, 1: its right child, 2: the next sibling
+    struct Pending {
+        TreeNode* n;
+        TreeNode* parent;    // the owner of n's chain
+        std::int32_t depth;  // nesting of n's chain, 1 for the first
+        Then then;
     };
-    std::vector<Chain> stack;
-    auto enter = [&](TreeNode* n, TreeNode* owner) {
-        if (maxParentExpression > 0 && ++parentCount > maxParentExpression) reportTooComplex();
-        if (++walkDepth > kMaxWalkDepth) reportTooComplex();
-        stack.push_back({n, owner, owner, 0});
+    std::vector<Pending> stack;
+    stack.reserve(64);
+    std::int32_t const baseCount = parentCount;
+    std::int32_t const baseDepth = walkDepth;
+    auto at = [&](std::int32_t depth) {
+        if (maxParentExpression > 0) parentCount = baseCount + depth;
+        walkDepth = baseDepth + depth;
     };
-    enter(node, parent);
-    while (!stack.empty()) {
-        Chain& f = stack.back();
-        TreeNode* x = f.x;
+    auto enter = [&](std::int32_t depth) {
+        if (maxParentExpression > 0) {
+            parentCount = baseCount + depth;
+            if (parentCount > maxParentExpression) {
+                walkDepth = baseDepth + depth - 1;
+                reportTooComplex();
+            }
+        }
+        walkDepth = baseDepth + depth;
+        if (walkDepth > kMaxWalkDepth) reportTooComplex();
+    };
+    TreeNode* x = node;
+    TreeNode* owner = parent;
+    TreeNode* prev = parent;
+    std::int32_t depth = 1;
+    enter(depth);
+    for (;;) {
         if (isNull(x)) {
+            if (stack.empty()) break;
+            Pending const p = stack.back();
             stack.pop_back();
-            --walkDepth;
-            if (maxParentExpression > 0 && --parentCount < 0) throw ca::utils::FatalInternalException();
+            prev = p.n;
+            if (p.then == Then::RightOf) {
+                x = p.n->getRight();
+                owner = p.n;
+                depth = p.depth + 1;
+                enter(depth);
+            } else {
+                x = p.n->getNext();
+                owner = p.parent;
+                depth = p.depth;
+            }
             continue;
         }
-        if (f.step == 0) {
-            prefetchNode(x->getNext());
-            prefetchNode(x->getRight());
-            if (!isNull(x->backLink)) throw ca::utils::FatalInternalException();
-            x->setParent(f.parent);
-            x->backLink = f.prev;
-            f.step = 1;
-            if (!isNull(x->getLeft())) {
-                enter(x->getLeft(), x);
-                continue;
-            }
+        prefetchNode(x->getNext());
+        prefetchNode(x->getRight());
+        if (!isNull(x->backLink)) {
+            at(depth);
+            throw ca::utils::FatalInternalException();
         }
-        if (f.step == 1) {
-            f.step = 2;
-            if (!isNull(x->getRight())) {
-                enter(x->getRight(), x);
-                continue;
-            }
+        x->setParent(owner);
+        x->backLink = prev;
+        if (!isNull(x->getNext())) stack.push_back({x, owner, depth, Then::NextOf});
+        if (!isNull(x->getRight())) stack.push_back({x, owner, depth, Then::RightOf});
+        if (!isNull(x->getLeft())) {
+            owner = x;
+            prev = x;
+            x = x->getLeft();
+            ++depth;
+            enter(depth);
+        } else {
+            x = nullNode();
         }
-        f.prev = x;
-        f.x = x->getNext();
-        f.step = 0;
     }
+    if (maxParentExpression > 0) parentCount = baseCount;
+    walkDepth = baseDepth;
 }
 
 void VLNT::classifyCallsAndIndexing(TreeNode* node) {
@@ -169,94 +226,84 @@ void VLNT::classifyCallsAndIndexing(TreeNode* node) {
         std::uint32_t const s = id->getValue();
         return s < symbols->getRecordCount() ? symbols->getRecord(s).clue : ca::core::clue::Err;
     };
-    struct Chain {
-        TreeNode* x;             // the current node of the chain
-        bool started;            // x is classified, its first child chain visited
-        bool rightPending;       // x's right child chain is still to visit
+    struct Pending {
+        TreeNode* n;
+        Then then;
     };
-    std::vector<Chain> stack;
-    stack.push_back({node, false, false});
-    while (!stack.empty()) {
-        Chain& f = stack.back();
-        if (isNull(f.x)) {
+    std::vector<Pending> stack;
+    stack.reserve(64);
+    TreeNode* x = node;
+    for (;;) {
+        if (isNull(x)) {
+            if (stack.empty()) break;
+            Pending const p = stack.back();
             stack.pop_back();
+            x = p.then == Then::RightOf ? p.n->getRight() : p.n->getNext();
             continue;
         }
-        if (!f.started) {
-            f.started = true;
-            TreeNode* x = f.x;
-            prefetchNode(x->getNext());
-            prefetchNode(x->getRight());
-            // The chain to visit first; the right chain follows when rightPending.
-            TreeNode* first = nullNode();
-            switch (x->getKind()) {
-            case TKIND::FUNCTION:
-                first = x->getRight();
-                break;
-            case TKIND::LP: {
-                TreeNode* base = x->getLeft();
-                if (base->is(TKIND::ATBASE)) {
-                    x->setKind(TKIND::CALL);
-                    first = x->getLeft();
-                    f.rightPending = true;
-                } else if (base->is(TKIND::ID)) {
-                    auto const c = clueOf(base);
-                    if (isClueFunction(c))
-                        x->setKind(TKIND::CALL);
-                    else if (isClueVariable(c))
-                        x->setKind(TKIND::SUBSCR);
-                    first = x->getRight();
-                } else {
-                    x->setKind(TKIND::SUBSCR);
-                    first = x->getLeft();
-                    f.rightPending = true;
-                }
-                break;
-            }
-            case TKIND::AT:
-            case TKIND::CHARVECTOR:
-            case TKIND::PROTO:
-            case TKIND::PROPTYPEDECL:
-                break;
-            case TKIND::DOTLP:
-            case TKIND::CALL:
-            case TKIND::DCALL:
-                if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
-                f.rightPending = true;
-                break;
-            case TKIND::DOT:
-                if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
-                break;
-            case TKIND::ID:
-                if (isClueFunction(clueOf(x))) f.x = wrapInCall(x);
-                break;
-            case TKIND::ATBASE: {
-                TreeNode* p = x->getParent();
-                bool const inCall = p->is(TKIND::CALL);
-                bool const assigned = p->is(TKIND::EQUALS) && p->getLeft() == x;
-                if (!inCall && !assigned) f.x = wrapInCall(x);
-                break;
-            }
-            default:
+        prefetchNode(x->getNext());
+        prefetchNode(x->getRight());
+        // The chain to visit first, and whether the right chain follows.
+        TreeNode* first = nullNode();
+        bool right = false;
+        switch (x->getKind()) {
+        case TKIND::FUNCTION:
+            first = x->getRight();
+            break;
+        case TKIND::LP: {
+            TreeNode* base = x->getLeft();
+            if (base->is(TKIND::ATBASE)) {
+                x->setKind(TKIND::CALL);
                 first = x->getLeft();
-                f.rightPending = true;
-                break;
+                right = true;
+            } else if (base->is(TKIND::ID)) {
+                auto const c = clueOf(base);
+                if (isClueFunction(c))
+                    x->setKind(TKIND::CALL);
+                else if (isClueVariable(c))
+                    x->setKind(TKIND::SUBSCR);
+                first = x->getRight();
+            } else {
+                x->setKind(TKIND::SUBSCR);
+                first = x->getLeft();
+                right = true;
             }
-            if (!isNull(first)) {
-                stack.push_back({first, false, false});
-                continue;
-            }
+            break;
         }
-        if (f.rightPending) {
-            f.rightPending = false;
-            TreeNode* right = f.x->getRight();
-            if (!isNull(right)) {
-                stack.push_back({right, false, false});
-                continue;
-            }
+        case TKIND::AT:
+        case TKIND::CHARVECTOR:
+        case TKIND::PROTO:
+        case TKIND::PROPTYPEDECL:
+            break;
+        case TKIND::DOTLP:
+        case TKIND::CALL:
+        case TKIND::DCALL:
+            if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
+            right = true;
+            break;
+        case TKIND::DOT:
+            if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
+            break;
+        case TKIND::ID:
+            if (isClueFunction(clueOf(x))) x = wrapInCall(x);
+            break;
+        case TKIND::ATBASE: {
+            TreeNode* p = x->getParent();
+            bool const inCall = p->is(TKIND::CALL);
+            bool const assigned = p->is(TKIND::EQUALS) && p->getLeft() == x;
+            if (!inCall && !assigned) x = wrapInCall(x);
+            break;
         }
-        f.x = f.x->getNext();
-        f.started = false;
+        default:
+            first = x->getLeft();
+            right = true;
+            break;
+        }
+        // A null link stays null while the chains below x are classified:
+        // wrapping only replaces links that point at a node.
+        if (!isNull(x->getNext())) stack.push_back({x, Then::NextOf});
+        if (right && !isNull(x->getRight())) stack.push_back({x, Then::RightOf});
+        x = first;
     }
 }
 

@@ -43,27 +43,35 @@ void NodeNumbering::number(TreeNode* root) {
 // stack holds the chains still to walk, the next one last.
 void NodeNumbering::walk(TreeNode* node) {
     stack_.clear();
-    stack_.push_back(node);
-    while (!stack_.empty()) {
-        TreeNode* x = stack_.back();
-        stack_.pop_back();
-        if (isNull(x)) continue;
+    TreeNode* x = node;
+    for (;;) {
+        if (isNull(x)) {
+            if (stack_.empty()) break;
+            x = stack_.back();
+            stack_.pop_back();
+            continue;
+        }
         prefetchNode(x->getNext());
         prefetchNode(x->getRight());
-        stack_.push_back(x->getNext());
+        TreeNode* const next = x->getNext();
         if (x->is(TKIND::JOIN)) {
-            if (x->serial == kTaken) continue;
+            if (x->serial == kTaken) {
+                x = next;
+                continue;
+            }
             if (x->serial == 0) throw ca::utils::FatalInternalException();
             x->serial = kTaken;
             joins_.push_back(x);
+            if (!isNull(next)) stack_.push_back(next);
             if (x->getRight()->is(TKIND::JOIN)) stack_.push_back(x->getRight());
-            if (x->getLeft()->is(TKIND::JOIN)) stack_.push_back(x->getLeft());
+            x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
             x->serial = static_cast<std::uint32_t>(table.size());
             table.push_back(x);
+            if (!isNull(next)) stack_.push_back(next);
             if (x->getDefinition()->is(TKIND::JOIN)) stack_.push_back(x->getDefinition());
-            stack_.push_back(x->getRight());
-            stack_.push_back(x->getLeft());
+            if (!isNull(x->getRight())) stack_.push_back(x->getRight());
+            x = x->getLeft();
         }
     }
 }

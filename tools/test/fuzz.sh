@@ -21,7 +21,7 @@ ulimit -s 1024
 # scheduling runs about three times as many inputs.
 set +e
 "$BUILD/bin/fuzz_pipeline" -max_total_time="$SECONDS_TO_RUN" -timeout=30 -max_len=8192 -entropic=0 \
-    -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$seeds"
+    -dict="$SRC/tests/fuzz/velmor.dict" -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$seeds"
 status=$?
 set -e
 if [ "$status" != 0 ]; then
