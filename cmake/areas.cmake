@@ -93,6 +93,16 @@ foreach(name ${VLINT_AREA_NAMES})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLINT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
 
+# Annotated fixtures: tests/fixtures/*.cpp run each fixture folder through
+# the whole analyzer.
+file(GLOB fixture_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/*.cpp)
+add_executable(test_fixtures ${fixture_srcs})
+target_compile_options(test_fixtures PRIVATE ${VLINT_WARNINGS})
+target_include_directories(test_fixtures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(test_fixtures PRIVATE VLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(test_fixtures PRIVATE vlint_all GTest::gtest_main)
+add_test(NAME fixtures COMMAND test_fixtures)
+
 # Command-line tests: tests/cli/*.sh run against the built binary.
 file(GLOB cli_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.sh)
 foreach(t ${cli_tests})
@@ -113,5 +123,8 @@ if(VLINT_BENCH)
     target_link_libraries(bench_${bn} PRIVATE vlint_all benchmark::benchmark)
     list(APPEND VLINT_BENCHES bench_${bn})
   endforeach()
+  # The whole-tree benchmark runs the command line.
+  target_compile_definitions(bench_whole_tree PRIVATE VLINT_CLI_PATH="$<TARGET_FILE:vlint_cli>")
+  add_dependencies(bench_whole_tree vlint_cli)
   add_custom_target(benches DEPENDS ${VLINT_BENCHES})
 endif()

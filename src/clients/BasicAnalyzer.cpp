@@ -1,6 +1,7 @@
 #include "clients/BasicAnalyzer.hpp"
 
 #include "driver/VLNT.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 
 namespace zizudavirudo {
@@ -40,8 +41,7 @@ BasicTree BasicAnalyzer::constructTree() {
                                                  engine_->getLineColumnMap(), engine_->getCodeManager(),
                                                  engine_->getSymbolTable(), &failed);
     if (failed) {
-        static ca::astapi::StringId const quit(u"QUIT");
-        auto item = ca::messaging::makeBuiltinMessageItem(engine_->getDictionary(), quit);
+        auto item = ca::messaging::makeBuiltinMessageItem(engine_->getDictionary(), ca::ids::msg::QUIT());
         if (item) engine_->getMSG_OUT().addItemAtBeginning(std::move(item));
     }
     return BasicTree(std::move(nodes), engine_->hasDiscardedParse());

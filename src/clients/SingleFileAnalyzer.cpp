@@ -2,6 +2,7 @@
 
 #include "clients/AnalysisImpl.hpp"
 #include "driver/VLNT.hpp"
+#include "messageids/MessageIds.hpp"
 
 namespace ca::clients {
 
@@ -55,8 +56,8 @@ std::shared_ptr<ca::Analysis> SingleFileAnalyzer::analyzeParsableCode(ca::CodeIn
     ca::AnalysisOptions const options;
     MessageDictionary& dictionary = engine_->getDictionary();
     dictionary.disableAllMessages();
-    dictionary.setEnabledStateByGroupId(u"SYNTAX", true);
-    dictionary.setEnabledStateByGroupId(u"INTRN", true);
+    dictionary.setEnabledStateByGroupId(ca::ids::group::SYNTAX().getString(), true);
+    dictionary.setEnabledStateByGroupId(ca::ids::group::INTRN().getString(), true);
     engine_->getMSG_OUT().setIgnorePragmas(true);
     std::shared_ptr<ca::Analysis> result;
     try {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/VLNT.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "platform/base/Exception.hpp"
 
@@ -12,11 +13,6 @@ using ca::core::nullNode;
 using ca::core::TreeNode;
 
 namespace {
-
-ca::astapi::StringId const& lngnmId() {
-    static ca::astapi::StringId const id(u"LNGNM");
-    return id;
-}
 
 // Asks for the cache lines of a node a walk reaches later; the walks are
 // bound by memory latency, not by their own work.
@@ -128,7 +124,7 @@ void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
                 };
                 if (second) shorten(x->alternateText);
                 shorten(x->text);
-                auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, lngnmId(), u"63");
+                auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::ids::msg::LNGNM(), u"63");
                 if (item)
                     out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset), kMaxNameLength);
             }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/VLNT.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/ConfigText.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ void VLNT::applyConfigOptions(ca::AnalysisOptions const& options) {
     std::vector<std::u16string> const words = pendingOptionWords;
     for (std::u16string const& word : words) {
         if (word.empty() || word[0] != u'-') continue;
-        if (!processOption(word, true)) reportForFile(u"BDOPT", word);
+        if (!processOption(word, true)) reportForFile(ca::ids::msg::BDOPT(), word);
     }
 }
 
@@ -54,7 +55,7 @@ void VLNT::applyNumericLimit(std::u16string const& word, std::size_t prefixLengt
     if (v)
         limit = *v;
     else
-        reportForFile(u"BDOPT", word);
+        reportForFile(ca::ids::msg::BDOPT(), word);
 }
 
 void VLNT::writeMessageListing(bool includeInternalGroups) {
@@ -138,6 +139,6 @@ std::int32_t VLNT::applyConfigText(std::u16string const& text) {
     ca::messaging::ConfigResult const result = ca::messaging::processConfigText(text);
     for (auto const& setting : result.settings)
         if (setting) setting->configureMessageDictionary(&dictionary);
-    if (result.errorLine != 0) reportForFile(u"BDCFGW", result.errorText);
+    if (result.errorLine != 0) reportForFile(ca::ids::msg::BDCFGW(), result.errorText);
     return static_cast<std::int32_t>(result.errorLine);
 }

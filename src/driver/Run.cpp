@@ -3,6 +3,7 @@
 // to file-level messages.
 #include "analyses/flow/TreeErrors.hpp"
 #include "driver/VLNT.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "parsing/DefinitionDiagnostics.hpp"
 #include "parsing/LexicalDiagnostics.hpp"
@@ -57,10 +58,10 @@ void VLNT::runAnalysis(ca::CodeInput const& input) {
     } catch (ca::core::CannotContinueAnalysis const&) {
         failRun();
     } catch (ca::utils::FatalInternalException const&) {
-        reportAtBeginning(u"QUIT");
+        reportAtBeginning(ca::ids::msg::QUIT());
         failRun();
     } catch (ca::core::TooManyNodesAllocatedException const&) {
-        reportAtBeginning(u"MBIG", code.fileName);
+        reportAtBeginning(ca::ids::msg::MBIG(), code.fileName);
         failRun();
     }
 }
@@ -133,8 +134,7 @@ void VLNT::reportFrontEndErrors(ca::messaging::MSG_OUT& target) {
         ca::core::reportSyntaxDiagnostics(syntaxDiagnostics, lexer.getDiagnostics(), target, dictionary, code);
         ca::core::reportDefinitionDiagnostics(symbols->getDefinitionDiagnostics(), target, dictionary);
     } catch (ca::utils::FatalInternalException const&) {
-        static ca::astapi::StringId const quit(u"QUIT");
-        auto item = ca::messaging::makeBuiltinMessageItem(dictionary, quit);
+        auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::ids::msg::QUIT());
         if (item) target.addItemAtBeginning(std::move(item));
     }
     target.setIncludeUnusedPragmas(!parseDiscarded);

@@ -11,6 +11,7 @@ using ca::core::TreeNode;
 
 void VLNT::runAnalysisStages() {
     if (!vcosQuery) throw ca::utils::FatalInternalException();
+    ca::stage::StageContext context = getStageContext();
     {
         ca::astapi::Timer timer("Id Use");
         idUseAnalysis = std::make_shared<ca::nameresolution::IdUseAnalysis>(root);
@@ -38,16 +39,16 @@ void VLNT::runAnalysisStages() {
         bool const codegen = (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) &&
                              analysisOptions.isCodeGen();
         for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
-            markReachableStatements(*this, n, n->getNext());
+            markReachableStatements(context, n, n->getNext());
             if (codegen) {
                 if (n->is(TKIND::FUNCTION))
                     symbols->markExtrinsicSymbols(n->getRight(), n->getLeft()->getRight()->getLeft()->getValue());
                 else if (n->is(TKIND::CLASSDEF))
                     symbols->markExtrinsicSymbols(n->getRight(), 0);
             }
-            if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) analyzeFunctionUseDef(*this, n);
+            if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) analyzeFunctionUseDef(context, n);
         }
-        analyzeTopLevelUseDef(*this, root);
+        analyzeTopLevelUseDef(context, root);
     }
     {
         ca::astapi::Timer timer("Reachability After Usedef Analysis");
@@ -56,7 +57,7 @@ void VLNT::runAnalysisStages() {
     numberNodes();
     {
         ca::astapi::Timer timer("Type Analysis");
-        inferTypes(*this, root);
+        inferTypes(context, root);
     }
     {
         ca::astapi::Timer timer("VCOS Analysis");
@@ -65,15 +66,28 @@ void VLNT::runAnalysisStages() {
     }
     {
         ca::astapi::Timer timer("Linting");
-        lintStatements(*this, root);
-        if (!parforLoops.empty()) runParforAnalyses(*this);
-        lintUseSet(*this);
+        lintStatements(context, root);
+        if (!parforLoops.empty()) runParforAnalyses(context);
+        lintUseSet(context);
     }
     dump_a_tree(root);
     {
         ca::astapi::Timer timer("Usedef Messages");
-        reportPreallocation(*this, root);
+        reportPreallocation(context, root);
     }
+}
+
+ca::stage::StageContext VLNT::getStageContext() {
+    return ca::stage::StageContext{
+        root,
+        *symbols,
+        params,
+        pool,
+        ca::stage::Analyses{idUseAnalysis, contextAnalysis, reachabilityAnalysis, vcosAnalysis},
+        out,
+        dictionary,
+        ca::stage::Switches{testHarness, embeddedOutputs, maxDepthExpression},
+        ca::stage::WorkState{depthCount, nextJoinSerial, lastTypeChange, currentClassdef, parforLoops, useDefTables}};
 }
 
 void VLNT::numberNodes() {

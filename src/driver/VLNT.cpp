@@ -11,13 +11,6 @@
 using ca::core::isNull;
 using ca::core::TreeNode;
 
-std::int32_t callArgumentCount(TreeNode const* node) {
-    if (!node->is(TKIND::CALL) && !node->is(TKIND::DCALL)) return -1;
-    std::int32_t n = 0;
-    for (TreeNode const* a = node->getRight(); !isNull(a); a = a->getNext()) ++n;
-    return n;
-}
-
 VLNT::VLNT(ca::messaging::IO* output)
     : parser(&code, &lexer, &lineColumns, &pool, &languageOptions),
       pool(&code, &lineColumns),
@@ -109,24 +102,19 @@ std::vector<TreeNode*> VLNT::getNodeRange() const {
     return std::vector<TreeNode*>(nodeTable.begin(), nodeTable.begin() + std::min<std::size_t>(n, nodeTable.size()));
 }
 
-void VLNT::reportForFile(char16_t const* id, std::u16string const& hole) {
-    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::astapi::StringId(id), hole);
+void VLNT::reportForFile(ca::astapi::StringId const& id, std::u16string const& hole) {
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, id, hole);
     if (item) out.addItemForFile(std::move(item));
 }
 
-void VLNT::reportAtBeginning(char16_t const* id) {
-    auto item = ca::messaging::makeBuiltinMessageItem(dictionary, ca::astapi::StringId(id));
-    if (item) out.addItemAtBeginning(std::move(item));
-}
-
-void VLNT::reportAtBeginning(char16_t const* id, std::u16string const& hole) {
-    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::astapi::StringId(id), hole);
-    if (item) out.addItemAtBeginning(std::move(item));
-}
-
-void VLNT::reportTooComplex() {
-    static ca::astapi::StringId const id(u"MXASET");
+void VLNT::reportAtBeginning(ca::astapi::StringId const& id) {
     auto item = ca::messaging::makeBuiltinMessageItem(dictionary, id);
     if (item) out.addItemAtBeginning(std::move(item));
-    throw ca::core::CannotContinueAnalysis();
 }
+
+void VLNT::reportAtBeginning(ca::astapi::StringId const& id, std::u16string const& hole) {
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, id, hole);
+    if (item) out.addItemAtBeginning(std::move(item));
+}
+
+void VLNT::reportTooComplex() { ca::stage::reportTooComplex(out, dictionary); }

@@ -11,8 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <boost/unordered_map.hpp>
-
 #include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "clients/Options.hpp"
@@ -20,6 +18,7 @@
 #include "core/ParamNameList.hpp"
 #include "core/TreeNode.hpp"
 #include "core/TreeNodePool.hpp"
+#include "lint/CallQueries.hpp"
 #include "lint/Lint.hpp"
 #include "messagegen/MessagingRules.hpp"
 #include "messaging/IO.hpp"
@@ -37,15 +36,11 @@
 #include "platform/analysis/LanguageOptions.hpp"
 #include "platform/base/LineColumnMap.hpp"
 #include "platform/base/SourceRange.hpp"
+#include "platform/base/StringId.hpp"
 #include "rulesystem/RuleSystem.hpp"
+#include "stage/StageContext.hpp"
 #include "vcos/VcosAnalysis.hpp"
 #include "vcos/VcosQuery.hpp"
-
-// Whether a member reference on a base of this data type may call code.
-bool isCallableBaseType(ca::core::DataType type);
-
-// Number of arguments of a CALL or DCALL node; -1 for any other node.
-std::int32_t callArgumentCount(ca::core::TreeNode const* node);
 
 class VLNT {
 public:
@@ -125,7 +120,11 @@ public:
     TreeNode* wrapInCall(TreeNode* node);
     void markColonIndexing();
 
-    // Engine checks for the lint stage.
+    // What the stages read and write of this engine; valid while the engine
+    // lives.
+    ca::stage::StageContext getStageContext();
+
+    // Engine checks for the lint stage (the lint area implements them).
     bool mayCallFunction(TreeNode const* node);
     bool redefinesIndexing(TreeNode const* node, std::shared_ptr<ca::vcos::VcosAnalysis> vcos,
                            ca::core::SymbolTable const& table);
@@ -201,14 +200,16 @@ public:
 private:
     // The working state of the use-definition stage; the engine only makes
     // and drops it.
-    using WorkTable = boost::unordered_map<TreeNode const*, TreeNode*>;
+    using WorkTable = ca::stage::UseDefTable;
 
     void failRun();
     void applyNumericLimit(std::u16string const& word, std::size_t prefixLength, std::int32_t& limit);
     void writeMessageListing(bool includeInternalGroups);
-    void reportForFile(char16_t const* id, std::u16string const& hole);
-    void reportAtBeginning(char16_t const* id);
-    void reportAtBeginning(char16_t const* id, std::u16string const& hole);
+    // The built-in message id (an accessor of messageids/MessageIds.hpp),
+    // for the whole file or first; nothing when the catalogue lacks it.
+    void reportForFile(ca::astapi::StringId const& id, std::u16string const& hole);
+    void reportAtBeginning(ca::astapi::StringId const& id);
+    void reportAtBeginning(ca::astapi::StringId const& id, std::u16string const& hole);
 
     // Members, in declaration order.
     MessageDictionary dictionary;
@@ -263,6 +264,6 @@ private:
     TreeNode* lastTypeChange = ca::core::nullNode();
     ca::core::ParamNameList params;
     TreeNode* currentClassdef = nullptr;
-    WorkTable useDefTables[4];
+    WorkTable useDefTables[ca::stage::kUseDefTableCount];
     std::int32_t walkDepth = 0;  // current depth of the guarded walks
 };

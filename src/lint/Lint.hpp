@@ -5,10 +5,11 @@
 #include "core/TreeNode.hpp"
 #include "core/WideStream.hpp"
 
-class VLNT;
-
 namespace ca::core {
 class SymbolTable;
+}
+namespace ca::stage {
+struct StageContext;
 }
 
 // One parfor loop found by the loop checks, with its variables.
@@ -23,12 +24,12 @@ private:
 
 // Sets use flags on the identifiers of the node and its following siblings
 // up to stop (excluded), skipping unreached statements.
-void markReachableStatements(VLNT& engine, ca::core::TreeNode* node, ca::core::TreeNode* stop);
-// The statement checks; fills the engine's parfor list.
-void lintStatements(VLNT& engine, ca::core::TreeNode* root);
-// The parfor analysis of every loop in the engine's parfor list.
-void runParforAnalyses(VLNT& engine);
+void markReachableStatements(ca::stage::StageContext& context, ca::core::TreeNode* node, ca::core::TreeNode* stop);
+// The statement checks; fills the context's parfor list.
+void lintStatements(ca::stage::StageContext& context, ca::core::TreeNode* root);
+// The parfor analysis of every loop in the context's parfor list.
+void runParforAnalyses(ca::stage::StageContext& context);
 // The use and set checks over the symbol records.
-void lintUseSet(VLNT& engine);
+void lintUseSet(ca::stage::StageContext& context);
 // The debug text of one parfor loop.
 void dumpParforLoop(VLPFOR const& loop, ca::core::WideStream& out, ca::core::SymbolTable const& symbols);

@@ -1,7 +1,8 @@
 #include "messaging/MessageDictionary.hpp"
 
 #include <algorithm>
-#include <array>
+
+#include "messageids/MessageIds.hpp"
 
 namespace {
 
@@ -137,14 +138,15 @@ MessageDictionary::MemberRange MessageDictionary::getMessagesInGroup(const IGrou
 }
 
 bool MessageDictionary::isPublicGroup(const std::u16string& groupId) const {
-    static const std::array<std::u16string, 3> nonPublic{u"INTRN", u"INTER", u"MINFO"};
-    return std::find(nonPublic.begin(), nonPublic.end(), groupId) == nonPublic.end();
+    namespace group = ca::ids::group;
+    return groupId != group::INTRN().getString() && groupId != group::INTER().getString() &&
+           groupId != group::MINFO().getString();
 }
 
 bool MessageDictionary::isPublicMessage(const std::u16string& messageId) const {
     const IMessageDescriptor* d = getBuiltinMessage(ca::astapi::StringId(messageId));
     if (!d) return true;
-    if (messageId == u"MSNU") return false;
+    if (messageId == ca::ids::msg::MSNU().getString()) return false;
     if (!d->canBeDisabled()) return false;
     return isPublicGroup(d->getGroupId());
 }

@@ -4,6 +4,7 @@
 
 #include "core/CodeManager.hpp"
 #include "core/Loggers.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/MessageDictionary.hpp"
 #include "messaging/PragmaChecker.hpp"
 #include "parsing/Lexer.hpp"
@@ -59,7 +60,15 @@ MessageStore::MessageStore(PragmaChecker* checker, IO* output, const ca::core::L
 MessageStore::~MessageStore() = default;
 
 void MessageStore::reset() {
-    for (auto& b : blocks_) b.reset();
+    // The first blocks are emptied and kept for the next file.
+    for (std::uint32_t b = 0; b < kMaxBlocks && blocks_[b]; ++b) {
+        if (b >= kRetainedBlocks) {
+            blocks_[b].reset();
+            continue;
+        }
+        MessageRecord* const first = blocks_[b].get();
+        for (MessageRecord* r = first; r != first + kRecordsPerBlock; ++r) *r = MessageRecord{};
+    }
     blockCount_ = 0;
     beginmess_ = prevmess_ = nextFree_ = blockEnd_ = nullptr;
 }
@@ -70,7 +79,7 @@ MessageRecord* MessageStore::newRecord() {
         blockCount_ = kOverflow;
         return nullptr;
     }
-    blocks_[blockCount_] = std::make_unique<MessageRecord[]>(kRecordsPerBlock);
+    if (!blocks_[blockCount_]) blocks_[blockCount_] = std::make_unique<MessageRecord[]>(kRecordsPerBlock);
     MessageRecord* first = blocks_[blockCount_].get();
     ++blockCount_;
     blockEnd_ = first + kRecordsPerBlock - 1;
@@ -305,8 +314,8 @@ void MessageStore::flush() {
         output_->addMessage(*r->item, positionTriple(*r), r->suppressionState);
     }
     if (blockCount_ == kOverflow) {
-        static const ca::astapi::StringId tmmsg(u"TMMSG");
-        if (const IMessageDescriptor* d = dictionary_ ? dictionary_->getBuiltinMessage(tmmsg) : nullptr) {
+        const IMessageDescriptor* d = dictionary_ ? dictionary_->getBuiltinMessage(ca::ids::msg::TMMSG()) : nullptr;
+        if (d) {
             output_->addMessage(MessageItem(d), {1, 1, 1}, 0);
         }
         throw TooManyMessagesGenerated();

@@ -1,6 +1,7 @@
 #include "messaging/PragmaChecker.hpp"
 
 #include "core/CodeManager.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "messaging/MessageDictionary.hpp"
 #include "parsing/MessagePragmas.hpp"
@@ -15,18 +16,9 @@ namespace ca::messaging {
 
 namespace {
 
-const ca::astapi::StringId& msnu() {
-    static const ca::astapi::StringId id(u"MSNU");
-    return id;
-}
-const ca::astapi::StringId& msne() {
-    static const ca::astapi::StringId id(u"MSNE");
-    return id;
-}
-const ca::astapi::StringId& msnuf() {
-    static const ca::astapi::StringId id(u"MSNUf");
-    return id;
-}
+const ca::astapi::StringId& msnu() { return ca::ids::msg::MSNU(); }
+const ca::astapi::StringId& msne() { return ca::ids::msg::MSNE(); }
+const ca::astapi::StringId& msnuf() { return ca::ids::fix::MSNUf(); }
 
 }  // namespace
 
@@ -44,7 +36,7 @@ bool PragmaChecker::isSuppressedForFile(const IMessageDescriptor& d) const {
 }
 
 bool PragmaChecker::isSuppressedByPragma(const IMessageDescriptor& d, std::uint32_t position) {
-    if (d.getSuppressionID() == u"MSNU") return false;
+    if (d.getSuppressionID() == msnu().getString()) return false;
     if (ignore_ || !pragmas_) return false;
     const bool byId = d.getDefaultSeverity() == 5;
     auto lookUp = [&](const std::u16string& id) {
@@ -110,7 +102,7 @@ void PragmaChecker::reportUnusedPragma(MSG_OUT& out, const ca::core::LinePragma&
                     itemStart = p + 1;
                     matched = 0;
                     mismatch = false;
-                } else if (c == u'>' || c == 0 || c == u'\n') {
+                } else if (c == u'>' || c == 0 || c == u'\n' || c == u'\r') {  // any line end closes the list
                     if (mismatch || matched != r.id.size()) {
                         listFound = false;
                     } else if (whole) {

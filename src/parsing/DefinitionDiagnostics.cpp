@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/TreeUtils.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "messaging/MessageDictionary.hpp"
@@ -12,14 +13,15 @@ namespace ca::core {
 namespace {
 
 using ca::astapi::StringId;
+namespace msg = ca::ids::msg;
 
 
 constexpr std::uint32_t kCodeCount = 9;
 
 const std::array<StringId, kCodeCount>& messageIds() {
     static const std::array<StringId, kCodeCount> ids = {
-        StringId(u"MFAMB"), StringId(u"FVNST"),   StringId(u"SHVAU"), StringId(u"SHVAI"), StringId(u"GPFST"),
-        StringId(u"REDEFGI"), StringId(u"CLTWO"), StringId(u"REDEFGG"), StringId(u"REDEF"),
+        msg::MFAMB(),   msg::FVNST(), msg::SHVAU(),   msg::SHVAI(), msg::GPFST(),
+        msg::REDEFGI(), msg::CLTWO(), msg::REDEFGG(), msg::REDEF(),
     };
     return ids;
 }

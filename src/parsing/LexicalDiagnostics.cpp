@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "messaging/MessageDictionary.hpp"
@@ -13,30 +14,18 @@ namespace ca::core {
 namespace {
 
 using ca::astapi::StringId;
+namespace msg = ca::ids::msg;
+namespace fix = ca::ids::fix;
 
 const std::array<StringId, kLexicalCodeCount>& messageIds() {
     static const std::array<StringId, kLexicalCodeCount> ids = {
-        StringId(u"BINARYTOOLONG"), StringId(u"DEEPC"),   StringId(u"DEEPN"),   StringId(u"MDEEP"),
-        StringId(u"DEEPS"),         StringId(u"EMTAG"),   StringId(u"HEXTOOLONG"), StringId(u"INBLK"),
-        StringId(u"BADFP"),         StringId(u"BADCT"),   StringId(u"BADHBB"),  StringId(u"BADHBH"),
-        StringId(u"BADCH"),         StringId(u"BADNE"),   StringId(u"RESWD"),   StringId(u"BADSP"),
-        StringId(u"TEXTL"),         StringId(u"BADHBBT"), StringId(u"BADHBHT"), StringId(u"BADOT"),
-        StringId(u"STRIN"),         StringId(u"DOUQT"),
+        msg::BINARYTOOLONG(), msg::DEEPC(), msg::DEEPN(), msg::MDEEP(),
+        msg::DEEPS(), msg::EMTAG(), msg::HEXTOOLONG(), msg::INBLK(),
+        msg::BADFP(), msg::BADCT(), msg::BADHBB(), msg::BADHBH(),
+        msg::BADCH(), msg::BADNE(), msg::RESWD(), msg::BADSP(),
+        msg::TEXTL(), msg::BADHBBT(), msg::BADHBHT(), msg::BADOT(),
+        msg::STRIN(), msg::DOUQT(),
     };
-    return ids;
-}
-
-struct FixIds {
-    StringId emtag{u"EMTAGf"};
-    StringId badct{u"BADCTf"};
-    StringId badne{u"BADNEf"};
-    StringId badotf{u"BADOTf"};
-    StringId badotg{u"BADOTg"};
-    StringId badoth{u"BADOTh"};
-};
-
-const FixIds& fixIds() {
-    static const FixIds ids;
     return ids;
 }
 
@@ -67,7 +56,6 @@ void reportLexerDiagnostics(const std::vector<LexicalDiagnostic>& diagnostics, c
     using ca::messaging::makeBuiltinFixItem;
     using ca::messaging::makeBuiltinMessageItem;
     const auto& ids = messageIds();
-    const FixIds& fixes = fixIds();
     for (const LexicalDiagnostic& d : diagnostics) {
         if (d.code >= kLexicalCodeCount) continue;
         const std::uint32_t start = d.range.start;
@@ -75,23 +63,23 @@ void reportLexerDiagnostics(const std::vector<LexicalDiagnostic>& diagnostics, c
         out.addItem(makeBuiltinMessageItem(dictionary, ids[d.code]), start, end - start + 1);
         switch (d.code) {
             case kLexCodeOldCodegenPragma:
-                out.addItem(makeBuiltinFixItem(dictionary, fixes.emtag));
+                out.addItem(makeBuiltinFixItem(dictionary, fix::EMTAGf()));
                 out.replacePosition(start, end, u"codegen");
                 break;
             case kLexCodeBidiControl:
-                out.addItem(makeBuiltinFixItem(dictionary, fixes.badct));
+                out.addItem(makeBuiltinFixItem(dictionary, fix::BADCTf()));
                 removeBidiControls(out, code, start);
                 break;
             case kLexCodeBadNotEqual:
-                out.addItem(makeBuiltinFixItem(dictionary, fixes.badne));
+                out.addItem(makeBuiltinFixItem(dictionary, fix::BADNEf()));
                 out.replacePosition(start, start, u"~");
                 break;
             case kLexCodeDoubleDot:
-                out.addItem(makeBuiltinFixItem(dictionary, fixes.badotf));
+                out.addItem(makeBuiltinFixItem(dictionary, fix::BADOTf()));
                 out.replacePosition(start + 1, start, u".");
-                out.addItem(makeBuiltinFixItem(dictionary, fixes.badotg));
+                out.addItem(makeBuiltinFixItem(dictionary, fix::BADOTg()));
                 out.replacePosition(start + 1, start + 1, u"");
-                out.addItem(makeBuiltinFixItem(dictionary, fixes.badoth));
+                out.addItem(makeBuiltinFixItem(dictionary, fix::BADOTh()));
                 out.replacePosition(start, start + 1, u"");
                 break;
             default:

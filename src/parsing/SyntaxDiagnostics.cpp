@@ -8,6 +8,7 @@
 #include "core/TextUtils.hpp"
 #include "core/TreeKind.hpp"
 #include "core/TreeUtils.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "messaging/MessageDictionary.hpp"
@@ -44,85 +45,84 @@ enum class Holes : std::uint8_t {
     Text2Line2Text1,  // text(node 2), line(node 2), text(node 1)
 };
 
+// The accessor of a catalogue ID.
+using IdAccessor = const StringId& (*)();
+
 struct CodeRow {
-    const char16_t* message;  // null for the bracket and quoted-name rules
+    IdAccessor message;  // null for the bracket and quoted-name rules
     Placement placement;
     Holes holes;
-    const char16_t* fix;  // the fix that deletes node 1, or the move fix
+    IdAccessor fix;  // the fix that deletes node 1, or the move fix
     char16_t opening;     // the bracket rule's brackets
     char16_t closing;
 };
 
+namespace msg = ca::ids::msg;
+namespace fix = ca::ids::fix;
+
 constexpr CodeRow kRows[kCodeCount] = {
-    /* 0 */ {u"SEPEX", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 1 */ {u"ALIGN", Placement::AtNode, Holes::Line2, nullptr, 0, 0},
-    /* 2 */ {u"CTCH", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 3 */ {u"CLIS", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 4 */ {u"COMNC", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 5 */ {u"COMNL", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 6 */ {u"COMFS", Placement::AtNode, Holes::None, u"NOCOMf", 0, 0},
-    /* 7 */ {u"SEMFU", Placement::AtNode, Holes::None, u"NOCOMf", 0, 0},
-    /* 8 */ {u"DEEPN", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 9 */ {u"NOLHS", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 10 */ {u"NOCOMMA", Placement::AtNode, Holes::None, u"NOCOMf", 0, 0},
-    /* 11 */ {u"NOSEMI", Placement::AtNode, Holes::None, u"NOSEMf", 0, 0},
-    /* 12 */ {u"EOFMI", Placement::BeforeEnd, Holes::None, nullptr, 0, 0},
-    /* 13 */ {u"NOSPC", Placement::AtBeginning, Holes::None, nullptr, 0, 0},
-    /* 14 */ {u"FNDOT", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 15 */ {u"FVSYN", Placement::Token, Holes::None, nullptr, 0, 0},
-    /* 16 */ {u"CLSAT", Placement::Move, Holes::None, u"CLSATf", 0, 0},
-    /* 17 */ {u"SYNEND", Placement::SubtreeRange, Holes::None, nullptr, 0, 0},
-    /* 18 */ {u"FNSWA", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 19 */ {u"SBTMP", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 20 */ {u"MCPLD", Placement::Token, Holes::None, nullptr, 0, 0},
-    /* 21 */ {u"VTPOD", Placement::Move, Holes::None, u"VTPODf", 0, 0},
-    /* 22 */ {u"BADNOT", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 23 */ {u"BADNOTLHS", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 24 */ {u"UNSET", Placement::AtNode, Holes::Text1, nullptr, 0, 0},
-    /* 25 */ {u"ROWLN", Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 0 */ {&msg::SEPEX, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 1 */ {&msg::ALIGN, Placement::AtNode, Holes::Line2, nullptr, 0, 0},
+    /* 2 */ {&msg::CTCH, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 3 */ {&msg::CLIS, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 4 */ {&msg::COMNC, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 5 */ {&msg::COMNL, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 6 */ {&msg::COMFS, Placement::AtNode, Holes::None, &fix::NOCOMf, 0, 0},
+    /* 7 */ {&msg::SEMFU, Placement::AtNode, Holes::None, &fix::NOCOMf, 0, 0},
+    /* 8 */ {&msg::DEEPN, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 9 */ {&msg::NOLHS, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 10 */ {&msg::NOCOMMA, Placement::AtNode, Holes::None, &fix::NOCOMf, 0, 0},
+    /* 11 */ {&msg::NOSEMI, Placement::AtNode, Holes::None, &fix::NOSEMf, 0, 0},
+    /* 12 */ {&msg::EOFMI, Placement::BeforeEnd, Holes::None, nullptr, 0, 0},
+    /* 13 */ {&msg::NOSPC, Placement::AtBeginning, Holes::None, nullptr, 0, 0},
+    /* 14 */ {&msg::FNDOT, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 15 */ {&msg::FVSYN, Placement::Token, Holes::None, nullptr, 0, 0},
+    /* 16 */ {&msg::CLSAT, Placement::Move, Holes::None, &fix::CLSATf, 0, 0},
+    /* 17 */ {&msg::SYNEND, Placement::SubtreeRange, Holes::None, nullptr, 0, 0},
+    /* 18 */ {&msg::FNSWA, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 19 */ {&msg::SBTMP, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 20 */ {&msg::MCPLD, Placement::Token, Holes::None, nullptr, 0, 0},
+    /* 21 */ {&msg::VTPOD, Placement::Move, Holes::None, &fix::VTPODf, 0, 0},
+    /* 22 */ {&msg::BADNOT, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 23 */ {&msg::BADNOTLHS, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 24 */ {&msg::UNSET, Placement::AtNode, Holes::Text1, nullptr, 0, 0},
+    /* 25 */ {&msg::ROWLN, Placement::AtNode, Holes::None, nullptr, 0, 0},
     /* 26 */ {nullptr, Placement::Bracket, Holes::None, nullptr, u'{', u'}'},
-    /* 27 */ {u"ENDCT", Placement::AtNode, Holes::Text1, nullptr, 0, 0},
-    /* 28 */ {u"ENDCT4", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 29 */ {u"ENDCT2", Placement::AtNode, Holes::Text1Line2, nullptr, 0, 0},
-    /* 30 */ {u"ENDCT3", Placement::AtNode, Holes::Text2Line2Text1, nullptr, 0, 0},
+    /* 27 */ {&msg::ENDCT, Placement::AtNode, Holes::Text1, nullptr, 0, 0},
+    /* 28 */ {&msg::ENDCT4, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 29 */ {&msg::ENDCT2, Placement::AtNode, Holes::Text1Line2, nullptr, 0, 0},
+    /* 30 */ {&msg::ENDCT3, Placement::AtNode, Holes::Text2Line2Text1, nullptr, 0, 0},
     /* 31 */ {nullptr, Placement::Bracket, Holes::None, nullptr, u'(', u')'},
     /* 32 */ {nullptr, Placement::Bracket, Holes::None, nullptr, u'[', u']'},
-    /* 33 */ {u"LHROW", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 34 */ {u"NO4LP", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 35 */ {u"FVACI", Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 33 */ {&msg::LHROW, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 34 */ {&msg::NO4LP, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 35 */ {&msg::FVACI, Placement::AtNode, Holes::None, nullptr, 0, 0},
     /* 36 */ {nullptr, Placement::QuotedName, Holes::None, nullptr, 0, 0},
-    /* 37 */ {u"MCATP", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 38 */ {u"SEPEXR", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 39 */ {u"SEMFS", Placement::AtNode, Holes::None, u"NOSEMf", 0, 0},
-    /* 40 */ {u"SEMFU", Placement::AtNode, Holes::None, u"NOSEMf", 0, 0},
-    /* 41 */ {u"FISST", Placement::SubtreeRange, Holes::None, nullptr, 0, 0},
-    /* 42 */ {u"SOFOC", Placement::SubtreeRange, Holes::None, nullptr, 0, 0},
-    /* 43 */ {u"SYNER", Placement::Token, Holes::None, nullptr, 0, 0},
-    /* 44 */ {u"TTOOFEWDIMS", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 45 */ {u"TMSMS", Placement::AtBeginning, Holes::None, nullptr, 0, 0},
-    /* 46 */ {u"TRYNC", Placement::AtNode, Holes::None, nullptr, 0, 0},
-    /* 47 */ {u"TWOCM", Placement::AtNode, Holes::None, u"TWOCMf", 0, 0},
-    /* 48 */ {u"UNRPWR", Placement::PowerRange, Holes::None, nullptr, 0, 0},
-    /* 49 */ {u"EOFER", Placement::AtBeginning, Holes::None, nullptr, 0, 0},
-    /* 50 */ {u"INBLK", Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 37 */ {&msg::MCATP, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 38 */ {&msg::SEPEXR, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 39 */ {&msg::SEMFS, Placement::AtNode, Holes::None, &fix::NOSEMf, 0, 0},
+    /* 40 */ {&msg::SEMFU, Placement::AtNode, Holes::None, &fix::NOSEMf, 0, 0},
+    /* 41 */ {&msg::FISST, Placement::SubtreeRange, Holes::None, nullptr, 0, 0},
+    /* 42 */ {&msg::SOFOC, Placement::SubtreeRange, Holes::None, nullptr, 0, 0},
+    /* 43 */ {&msg::SYNER, Placement::Token, Holes::None, nullptr, 0, 0},
+    /* 44 */ {&msg::TTOOFEWDIMS, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 45 */ {&msg::TMSMS, Placement::AtBeginning, Holes::None, nullptr, 0, 0},
+    /* 46 */ {&msg::TRYNC, Placement::AtNode, Holes::None, nullptr, 0, 0},
+    /* 47 */ {&msg::TWOCM, Placement::AtNode, Holes::None, &fix::TWOCMf, 0, 0},
+    /* 48 */ {&msg::UNRPWR, Placement::PowerRange, Holes::None, nullptr, 0, 0},
+    /* 49 */ {&msg::EOFER, Placement::AtBeginning, Holes::None, nullptr, 0, 0},
+    /* 50 */ {&msg::INBLK, Placement::AtNode, Holes::None, nullptr, 0, 0},
 };
 
-// The interned message and fix IDs of every code, made once.
+// The message and fix IDs of every code, looked up once.
 struct Ids {
     std::array<StringId, kCodeCount> message;
     std::array<StringId, kCodeCount> fix;
-    StringId endpar{u"ENDPAR"};
-    StringId eolpar{u"EOLPAR"};
-    StringId nopar{u"NOPAR"};
-    StringId nopar2{u"NOPAR2"};
-    StringId fvami{u"FVAMI"};
-    StringId fvacs{u"FVACS"};
-    StringId fvacsf{u"FVACSf"};
 
     Ids() {
         for (std::uint32_t c = 0; c < kCodeCount; ++c) {
-            if (kRows[c].message) message[c] = StringId(kRows[c].message);
-            if (kRows[c].fix) fix[c] = StringId(kRows[c].fix);
+            if (kRows[c].message) message[c] = kRows[c].message();
+            if (kRows[c].fix) fix[c] = kRows[c].fix();
         }
     }
 };
@@ -331,15 +331,15 @@ private:
         const std::u16string close(1, closing);
         std::unique_ptr<MessageItem> message;
         if (n1->is(TKIND::YYEOI)) {
-            message = itemWith(ids_.endpar, {getNodeText(n2), close});
+            message = itemWith(msg::ENDPAR(), {getNodeText(n2), close});
         } else if (n1->is(TKIND::EOL)) {
-            message = itemWith(ids_.eolpar, {open, close});
+            message = itemWith(msg::EOLPAR(), {open, close});
         } else if (n1->getPosition().getLine() == n2->getPosition().getLine()) {
-            message = itemWith(ids_.nopar, {open, close, getNodeText(n1)});
+            message = itemWith(msg::NOPAR(), {open, close, getNodeText(n1)});
         } else {
             std::u16string text2 = getNodeText(n2);
             std::u16string text1 = getNodeText(n1);
-            message = itemWith(ids_.nopar2, {text2, close, text1, lineText(n1)});
+            message = itemWith(msg::NOPAR2(), {text2, close, text1, lineText(n1)});
         }
         out_.addItem(std::move(message), n2);
     }
@@ -349,11 +349,11 @@ private:
         const std::u16string_view inner =
             length >= 2 ? n->text.view().substr(1, length - 2) : std::u16string_view{};
         if (!ca::utils::isValidVelmorIdentifier(inner)) {
-            out_.addItem(item(ids_.fvami), n);
+            out_.addItem(item(msg::FVAMI()), n);
             return;
         }
-        out_.addItem(item(ids_.fvacs), n);
-        out_.addItem(ca::messaging::makeBuiltinFixItem(dictionary_, ids_.fvacsf));
+        out_.addItem(item(msg::FVACS()), n);
+        out_.addItem(ca::messaging::makeBuiltinFixItem(dictionary_, fix::FVACSf()));
         out_.replacePosition(n->getPos() + length - 1, n->getPos() + length - 1, u"");
         out_.replacePosition(n->getPos(), n->getPos(), u"");
     }

@@ -9,424 +9,16 @@
 #include "parsing/Grammar.hpp"
 #include "parsing/Parser.hpp"
 #include "parsing/ParserTrace.hpp"
+#include "parsing/ReduceHelpers.hpp"
 #include "platform/base/Exception.hpp"
 
 namespace ca::core {
 
 namespace sym = grammar::sym;
+namespace rules = grammar::rule;
 using ca::utils::FatalInternalException;
-
-namespace {
-
-bool isKind(const TreeNode* n, TKIND k) { return !isNull(n) && n->kind == k; }
-
-bool isCommentElement(const TreeNode* n) {
-    return n->kind == TKIND::COMMENT || n->kind == TKIND::BLKCOM || n->kind == TKIND::CELLMARK;
-}
-
-bool isSeparator(const TreeNode* n) { return n->kind == TKIND::SEMI || n->kind == TKIND::COMMA; }
-
-TreeNode* lastOfChain(TreeNode* n) {
-    if (isNull(n)) return n;
-    while (!isNull(n->next)) n = n->next;
-    return n;
-}
-
-}  // namespace
-
-// ---- list notation ----
-
-TreeNode* Parser::makeList(TreeNode* x) {
-    if (x->kind == TKIND::LIST && !isNull(x)) return x;
-    if (isNull(x)) {
-        TreeNode* l = pool->newNode(TKIND::LIST, 0, 0);
-        l->position = NodePosition(0, lineColumnMap);
-        l->text = {};
-        return l;
-    }
-    return pool->newNode(TKIND::LIST, x, lastOfChain(x), x->getPos());
-}
-
-TreeNode* Parser::append(TreeNode* a, TreeNode* b) {
-    if (!isKind(a, TKIND::LIST)) throw FatalInternalException();
-    if (isNull(b)) return a;
-    TreeNode* first;
-    TreeNode* last;
-    if (b->kind == TKIND::LIST) {
-        if (b->isErrorInList()) a->setErrorInList();
-        if (b->isNonTrivialStmtInList()) a->setNonTrivialStmtInList();
-        if (isNull(b->left)) return a;
-        first = b->left;
-        last = isNull(b->right) ? lastOfChain(first) : b->right;
-    } else {
-        first = b;
-        last = lastOfChain(b);
-    }
-    if (isNull(a->left)) {
-        a->left = first;
-    } else {
-        TreeNode* tailNode = isNull(a->right) ? lastOfChain(a->left) : a->right;
-        tailNode->next = first;
-    }
-    a->right = last;
-    return a;
-}
-
-TreeNode* Parser::head(TreeNode* list) {
-    if (!isKind(list, TKIND::LIST)) throw FatalInternalException();
-    return list->left;
-}
-
-TreeNode* Parser::tail(TreeNode* list) {
-    if (!isKind(list, TKIND::LIST)) throw FatalInternalException();
-    return list->right;
-}
-
-std::uint32_t Parser::endOf(const TreeNode* token) const {
-    const std::int64_t offset = std::int64_t{static_cast<std::uint32_t>(token->text.size())} - 1;
-    if (lineColumnMap != nullptr) return lineColumnMap->boundsCheckPositionAndOffset(token->getPos(), offset);
-    const std::int64_t e = std::int64_t{token->getPos()} + offset;
-    return e < 0 ? 0 : static_cast<std::uint32_t>(e);
-}
-
-void Parser::close(TreeNode* n, const TreeNode* t) const { n->setValue(endOf(t), t); }
-
-void Parser::removeFromList(TreeNode* list, TreeNode* element) {
-    TreeNode* prev = nullNode();
-    for (TreeNode* e = list->left; !isNull(e); prev = e, e = e->next) {
-        if (e != element) continue;
-        if (isNull(prev))
-            list->left = e->next;
-        else
-            prev->next = e->next;
-        if (list->right == e) list->right = isNull(prev) ? list->left : prev;
-        e->next = nullNode();
-        return;
-    }
-}
-
-void Parser::setFunctionValue(TreeNode* function, TreeNode* list) { function->value = subtreeLastPosition(list); }
-
-void Parser::errorReplacement(std::uint32_t code, TreeNode* token) {
-    for (std::uint32_t c : {syntaxCode::SyntaxError, syntaxCode::InsertedRP, syntaxCode::InsertedRC,
-                            syntaxCode::InsertedRB}) {
-        if (removeDiagnostic(c, token)) {
-            addDiagnostic(code, token);
-            return;
-        }
-    }
-}
-
-void Parser::endAlignmentCheck(TreeNode* h, TreeNode* e) {
-    if (e->isMock()) return;
-    const std::int64_t hc = h->getPosition().getColumn();
-    const std::int64_t ec = e->getPosition().getColumn();
-    if (ec >= hc - 1 && ec <= hc + 1) return;
-    if (std::int64_t{e->getPosition().getLine()} - std::int64_t{h->getPosition().getLine()} < 2) return;
-    addDiagnostic(syntaxCode::EndMisaligned, {h, e});
-}
-
-// The separator before a line end is superfluous.
-void Parser::separatorCheck(TreeNode* separator, std::uint32_t code) {
-    const int k = lookaheadKind_;
-    bool beforeEol = k == sym::EOL;
-    if (!beforeEol && (k == sym::COMMENT || k == sym::BLKCOM || k == sym::BLKEND || k == sym::CELLMARK)) {
-        TreeNode* next = tokens_->peekSignificantToken();
-        beforeEol = next != nullptr && next->kind == TKIND::EOL;
-    }
-    if (beforeEol) addDiagnostic(code, separator);
-}
-
-// ---- file checks ----
-
-void Parser::leadingSeparatorCheck(TreeNode* list, bool realStatements) {
-    TreeNode* first = head(list);
-    if (isNull(first) || !isSeparator(first)) return;
-    const bool semi = first->kind == TKIND::SEMI;
-    const std::uint32_t code = realStatements ? (semi ? syntaxCode::SuperfluousSemi : syntaxCode::SuperfluousComma)
-                                              : (semi ? syntaxCode::LeadingSemi : syntaxCode::LeadingComma);
-    addDiagnostic(code, first);
-    removeFromList(list, first);
-}
-
-void Parser::straySeparatorReport() {
-    if (firstStraySeparator == nullptr) return;
-    if (firstStraySeparator->kind == TKIND::SEMI)
-        addDiagnostic(syntaxCode::StraySemiInFunctionFile, firstStraySeparator);
-    else if (firstStraySeparator->kind == TKIND::COMMA)
-        addDiagnostic(syntaxCode::StrayCommaInFunctionFile, firstStraySeparator);
-    else
-        throw FatalInternalException();
-}
-
-void Parser::scriptWithFunctionsCheck(TreeNode* list) {
-    bool functionJustBefore = false;
-    TreeNode* e = head(list);
-    while (!isNull(e)) {
-        TreeNode* next = e->next;
-        if (e->kind == TKIND::CLASSDEF) {
-            addDiagnostic(syntaxCode::ClassDefInScript, e);
-            functionJustBefore = false;
-        } else if (e->kind == TKIND::FUNCTION) {
-            functionJustBefore = true;
-        } else if (!isCommentElement(e)) {
-            if (mode_ == 1) blockStructureError = true;
-            if (functionJustBefore) {
-                addDiagnostic(syntaxCode::StatementAfterFunction, e);
-                functionJustBefore = false;
-            }
-            if (isSeparator(e)) {
-                addDiagnostic(e->kind == TKIND::SEMI ? syntaxCode::SuperfluousSemi : syntaxCode::SuperfluousComma, e);
-                removeFromList(list, e);
-            }
-        }
-        e = next;
-    }
-}
-
-void Parser::functionFileCheck(TreeNode* list) {
-    TreeNode* first = head(list);
-    if (isNull(first)) return;
-    TreeNode* e = first->next;
-    while (!isNull(e) && (e->kind == TKIND::FUNCTION || e->kind == TKIND::CLASSDEF || isCommentElement(e))) e = e->next;
-    if (isNull(e)) return;
-    addDiagnostic(syntaxCode::MixedScriptAndFunctions, e);
-    if (mode_ == 1) blockStructureError = true;
-    while (!isNull(e)) {
-        TreeNode* next = e->next;
-        if (isSeparator(e)) {
-            addDiagnostic(e->kind == TKIND::SEMI ? syntaxCode::SuperfluousSemi : syntaxCode::SuperfluousComma, e);
-            removeFromList(list, e);
-        }
-        e = next;
-    }
-}
-
-void Parser::classFileCheck(TreeNode* list) {
-    if (list->isNonTrivialStmtInList()) {
-        TreeNode* e = head(list);
-        while (!isNull(e) && (e->kind == TKIND::CLASSDEF || e->kind == TKIND::FUNCTION || isCommentElement(e)))
-            e = e->next;
-        TreeNode* target = e;
-        if (firstStraySeparator != nullptr &&
-            (isNull(target) || firstStraySeparator->getPos() < target->getPos()))
-            target = firstStraySeparator;
-        if (!isNull(target)) addDiagnostic(syntaxCode::MixedScriptAndFunctions, target);
-    } else if (firstStraySeparator != nullptr) {
-        addDiagnostic(syntaxCode::MixedScriptAndFunctions, firstStraySeparator);
-    }
-}
-
-// ---- names, declarations, targets ----
-
-TreeNode* Parser::foldDottedName(TreeNode* d) {
-    if (isNull(d) || d->kind == TKIND::ID) return d;
-    if (d->kind != TKIND::DOT) throw FatalInternalException();
-    std::vector<TreeNode*> parts;  // fields, last first
-    TreeNode* n = d;
-    while (n->kind == TKIND::DOT && !isNull(n)) {
-        if (isNull(n->left) || !isKind(n->right, TKIND::FIELD)) throw FatalInternalException();
-        parts.push_back(n->right);
-        n = n->left;
-    }
-    if (n->kind != TKIND::ID || isNull(n)) throw FatalInternalException();
-    const TreeNode* lastPart = parts.front();
-    const std::int64_t spanEnd = std::int64_t{lastPart->getPos()} + lastPart->text.size();
-    const std::uint32_t start = n->getPos();
-    const std::uint64_t span = spanEnd > start ? static_cast<std::uint64_t>(spanEnd - start) : 0;
-    std::u16string joined(n->getName());
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-        joined += u'.';
-        joined += std::u16string_view((*it)->getName());
-    }
-    if (codeManager != nullptr) n->text = codeManager->makeStringReference(start, span);
-    if (span != joined.size()) n->alternateText = pool->addString(joined);
-    return n;
-}
-
-TreeNode* Parser::makeDeclarationName(TreeNode* a, TreeNode* b, TreeNode* c) {
-    if (isNull(a)) throw FatalInternalException();
-    const std::uint32_t innerPos = !isNull(b) ? b->getPos() : !isNull(c) ? c->getPos() : a->getPos();
-    TreeNode* inner = pool->newNode(TKIND::ETC, b, c, innerPos);
-    return pool->newNode(TKIND::ETC, a, inner, a->getPos());
-}
-
-TreeNode* Parser::makeTypeDeclaration(TreeNode* name, TreeNode* cls, TreeNode* size, TreeNode* validators) {
-    std::uint32_t p = 0;
-    for (TreeNode* n : {size, cls, validators, name}) {
-        if (!isNull(n)) {
-            p = n->getPos();
-            break;
-        }
-    }
-    if (p == 0) throw FatalInternalException();
-    TreeNode* vpart;
-    if (!isNull(validators)) {
-        if (validators->kind != TKIND::ETC) throw FatalInternalException();
-        validators->right = nullNode();
-        vpart = validators;
-    } else {
-        vpart = pool->newNode(TKIND::ETC, nullNode(), nullNode(), p);
-    }
-    TreeNode* spart;
-    if (!isNull(size)) {
-        if (size->kind != TKIND::ETC) throw FatalInternalException();
-        size->right = vpart;
-        spart = size;
-    } else {
-        spart = pool->newNode(TKIND::ETC, nullNode(), vpart, p);
-    }
-    TreeNode* typePart = pool->newNode(TKIND::ETC, cls, spart, p);
-    return pool->newNode(TKIND::PROPTYPEDECL, name, typePart, name->getPos());
-}
-
-bool Parser::checkAssignable(TreeNode* n) {
-    TreeNode* m = n;
-    while (!isNull(m) && (m->kind == TKIND::LP || m->kind == TKIND::DOTLP || m->kind == TKIND::DOT ||
-                          m->kind == TKIND::CELL || m->kind == TKIND::SUBSCR))
-        m = m->left;
-    if (!isNull(m) && (m->kind == TKIND::ID || m->kind == TKIND::IGNORED)) return true;
-    addDiagnostic(syntaxCode::NotAssignable, m);
-    return false;
-}
-
-void Parser::reportEndAsName(TreeNode* n) {
-    if (!isKind(n, TKIND::ID) || n->idKey != IdKey::K_end) throw FatalInternalException();
-    n->clearEndIndex();
-    addDiagnostic(syntaxCode::EndAsName, n);
-}
-
-TreeNode* Parser::regroupUnaryPower(TreeNode* p) {
-    if (p->kind != TKIND::EXP && p->kind != TKIND::DOTEXP) return p;
-    TreeNode* u = p->right;
-    if (!(isKind(u, TKIND::NOT) || isKind(u, TKIND::UMINUS) || isKind(u, TKIND::UPLUS))) return p;
-    TreeNode* q = u->left;
-    if (!(isKind(q, TKIND::EXP) || isKind(q, TKIND::DOTEXP))) return p;
-    addDiagnostic(syntaxCode::PrefixBetweenPowers, {p, u});
-    u->left = q->left;
-    q->left = p;
-    return q;
-}
-
-void Parser::markAnonymousParameters(TreeNode* anon) {
-    TreeNode* body = anon->right;
-    if (!isNull(body) && !isNull(body->next)) throw FatalInternalException();
-    std::vector<TreeNode*> stack;
-    for (TreeNode* param = anon->left; !isNull(param); param = param->next) {
-        const std::u16string_view name(param->getName());
-        stack.clear();
-        if (!isNull(body)) stack.push_back(body);
-        while (!stack.empty()) {
-            TreeNode* n = stack.back();
-            stack.pop_back();
-            if (n->kind == TKIND::ID && std::u16string_view(n->getName()) == name) n->kind = TKIND::ANONID;
-            // Children and, for children, their next chains.
-            for (TreeNode* c : {n->left, n->right})
-                for (TreeNode* e = c; !isNull(e); e = e->next) stack.push_back(e);
-        }
-        param->kind = TKIND::ANONID;
-    }
-}
-
-TreeNode* Parser::appendRowElement(TreeNode* row, TreeNode* e) {
-    if (isNull(e)) throw FatalInternalException();
-    if (isNull(row)) return pool->newNode(TKIND::ROW, e, e, e->getPos());
-    if (row->kind != TKIND::ROW) throw FatalInternalException();
-    row->right->next = e;
-    row->right = e;
-    return row;
-}
-
-TreeNode* Parser::appendRow(TreeNode* rows, TreeNode* r) {
-    if (isNull(r)) return rows;
-    r->right = nullNode();
-    if (isNull(rows)) {
-        r->right = r;
-        return r;
-    }
-    if (rows->kind != TKIND::ROW || isNull(rows->right)) throw FatalInternalException();
-    rows->right->next = r;
-    rows->right = r;
-    return rows;
-}
-
-void Parser::checkRowEndComma(TreeNode* rows, TreeNode* separator, TreeNode* r) {
-    if (isNull(rows) || isNull(r) || isNull(rows->right)) return;
-    TreeNode* comma = rows->right->next;
-    if (!isKind(comma, TKIND::COMMA) || !isKind(separator, TKIND::EOL)) return;
-    for (TreeNode* c : savedComments) {
-        if (c->isContinuationComment()) continue;
-        if (c->getPos() > comma->getPos() && c->getPos() < separator->getPos()) {
-            addDiagnostic(syntaxCode::RowEndCommaBeforeComment, c);
-            return;
-        }
-    }
-    addDiagnostic(syntaxCode::RowEndComma, comma);
-}
-
-void Parser::checkMatrixRows(TreeNode* rows, bool closedByInsertedToken) {
-    bool counted = false;
-    std::int32_t count = 0;
-    for (TreeNode* row = rows; !isNull(row); row = row->next) {
-        if (row->kind != TKIND::ROW) break;
-        const std::int32_t c = ca::core::row::countNumericLiterals(row);
-        if (c >= 0) {
-            if (!counted) {
-                counted = true;
-                count = c;
-            } else if (c != count && !isNull(row->left)) {
-                addDiagnostic(syntaxCode::RowLengthMismatch, row->left);
-            }
-        }
-        if (closedByInsertedToken && !blockStructureError) {
-            for (TreeNode* e = row->left; !isNull(e); e = e->next)
-                if (e->kind == TKIND::ID && e->isEndIndex()) blockStructureError = true;
-        }
-    }
-}
-
-TreeNode* Parser::makeAssignmentTargets(TreeNode* rows, TreeNode* bracket) {
-    if (!isKind(rows, TKIND::ROW)) throw FatalInternalException();
-    if (isNull(rows->left)) {
-        addDiagnostic(syntaxCode::EmptyAssignmentTarget, bracket);
-        return pool->newNode(TKIND::IGNORED, 0, bracket->getPos());
-    }
-    if (!isNull(rows->next) && !isNull(rows->next->left))
-        addDiagnostic(syntaxCode::MultiRowAssignmentTarget, rows->next->left);
-    TreeNode* first = nullNode();
-    TreeNode* last = nullNode();
-    for (TreeNode* row = rows; !isNull(row); row = row->next) {
-        TreeNode* e = row->left;
-        while (!isNull(e)) {
-            TreeNode* next = e->next;
-            bool keep;
-            if (e->kind == TKIND::NOT) {
-                addDiagnostic(syntaxCode::NotInAssignmentTarget, e);
-                e->kind = TKIND::IGNORED;
-                e->left = nullNode();
-                keep = true;
-            } else if (e->kind == TKIND::IGNORED) {
-                removeDiagnostic(syntaxCode::NotAsPlaceholder, e);
-                keep = true;
-            } else {
-                keep = checkAssignable(e);
-            }
-            if (keep) {
-                e->next = nullNode();
-                if (isNull(first))
-                    first = e;
-                else
-                    last->next = e;
-                last = e;
-            }
-            e = next;
-        }
-    }
-    if (isNull(first)) return pool->newNode(TKIND::IGNORED, 0, bracket->getPos());
-    return first;
-}
-
-// ---- the dispatch point ----
+using reduce::isKind;
+using reduce::lastOfChain;
 
 TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     const int n = grammar::ruleLength(rule);
@@ -443,17 +35,17 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
 
     switch (rule) {
     // ---- file ----
-    case 1:
+    case rules::file__fluff_open_fcns:
         fileType = kFunctionFile;
         root = head(append(v(1), v(2)));
         result_ = 1;
         break;
-    case 2:
+    case rules::file__fluff_open_fcns_old_fcns:
         fileType = kFunctionFile;
         root = head(append(v(1), append(v(2), v(3))));
         result_ = 1;
         break;
-    case 3: {
+    case rules::file__fluff_nonEmptyStatements: {
         TreeNode* s = v(2);
         if (!option) {
             fileType = scriptType(s);
@@ -465,7 +57,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         result_ = 1;
         break;
     }
-    case 4: {
+    case rules::file__fluff_nonEmptyStatements_functionClassOptionalStatements: {
         TreeNode* s = v(2);
         TreeNode* f = v(3);
         if (option) {
@@ -493,7 +85,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         result_ = 1;
         break;
     }
-    case 5: {
+    case rules::file__fluff_functionClassOptionalStatements: {
         TreeNode* f = v(2);
         TreeNode* first = head(f);
         if (option) {
@@ -520,8 +112,8 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         result_ = 1;
         break;
     }
-    case 6:
-    case 7: {
+    case rules::file__fluff_nonEmptyStatements_open_fcns:
+    case rules::file__fluff_nonEmptyStatements_open_fcns_old_fcns: {
         TreeNode* s = v(2);
         if (!option) {
             fileType = scriptType(s);
@@ -534,7 +126,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         }
         TreeNode* o = v(3);
         TreeNode* lastOpen = lastOfChain(head(o));
-        if (rule == 6) {
+        if (rule == rules::file__fluff_nonEmptyStatements_open_fcns) {
             root = head(append(v(1), append(s, o)));
             addDiagnostic(syntaxCode::EndOfFileInBlock, lastOpen);
             result_ = 1;
@@ -547,49 +139,85 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         }
         break;
     }
-    case 8:
+    case rules::file__fluff:
         fileType = kScript;
         root = head(v(1));
         result_ = 1;
         break;
 
     // ---- top-level lists ----
-    case 9:
-    case 93:
-    case 108:
+    case rules::functionClassOptionalStatements__closed_fcn:
+    case rules::non_empty_meth_list__meth_item:
+    case rules::old_fcns__old_fcn:
         value = makeList(v(1));
         break;
-    case 10:
-    case 13:
-    case 138:
+    case rules::functionClassOptionalStatements__closed_fcn_nonEmptyStatements:
+    case rules::functionClassOptionalStatements__class_defn_fluff:
+    case rules::nests__closed_fcn_statements:
         value = append(makeList(v(1)), v(2));
         break;
-    case 11: case 19: case 24: case 50: case 76: case 82: case 88: case 94: case 95:
-    case 104: case 109: case 127: case 149: case 162: case 178: case 200: case 253: case 256:
+    case rules::functionClassOptionalStatements__functionClassOptionalStatements_closed_fcn:
+    case rules::fluff__fluff_comment:
+    case rules::commentsList__commentsList_comment:
+    case rules::Qlist__Qlist_qual_name:
+    case rules::class_sections__class_sections_comment:
+    case rules::enum_list__enum_list_comment:
+    case rules::prop_list__prop_list_comment:
+    case rules::non_empty_meth_list__non_empty_meth_list_meth_item:
+    case rules::non_empty_meth_list__non_empty_meth_list_comment:
+    case rules::event_list__event_list_comment:
+    case rules::old_fcns__old_fcns_old_fcn:
+    case rules::ignoredExceptComments__ignoredExceptComments_comment:
+    case rules::statements__statements_statement:
+    case rules::argumentsList__argumentsList_comment:
+    case rules::nonEmptyStatements__nonEmptyStatements_comment:
+    case rules::nlist__nlist_ID:
+    case rules::dual_list__dual_list_dual_element:
+    case rules::case_statements__case_statements_case_statement:
         value = append(v(1), v(2));
         break;
-    case 12:
+    case rules::functionClassOptionalStatements__functionClassOptionalStatements_closed_fcn_nonEmptyStatements:
         value = append(v(1), append(makeList(v(2)), v(3)));
         break;
-    case 14:
+    case rules::functionClassOptionalStatements__class_defn_fluff_nonEmptyStatements:
         value = append(append(makeList(v(1)), v(2)), v(3));
         break;
-    case 15:
+    case rules::functionClassOptionalStatements__functionClassOptionalStatements_class_defn_fluff:
         value = append(append(v(1), v(2)), v(3));
         break;
-    case 16:
+    case rules::functionClassOptionalStatements__functionClassOptionalStatements_class_defn_fluff_nonEmptyStatements:
         value = append(v(1), append(append(makeList(v(2)), v(3)), v(4)));
         break;
-    case 17: case 23: case 44: case 70: case 78: case 84: case 91: case 100:
-    case 125: case 148: case 158: case 193: case 197: case 255:
+    case rules::fluff__empty:
+    case rules::commentsList__empty:
+    case rules::ValidatorList__empty:
+    case rules::class_sections__empty:
+    case rules::enum_list__empty:
+    case rules::prop_list__empty:
+    case rules::meth_list__empty:
+    case rules::event_list__empty:
+    case rules::ignoredExceptComments__empty:
+    case rules::statements__empty:
+    case rules::argumentsList__empty:
+    case rules::parenArguments__empty:
+    case rules::elist__empty:
+    case rules::case_statements__empty:
         value = makeList(nullNode());
         break;
-    case 18: case 75: case 81: case 87: case 103: case 126: case 161: case 177: case 312:
+    case rules::fluff__fluff_EOL:
+    case rules::class_sections__class_sections_ignored:
+    case rules::enum_list__enum_list_ignored:
+    case rules::prop_list__prop_list_ignored:
+    case rules::event_list__event_list_ignored:
+    case rules::ignoredExceptComments__ignoredExceptComments_ignored:
+    case rules::argumentsList__argumentsList_ignored:
+    case rules::nonEmptyStatements__nonEmptyStatements_EOL:
+    case rules::rowseps__rowseps_EOL:
         value = v(1);
         break;
 
     // ---- comments ----
-    case 20:
+    case rules::comment__CELLMARK:
         if (keepCellMarkers) {
             value = v(1);
         } else if (keepComments) {
@@ -600,7 +228,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
             value = nullNode();
         }
         break;
-    case 21:
+    case rules::comment__COMMENT:
         if (keepComments) {
             value = v(1);
             tokens_->trimTrailingNewlines(value);
@@ -608,7 +236,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
             value = nullNode();
         }
         break;
-    case 22:
+    case rules::comment__BLKCOM_commentsList_BLKEND:
         if (keepComments) {
             TreeNode* b = v(1);
             b->left = head(v(2));
@@ -621,10 +249,10 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         break;
 
     // ---- functions ----
-    case 106:
+    case rules::open_fcns__open_fcn:
         value = makeList(v(1)->left);
         break;
-    case 107: {
+    case rules::open_fcns__open_fcn_open_fcns: {
         TreeNode* f = v(1)->left;
         TreeNode* l = v(2);
         if (!isKind(l, TKIND::LIST)) throw FatalInternalException();
@@ -634,7 +262,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = l;
         break;
     }
-    case 131: {
+    case rules::old_fcn__OLDFUN_fun_head_requiredSeparator_functionSignatureAndBody: {
         TreeNode* f = v(1);
         TreeNode* body = v(4);
         f->kind = TKIND::FUNCTION;
@@ -644,12 +272,12 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         f->value = subtreeLastPosition(f);
         break;
     }
-    case 132:
+    case rules::old_fcn__OLDFUN_fun_head_requiredSeparator_functionSignatureAndBody_END:
         addDiagnostic(syntaxCode::FunctionsTooDeep, v(1));
         stop_ = true;
         result_ = 0;
         break;
-    case 133: {
+    case rules::open_fcn__FUNCTION_fun_head_missingRequiredBrk_statement_statements: {
         TreeNode* f = v(1);
         f->left = v(2);
         TreeNode* b = append(makeList(v(4)), v(5));
@@ -658,14 +286,14 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         setFunctionValue(f, value);
         break;
     }
-    case 134: {
+    case rules::open_fcn__FUNCTION_fun_head_missingOptionalBrk: {
         TreeNode* f = v(1);
         f->left = v(2);
         value = pool->newNode(TKIND::LIST, f, nullNode(), f->getPos());
         setFunctionValue(f, value);
         break;
     }
-    case 135: {
+    case rules::open_fcn__FUNCTION_fun_head_separator_functionSignatureAndBody: {
         TreeNode* f = v(1);
         TreeNode* body = v(4);
         f->left = v(2);
@@ -675,13 +303,13 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         setFunctionValue(f, value);
         break;
     }
-    case 136:
-    case 137: {
+    case rules::closed_fcn__open_fcn_END_fluff:
+    case rules::closed_fcn__open_fcn_nests_END_fluff: {
         TreeNode* open = v(1);
         TreeNode* g = open->left;
-        TreeNode* end = rule == 136 ? v(2) : v(3);
-        TreeNode* fluff = rule == 136 ? v(3) : v(4);
-        if (rule == 137) {
+        TreeNode* end = rule == rules::closed_fcn__open_fcn_END_fluff ? v(2) : v(3);
+        TreeNode* fluff = rule == rules::closed_fcn__open_fcn_END_fluff ? v(3) : v(4);
+        if (rule == rules::closed_fcn__open_fcn_nests_END_fluff) {
             TreeNode* nested = head(v(2));
             TreeNode* lastBody = open->right;
             if (isNull(lastBody))
@@ -696,11 +324,11 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = g;
         break;
     }
-    case 139:
+    case rules::nests__closed_fcn_statements_nests:
         value = append(append(makeList(v(1)), v(2)), v(3));
         if (functionDepth_ > 0) --functionDepth_;
         break;
-    case 140: {
+    case rules::fun_head__fun_lhs_fun_rhs: {
         TreeNode* lhs = v(1);
         TreeNode* rhsNode = v(2);
         if (rhsNode->getPos() == 0) rhsNode->position = lhs->position;
@@ -710,82 +338,82 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = lhs;
         break;
     }
-    case 141:
+    case rules::fun_lhs__Fun_ID:
         value = pool->newNode(TKIND::ETC, nullNode(), v(1), v(1)->getPos());
         break;
-    case 142:
+    case rules::fun_lhs__ID_EQUALS_Fun_ID:
         value = pool->newNode(TKIND::ETC, v(1), v(3), v(2)->getPos());
         break;
-    case 143:
+    case rules::fun_lhs__LB_ID_list_RB_EQUALS_Fun_ID:
         value = pool->newNode(TKIND::ETC, head(v(2)), v(5), v(4)->getPos());
         if (v(3)->isMock()) value->setMock();
         break;
-    case 144:
+    case rules::fun_lhs__LB_RB_EQUALS_Fun_ID:
         value = pool->newNode(TKIND::ETC, nullNode(), v(4), v(3)->getPos());
         if (v(2)->isMock()) value->setMock();
         break;
-    case 145:
+    case rules::fun_rhs__empty:
         value = at0(TKIND::ETC, nullNode(), nullNode());
         break;
-    case 146:
+    case rules::fun_rhs__LP_RP:
         value->kind = TKIND::ETC;
         close(value, v(2));
         break;
-    case 147:
+    case rules::fun_rhs__LP_functionInputs_RP:
         value->kind = TKIND::ETC;
         value->right = head(v(2));
         close(value, v(3));
         break;
-    case 165:
+    case rules::argumentBlock__ARGUMENTS_attributes_optionalSeparator_argumentsList_END:
         value->left = v(2);
         value->right = head(v(4));
         close(value, v(5));
         break;
-    case 166:
+    case rules::functionSignatureAndBody__empty:
         value = at0(TKIND::ETC, makeList(nullNode()), makeList(nullNode()));
         break;
-    case 167:
+    case rules::functionSignatureAndBody__functionSignatureAndBody_statement:
         append(v(1)->right, v(2));
         break;
-    case 168:
+    case rules::functionSignatureAndBody__functionSignatureAndBody_argumentBlock_terminator:
         append(v(1)->left, v(2));
         break;
 
     // ---- class definitions ----
-    case 60:
+    case rules::class_def__CLASSDEF:
         insideClass_ = true;
         break;
-    case 61:
+    case rules::class_head__class_def_class_expr_separator:
         value->left = pool->newNode(TKIND::CEXPR, v(2)->left, v(2)->right, value->getPos());
         break;
-    case 62:
+    case rules::class_defn__class_head_class_sections_END:
         value->right = head(v(2));
         endAlignmentCheck(value, v(3));
         close(value, v(3));
         insideClass_ = false;
         break;
-    case 71:
-    case 72:
-    case 73:
-    case 74: {
+    case rules::class_sections__class_sections_PROPERTIES_attributes_separator_prop_list_END:
+    case rules::class_sections__class_sections_METHODS_attributes_meth_list_END:
+    case rules::class_sections__class_sections_EVENTS_attributes_optionalSeparator_event_list_END:
+    case rules::class_sections__class_sections_ENUMERATION_attributes_optionalSeparator_enum_list_END: {
         TreeNode* kw = v(2);
-        const int bodyIndex = rule == 72 ? 4 : 5;
+        const int bodyIndex = rule == rules::class_sections__class_sections_METHODS_attributes_meth_list_END ? 4 : 5;
         value = append(v(1), kw);
         kw->left = v(3);
         kw->right = head(v(bodyIndex));
         close(kw, v(bodyIndex + 1));
-        if (rule == 72 && methodErrorSeen_) {
+        if (rule == rules::class_sections__class_sections_METHODS_attributes_meth_list_END && methodErrorSeen_) {
             methodErrorSeen_ = false;
             errorCountdown_ = 0;
         }
         break;
     }
-    case 77:
-    case 83:
-    case 105:
+    case rules::class_sections__class_sections_error_terminator:
+    case rules::enum_list__enum_list_error_terminator:
+    case rules::event_list__event_list_error_terminator:
         errorCountdown_ = 0;
         break;
-    case 79: {
+    case rules::enum_list__enum_list_ID_LP_elist_RP_terminator: {
         TreeNode* lp = v(3);
         lp->left = v(2);
         lp->right = head(v(4));
@@ -793,39 +421,39 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = append(v(1), lp);
         break;
     }
-    case 80:
+    case rules::enum_list__enum_list_ID_terminator:
         value = append(v(1), v(2));
         break;
-    case 85: {
+    case rules::prop_list__prop_list_filt_ID_EQUALS_expr_terminator: {
         TreeNode* eq = v(3);
         eq->left = v(2);
         eq->right = v(4);
         value = append(v(1), eq);
         break;
     }
-    case 86:
-    case 89: {
+    case rules::prop_list__prop_list_filt_ID_terminator:
+    case rules::prop_list__prop_list_filt_ID_error_EOL: {
         TreeNode* eq = pool->newNode(TKIND::EQUALS, v(2), nullNode(), v(2)->getPos(), 0);
         value = append(v(1), eq);
-        if (rule == 89) {
+        if (rule == rules::prop_list__prop_list_filt_ID_error_EOL) {
             errorReplacement(syntaxCode::PropertyDeclarationError, v(3));
             errorCountdown_ = 0;
         }
         break;
     }
-    case 90:
+    case rules::prop_list__prop_list_error_terminator:
         errorReplacement(syntaxCode::PropertyDeclarationError, v(2));
         errorCountdown_ = 0;
         break;
-    case 98:
+    case rules::meth_item__fun_head_terminator:
         value = methodErrorSeen_ ? nullNode() : pool->newNode(TKIND::PROTO, v(1), nullNode(), v(1)->getPos());
         if (functionDepth_ > 0) --functionDepth_;
         break;
-    case 99:
+    case rules::meth_item__error_terminator:
         value = nullNode();
         methodErrorSeen_ = true;
         break;
-    case 101: {
+    case rules::event_list__event_list_ID_LP_qual_name_RP_terminator: {
         TreeNode* lp = v(3);
         lp->kind = TKIND::EVENT;
         lp->left = v(2);
@@ -834,32 +462,38 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = append(v(1), lp);
         break;
     }
-    case 102:
+    case rules::event_list__event_list_ID_terminator:
         value = append(v(1), pool->newNode(TKIND::EVENT, v(2), nullNode(), v(2)->getPos()));
         break;
 
     // ---- separators and statement lists ----
-    case 114:
-    case 117:
-        separatorCheck(rule == 114 ? v(1) : v(2), syntaxCode::SuperfluousComma);
-        value = rule == 114 ? nullNode() : v(1);
+    case rules::separator__COMMA:
+    case rules::ENDwithSeparator__END_COMMA:
+        separatorCheck(rule == rules::separator__COMMA ? v(1) : v(2), syntaxCode::SuperfluousComma);
+        value = rule == rules::separator__COMMA ? nullNode() : v(1);
         break;
-    case 115:
-    case 118:
-        separatorCheck(rule == 115 ? v(1) : v(2), syntaxCode::SuperfluousSemi);
-        value = rule == 115 ? nullNode() : v(1);
+    case rules::separator__SEMI:
+    case rules::ENDwithSeparator__END_SEMI:
+        separatorCheck(rule == rules::separator__SEMI ? v(1) : v(2), syntaxCode::SuperfluousSemi);
+        value = rule == rules::separator__SEMI ? nullNode() : v(1);
         break;
-    case 116: case 128: case 39: case 42: case 59: case 258: case 306:
+    case rules::separator__EOL:
+    case rules::ignored__EOL:
+    case rules::SizeDeclOptional__empty:
+    case rules::Validators__empty:
+    case rules::attributes__empty:
+    case rules::otherwise_statement__empty:
+    case rules::row__empty:
         value = nullNode();
         break;
-    case 120:
-    case 121:
+    case rules::missingRequiredBrk__error:
+    case rules::missingOptionalBrk__error:
         value = nullNode();
         if (lookaheadKind_ != sym::EOL) {
             errorCountdown_ = 0;
             if (errorCount > 0) --errorCount;
             TreeNode* la = lookahead_ != nullptr ? lookahead_ : nullNode();
-            if (rule == 120) {
+            if (rule == rules::missingRequiredBrk__error) {
                 removeDiagnostic(syntaxCode::SyntaxError, la);
                 addDiagnostic(syntaxCode::MissingRequiredSeparator, la);
             } else if (removeDiagnostic(syntaxCode::SyntaxError, la)) {
@@ -867,100 +501,104 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
             }
         }
         break;
-    case 129:
+    case rules::ignored__SEMI:
         addDiagnostic(syntaxCode::SuperfluousSemi, v(1));
         value = nullNode();
         break;
-    case 130:
+    case rules::ignored__COMMA:
         addDiagnostic(syntaxCode::SuperfluousComma, v(1));
         value = nullNode();
         break;
-    case 169:
+    case rules::nonEmptyStatements__ne_statement:
         value = makeList(v(1));
         value->setNonTrivialStmtInList();
         break;
-    case 170:
+    case rules::nonEmptyStatements__nonEmptyStatements_ne_statement:
         value = append(v(1), v(2));
         value->setNonTrivialStmtInList();
         break;
-    case 171:
+    case rules::nonEmptyStatements__error_terminator:
         value = makeList(nullNode());
         value->setErrorOnFirstLineOfList();
         value->setErrorInList();
         errorCountdown_ = 0;
         break;
-    case 172:
+    case rules::nonEmptyStatements__nonEmptyStatements_error_terminator:
         v(1)->setErrorInList();
         errorCountdown_ = 0;
         break;
-    case 173:
-    case 175: {
+    case rules::nonEmptyStatements__SEMI:
+    case rules::nonEmptyStatements__COMMA: {
         TreeNode* sep = v(1);
         if (!option) {
             value = makeList(sep);
         } else {
             if (firstStraySeparator == nullptr) firstStraySeparator = sep;
-            addDiagnostic(rule == 173 ? syntaxCode::SuperfluousSemi : syntaxCode::SuperfluousComma, sep);
+            addDiagnostic(rule == rules::nonEmptyStatements__SEMI ? syntaxCode::SuperfluousSemi
+                                                                 : syntaxCode::SuperfluousComma,
+                          sep);
             value = makeList(nullNode());
         }
         break;
     }
-    case 174:
-    case 311:
+    case rules::nonEmptyStatements__nonEmptyStatements_SEMI:
+    case rules::rowseps__rowseps_SEMI:
         addDiagnostic(syntaxCode::SuperfluousSemi, v(2));
         break;
-    case 176:
+    case rules::nonEmptyStatements__nonEmptyStatements_COMMA:
         addDiagnostic(syntaxCode::SuperfluousComma, v(2));
         break;
 
     // ---- statements ----
-    case 201: {
+    case rules::if_head__IF_expr_optionalSeparator_statements: {
         TreeNode* h = pool->newNode(TKIND::IFHEAD, v(2), head(v(4)), value->getPos(), 0);
         value->left = h;
         value->right = h;
         break;
     }
-    case 202:
+    case rules::if_head__if_head_elseif_head:
         if (!isNull(v(2))) {
             value->right->next = v(2);
             value->right = v(2);
         }
         break;
-    case 203:
+    case rules::elseif_head__ELSEIF_expr_optionalSeparator_statements:
         value->left = v(2);
         value->right = head(v(4));
         break;
-    case 204:
-    case 223:
+    case rules::elseif_head__ELSEIF_error_statements:
+    case rules::statement__error_terminator:
         value = nullNode();
         errorCountdown_ = 0;
         break;
-    case 205:
-    case 206:
+    case rules::while_head__WHILE_expr:
+    case rules::switch_head__SWITCH_expr:
         value->left = v(2);
         break;
-    case 207:
-    case 209:
-    case 208:
-    case 210:
-    case 211: {
-        const bool paren = rule == 208 || rule == 210 || rule == 211;
+    case rules::for_head__FOR_ID_EQUALS_expr:
+    case rules::for_head__PARFOR_ID_EQUALS_expr:
+    case rules::for_head__FOR_LP_ID_EQUALS_expr_RP:
+    case rules::for_head__PARFOR_LP_ID_EQUALS_expr_RP:
+    case rules::for_head__PARFOR_LP_ID_EQUALS_expr_COMMA_exprs_RP: {
+        const bool paren = rule == rules::for_head__FOR_LP_ID_EQUALS_expr_RP ||
+                           rule == rules::for_head__PARFOR_LP_ID_EQUALS_expr_RP ||
+                           rule == rules::for_head__PARFOR_LP_ID_EQUALS_expr_COMMA_exprs_RP;
         TreeNode* id = v(paren ? 3 : 2);
         TreeNode* eq = v(paren ? 4 : 3);
         eq->kind = TKIND::ETC;
         eq->left = id;
         eq->right = v(paren ? 5 : 4);
         value->left = eq;
-        if (rule == 208) {
+        if (rule == rules::for_head__FOR_LP_ID_EQUALS_expr_RP) {
             close(eq, v(6));
             addDiagnostic(syntaxCode::ParenthesizedForHeader, v(2));
-        } else if (rule == 211) {
+        } else if (rule == rules::for_head__PARFOR_LP_ID_EQUALS_expr_COMMA_exprs_RP) {
             eq->next = head(v(7));
             close(eq, v(8));
         }
         break;
     }
-    case 221: {
+    case rules::spmd_head__SPMD_LP_elist_RP: {
         TreeNode* lp = v(2);
         lp->kind = TKIND::PARENS;
         lp->left = head(v(3));
@@ -968,11 +606,11 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value->left = lp;
         break;
     }
-    case 226:
-    case 227: {
+    case rules::ne_statement__if_head_ENDwithSeparator:
+    case rules::ne_statement__if_head_ELSE_optionalSeparator_statements_ENDwithSeparator: {
         TreeNode* ifNode = value;
         TreeNode* end;
-        if (rule == 227) {
+        if (rule == rules::ne_statement__if_head_ELSE_optionalSeparator_statements_ENDwithSeparator) {
             TreeNode* elseNode = v(2);
             ifNode->right->next = elseNode;
             elseNode->right = head(v(4));
@@ -986,20 +624,20 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         if (!isNull(ifNode->left)) ifNode->left->value = ifNode->value;
         break;
     }
-    case 228:
-    case 231:
+    case rules::ne_statement__while_head_optionalSeparator_statements_ENDwithSeparator:
+    case rules::ne_statement__for_head_optionalSeparator_statements_ENDwithSeparator:
         value->right = head(v(3));
         endAlignmentCheck(value, v(4));
         close(value, v(4));
         break;
-    case 229: {
+    case rules::ne_statement__switch_head_separator_ignoredExceptComments_case_statements_otherwise_statement_ENDwithSeparator: {
         TreeNode* l = append(append(v(3), v(4)), v(5));
         value->right = head(l);
         endAlignmentCheck(value, v(6));
         close(value, v(6));
         break;
     }
-    case 230: {
+    case rules::ne_statement__switch_head_case_statements_otherwise_statement_ENDwithSeparator: {
         TreeNode* l = append(v(2), v(3));
         addDiagnostic(syntaxCode::MissingOptionalSeparator, isNull(head(l)) ? v(4) : head(l));
         value->right = head(l);
@@ -1007,35 +645,39 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         close(value, v(4));
         break;
     }
-    case 232:
+    case rules::ne_statement__spmd_head_optionalSeparator_statements_ENDwithSeparator:
         value->right = head(v(3));
         close(value, v(4));
         break;
-    case 233:
+    case rules::ne_statement__TRY_statements_ENDwithSeparator:
         value->left = head(v(2));
         addDiagnostic(syntaxCode::TryWithoutCatch, value);
         endAlignmentCheck(value, v(3));
         close(value, v(3));
         break;
-    case 234:
-    case 235:
-    case 236:
-    case 237:
-    case 238: {
+    case rules::ne_statement__TRY_statements_CATCH_separator_statements_ENDwithSeparator:
+    case rules::ne_statement__TRY_statements_CATCH_missingOptionalBrk_ENDwithSeparator:
+    case rules::ne_statement__TRY_statements_CATCH_missingOptionalBrk_statement_statements_ENDwithSeparator:
+    case rules::ne_statement__TRY_statements_CATCH_missingOptionalBrk_ID_separator_statements_ENDwithSeparator:
+    case rules::ne_statement__TRY_statements_CATCH_NOT_optionalSeparator_statements_ENDwithSeparator: {
         TreeNode* tryNode = value;
         TreeNode* catchNode = v(3);
         TreeNode* end = v(n);
-        if (rule != 237 && rule != 238) addDiagnostic(syntaxCode::CatchWithoutIdentifier, catchNode);
+        if (rule != rules::ne_statement__TRY_statements_CATCH_missingOptionalBrk_ID_separator_statements_ENDwithSeparator &&
+            rule != rules::ne_statement__TRY_statements_CATCH_NOT_optionalSeparator_statements_ENDwithSeparator)
+            addDiagnostic(syntaxCode::CatchWithoutIdentifier, catchNode);
         tryNode->left = head(v(2));
         tryNode->right = catchNode;
-        if (rule == 234) catchNode->right = head(v(5));
-        if (rule == 236) catchNode->right = head(append(makeList(v(5)), v(6)));
-        if (rule == 237) {
+        if (rule == rules::ne_statement__TRY_statements_CATCH_separator_statements_ENDwithSeparator)
+            catchNode->right = head(v(5));
+        if (rule == rules::ne_statement__TRY_statements_CATCH_missingOptionalBrk_statement_statements_ENDwithSeparator)
+            catchNode->right = head(append(makeList(v(5)), v(6)));
+        if (rule == rules::ne_statement__TRY_statements_CATCH_missingOptionalBrk_ID_separator_statements_ENDwithSeparator) {
             removeDiagnostic(syntaxCode::MissingOptionalSeparator, v(5));
             catchNode->left = v(5);
             catchNode->right = head(v(7));
         }
-        if (rule == 238) {
+        if (rule == rules::ne_statement__TRY_statements_CATCH_NOT_optionalSeparator_statements_ENDwithSeparator) {
             TreeNode* notNode = v(4);
             addDiagnostic(syntaxCode::NotAsPlaceholder, notNode);
             catchNode->right = head(v(6));
@@ -1046,71 +688,73 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         close(tryNode, end);
         break;
     }
-    case 239:
-    case 240:
-    case 241: {
+    case rules::ne_statement__lhs_EQUALS_expr_EOL:
+    case rules::ne_statement__lhs_EQUALS_expr_SEMI:
+    case rules::ne_statement__lhs_EQUALS_expr_COMMA: {
         TreeNode* eq = v(2);
         eq->left = v(1);
         eq->right = v(3);
-        if (rule == 241)
+        if (rule == rules::ne_statement__lhs_EQUALS_expr_COMMA)
             value = pool->newNode(TKIND::PRINT, eq, nullNode(), eq->getPos(), 1);
         else
-            value = pool->newNode(rule == 239 ? TKIND::PRINT : TKIND::EXPR, eq, nullNode(), eq->getPos());
+            value = pool->newNode(rule == rules::ne_statement__lhs_EQUALS_expr_EOL ? TKIND::PRINT : TKIND::EXPR, eq,
+                                  nullNode(), eq->getPos());
         close(value, v(4));
         break;
     }
-    case 242:
-    case 243:
-    case 244: {
+    case rules::ne_statement__expr_EOL:
+    case rules::ne_statement__expr_COMMA:
+    case rules::ne_statement__expr_SEMI: {
         TreeNode* e = v(1);
-        if (rule == 243)
+        if (rule == rules::ne_statement__expr_COMMA)
             value = pool->newNode(TKIND::PRINT, e, nullNode(), e->getPos(), 1);
         else
-            value = pool->newNode(rule == 242 ? TKIND::PRINT : TKIND::EXPR, e, nullNode(), e->getPos());
+            value = pool->newNode(rule == rules::ne_statement__expr_EOL ? TKIND::PRINT : TKIND::EXPR, e, nullNode(),
+                                  e->getPos());
         close(value, v(2));
         break;
     }
-    case 248:
-    case 250:
+    case rules::ne_statement__GLOBAL_nlist_terminator:
+    case rules::ne_statement__PERSISTENT_nlist_terminator:
         value->left = head(v(2));
         close(value, v(3));
         break;
-    case 251:
+    case rules::ne_statement__ID_dual_list_terminator:
         value = pool->newNode(TKIND::DCALL, v(1), head(v(2)), v(1)->getPos());
         close(value, v(3));
         break;
-    case 252:
-    case 28:
-    case 30:
-    case 49:
-    case 45:
-    case 65:
-    case 189:
-    case 191:
-    case 195:
-    case 199:
+    case rules::dual_list__dual_element:
+    case rules::ID_list__ID:
+    case rules::functionInputs__ID:
+    case rules::Qlist__qual_name:
+    case rules::ValidatorList__Validator:
+    case rules::av_pairs__av_pair:
+    case rules::curlyArguments__curlyArgument:
+    case rules::parenArgumentsWithoutEmpty__parenArgument:
+    case rules::exprs__expr:
+    case rules::nlist__ID:
         value = makeList(v(1));
         break;
-    case 254:
+    case rules::dual_element__DUAL:
         value->kind = TKIND::CHARVECTOR;
         break;
-    case 257:
+    case rules::case_statement__CASE_expr_requiredSeparator_statements:
         value->left = v(2);
         value->right = head(v(4));
         break;
-    case 259:
+    case rules::otherwise_statement__OTHERWISE_optionalSeparator_statements:
         value->right = head(v(3));
         break;
 
     // ---- names ----
-    case 25: {
+    case rules::Fun_ID__dottedName: {
         TreeNode* d = v(1);
         const bool plain = d->kind == TKIND::ID;
         value = foldDottedName(d);
         if (!plain && !insideClass_) addDiagnostic(syntaxCode::DottedFunctionName, value);
         break;
     }
-    case 26: {
+    case rules::Fun_ID__DOT_dottedName: {
         TreeNode* dot = v(1);
         TreeNode* name = foldDottedName(v(2));
         const std::int64_t nameEnd = std::int64_t{name->getPos()} + name->text.size();
@@ -1122,26 +766,26 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = name;
         break;
     }
-    case 27:
+    case rules::Fun_ID__EEND:
         value->kind = TKIND::ID;
         break;
-    case 29:
-    case 32:
+    case rules::ID_list__ID_list_COMMA_ID:
+    case rules::functionInputs__functionInputs_COMMA_ID:
         value = append(v(1), v(3));
         if (v(2)->text.size() == 0) v(3)->setNoComma();
         break;
-    case 31:
+    case rules::functionInputs__NOT:
         v(1)->kind = TKIND::IGNORED;
         value = makeList(v(1));
         break;
-    case 33:
+    case rules::functionInputs__functionInputs_COMMA_NOT:
         v(3)->kind = TKIND::IGNORED;
         value = append(v(1), v(3));
         if (v(2)->text.size() == 0) v(3)->setNoComma();
         break;
-    case 52:
-    case 216: {
-        if (rule == 216 && isKind(v(1), TKIND::ID) && v(1)->isEndIndex()) reportEndAsName(v(1));
+    case rules::dottedName__dottedName_DOT_ID:
+    case rules::lhsex__lhsex_DOT_ID: {
+        if (rule == rules::lhsex__lhsex_DOT_ID && isKind(v(1), TKIND::ID) && v(1)->isEndIndex()) reportEndAsName(v(1));
         TreeNode* dot = v(2);
         dot->left = v(1);
         dot->right = v(3);
@@ -1149,23 +793,23 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = dot;
         break;
     }
-    case 53:
+    case rules::qual_name__dottedName:
         value = foldDottedName(v(1));
         break;
-    case 46:
-    case 66:
-    case 190:
-    case 192:
-    case 196:
+    case rules::ValidatorList__ValidatorList_COMMA_Validator:
+    case rules::av_pairs__av_pairs_COMMA_av_pair:
+    case rules::curlyArguments__curlyArguments_COMMA_curlyArgument:
+    case rules::parenArgumentsWithoutEmpty__parenArgumentsWithoutEmpty_COMMA_parenArgument:
+    case rules::exprs__exprs_COMMA_expr:
         value = append(v(1), v(3));
         break;
-    case 279:
-    case 299:
+    case rules::expr__AT_dottedName:
+    case rules::expr__QUEST_qual_name:
         value->left = v(2);
         break;
 
     // ---- declarations ----
-    case 34: {
+    case rules::filt_ID__ID_AT_Qlist: {
         TreeNode* at = v(2);
         at->kind = TKIND::ATBASE;
         at->left = v(1);
@@ -1174,23 +818,23 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = at;
         break;
     }
-    case 35:
+    case rules::filt_ID__ID_SizeDeclOptional_Validators:
         if (isNull(v(2)) && isNull(v(3)))
             value = v(1);
         else
             value = makeTypeDeclaration(makeDeclarationName(v(1), nullNode(), nullNode()), nullNode(), v(2), v(3));
         break;
-    case 36:
+    case rules::filt_ID__ID_qual_name_Validators:
         value = makeTypeDeclaration(makeDeclarationName(v(1), nullNode(), nullNode()), v(2), nullNode(), v(3));
         break;
-    case 37:
+    case rules::filt_ID__ID_SizeDecl_qual_name_Validators:
         value = makeTypeDeclaration(makeDeclarationName(v(1), nullNode(), nullNode()), v(3), v(2), v(4));
         break;
-    case 38:
+    case rules::filt_ID__ID_qual_name_SizeDecl_Validators:
         addDiagnostic(syntaxCode::SizeAfterClassName, {v(2), v(3)});
         value = makeTypeDeclaration(makeDeclarationName(v(1), nullNode(), nullNode()), v(2), v(3), v(4));
         break;
-    case 41: {
+    case rules::SizeDecl__LP_parenArguments_RP: {
         TreeNode* lp = v(1);
         lp->kind = TKIND::ETC;
         lp->left = head(v(2));
@@ -1200,14 +844,14 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         if (count < 2) addDiagnostic(syntaxCode::SizeWithOneDimension, lp);
         break;
     }
-    case 43: {
+    case rules::Validators__LC_ValidatorList_RC: {
         TreeNode* lc = v(1);
         lc->kind = TKIND::ETC;
         lc->left = head(v(2));
         lc->setValue(v(3)->getPos(), v(3));
         break;
     }
-    case 48: {
+    case rules::Validator__dottedName_LP_parenArguments_RP: {
         TreeNode* lp = v(2);
         lp->left = v(1);
         lp->right = head(v(3));
@@ -1215,44 +859,44 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = lp;
         break;
     }
-    case 150:
+    case rules::argName__ID:
         value = makeDeclarationName(v(1), nullNode(), nullNode());
         break;
-    case 151:
+    case rules::argName__NOT:
         v(1)->kind = TKIND::IGNORED;
         value = makeDeclarationName(v(1), nullNode(), nullNode());
         break;
-    case 152:
+    case rules::argName__ID_DOT_ID:
         v(3)->kind = TKIND::FIELD;
         value = makeDeclarationName(v(1), nullNode(), v(3));
         break;
-    case 153:
+    case rules::argName__ID_DOT_QUEST_qual_name:
         value = makeDeclarationName(v(1), v(4), nullNode());
         break;
-    case 154:
+    case rules::argument__argName_SizeDeclOptional_Validators:
         value = makeTypeDeclaration(v(1), nullNode(), v(2), v(3));
         break;
-    case 155:
+    case rules::argument__argName_qual_name_Validators:
         value = makeTypeDeclaration(v(1), v(2), nullNode(), v(3));
         break;
-    case 156:
+    case rules::argument__argName_SizeDecl_qual_name_Validators:
         value = makeTypeDeclaration(v(1), v(3), v(2), v(4));
         break;
-    case 157:
+    case rules::argument__argName_qual_name_SizeDecl_Validators:
         addDiagnostic(syntaxCode::SizeAfterClassName, {v(2), v(3)});
         value = makeTypeDeclaration(v(1), v(2), v(3), v(4));
         break;
-    case 159:
-    case 163: {
+    case rules::argumentsList__argumentsList_argument_terminator:
+    case rules::argumentsList__argumentsList_argument_error_EOL: {
         TreeNode* arg = pool->newNode(TKIND::ARGUMENT, v(2), nullNode(), v(2)->getPos(), 0);
-        if (rule == 163) {
+        if (rule == rules::argumentsList__argumentsList_argument_error_EOL) {
             errorReplacement(syntaxCode::ArgumentDeclarationError, v(3));
             errorCountdown_ = 0;
         }
         value = append(v(1), arg);
         break;
     }
-    case 160: {
+    case rules::argumentsList__argumentsList_argument_EQUALS_expr_terminator: {
         TreeNode* eq = v(3);
         eq->kind = TKIND::ARGUMENT;
         eq->left = v(2);
@@ -1260,20 +904,20 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = append(v(1), eq);
         break;
     }
-    case 164:
+    case rules::argumentsList__argumentsList_error_terminator:
         errorReplacement(syntaxCode::ArgumentDeclarationError, v(2));
         errorCountdown_ = 0;
         break;
 
     // ---- class expression and attributes ----
-    case 54:
-    case 55: {
+    case rules::class_expr__attributes_ID_attributes:
+    case rules::class_expr__attributes_ID_attributes_LT_lt_expr: {
         TreeNode* before = v(1);
         TreeNode* id = v(2);
         TreeNode* after = v(3);
         if (!isNull(after)) addDiagnostic(syntaxCode::AttributesAfterClassName, {id, after, before});
         TreeNode* right = id;
-        if (rule == 55) {
+        if (rule == rules::class_expr__attributes_ID_attributes_LT_lt_expr) {
             TreeNode* lt = v(4);
             lt->left = id;
             lt->right = v(5);
@@ -1282,26 +926,26 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = at0(TKIND::ETC, !isNull(before) ? before : after, right);
         break;
     }
-    case 56:
+    case rules::class_expr__attributes_ID_error:
         value = at0(TKIND::ETC, v(1), v(2));
         break;
-    case 57:
-    case 58: {
+    case rules::attributes__LP_av_pairs_RP:
+    case rules::attributes__LP_error_RP: {
         TreeNode* lp = v(1);
-        if (rule == 58) errorCountdown_ = 0;
+        if (rule == rules::attributes__LP_error_RP) errorCountdown_ = 0;
         lp->kind = TKIND::ATTRIBUTES;
         close(lp, v(3));
-        lp->left = rule == 57 ? head(v(2)) : nullNode();
+        lp->left = rule == rules::attributes__LP_av_pairs_RP ? head(v(2)) : nullNode();
         break;
     }
-    case 64: {
+    case rules::lt_expr__lt_expr_AND_lt_expr: {
         TreeNode* andNode = v(2);
         andNode->left = v(1);
         andNode->right = v(3);
         value = andNode;
         break;
     }
-    case 67: {
+    case rules::av_pair__ID_EQUALS_expr: {
         TreeNode* eq = v(2);
         eq->kind = TKIND::ATTR;
         eq->left = v(1);
@@ -1309,10 +953,10 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = eq;
         break;
     }
-    case 68:
+    case rules::av_pair__ID:
         value = pool->newNode(TKIND::ATTR, v(1), nullNode(), v(1)->getPos());
         break;
-    case 69: {
+    case rules::av_pair__NOT_ID: {
         TreeNode* notNode = v(1);
         notNode->kind = TKIND::IGNORED;
         value = pool->newNode(TKIND::ATTR, v(2), notNode, notNode->getPos());
@@ -1320,9 +964,9 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     }
 
     // ---- arguments ----
-    case 181:
-    case 186: {
-        if (rule == 181) addDiagnostic(syntaxCode::NameValueInBraces, v(2));
+    case rules::curlyArgument__ID_EQUALS_expr:
+    case rules::parenArgument__ID_EQUALS_expr: {
+        if (rule == rules::curlyArgument__ID_EQUALS_expr) addDiagnostic(syntaxCode::NameValueInBraces, v(2));
         TreeNode* eq = v(2);
         v(1)->kind = TKIND::FIELD;
         eq->kind = TKIND::NAMEVALUE;
@@ -1331,17 +975,18 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = eq;
         break;
     }
-    case 182:
-    case 183:
-    case 187:
-    case 188:
+    case rules::curlyArgument__CHARVECTOR_EQUALS_expr:
+    case rules::curlyArgument__STRING_EQUALS_expr:
+    case rules::parenArgument__CHARVECTOR_EQUALS_expr:
+    case rules::parenArgument__STRING_EQUALS_expr:
         addDiagnostic(syntaxCode::TextAsName, v(1));
-        if (rule == 182 || rule == 183) addDiagnostic(syntaxCode::NameValueInBraces, v(2));
+        if (rule == rules::curlyArgument__CHARVECTOR_EQUALS_expr || rule == rules::curlyArgument__STRING_EQUALS_expr)
+            addDiagnostic(syntaxCode::NameValueInBraces, v(2));
         value = append(makeList(v(1)), v(3));
         break;
 
     // ---- assignment targets and postfix chains ----
-    case 213: {
+    case rules::lhsex__lhsex_AT_qual_name: {
         TreeNode* base = v(1);
         if (!isKind(base, TKIND::ID) && !isKind(base, TKIND::DOT)) reportSyntaxError(v(2));
         if (isKind(base, TKIND::ID) && base->isEndIndex()) base->clearEndIndex();
@@ -1352,7 +997,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = at;
         break;
     }
-    case 214: {
+    case rules::lhsex__lhsex_LP_parenArguments_RP: {
         TreeNode* callee = v(1);
         TreeNode* lp = v(2);
         if (isKind(callee, TKIND::ID) && callee->isEndIndex()) reportEndAsName(callee);
@@ -1363,7 +1008,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = lp;
         break;
     }
-    case 215: {
+    case rules::lhsex__lhsex_LC_curlyArguments_RC: {
         TreeNode* callee = v(1);
         TreeNode* lc = v(2);
         if (isKind(callee, TKIND::ID) && callee->isEndIndex()) reportEndAsName(callee);
@@ -1375,7 +1020,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = lc;
         break;
     }
-    case 217: {
+    case rules::lhsex__lhsex_DOT_LP_expr_RP: {
         TreeNode* object = v(1);
         if (isKind(object, TKIND::ID) && object->isEndIndex()) reportEndAsName(object);
         TreeNode* dot = v(2);
@@ -1386,75 +1031,92 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = dot;
         break;
     }
-    case 218:
+    case rules::lhsex__NOT:
         addDiagnostic(syntaxCode::NotAsPlaceholder, value);
         value->kind = TKIND::IGNORED;
         break;
-    case 219:
+    case rules::lhsex__EEND:
         value->kind = TKIND::ID;
         value->setEndIndex();
         break;
-    case 300:
+    case rules::lhs__lhsex:
         if (!checkAssignable(value)) value = pool->newNode(TKIND::IGNORED, 0, value->getPos());
         break;
-    case 301:
+    case rules::lhs__LB_matrix_RB:
         close(value, v(3));
         value->left = makeAssignmentTargets(v(2), value);
         break;
 
     // ---- expressions ----
-    case 267:
+    case rules::expr__LP_expr_RP:
         value->left = v(2);
         value->kind = TKIND::PARENS;
         close(value, v(3));
         break;
-    case 268:
-    case 269: {
+    case rules::expr__LC_matrix_RC:
+    case rules::expr__LB_matrix_RB: {
         TreeNode* m = v(2);
-        if (rule == 269 && (!isKind(m, TKIND::ROW) || !isNull(m->right))) throw FatalInternalException();
+        if (rule == rules::expr__LB_matrix_RB && (!isKind(m, TKIND::ROW) || !isNull(m->right)))
+            throw FatalInternalException();
         if (m->getPos() == 0) m->position = value->position;
         checkMatrixRows(m, v(3)->isMock());
         value->left = m;
         close(value, v(3));
         break;
     }
-    case 270: case 271: case 272: case 273: case 274: case 275:
-    case 284: case 285: case 286: case 287: case 288: case 289:
-    case 292: case 293: case 294: case 295: case 296: case 297: case 298: {
+    case rules::expr__expr_PLUS_expr:
+    case rules::expr__expr_MINUS_expr:
+    case rules::expr__expr_AND_expr:
+    case rules::expr__expr_ANDAND_expr:
+    case rules::expr__expr_OR_expr:
+    case rules::expr__expr_OROR_expr:
+    case rules::expr__expr_MUL_expr:
+    case rules::expr__expr_DOTMUL_expr:
+    case rules::expr__expr_DIV_expr:
+    case rules::expr__expr_DOTDIV_expr:
+    case rules::expr__expr_LDIV_expr:
+    case rules::expr__expr_DOTLDIV_expr:
+    case rules::expr__expr_LT_expr:
+    case rules::expr__expr_GT_expr:
+    case rules::expr__expr_LE_expr:
+    case rules::expr__expr_GE_expr:
+    case rules::expr__expr_EQ_expr:
+    case rules::expr__expr_NE_expr:
+    case rules::expr__expr_COLON_expr: {
         TreeNode* op = v(2);
         op->left = v(1);
         op->right = v(3);
         value = op;
         break;
     }
-    case 290:
-    case 291: {
+    case rules::expr__expr_EXP_expr:
+    case rules::expr__expr_DOTEXP_expr: {
         TreeNode* op = v(2);
         op->left = v(1);
         op->right = v(3);
         value = regroupUnaryPower(op);
         break;
     }
-    case 276:
+    case rules::expr__NOT_expr:
         value->left = v(2);
         break;
-    case 277:
+    case rules::expr__MINUS_expr:
         value->left = v(2);
         value->kind = TKIND::UMINUS;
         break;
-    case 278:
+    case rules::expr__PLUS_expr:
         value->left = v(2);
         value->kind = TKIND::UPLUS;
         break;
-    case 280:
+    case rules::expr__AT_LP_functionInputs_RP_expr:
         value = pool->newNode(TKIND::ANON, head(v(3)), v(5), v(1)->getPos(), 1);
         markAnonymousParameters(value);
         break;
-    case 281:
+    case rules::expr__AT_LP_RP_expr:
         value = pool->newNode(TKIND::ANON, nullNode(), v(4), v(1)->getPos(), 1);
         break;
-    case 282:
-    case 283: {
+    case rules::expr__expr_TRANS:
+    case rules::expr__expr_DOTTRANS: {
         TreeNode* op = v(2);
         op->left = v(1);
         value = op;
@@ -1462,21 +1124,21 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     }
 
     // ---- matrices ----
-    case 302:
+    case rules::array_body__row:
         value = appendRow(nullNode(), v(1));
         break;
-    case 303: {
+    case rules::array_body__row_coms: {
         if (isNull(v(1))) addDiagnostic(syntaxCode::SuperfluousComma, v(2));
         TreeNode* b = appendRow(nullNode(), v(1));
         if (!isNull(b)) b->right->next = v(2);
         value = b;
         break;
     }
-    case 304:
+    case rules::array_body__array_body_rowseps_row:
         checkRowEndComma(v(1), v(2), v(3));
         value = appendRow(v(1), v(3));
         break;
-    case 305: {
+    case rules::array_body__array_body_rowseps_row_coms: {
         checkRowEndComma(v(1), v(2), v(3));
         if (isNull(v(3))) addDiagnostic(syntaxCode::SuperfluousComma, v(4));
         TreeNode* b = appendRow(v(1), v(3));
@@ -1485,19 +1147,19 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         value = b;
         break;
     }
-    case 307:
+    case rules::row__expr:
         value = appendRowElement(nullNode(), v(1));
         break;
-    case 308:
+    case rules::row__row_coms_expr:
         if (isNull(v(1))) addDiagnostic(syntaxCode::SuperfluousComma, v(2));
         if (v(2)->text.size() == 0) v(3)->setNoComma();
         value = appendRowElement(v(1), v(3));
         break;
-    case 314:
+    case rules::coms__coms_COMMA:
         addDiagnostic(syntaxCode::ConsecutiveCommas, v(2));
         value = v(2);
         break;
-    case 315: {
+    case rules::matrix__array_body: {
         TreeNode* b = v(1);
         if (!isNull(b)) {
             b->right->next = nullNode();

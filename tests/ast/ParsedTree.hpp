@@ -1,5 +1,5 @@
-// Syntax trees of parsed source: the real parser's core tree, linked and
-// numbered as the engine does, turned into the syntax tree by the builder.
+// Syntax trees of parsed source: the engine's core tree of a client run,
+// turned into the syntax tree by the builder.
 #pragma once
 
 #include <memory>
@@ -8,52 +8,36 @@
 
 #include "ast/SyntaxTree.hpp"
 #include "ast/TreeBuilder.hpp"
-#include "parsing/ParserTestSupport.hpp"
+#include "driver/VLNT.hpp"
+#include "platform/analysis/Exceptions.hpp"
 
 namespace ca::ast::testing {
 
-// Parent and back links of every node, as the name-resolution stage sets them.
-inline void linkCoreParents(core::TreeNode* first, core::TreeNode* parent) {
-    core::TreeNode* prev = parent;
-    for (core::TreeNode* x = first; !core::isNull(x); x = x->next) {
-        x->setParent(parent);
-        x->backLink = prev;
-        if (!core::isNull(x->left)) linkCoreParents(x->left, x);
-        if (!core::isNull(x->right)) linkCoreParents(x->right, x);
-        prev = x;
-    }
-}
-
-// Pre-order serial numbers (node, left subtree, right subtree, next sibling).
-inline void numberCore(core::TreeNode* n, std::vector<const core::TreeNode*>& table) {
-    for (; !core::isNull(n); n = n->next) {
-        n->serial = static_cast<std::uint32_t>(table.size());
-        table.push_back(n);
-        numberCore(n->left, table);
-        numberCore(n->right, table);
-    }
-}
-
 struct ParsedTree {
-    explicit ParsedTree(const std::u16string& source, bool comments = true)
-        : parse(source, comments, comments) {
-        core::TreeNode* root = parse.root();
-        if (!core::isNull(root) && root != nullptr) {
-            linkCoreParents(root, core::nullNode());
-            numberCore(root, table);
+    // The engine's client run of the source (comments and cell markers kept);
+    // the tree is built from its numbered nodes as the analysis object does.
+    explicit ParsedTree(const std::u16string& source) {
+        engine.setVcosQuery(std::make_unique<VcosQueryHolder>(std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr)));
+        try {
+            engine.analyzeForClient(CodeInput::createFromSourceCode(source), AnalysisOptions());
+            parsed = true;
+        } catch (const InvalidAnalysisException&) {
         }
-        auto code = std::make_shared<utils::CodeManager>(parse.code);
+        for (const core::TreeNode* n : engine.getNodeRange()) table.push_back(n);
+        auto code = std::make_shared<utils::CodeManager>(engine.getCodeManager());
         code->fileName = u"/work/demo.m";
         code->fileStem = u"demo";
-        auto lines = std::make_shared<astapi::LineColumnMap>(parse.code.sourceText);
-        ast = builder.buildAstFromParseTree(table, parse.parser->getFileType(), code, lines, nullptr);
+        auto lines = std::make_shared<astapi::LineColumnMap>(engine.getCodeManager().sourceText);
+        ast = builder.buildAstFromParseTree(table, engine.getFileType(), code, lines, engine.getContextAnalysis());
     }
-    explicit ParsedTree(const char* utf8, bool comments = true) : ParsedTree(text::fromUtf8(utf8), comments) {}
+    explicit ParsedTree(const char* utf8) : ParsedTree(text::fromUtf8(utf8)) {}
 
     const astapi::Program& root() const { return ast->getRoot(); }
     const astapi::Node& member(std::size_t i) const { return root().getBody()[i]; }
 
-    parsertest::Parse parse;
+    messaging::IO io;
+    VLNT engine{&io};
+    bool parsed = false;
     std::vector<const core::TreeNode*> table;
     TreeBuilder builder;
     std::shared_ptr<AST> ast;

@@ -87,7 +87,7 @@ TEST(PrintAST, CompoundStatements) {
             {"try\nx;\ncatch err\ny;\nend", "try\n    x;\ncatch err\n    y;\nend\n"},
             {"try\nx;\ncatch\ny;\nend", "try\n    x;\ncatch \n    y;\nend\n"},
             // An end that the parser supplied is printed like a written one.
-            {"if a\nx = 1;\n", "if a\n    x = 1;\nend\n"},
+            {"if a\n  x = 1;\n", "if a\n    x = 1;\nend\n"},
         },
         false);
 }
@@ -247,8 +247,8 @@ TEST(PrintAST, CorpusPrintsStablyThroughReparsing) {
         for (bool comments : {true, false}) {
             const std::u16string once = printSource(source, comments);
             ParsedTree reparsed(once);
-            EXPECT_EQ(reparsed.parse.result, 1);
-            EXPECT_TRUE(reparsed.parse.parser->getDiagnostics().empty()) << utf8(once);
+            EXPECT_TRUE(reparsed.parsed);
+            EXPECT_TRUE(reparsed.engine.getParser().getDiagnostics().empty()) << utf8(once);
             EXPECT_EQ(utf8(print(reparsed, reparsed.root(), comments)), utf8(once));
         }
         // Weaving comments in changes no code.

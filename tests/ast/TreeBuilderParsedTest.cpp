@@ -342,7 +342,7 @@ TEST(BuiltTree, EveryCorpusFileBuildsAConsistentTree) {
         std::unique_ptr<ParsedTree> t;
         ASSERT_NO_THROW(t = std::make_unique<ParsedTree>(ca::text::fromUtf8(bytes.str())));
         Consistency check;
-        check.length = t->parse.code.length;
+        check.length = t->engine.getCodeManager().length;
         check.dispatch(t->root());
         EXPECT_EQ(check.problems, std::vector<std::string>{});
         EXPECT_GT(check.count, t->root().getBody().size());
@@ -423,26 +423,21 @@ TEST(BuiltTree, EnumerationMembers) {
                     .getEnumerators()
                     .empty());
 
-    // Parse, mark the member names, then build.
-    parsertest::Parse parse(source, true, true);
-    ca::core::TreeNode* root = parse.root();
-    linkCoreParents(root, ca::core::nullNode());
-    std::vector<const ca::core::TreeNode*> table;
-    numberCore(root, table);
+    // The engine's tree with the member names marked, built again.
+    ParsedTree marked(source);
     const ca::core::TreeNode* red = nullptr;
     const ca::core::TreeNode* green = nullptr;
-    for (const ca::core::TreeNode* c : table) {
+    for (ca::core::TreeNode* c : marked.engine.getNodeRange()) {
         if (c->kind != TKIND::ID) continue;
         if (c->text.view() == u"Red") red = c;
         if (c->text.view() == u"Green") green = c;
+        if (c == red || c == green) c->idUse = ca::core::idUse::EnumDef;
     }
     ASSERT_TRUE(red && green);
-    const_cast<ca::core::TreeNode*>(red)->idUse = ca::core::idUse::EnumDef;
-    const_cast<ca::core::TreeNode*>(green)->idUse = ca::core::idUse::EnumDef;
     TreeBuilder builder;
-    auto code = std::make_shared<ca::utils::CodeManager>(parse.code);
-    auto ast = builder.buildAstFromParseTree(table, 2, code,
-                                             std::make_shared<ca::astapi::LineColumnMap>(parse.code.sourceText), nullptr);
+    const ca::utils::CodeManager& code = marked.engine.getCodeManager();
+    auto ast = builder.buildAstFromParseTree(marked.table, 2, std::make_shared<ca::utils::CodeManager>(code),
+                                             std::make_shared<ca::astapi::LineColumnMap>(code.sourceText), nullptr);
     const auto& block = as<ca::astapi::EnumerationBlock>(as<ca::astapi::Classdef>(ast->getRoot().getBody()[0]).getBody()[0]);
     ASSERT_EQ(block.getEnumerators().size(), 2u);
     const auto& first = block.getEnumerators()[0];

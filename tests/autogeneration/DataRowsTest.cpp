@@ -111,11 +111,12 @@ protected:
         std::ofstream(path) << text;
     }
 
-    // Exit status of the generator, its error output in errors_.
-    int run() {
+    // Exit status of the generator (writing the ID accessors with ids),
+    // its error output in errors_.
+    int run(bool ids = false) {
         std::string cmd = "python3 " + (fs::path(VLINT_SOURCE_DIR) / "tools" / "catgen" / "catgen.py").string() +
-                          " " + (dir_ / "data").string() + " " + (dir_ / "out").string() + " 2> " +
-                          (dir_ / "err.txt").string();
+                          (ids ? " --ids " : " ") + (dir_ / "data").string() + " " + (dir_ / "out").string() +
+                          " 2> " + (dir_ / "err.txt").string();
         int status = std::system(cmd.c_str());
         std::ifstream err(dir_ / "err.txt");
         errors_.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
@@ -129,6 +130,28 @@ protected:
 TEST_F(GeneratorChecks, AcceptsTheCatalogueAsItIs) {
     EXPECT_EQ(run(), 0) << errors_;
     EXPECT_TRUE(fs::exists(dir_ / "out" / "CatalogueRows.cpp"));
+}
+
+TEST_F(GeneratorChecks, NamesEachIdAccessorAfterItsId) {
+    // IDs that are a standard macro or a C++ word get a trailing "_".
+    replaceLine("messages.tsv", "1\tIMPORTDYN\t", "1\tEOF\t1\tCOMPAT\ton\t-\tIMPORTDYN\t-\t-\t-\t-\t-\t-\t-");
+    replaceLine("members.tsv", "COMPAT\tIMPORTDYN", "COMPAT\tEOF");
+    replaceLine("messages.tsv", "1\tDEBUGMSG\t",
+                "1\tdelete\t1\tCUSTOM\ton\t0\tIncompatDiscourage0\t-\t-\t-\t-\t-\t-\t-");
+    replaceLine("members.tsv", "CUSTOM\tDEBUGMSG", "CUSTOM\tdelete");
+    ASSERT_EQ(run(true), 0) << errors_;
+    std::ifstream in(dir_ / "out" / "MessageIds.hpp");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto accessor = [](const std::string& name, const std::string& id) {
+        return "inline const ca::astapi::StringId& " + name + "() { static const ca::astapi::StringId id(u\"" + id +
+               "\"); return id; }";
+    };
+    for (const auto& [name, id] : {std::pair{"EOF_", "EOF"}, {"delete_", "delete"}, {"NOSEMI", "NOSEMI"},
+                                   {"BADNEf", "BADNEf"}, {"SYNTAX", "SYNTAX"}, {"functionCall", "functionCall"}})
+        EXPECT_NE(text.find(accessor(name, id)), std::string::npos) << name;
+    for (const char* ns : {"namespace msg {", "namespace tmpl {", "namespace fix {", "namespace group {"})
+        EXPECT_NE(text.find(ns), std::string::npos) << ns;
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "CatalogueRows.cpp"));
 }
 
 TEST_F(GeneratorChecks, RejectsBadRows) {

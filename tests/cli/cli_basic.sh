@@ -37,7 +37,7 @@ check fixes 1 "L 1 (C 7-8): BADNE: VL3: Write not-equal as ~= instead of !=.  (C
 check syntax 1 "L 1 (C 5): EOLPAR: '(' has no matching ')' before the end of the line.
 L 2 (C 1-3): SYNER: Unexpected 'END'; this is not valid syntax." "" -- -id "$work/syntax.m"
 check suppressed 0 "" "" -- -m3 -CFG:0EOLPAR -CFG:0SYNER "$work/syntax.m"
-check unknown-word 1 "L 0 (C 0): The option '-Tree' is not known and was ignored." "" -- -Tree "$work/clean.m"
+check unknown-word 1 "L 0 (C 0): The option '-Tree' was ignored: the word is not known, or its value is not valid." "" -- -Tree "$work/clean.m"
 check missing-file 2 "" "vlint: cannot read $work/none.m: The file '$work/none.m' was not found." -- "$work/none.m"
 check no-file 2 "" "vlint: no file given (vlint --help lists the options)" -- -id
 STDIN="$work/ne.m" check stdin 1 "L 1 (C 7-8): BADNE: Write not-equal as ~= instead of !=." "" -- -id -
@@ -69,22 +69,36 @@ check rowln 1 "L 1 (C 11): ROWLN: The rows of this matrix have different lengths
 printf 'y = a ^ -b ^ c;\n' >"$work/unrpwr.m"
 check unrpwr 1 "L 1 (C 7-9): UNRPWR: A unary operator before a power applies after the power; add parentheses to make the order clear." "" -- -id "$work/unrpwr.m"
 printf 'function a.b()\nend\n' >"$work/fndot.m"
-check fndot 1 "L 1 (C 10-12): FNDOT: A dotted name cannot be used here." "" -- -id "$work/fndot.m"
+check fndot 1 "L 1 (C 10-12): FNDOT: A dotted function name is allowed only in a class definition." "" -- -id "$work/fndot.m"
 printf '[a; b] = f();\n' >"$work/lhrow.m"
 check lhrow 1 "L 1 (C 5): LHROW: The outputs of a multiple assignment must form a single row in brackets." "" -- -id "$work/lhrow.m"
 printf '[] = f();\n' >"$work/nolhs.m"
-check nolhs 1 "L 1 (C 1): NOLHS: The left side of this assignment is not something that can be assigned to." "" -- -id "$work/nolhs.m"
+check nolhs 1 "L 1 (C 1): NOLHS: An empty [] cannot be the target of an assignment." "" -- -id "$work/nolhs.m"
 printf 'x = 1 != 2; %%#ok<BADNE>\n' >"$work/okpragma.m"
 check okpragma 0 "" "" -- -id "$work/okpragma.m"
 printf 'x = 1; %%#ok<BADNE>\n' >"$work/msnu.m"
-check msnu 1 "L 1 (C 8-18): MSNU: This warning suppression is not needed; remove it." "" -- -id "$work/msnu.m"
+check msnu 1 "L 1 (C 8-18): MSNU: This suppression silenced no message here; remove it." "" -- -id "$work/msnu.m"
 printf 'x = 1; %%#ok<NOSUCH>\n' >"$work/msne.m"
-check msne 1 "L 1 (C 8-19): MSNE: The pragma names a message that does not exist." "" -- -id "$work/msne.m"
+check msne 1 "L 1 (C 8-19): MSNE: This suppression names no message ID (a secondary suppression ID does not count) and silenced nothing here." "" -- -id "$work/msne.m"
 printf 'x = 1;;\n' >"$work/semi.m"
 "$VLINT" -id -fix "$work/semi.m" >"$work/out"
 [ "$(head -1 "$work/out" | cut -c1-19)" = "L 1 (C 7): NOSEMI: " ] && grep -q "^----FIX MESSAGE<NOSEMf>" "$work/out" &&
     grep -q "^----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   <>" "$work/out" ||
     { echo "FAIL semi"; cat "$work/out"; failures=$((failures + 1)); }
+# Fix lines follow their message in order, each with its changes in order.
+printf 'x = a..b;\n' >"$work/badot.m"
+check badot 1 "L 1 (C 6-7): BADOT: Two dots are not an operator; use one dot or three.  (CAN FIX)
+----FIX MESSAGE<BADOTf>  <Add a third dot.>
+----CHANGE MESSAGE L 1 (C 7);  L 1 (C 6):   <.>
+----FIX MESSAGE<BADOTg>  <Remove the second dot.>
+----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   < >
+----FIX MESSAGE<BADOTh>  <Remove both dots.>
+----CHANGE MESSAGE L 1 (C 6);  L 1 (C 7):   < >" "" -- -id -fix "$work/badot.m"
+printf 'classdef C (Sealed)\nend\n' >"$work/clsat.m"
+check clsat 1 "L 1 (C 10-19): CLSAT: Class attributes belong right after classdef, before the class name.  (CAN FIX)
+----FIX MESSAGE<CLSATf>  <Move the class attributes right after classdef.>
+----CHANGE MESSAGE L 1 (C 20);  L 1 (C 19):   < C>
+----CHANGE MESSAGE L 1 (C 10);  L 1 (C 11):   <>" "" -- -id -fix "$work/clsat.m"
 # An if without end: the second parse is kept and the block is reported.
 printf 'if x\n  y = 1;\n' >"$work/noend.m"
 "$VLINT" -id "$work/noend.m" | grep -q "ENDCT" || { echo "FAIL noend"; failures=$((failures + 1)); }

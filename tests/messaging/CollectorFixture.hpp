@@ -54,10 +54,10 @@ struct Collector : ::testing::Test {
     void scanPragmas() {
         const std::u16string& t = code.sourceText;
         for (std::size_t p = t.find(u"%#ok"); p != std::u16string::npos; p = t.find(u"%#ok", p + 1)) {
-            std::size_t lineStart = t.find_last_of(u"\n", p == 0 ? 0 : p - 1);
+            std::size_t lineStart = t.find_last_of(u"\r\n", p == 0 ? 0 : p - 1);
             lineStart = (lineStart == std::u16string::npos || p == 0) ? 0 : lineStart + 1;
             std::size_t e = p + 4;
-            while (e < t.size() && t[e] != u' ' && t[e] != u'\n') ++e;
+            while (e < t.size() && t[e] != u' ' && t[e] != u'\n' && t[e] != u'\r') ++e;
             pragmas.addPragma(std::u16string_view(t).substr(p + 4, e - p - 4), static_cast<std::uint32_t>(p + 1), 4,
                               static_cast<std::uint32_t>(lineStart + 1));
         }

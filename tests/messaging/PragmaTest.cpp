@@ -154,6 +154,12 @@ TEST_F(Pragmas, UnusedPragmaRangesAndFixes) {
         {u"x = 1; %#ok<NOPRT,AGROW>\n", "MSNU 1:19-23", u"x = 1; %#ok<NOPRT>\n"},
         {u"x = 1; %#ok<NOSUCH>\n", "MSNE 1:8-19", u"x = 1; \n"},
         {u"x = 1; %#ok\n", "MSNU 1:8-11", u"x = 1; \n"},
+        // An unclosed list ends at the line end, whichever it is.
+        {u"x = 1; %#ok<AGROW\n", "MSNU 1:8-17", u"x = 1; \n"},
+        {u"x = 1; %#ok<AGROW\r\n", "MSNU 1:8-17", u"x = 1; \r\n"},
+        {u"x = 1; %#ok<AGROW\ry = f(a,AGROW,b);\r", "MSNU 1:8-17", u"x = 1; \ry = f(a,AGROW,b);\r"},
+        {u"x = 1; %#ok<NOPRT,AGROW\r\n", "MSNU 1:19-23", u"x = 1; %#ok<NOPRT\r\n"},
+        {u"x = 1; %#ok<NOPRT,AGROW\ry = f(a,AGROW,b);\r", "MSNU 1:19-23", u"x = 1; %#ok<NOPRT\ry = f(a,AGROW,b);\r"},
     };
     for (const auto& c : cases) {
         load(c.text);

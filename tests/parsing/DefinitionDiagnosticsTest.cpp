@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "FrontEndRunSupport.hpp"
+#include "ReportFixture.hpp"
 #include "parsing/DefinitionDiagnostics.hpp"
 #include "platform/base/Exception.hpp"
 
@@ -11,33 +11,25 @@ namespace {
 
 using ca::core::DefinitionDiagnostic;
 using ca::core::TreeNode;
-using frontend::FrontEndRun;
-using frontend::u16;
 
-// Records as the name linker would leave them, over identifiers of a parsed
+// Records as the name linker would leave them, over identifiers of a scanned
 // source.
-struct Linked {
-    FrontEndRun run;
+struct Linked : reporttest::Reported {
     std::vector<DefinitionDiagnostic> records;
 
-    explicit Linked(const char* source) {
-        run.parse(u16(source), {u"-id"});
-        run.out.reset_messages();
-    }
+    using reporttest::Reported::Reported;
+
     // The identifier at the n-th (from 0) occurrence of the name.
     TreeNode* id(const char* name, int n = 0) {
-        std::size_t p = 0;
-        for (int i = 0; i <= n; ++i) p = run.code.sourceText.find(u16(name), i == 0 ? 0 : p + 1);
-        return run.pool.newNode(TKIND::ID, 0, static_cast<std::uint32_t>(p + 1),
-                                static_cast<std::uint32_t>(std::string(name).size()));
+        return token(TKIND::ID, at(name, n), static_cast<std::uint32_t>(std::string(name).size()));
     }
     Linked& add(std::uint32_t code, std::vector<TreeNode*> nodes) {
         records.push_back(DefinitionDiagnostic{std::move(nodes), code});
         return *this;
     }
     std::vector<std::string> report() {
-        ca::core::reportDefinitionDiagnostics(records, run.out, run.dictionary);
-        return run.lines();
+        ca::core::reportDefinitionDiagnostics(records, *out, dictionary);
+        return lines();
     }
 };
 
@@ -48,17 +40,17 @@ TEST(DefinitionDiagnostics, EachCodeGivesItsMessageAtItsNode) {
     };
     // MFAMB and SHVAI are off by default; the settings text switches them on.
     const Row rows[] = {
-        {0, "L 2 (C 5-7): MFAMB: 'val' is both a function and a variable in this scope."},
-        {1, "L 2 (C 5-7): FVNST: Argument blocks cannot be nested or placed here."},
-        {3, "L 2 (C 5-7): SHVAI: This variable is shared with a nested function."},
+        {0, "L 2 (C 5-7): MFAMB: 'val' is used but never assigned here, so it could be a function or a variable."},
+        {1, "L 2 (C 5-7): FVNST: A nested function cannot have an arguments block."},
+        {3, "L 2 (C 5-7): SHVAI: This name is a variable shared with a nested function that assigns it."},
         {4, "L 2 (C 5-7): GPFST: A global or persistent declaration must come before the variable is used."},
-        {5, "L 2 (C 5-7): REDEFGI: This name is declared global after it was used."},
-        {6, "L 2 (C 5-7): CLTWO: A file can define only one class."},
+        {5, "L 2 (C 5-7): REDEFGI: An input or output cannot also be declared global."},
+        {6, "L 2 (C 5-7): CLTWO: This file cannot hold this class definition: a file defines at most one class, and a function file none."},
         {7, "L 2 (C 5-7): REDEFGG: This name is declared global more than once."},
     };
     for (const Row& row : rows) {
         Linked l("x = 1;\ny = val;\n");
-        l.run.applyWord(u"-CFG:1MFAMB\n1SHVAI");
+        l.configure(u"1MFAMB\n1SHVAI");
         l.add(row.code, {l.id("val")});
         EXPECT_EQ(l.report(), std::vector<std::string>{row.expected}) << row.code;
     }
@@ -68,7 +60,7 @@ TEST(DefinitionDiagnostics, SharedVariableNamesBothLines) {
     Linked l("v = 1;\nw = 2;\nu = v;\n");
     l.add(2, {l.id("v", 1), l.id("v", 0)});
     EXPECT_EQ(l.report(), std::vector<std::string>{
-                              "L 3 (C 5): SHVAU: 'v' is used on line 3 as a variable that is shared with line 1."});
+                              "L 3 (C 5): SHVAU: 'v' used on line 3 is a variable shared with the nested function that assigns it on line 1."});
 }
 
 TEST(DefinitionDiagnostics, RedefinitionIsReportedAtTheLaterNode) {
@@ -89,7 +81,7 @@ TEST(DefinitionDiagnostics, RedefinitionIsReportedAtTheLaterNode) {
     }
     // Two nodes at one position: node 2 is the later one, node 1 the earlier.
     Linked same("ab = 1;\n");
-    same.add(8, {same.run.pool.newNode(TKIND::ID, 0, 1, 2), same.run.pool.newNode(TKIND::ID, 0, 1, 1)});
+    same.add(8, {same.token(TKIND::ID, 1, 2), same.token(TKIND::ID, 1, 1)});
     EXPECT_EQ(same.report(),
               std::vector<std::string>{"L 1 (C 1): REDEF: 'a' is defined again; it was first defined on line 1."});
 }
@@ -116,9 +108,9 @@ TEST(DefinitionDiagnostics, NodeWithoutLineMapThrowsAndKeepsEarlierMessages) {
     unmapped.position = ca::core::NodePosition(1, nullptr);
     l.add(7, {l.id("b")});
     l.add(2, {l.id("a", 1), &unmapped});
-    EXPECT_THROW(ca::core::reportDefinitionDiagnostics(l.records, l.run.out, l.run.dictionary),
+    EXPECT_THROW(ca::core::reportDefinitionDiagnostics(l.records, *l.out, l.dictionary),
                  ca::utils::FatalInternalException);
-    const auto lines = l.run.lines();
+    const auto lines = l.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("REDEFGG"), std::string::npos);
 }

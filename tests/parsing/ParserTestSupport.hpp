@@ -1,6 +1,6 @@
-// Test support for the parser: a small token source over the tokenizer (or
-// over a hand-made token list), a fixture that parses a source text, and a
-// compact tree dump for shape comparisons.
+// Test support for the parser: a token source over a hand-made token list,
+// a fixture that scans and parses a source text, and a compact tree dump for
+// shape comparisons.
 #pragma once
 
 #include <memory>
@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "core/CodeManager.hpp"
-#include "core/IdKey.hpp"
 #include "core/TreeKind.hpp"
 #include "core/TreeNode.hpp"
 #include "core/TreeNodePool.hpp"
 #include "parsing/Lexer.hpp"
-#include "parsing/LexerCodeTable.hpp"
 #include "parsing/MessagePragmas.hpp"
 #include "parsing/Parser.hpp"
 #include "platform/base/LineColumnMap.hpp"
 #include "platform/base/Text.hpp"
-#include "platform/vtok/Vtok.hpp"
 
 namespace parsertest {
 
@@ -52,55 +49,7 @@ public:
     }
 };
 
-// A source text made into token nodes with the tokenizer (a stand-in for the
-// scanner in these tests: blanks and continuation line ends skipped, pragma
-// and continuation comments as COMMENT, flagged tokens as ERR).
-inline void scanInto(ListTokens& out, ca::core::TreeNodePool& pool, const std::u16string& text) {
-    VTOK tok;
-    tok.initialize(text.data(), static_cast<std::uint32_t>(text.size()), true);
-    std::uint32_t pos = 1;
-    bool continuationComment = false;
-    for (;;) {
-        std::uint32_t word = tok.next_token();
-        if (word == 0) break;
-        const unsigned code = vtok::wordCode(word);
-        const std::uint32_t len = vtok::wordLength(word);
-        const std::uint16_t mapped = ca::core::mapTokenCode(code);
-        const std::uint32_t at = pos;
-        pos += len;
-        TKIND kind;
-        if (mapped < 200) {
-            kind = static_cast<TKIND>(mapped);
-        } else if (mapped == ca::core::kLexPragma) {
-            kind = TKIND::COMMENT;
-        } else if (mapped == ca::core::kLexContinuation) {
-            continuationComment = true;
-            continue;
-        } else if (mapped == ca::core::kLexFlaggedNotEqual) {
-            kind = TKIND::NE;
-        } else if (mapped == ca::core::kLexHexTooLong) {
-            kind = TKIND::HEX;
-        } else if (mapped == ca::core::kLexBinaryTooLong) {
-            kind = TKIND::BINARY;
-        } else if (mapped == ca::core::kLexSkip || mapped == ca::core::kLexContinuationEnd ||
-                   mapped == ca::core::kLexReservedMarker || mapped == ca::core::kLexSkip205 ||
-                   mapped == ca::core::kLexSkip206) {
-            continue;
-        } else {
-            kind = TKIND::ERR;
-        }
-        TreeNode* n = pool.newNode(kind, 0, at, len);
-        if (kind == TKIND::COMMENT && continuationComment) {
-            n->setContinuationComment();
-            continuationComment = false;
-        }
-        if (kind == TKIND::ID || kind == TKIND::EEND) n->idKey = ca::core::lookupIdKey(n->text);
-        out.tokens.push_back(n);
-    }
-    out.tokens.push_back(pool.newNode(TKIND::YYEOI, 0, static_cast<std::uint32_t>(text.size()) + 1, 0));
-}
-
-// One parse of one source text with the scanner, engine style.
+// One scan and parse of one source text.
 struct Parse {
     ca::utils::CodeManager code;
     ca::astapi::LineColumnMap map;
@@ -128,7 +77,7 @@ struct Parse {
     explicit Parse(const char* utf8, bool comments = false, bool cells = false, bool runMode1 = false)
         : Parse(ca::text::fromUtf8(utf8), comments, cells, runMode1) {}
 
-    // The engine's second parse: a fresh scan and parser state, mode 1.
+    // A parse in mode 1 (by indentation) on a fresh scan and parser state.
     void reparse(bool comments, bool cells) {
         pool->clear();
         lexer->reset();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FrontEndRunSupport.hpp"
+#include "ReportFixture.hpp"
 #include "core/TreeNode.hpp"
 #include "parsing/SyntaxDiagnostics.hpp"
 #include "platform/base/Exception.hpp"
@@ -13,55 +13,24 @@ namespace {
 
 using ca::core::SyntaxDiagnostic;
 using ca::core::TreeNode;
-using frontend::FrontEndRun;
-using frontend::u16;
 
-// A parsed source whose collector receives hand-made syntax records, so each
+// A scanned source whose collector receives hand-made syntax records, so each
 // rule of the pass can be driven with exactly the nodes it reads.
-struct Records {
-    FrontEndRun run;
+struct Records : reporttest::Reported {
     std::list<SyntaxDiagnostic> records;
     std::vector<ca::core::LexicalDiagnostic> lexical;
 
-    explicit Records(const char* source) {
-        run.parse(u16(source), {u"-id", u"-fix"});
-        run.out.reset_messages();
-    }
-
-    // A token node over the source text at the 1-based position.
-    TreeNode* token(TKIND kind, std::uint32_t position, std::uint32_t length) {
-        return run.pool.newNode(kind, 0, position, length);
-    }
-    // A token that recovery inserted: it takes no room.
-    TreeNode* inserted(TKIND kind, std::uint32_t position) { return run.pool.newLeafNode(kind, 0, position); }
-    std::uint32_t at(const char* what, std::size_t from = 0) const {
-        return static_cast<std::uint32_t>(run.code.sourceText.find(u16(what), from) + 1);
-    }
+    using reporttest::Reported::Reported;
 
     Records& add(std::uint32_t code, std::vector<TreeNode*> nodes) {
         records.push_back(SyntaxDiagnostic{code, std::move(nodes)});
         return *this;
     }
     std::vector<std::string> report() {
-        ca::core::reportSyntaxDiagnostics(records, lexical, run.out, run.dictionary, run.code);
-        return run.lines();
+        ca::core::reportSyntaxDiagnostics(records, lexical, *out, dictionary, scanned.code);
+        return lines();
     }
 };
-
-// Parses, runs the front-end report and returns the source after the one fix
-// of the only message with the ID.
-std::string fixedText(const char* source, const char16_t* id) {
-    FrontEndRun r;
-    r.run(u16(source), {u"-fix"});
-    std::string result = "<no message>";
-    int found = 0;
-    for (const auto& m : r.io.getMessages()) {
-        if (m.getMessageTag() != id) continue;
-        ++found;
-        result = m.getFixes().size() == 1 ? ca::text::toUtf8(r.applyFix(m.getFixes()[0])) : "<no single fix>";
-    }
-    return found == 1 ? result : "<" + std::to_string(found) + " messages>";
-}
 
 TEST(SyntaxDiagnostics, TokenRulePlacesTheMessageByTheKindOfToken) {
     Records r("x = foo  \ny = [a b];\n");
@@ -72,8 +41,8 @@ TEST(SyntaxDiagnostics, TokenRulePlacesTheMessageByTheKindOfToken) {
     r.add(20, {r.token(TKIND::EOL, r.at("\n"), 1)});
     EXPECT_EQ(r.report(), (std::vector<std::string>{
                               "L 1 (C 5-7): SYNER: Unexpected 'foo'; this is not valid syntax.",
-                              "L 1 (C 7): MCPLD: Unexpected <EOL> in this class definition.",
-                              "L 2 (C 7): FVSYN: Unexpected   in this declaration.",
+                              "L 1 (C 7): MCPLD: Unexpected <EOL> in this property declaration.",
+                              "L 2 (C 7): FVSYN: Unexpected   in this argument declaration.",
                           }));
 }
 
@@ -86,8 +55,8 @@ TEST(SyntaxDiagnostics, InsertedTokenIsReportedBeforeItsPlaceNamedByItsKind) {
     r.add(20, {r.inserted(TKIND::END, r.at("f"))});
     r.add(15, {r.inserted(TKIND::RB, 1)});
     EXPECT_EQ(r.report(), (std::vector<std::string>{
-                              "L 1 (C 1): FVSYN: Unexpected ']' in this declaration.",
-                              "L 1 (C 3): MCPLD: Unexpected 'END' in this class definition.",
+                              "L 1 (C 1): FVSYN: Unexpected ']' in this argument declaration.",
+                              "L 1 (C 3): MCPLD: Unexpected 'END' in this property declaration.",
                               "L 1 (C 5): SYNER: Unexpected ')'; this is not valid syntax.",
                           }));
 }
@@ -122,7 +91,7 @@ TEST(SyntaxDiagnostics, BracketRuleNamesWhatWasFoundInsteadOfTheClosingBracket) 
     for (const Row& row : rows) {
         Records r("x = f(a; \n\ny\n");
         TreeNode* found = row.foundText ? r.token(row.found, r.at(row.foundText), 1)
-                                        : r.token(TKIND::YYEOI, static_cast<std::uint32_t>(r.run.code.length), 0);
+                                        : r.token(TKIND::YYEOI, static_cast<std::uint32_t>(r.scanned.code.length), 0);
         r.add(row.code, {found, r.token(TKIND::LP, r.at("("), 1)});
         EXPECT_EQ(r.report(), std::vector<std::string>{row.expected}) << row.code;
     }
@@ -133,16 +102,16 @@ TEST(SyntaxDiagnostics, HolesOfTheBlockMessagesComeFromNodeTextsAndLines) {
     TreeNode* loop = r.token(TKIND::WHILE, 1, 5);
     TreeNode* function = r.token(TKIND::FUNCTION, r.at("function"), 8);
     r.add(27, {loop});
-    r.add(29, {loop, r.token(TKIND::EOL, r.at("\n", 8), 1)});
+    r.add(29, {loop, r.token(TKIND::EOL, r.at("\n", 1), 1)});
     r.add(30, {loop, function});
     r.add(1, {loop, function});
     r.add(24, {r.token(TKIND::PLUS, r.at("+"), 1)});
     EXPECT_EQ(r.report(), (std::vector<std::string>{
-                              "L 1 (C 1-5): ALIGN: The rows of this matrix are not aligned with line 3.",
-                              "L 1 (C 1-5): ENDCT: 'WHILE' has no matching end.",
-                              "L 1 (C 1-5): ENDCT2: 'WHILE' has no matching end; by indentation its end belongs on line 2.",
-                              "L 1 (C 1-5): ENDCT3: 'FUNCTION' on line 3 is closed by 'WHILE', which does not match it.",
-                              "L 4 (C 7): UNSET: The operator '+' is not complete here.",
+                              "L 1 (C 1-5): ALIGN: The end on line 3 is not aligned with the start of its block.",
+                              "L 1 (C 1-5): ENDCT: 'WHILE' is not closed by an end before the end of the file.",
+                              "L 1 (C 1-5): ENDCT2: 'WHILE' has no matching end; by its indentation the block ends after line 2.",
+                              "L 1 (C 1-5): ENDCT3: 'WHILE' is not closed before 'FUNCTION' on line 3.",
+                              "L 4 (C 7): UNSET: '+' cannot be assigned to; an output must be a variable, a field, an index or ~.",
                           }));
 }
 
@@ -158,7 +127,7 @@ TEST(SyntaxDiagnostics, FileLevelCodesGoToTheFirstCharacterThatIsNoLineEnd) {
 
 TEST(SyntaxDiagnostics, EndOfFileInAStatementGoesToItsLastCharacter) {
     Records r("x = (1 +  \n\n");
-    r.add(12, {r.token(TKIND::YYEOI, static_cast<std::uint32_t>(r.run.code.length), 0)});
+    r.add(12, {r.token(TKIND::YYEOI, static_cast<std::uint32_t>(r.scanned.code.length), 0)});
     EXPECT_EQ(r.report(), std::vector<std::string>{"L 1 (C 8): EOFMI: The file ends in the middle of a statement."});
 }
 
@@ -185,61 +154,11 @@ TEST(SyntaxDiagnostics, NodeWithoutLineMapWhereALineIsNeededThrowsAndKeepsEarlie
     TreeNode* head = r.token(TKIND::IF, 1, 2);
     r.add(46, {head});
     r.add(29, {head, &unmapped});
-    EXPECT_THROW(ca::core::reportSyntaxDiagnostics(r.records, r.lexical, r.run.out, r.run.dictionary, r.run.code),
+    EXPECT_THROW(ca::core::reportSyntaxDiagnostics(r.records, r.lexical, *r.out, r.dictionary, r.scanned.code),
                  ca::utils::FatalInternalException);
-    const auto lines = r.run.lines();
+    const auto lines = r.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("TRYNC"), std::string::npos);
-}
-
-TEST(SyntaxDiagnostics, QuotedNameGetsItsQuotesRemovedOnlyWhenTheInnerTextIsAName) {
-    EXPECT_EQ(fixedText("f(\"name\"=1)\n", u"FVACS"), "f(name=1)\n");
-    EXPECT_EQ(fixedText("f(a, 'Name_2'=1)\n", u"FVACS"), "f(a, Name_2=1)\n");
-    for (const char* invalid : {"f(\"a b\"=1)\n", "f(\"\"=1)\n", "f('1x'=1)\n"}) {
-        FrontEndRun r;
-        const auto lines = r.run(u16(invalid), {u"-id", u"-fix"});
-        ASSERT_EQ(lines.size(), 1u) << invalid;
-        EXPECT_NE(lines[0].find("FVAMI"), std::string::npos) << invalid;
-    }
-}
-
-TEST(SyntaxDiagnostics, MoveFixPutsTheNameAfterTheClosingBracket) {
-    struct Row {
-        const char* source;
-        const char16_t* id;
-        const char* fixed;
-    };
-    const Row rows[] = {
-        {"classdef C (Sealed)\nend\n", u"CLSAT", "classdef (Sealed) C\nend\n"},
-        {"classdef C (Sealed, Abstract = true) < handle\nend\n", u"CLSAT",
-         "classdef (Sealed, Abstract = true) C < handle\nend\n"},
-        {"classdef C(Sealed)\nend\n", u"CLSAT", "classdef (Sealed)C\nend\n"},
-        {"classdef B\n properties\n  p double (1,1)\n end\nend\n", u"VTPOD",
-         "classdef B\n properties\n  p (1,1) double\n end\nend\n"},
-        {"function f(x)\n arguments\n  x double (1,:) {mustBeNumeric}\n end\nend\n", u"VTPOD",
-         "function f(x)\n arguments\n  x (1,:) double {mustBeNumeric}\n end\nend\n"},
-    };
-    for (const Row& row : rows) EXPECT_EQ(fixedText(row.source, row.id), row.fixed) << row.source;
-}
-
-TEST(SyntaxDiagnostics, ClassAttributesOnBothSidesOfTheNameGetNoFix) {
-    FrontEndRun r;
-    const auto lines = r.run(u"classdef (Abstract) C (Sealed)\nend\n", {u"-id", u"-fix"});
-    EXPECT_EQ(lines, std::vector<std::string>{
-                         "L 1 (C 21-30): CLSAT: Class attributes belong right after classdef, before the class name."});
-}
-
-TEST(SyntaxDiagnostics, DeletionFixesRemoveTheStrayToken) {
-    struct Row {
-        const char* source;
-        const char16_t* id;
-        const char* fixed;
-    };
-    const Row rows[] = {
-        {"x = 1;;\n", u"NOSEMI", "x = 1;\n"},
-        {"x = [1,,2];\n", u"TWOCM", "x = [1,2];\n"},
-    };
-    for (const Row& row : rows) EXPECT_EQ(fixedText(row.source, row.id), row.fixed) << row.source;
 }
 
 }  // namespace

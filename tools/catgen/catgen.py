@@ -2,11 +2,18 @@
 """Checks the built-in catalogue data and generates its C++ tables.
 
 Usage: catgen.py <data dir> <output dir>
+       catgen.py --ids <data dir> <output dir>
 
 Reads messages.tsv, fixes.tsv, groups.tsv, members.tsv and keys.tsv from the
 data directory (formats in data/catalogue/README.md) and writes:
   CatalogueKeys.hpp  one key class per line of keys.tsv
   CatalogueRows.cpp  the row tables that the builders loop over
+or, with --ids:
+  MessageIds.hpp     one accessor per message, template, fix and group ID
+
+The accessor of an ID is named after the ID. IDs are letters and digits
+only, so they are valid C++ names; one that is a C++ word or a standard macro
+gets a trailing "_" (no ID holds a "_", so names stay one to one).
 
 Every inconsistency (duplicate IDs, unknown groups or keys, a key whose
 argument count differs from the number of holes, malformed cells, ...) is
@@ -413,6 +420,44 @@ def write_rows(cat, path):
     write_file(path, "".join(out))
 
 
+def accessor_name(ident):
+    """The C++ name of an ID's accessor (see the module text)."""
+    return ident + "_" if ident in CPP_WORDS or ident in STD_MACROS else ident
+
+
+ID_NAMESPACES = (
+    ("msg", "built-in messages"),
+    ("tmpl", "template messages"),
+    ("fix", "built-in fixes"),
+    ("group", "groups"),
+)
+
+
+def write_ids(cat, path):
+    """Inline accessors returning a function-local static StringId, so each
+    ID is interned once per process and a misspelt ID does not compile."""
+    ids = {
+        "msg": [m["id"] for i in range(1, 6) for m in cat["messages"][str(i)]],
+        "tmpl": [m["id"] for m in cat["messages"]["T"]],
+        "fix": [x["id"] for x in cat["fixes"]],
+        "group": [g["id"] for g in cat["groups"]],
+    }
+    lines = [HEADER_NOTE,
+             "// Checked names of the catalogue's IDs: ca::ids::msg::NOSEMI() is the\n",
+             "// interned ID \"NOSEMI\". An ID that is a C++ word or a standard macro has a\n",
+             "// trailing \"_\" in its accessor's name.\n",
+             "#pragma once\n\n#include \"platform/base/StringId.hpp\"\n\n",
+             "namespace ca::ids {\n"]
+    for ns, what in ID_NAMESPACES:
+        lines.append(f"\n// The {what}.\nnamespace {ns} {{\n")
+        for ident in ids[ns]:
+            lines.append(f"inline const ca::astapi::StringId& {accessor_name(ident)}() {{ "
+                         f"static const ca::astapi::StringId id({u16(ident)}); return id; }}\n")
+        lines.append(f"}}  // namespace {ns}\n")
+    lines.append("\n}  // namespace ca::ids\n")
+    write_file(path, "".join(lines))
+
+
 def write_file(path, text):
     tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
@@ -421,6 +466,9 @@ def write_file(path, text):
 
 
 def main(argv):
+    ids_only = len(argv) == 4 and argv[1] == "--ids"
+    if ids_only:
+        argv = argv[:1] + argv[2:]
     if len(argv) != 3:
         sys.exit(__doc__)
     data_dir, out_dir = argv[1], argv[2]
@@ -430,6 +478,9 @@ def main(argv):
         sys.stderr.write(f"{e}\ncatgen: the catalogue data has errors\n")
         return 1
     os.makedirs(out_dir, exist_ok=True)
+    if ids_only:
+        write_ids(cat, os.path.join(out_dir, "MessageIds.hpp"))
+        return 0
     write_keys(cat, os.path.join(out_dir, "CatalogueKeys.hpp"))
     write_rows(cat, os.path.join(out_dir, "CatalogueRows.cpp"))
     return 0

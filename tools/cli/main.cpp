@@ -1,23 +1,34 @@
 // vlint: lints Velmor source files and prints their messages.
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Printable.hpp"
 #include "clients/BasicAnalyzer.hpp"
+#include "clients/FileQueue.hpp"
+#include "messageids/MessageIds.hpp"
 #include "messaging/MessagePrinter.hpp"
 #include "platform/base/Text.hpp"
 
 namespace {
 
 constexpr char kHelp[] =
-    "usage: vlint [option words] FILE...\n"
-    "Analyses each Velmor file and prints its messages; '-' reads standard input.\n"
+    "usage: vlint [option words] [--] FILE...\n"
+    "Analyses each Velmor file and prints its messages; '-' reads standard input,\n"
+    "'--' ends the option words.\n"
     "Exit status: 0 no message, 1 messages printed, 2 usage error, unreadable\n"
     "file or internal failure.\n"
     "\n"
@@ -42,54 +53,130 @@ struct FileResult {
 };
 
 bool isUnreadableMessage(std::u16string const& tag) {
-    return tag == u"NOFIL" || tag == u"RDERR" || tag == u"MDOTM";
+    namespace msg = ca::ids::msg;
+    return tag == msg::NOFIL().getString() || tag == msg::RDERR().getString() || tag == msg::MDOTM().getString();
 }
 
-std::string readStandardInput() {
-    std::ostringstream s;
-    s << std::cin.rdbuf();
-    return s.str();
+// All of standard input; false with the reason when it cannot be read (a
+// folder, a closed descriptor).
+bool readStandardInput(std::string& bytes, std::string& reason) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t const n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return true;
+        } else if (errno != EINTR) {
+            reason = std::strerror(errno);
+            return false;
+        }
+    }
 }
 
-FileResult analyseFile(std::string const& file, std::vector<std::u16string> const& words, std::string const& stdinBytes) {
+// Analyses one file on the worker's analyzer. After an internal failure
+// the analyzer is dropped, so the next file starts on a fresh one.
+FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std::string const& file,
+                       std::vector<std::u16string> const& words, std::string const& stdinBytes) {
     FileResult result;
+    if (file.empty()) {
+        result.error = "vlint: cannot read '': the file name is empty";
+        return result;
+    }
     try {
-        zizudavirudo::BasicAnalyzer analyzer;
-        analyzer.setArguments(words);
+        if (!analyzer) {
+            analyzer = std::make_unique<zizudavirudo::BasicAnalyzer>();
+            analyzer->setArguments(words);
+        }
         std::u16string code;
         std::u16string name;
         if (file == "-")
             code = ca::text::decodeSourceBytes(stdinBytes);
         else
-            name = ca::text::fromUtf8(file);
-        auto const& messages = analyzer.getMessages(code, name, ca::clients::velmorUse::Default);
+            name = ca::text::fromFileNameBytes(file);
+        auto const& messages = analyzer->getMessages(code, name, ca::clients::velmorUse::Default);
         for (auto const& m : messages) {
             if (isUnreadableMessage(m.getMessageTag())) {
-                result.error = "vlint: cannot read " + file + ": " + ca::text::toUtf8(m.getMessage());
+                result.error =
+                    "vlint: cannot read " + vlint::cli::printableFileName(file) + ": " + vlint::cli::printable(m.getMessage());
                 return result;
             }
         }
-        ca::clients::Options const options = analyzer.getOptions();
+        ca::clients::Options const options = analyzer->getOptions();
         ca::messaging::MessagePrinter printer(options);
-        for (std::u16string const& line : analyzer.getOutput()) {
-            std::string text = ca::text::toUtf8(line);
+        for (std::u16string const& line : analyzer->getOutput()) {
+            std::string text = vlint::cli::printable(line, true);
             if (!text.empty() && text.back() == '\n') text.pop_back();
             result.text += text + "\n";
         }
         for (auto const& m : messages) {
-            result.text += ca::text::toUtf8(printer.print(m)) + "\n";
+            result.text += vlint::cli::printable(printer.print(m)) + "\n";
             result.printedMessages = true;
             if (!options.getPrintFixes()) continue;
             for (auto const& fix : m.getFixes()) {
-                result.text += ca::text::toUtf8(printer.print(fix)) + "\n";
-                for (auto const& change : fix.getChanges()) result.text += ca::text::toUtf8(printer.print(change)) + "\n";
+                result.text += vlint::cli::printable(printer.print(fix)) + "\n";
+                for (auto const& change : fix.getChanges())
+                    result.text += vlint::cli::printable(printer.print(change)) + "\n";
             }
         }
     } catch (std::exception const& e) {
-        result.text.clear();
-        result.error = "vlint: internal failure while analysing " + file + " (" + e.what() + ")";
+        analyzer.reset();
+        result = FileResult{};
+        result.error = "vlint: internal failure while analysing " + vlint::cli::printableFileName(file) + " (" + e.what() + ")";
     }
     return result;
+}
+
+// The cores this process may run on.
+std::size_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Size of each file as the queue orders them (0 when it cannot be told).
+std::vector<std::uint64_t> fileSizes(std::vector<std::string> const& files, std::string const& stdinBytes) {
+    std::vector<std::uint64_t> sizes;
+    sizes.reserve(files.size());
+    for (std::string const& f : files) {
+        if (f == "-") {
+            sizes.push_back(stdinBytes.size());
+            continue;
+        }
+        std::error_code ec;
+        auto const size = std::filesystem::file_size(f, ec);
+        sizes.push_back(ec ? 0 : size);
+    }
+    return sizes;
+}
+
+// The reason of the first failed write to standard output.
+int outputError = 0;
+
+void writeOutput(std::string const& text) {
+    errno = 0;
+    std::cout << text;
+    if (!std::cout && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
+// Hands what is written so far on, noting a failure like writeOutput.
+void flushOutput() {
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
+// Flushes standard output; a failed write anywhere before is reported on
+// standard error, and the run then fails.
+int finishOutput(int status) {
+    errno = 0;
+    std::cout.flush();
+    bool const failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed) return status;
+    if (outputError == 0) outputError = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "vlint: cannot write the output: %s\n", std::strerror(outputError));
+    return 2;
 }
 
 }  // namespace
@@ -97,11 +184,20 @@ FileResult analyseFile(std::string const& file, std::vector<std::u16string> cons
 int main(int argc, char** argv) {
     std::vector<std::u16string> words;
     std::vector<std::string> files;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string const arg = argv[i];
+        if (optionsEnded) {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelp, stdout);
-            return 0;
+            return finishOutput(0);
         }
         if (arg.size() > 1 && arg[0] == '-')
             words.push_back(ca::text::fromUtf8(arg));
@@ -116,37 +212,40 @@ int main(int argc, char** argv) {
         std::fputs("vlint: standard input can be read only once\n", stderr);
         return 2;
     }
-    std::string const stdinBytes =
-        std::find(files.begin(), files.end(), "-") != files.end() ? readStandardInput() : std::string();
-
-    // One analyzer per thread; results are printed in command-line order.
-    std::vector<FileResult> results(files.size());
-    unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t const workers = std::min<std::size_t>(cores, files.size());
-    if (workers <= 1) {
-        for (std::size_t i = 0; i < files.size(); ++i) results[i] = analyseFile(files[i], words, stdinBytes);
-    } else {
-        std::vector<std::thread> threads;
-        for (std::size_t w = 0; w < workers; ++w)
-            threads.emplace_back([&, w] {
-                for (std::size_t i = w; i < files.size(); i += workers)
-                    results[i] = analyseFile(files[i], words, stdinBytes);
-            });
-        for (std::thread& t : threads) t.join();
-    }
-
-    int status = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files.size() > 1) std::cout << "== " << (files[i] == "-" ? "(standard input)" : files[i]) << "\n";
-        std::cout << results[i].text;
-        if (!results[i].error.empty()) {
-            std::cout.flush();
-            std::fprintf(stderr, "%s\n", results[i].error.c_str());
-            status = 2;
-        } else if (results[i].printedMessages && status == 0) {
-            status = 1;
+    std::string stdinBytes;
+    if (std::find(files.begin(), files.end(), "-") != files.end()) {
+        std::string reason;
+        if (!readStandardInput(stdinBytes, reason)) {
+            std::fprintf(stderr, "vlint: cannot read standard input: %s\n", reason.c_str());
+            return 2;
         }
     }
-    std::cout.flush();
-    return status;
+
+    // One analyzer per worker, reused from file to file; outputs are printed
+    // in command-line order as soon as they are ready.
+    std::size_t const workers = std::min(usableCores(), files.size());
+    std::vector<std::unique_ptr<zizudavirudo::BasicAnalyzer>> analyzers(workers);
+    std::vector<FileResult> results(files.size());
+    int status = 0;
+    ca::clients::runFileQueue(
+        fileSizes(files, stdinBytes), workers, ca::clients::FileQueueLimits{},
+        [&](std::size_t worker, std::size_t i) {
+            results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
+        },
+        [&](std::size_t i) {
+            FileResult result = std::move(results[i]);
+            if (files.size() > 1)
+                writeOutput("== " +
+                            (files[i] == "-" ? std::string("(standard input)") : vlint::cli::printableFileName(files[i])) +
+                            "\n");
+            writeOutput(result.text);
+            flushOutput();
+            if (!result.error.empty()) {
+                std::fprintf(stderr, "%s\n", result.error.c_str());
+                status = 2;
+            } else if (result.printedMessages && status == 0) {
+                status = 1;
+            }
+        });
+    return finishOutput(status);
 }

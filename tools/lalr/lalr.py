@@ -32,6 +32,21 @@ def c_ident(name):
     return name if name.isidentifier() else "S_" + name
 
 
+def rule_names(g):
+    """One C++ name per rule, made of its left side, "__" and its right side
+    ("empty" for an empty one); the generator fails on two equal names."""
+    names = []
+    seen = {}
+    for r, (lhs, rhs) in enumerate(g.rules):
+        right = "_".join(g.names[s] for s in rhs) or "empty"
+        name = c_ident("%s__%s" % (g.names[lhs], right))
+        if name in seen:
+            raise grammar.GrammarError("rules %d and %d get the same name %s" % (seen[name], r, name))
+        seen[name] = r
+        names.append(name)
+    return names
+
+
 def fmt_array(values, per_line=16, width=0):
     out = []
     for i in range(0, len(values), per_line):
@@ -72,6 +87,10 @@ def write_tables(g, a, t, outdir):
     for i, n in enumerate(g.names):
         hpp.append("inline constexpr std::uint16_t %s = %d;" % (c_ident(n), i))
     hpp.append("}  // namespace sym\n")
+    hpp.append("// Rule numbers, named after the rule: left side, \"__\", right side.\nnamespace rule {")
+    for r, n in enumerate(rule_names(g)):
+        hpp.append("inline constexpr int %s = %d;  // %s" % (n, r, g.rule_text(r)))
+    hpp.append("}  // namespace rule\n")
     hpp.append("""extern const char* const kSymbolNames[kSymbolCount];
 extern const std::uint8_t kRuleLength[kRuleCount];
 extern const std::uint16_t kRuleLhs[kRuleCount];

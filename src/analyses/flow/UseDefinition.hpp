@@ -1,17 +1,19 @@
 // The use-definition and type stages over the core tree, run by the stage
-// driver with the engine.
+// driver with the stage context.
 #pragma once
 
 #include "core/TreeNode.hpp"
 
-class VLNT;
+namespace ca::stage {
+struct StageContext;
+}
 
 // Use-definition flow of a top-level FUNCTION node or of the methods of a
 // CLASSDEF node. Not built yet: adds no links.
-void analyzeFunctionUseDef(VLNT& engine, ca::core::TreeNode* node);
+void analyzeFunctionUseDef(ca::stage::StageContext& context, ca::core::TreeNode* node);
 // Use-definition flow of the file's top level. Not built yet: adds no links.
-void analyzeTopLevelUseDef(VLNT& engine, ca::core::TreeNode* root);
+void analyzeTopLevelUseDef(ca::stage::StageContext& context, ca::core::TreeNode* root);
 // Type inference. Not built yet: every data type stays unknown.
-void inferTypes(VLNT& engine, ca::core::TreeNode* root);
+void inferTypes(ca::stage::StageContext& context, ca::core::TreeNode* root);
 // The use-definition messages. Not built yet: reports nothing.
-void reportPreallocation(VLNT& engine, ca::core::TreeNode* root);
+void reportPreallocation(ca::stage::StageContext& context, ca::core::TreeNode* root);

@@ -204,6 +204,42 @@ std::string toUtf8(std::u16string_view s) {
     return out;
 }
 
+std::u16string fromFileNameBytes(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char32_t cp;
+        const std::size_t n = decodeUtf8(s, i, cp);
+        if (n == 0) {
+            out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(s[i])));
+            ++i;
+            continue;
+        }
+        appendCodePoint(out, cp);
+        i += n;
+    }
+    return out;
+}
+
+std::string toFileNameBytes(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            out += toUtf8(s.substr(done, i - done));
+            out.push_back(static_cast<char>(c - 0xDC00));
+            done = i + 1;
+        }
+    }
+    out += toUtf8(s.substr(done));
+    return out;
+}
+
 std::u16string fromAscii(std::string_view s) {
     std::u16string out(s.size(), u'\0');
     for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);

@@ -51,6 +51,12 @@ std::u16string fromAscii(std::string_view s);          // byte by byte
 std::u16string fromWindows1252(std::string_view s);    // every byte maps to one character
 bool isValidUtf8(std::string_view s);
 
+// File names as the system gives them, as bytes: valid UTF-8 is decoded, and
+// each byte of an invalid sequence becomes U+DC80 to U+DCFF, which
+// toFileNameBytes turns back into that byte, so every name reaches its file.
+std::u16string fromFileNameBytes(std::string_view bytes);
+std::string toFileNameBytes(std::u16string_view name);
+
 // Decodes the bytes of a source file: a UTF-8 byte-order mark is dropped, a
 // UTF-16 LE/BE mark selects UTF-16, otherwise valid UTF-8 is decoded as such
 // and anything else as Windows-1252.

@@ -1,5 +1,6 @@
 #include "platform/vtok/Vtok.hpp"
 
+#include <string>
 #include <string_view>
 
 #include "platform/lfutil/LiteralValidation.hpp"
@@ -593,6 +594,10 @@ std::uint32_t VTOK::lexCommandWord() {
     }
     std::uint32_t q = start;
     char16_t quote = 0;
+    // Closing brackets still expected; a closer with no opener of its kind
+    // makes the rest of the line, up to a comment, part of the word.
+    std::u16string open;
+    bool restOfLine = false;
     while (q < length_) {
         const char16_t ch = text_[q];
         if (isLineEnd(ch)) break;
@@ -607,7 +612,28 @@ std::uint32_t VTOK::lexCommandWord() {
             ++q;
             continue;
         }
-        if (isBlank(ch) || ch == u',' || ch == u';') break;
+        if (isBlank(ch)) {
+            if (open.empty() && !restOfLine) break;
+            // Inside a group blanks belong to the word, unless a comment or
+            // the line end follows them.
+            std::uint32_t r = q;
+            while (r < length_ && isBlank(text_[r])) ++r;
+            if (r >= length_ || isLineEnd(text_[r]) || text_[r] == u'%') break;
+            q = r;
+            continue;
+        }
+        if (!restOfLine) {
+            if (ch == u';' || (ch == u',' && open.empty())) break;
+            if (ch == u'(' || ch == u'[' || ch == u'{') {
+                open.push_back(ch == u'(' ? u')' : ch == u'[' ? u']' : u'}');
+            } else if (ch == u')' || ch == u']' || ch == u'}') {
+                const std::size_t k = open.rfind(ch);
+                if (k == std::u16string::npos)
+                    restOfLine = true;
+                else
+                    open.resize(k);
+            }
+        }
         if (ch == u'\'' || ch == u'"') quote = ch;
         ++q;
     }

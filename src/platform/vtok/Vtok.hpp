@@ -103,7 +103,12 @@
 //   the line end or the end of the text right after the blanks). Quotes
 //   group characters inside a word; Choice: both "'" and '"' group (doubled
 //   inside), and a word whose quote is not closed is flagged like an
-//   unterminated character vector or string.
+//   unterminated character vector or string. Brackets group too: from an
+//   opening bracket to its matching closer blanks and commas belong to the
+//   word (a closer closes the innermost opener of its kind); a closer with
+//   no opener of its kind makes the rest of the line, ';' and ',' included,
+//   one word. A grouped word still ends before blanks followed by '%' or the
+//   line end.
 // - Statements start at the beginning of the text, after a line end, ';' or
 //   ',' outside brackets, and after else, try and otherwise.
 // - Blocks: if, for, parfor, while, switch, try, spmd, function, classdef,

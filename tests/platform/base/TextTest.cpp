@@ -55,6 +55,16 @@ TEST(Text, Utf8RoundTripAndInvalid) {
     EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Text, FileNameBytesRoundTrip) {
+    for (const std::string& bytes : {std::string("caf\xe9.m"), std::string("a\xc3\xa9\xf0\x9f\x98\x80.m"),
+                                    std::string("\xed\xa0\x80\xc0\xaf\x80"), std::string("x\ny\x1b.m")})
+        EXPECT_EQ(toFileNameBytes(fromFileNameBytes(bytes)), bytes);
+    EXPECT_EQ(fromFileNameBytes("caf\xe9.m"), std::u16string(u"caf") + char16_t(0xDCE9) + u".m");
+    EXPECT_EQ(fromFileNameBytes("caf\xc3\xa9"), u"caf\u00e9");
+    // A lone surrogate outside the escape range is written as UTF-8 would.
+    EXPECT_EQ(toFileNameBytes(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
 TEST(Text, DecodeSourceBytes) {
     EXPECT_EQ(decodeSourceBytes("\xEF\xBB\xBFx=1;"), u"x=1;");
     EXPECT_EQ(decodeSourceBytes(std::string("\xFF\xFEx\0=\0", 6)), u"x=");

@@ -86,6 +86,20 @@ TEST(VtokRules, CommandSyntax) {
         {"y = x -1", "ID:y EQUALS ID:x MINUS INT:1 EOLFINAL"},
         {"x.y z", "ID:x DOT ID:y ID:z EOLFINAL"},
         {"methods foo", "ID:methods DUAL:foo EOLFINAL"},
+        // Brackets group blanks and commas into the word.
+        {"disp f(o,o)", "ID:disp DUAL:f(o,o) EOLFINAL"},
+        {"disp f(o, oo) x", "ID:disp DUAL:f(o, oo) DUAL:x EOLFINAL"},
+        {"disp [a b]{c, d}(1) e", "ID:disp DUAL:[a b]{c, d}(1) DUAL:e EOLFINAL"},
+        {"disp f(a [b)] c", "ID:disp DUAL:f(a [b)] c EOLFINAL"},
+        {"disp f('a)' b)", "ID:disp DUAL:f('a)' b) EOLFINAL"},
+        {"disp f(a; b", "ID:disp DUAL:f(a SEMI ID:b EOLFINAL"},
+        {"disp foo(%bar", "ID:disp DUAL:foo(%bar EOLFINAL"},
+        {"disp f(a  % note", "ID:disp DUAL:f(a COMMENT:% note EOLFINAL"},
+        {"disp f(a  \ny", "ID:disp DUAL:f(a EOL ID:y EOLFINAL"},
+        // A closer never opened takes the rest of the line, up to a comment.
+        {"disp f]f[[ bar", "ID:disp DUAL:f]f[[ bar EOLFINAL"},
+        {"disp f)oo bar, x; y  % c", "ID:disp DUAL:f)oo bar, x; y COMMENT:% c EOLFINAL"},
+        {"disp a) b  ", "ID:disp DUAL:a) b EOLFINAL"},
     });
 }
 

@@ -1,0 +1,42 @@
+// Escaping of control characters and raw file-name bytes in output lines.
+#include "Printable.hpp"
+
+#include "platform/base/Text.hpp"
+
+namespace vlint::cli {
+
+namespace {
+
+void appendEscape(std::string& out, unsigned value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += "\\x";
+    out.push_back(kDigits[(value >> 4) & 0xF]);
+    out.push_back(kDigits[value & 0xF]);
+}
+
+}  // namespace
+
+std::string printable(std::u16string_view text, bool keepLineFeeds) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;  // start of the text not written yet
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;  // a pair
+            continue;
+        }
+        const bool control = (c < 0x20 && c != u'\t' && !(keepLineFeeds && c == u'\n')) || (c >= 0x7F && c <= 0x9F);
+        const bool rawByte = c >= 0xDC80 && c <= 0xDCFF;
+        if (!control && !rawByte) continue;
+        out += ca::text::toUtf8(text.substr(done, i - done));
+        appendEscape(out, rawByte ? c - 0xDC00u : c);
+        done = i + 1;
+    }
+    out += ca::text::toUtf8(text.substr(done));
+    return out;
+}
+
+std::string printableFileName(std::string_view bytes) { return printable(ca::text::fromFileNameBytes(bytes)); }
+
+}  // namespace vlint::cli
