@@ -101,7 +101,7 @@ target_compile_options(test_fixtures PRIVATE ${VLINT_WARNINGS})
 target_include_directories(test_fixtures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(test_fixtures PRIVATE VLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(test_fixtures PRIVATE vlint_all GTest::gtest_main)
-add_test(NAME fixtures COMMAND test_fixtures)
+add_test(NAME fixtures COMMAND ${VLINT_SMALL_STACK} $<TARGET_FILE:test_fixtures>)
 
 # Command-line tests: tests/cli/*.sh run against the built binary.
 file(GLOB cli_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.sh)

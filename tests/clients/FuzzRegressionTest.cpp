@@ -1,6 +1,7 @@
-// The fuzz target's pipeline on the inputs it once broke on
-// (tests/fixtures/fuzz) and on every source fixture and example, each on
-// fresh analyzers and all in turn on one shared set, as the fuzzer runs them.
+// The fuzz target's pipeline on every source fixture and example (the fuzz
+// target's seeds, and the inputs it once broke on among the fixtures), each
+// on fresh analyzers and all in turn on one shared set, as the fuzzer runs
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,7 @@ std::vector<std::filesystem::path> sources() {
     std::vector<std::filesystem::path> files;
     for (char const* dir : {"tests/fixtures", "examples"}) {
         for (auto const& entry : std::filesystem::recursive_directory_iterator(root / dir)) {
-            if (!entry.is_regular_file()) continue;
-            bool const fuzzInput = entry.path().parent_path().filename() == "fuzz";
-            if (fuzzInput || entry.path().extension() == ".m") files.push_back(entry.path());
+            if (entry.is_regular_file() && entry.path().extension() == ".m") files.push_back(entry.path());
         }
     }
     std::sort(files.begin(), files.end());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,8 +90,21 @@ inline void printMessages(std::vector<ca::messages::Message> const& messages, ca
 // them. A run returns normally unless something broke: a sanitizer report,
 // or an exception the interfaces do not document, which escapes.
 struct Pipeline {
+    static inline std::vector<std::u16string> const kWordSets[] = {
+        {u"-id", u"-fix", u"-tree", u"-calls"},
+        {u"-id", u"-fix", u"-com", u"-cell", u"-db", u"-callops"},
+        {u"-id", u"-severity", u"-lex", u"-tab", u"-ty", u"-edit", u"-pf"},
+        {u"-id", u"-fix", u"-notok", u"-maxDepthExpression=0", u"-maxParentExpression=0", u"-maxDecorateTree=0",
+         u"-tree"},
+    };
+    // "-includeSuppression" gets an analyzer of its own: its print setting
+    // lasts for the engine's life.
+    static inline std::vector<std::u16string> const kSuppressionWords = {u"-id", u"-fix", u"-includeSuppression",
+                                                                          u"-notok"};
+
     ca::clients::SingleFileAnalyzer analyzer{nullptr};
     zizudavirudo::BasicAnalyzer legacy;
+    zizudavirudo::BasicAnalyzer suppressing;
 
     std::uint64_t run(std::string_view bytes) {
         Digest d;
@@ -108,15 +122,18 @@ struct Pipeline {
             if (analysis) readAnalysis(*analysis, text, d);
         }
         {
-            // The legacy interface, as the command line uses it, with listings.
-            legacy.resetOptions();
-            legacy.setArguments({u"-id", u"-fix", u"-tree", u"-calls"});
-            auto const& messages = legacy.getMessages(text, u"", ca::clients::velmorUse::Default);
-            ca::messaging::MessagePrinter printer(legacy.getOptions());
+            // The legacy interface, as the command line uses it, with one set
+            // of listings and switches, chosen by the input's length.
+            std::size_t const set = bytes.size() % (std::size(kWordSets) + 1);
+            zizudavirudo::BasicAnalyzer& chosen = set < std::size(kWordSets) ? legacy : suppressing;
+            chosen.resetOptions();
+            chosen.setArguments(set < std::size(kWordSets) ? kWordSets[set] : kSuppressionWords);
+            auto const& messages = chosen.getMessages(text, u"", ca::clients::velmorUse::Default);
+            ca::messaging::MessagePrinter printer(chosen.getOptions());
             printMessages(messages, printer, d);
-            for (std::u16string const& line : legacy.getOutput()) d.add(line);
-            legacy.resetOptions();
-            zizudavirudo::BasicTree const tree = legacy.getTree(text, u"", ca::clients::velmorUse::Default);
+            for (std::u16string const& line : chosen.getOutput()) d.add(line);
+            chosen.resetOptions();
+            zizudavirudo::BasicTree const tree = chosen.getTree(text, u"", ca::clients::velmorUse::Default);
             d.add(tree.getNumberOfNodes());
             d.add(tree.hasSyntaxError());
         }
