@@ -5,8 +5,10 @@ TEST_BUILD ?= build-test
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
 CMAKE_FLAGS ?=
+# The Clang builds: the same configurations, each in its own directory.
+CLANG_FLAGS = -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: all deps build test run bench fuzz clean
+.PHONY: all deps build test run bench fuzz clean clang clang-test
 
 all: build
 
@@ -35,15 +37,22 @@ bench: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
 
+# Release and the sanitizer tests with Clang (warnings are errors there too).
+clang:
+	$(MAKE) build BUILD=build-clang CMAKE_FLAGS="$(CLANG_FLAGS) $(CMAKE_FLAGS)"
+
+clang-test:
+	$(MAKE) test TEST_BUILD=build-clang-test CMAKE_FLAGS="$(CLANG_FLAGS) $(CMAKE_FLAGS)"
+
 # The fuzz target, built with Clang's libFuzzer under the sanitizers, run for
 # FUZZ_TIME seconds.
 $(FUZZ_BUILD)/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
-	    -DVLINT_SANITIZE=ON -DVLINT_FUZZ=ON -DVLINT_BENCH=OFF $(CMAKE_FLAGS)
+	    -DVLINT_SANITIZE=ON -DVLINT_FUZZ=ON -DVLINT_BENCH=OFF $(CLANG_FLAGS) $(CMAKE_FLAGS)
 
 fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_pipeline
 	bash tools/test/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) build-clang build-clang-test $(FUZZ_BUILD)
