@@ -163,7 +163,7 @@ target_link_libraries(test_fixtures PRIVATE vlint_all GTest::gtest_main)
 add_test(NAME fixtures COMMAND ${VLINT_SMALL_STACK} $<TARGET_FILE:test_fixtures>)
 
 # The layer test: DEPS files and includes against the layer order above.
-add_test(NAME layers COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/layers/check_layers.py ${CMAKE_SOURCE_DIR})
+add_test(NAME layers COMMAND ${VLINT_SMALL_STACK} ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/layers/check_layers.py ${CMAKE_SOURCE_DIR})
 
 # Command-line tests: tests/cli/*.sh run against the built binary.
 file(GLOB cli_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.sh)
