@@ -19,32 +19,48 @@ void addUseMark(TreeNode* node) {
     node->useFlags |= useFlag::USE1;
 }
 
+// The JOIN graphs below are walked on explicit stacks, in the order a
+// recursion would take: a JOIN's left before its right for the marks, its
+// right before its left for the search.
 bool joinContains(const TreeNode* join, const TreeNode* node) {
     if (join->kind != TKIND::JOIN) throw FatalInternalException();
-    const TreeNode* j = join;
-    if (j == node) return true;
-    for (;;) {
-        if (j->left == node || j->right == node) return true;
-        if (j->left->kind == TKIND::JOIN) {
-            if (j->right->kind == TKIND::JOIN && joinContains(j->right, node)) return true;
-            j = j->left;
-        } else if (j->right->kind == TKIND::JOIN) {
-            j = j->right;
-        } else {
-            return false;
+    if (join == node) return true;
+    std::vector<const TreeNode*> lefts{join};
+    while (!lefts.empty()) {
+        const TreeNode* j = lefts.back();
+        lefts.pop_back();
+        for (;;) {
+            if (j->left == node || j->right == node) return true;
+            if (j->left->kind == TKIND::JOIN) {
+                if (j->right->kind == TKIND::JOIN) {
+                    lefts.push_back(j->left);
+                    j = j->right;
+                } else {
+                    j = j->left;
+                }
+            } else if (j->right->kind == TKIND::JOIN) {
+                j = j->right;
+            } else {
+                break;
+            }
         }
     }
+    return false;
 }
 
 void markDefinitionUsed(TreeNode* node) {
-    TreeNode* n = node;
-    while (!n->isNull() && !hasUse2(n)) {
-        addUseMark(n);
-        if (n->kind == TKIND::JOIN) {
-            if (!hasUse2(n->left)) markDefinitionUsed(n->left);
-            n = n->right;
-        } else {
-            n = n->definition;
+    std::vector<TreeNode*> rights{node};
+    while (!rights.empty()) {
+        TreeNode* n = rights.back();
+        rights.pop_back();
+        while (!n->isNull() && !hasUse2(n)) {
+            addUseMark(n);
+            if (n->kind == TKIND::JOIN) {
+                rights.push_back(n->right);
+                n = n->left;
+            } else {
+                n = n->definition;
+            }
         }
     }
 }
@@ -176,8 +192,17 @@ void markSubtreeIdentifiers(TreeNode* node) {
 }
 
 bool isDotUse(const TreeNode* node) {
-    if (node->kind == TKIND::ID) return node->idUse == IdUse::VarAsgDot || node->idUse == IdUse::VarDot;
-    if (node->kind == TKIND::JOIN) return isDotUse(node->left) || isDotUse(node->right);
+    std::vector<const TreeNode*> pending{node};
+    while (!pending.empty()) {
+        const TreeNode* n = pending.back();
+        pending.pop_back();
+        if (n->kind == TKIND::ID) {
+            if (n->idUse == IdUse::VarAsgDot || n->idUse == IdUse::VarDot) return true;
+        } else if (n->kind == TKIND::JOIN) {
+            pending.push_back(n->right);
+            pending.push_back(n->left);
+        }
+    }
     return false;
 }
 
