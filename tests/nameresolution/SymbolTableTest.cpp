@@ -265,6 +265,30 @@ TEST(SymbolTable, AnonymousFunctionEdgeCases) {
     }
 }
 
+TEST(SymbolTable, AnonymousFunctionsAndImportsWhereverTheyStand) {
+    // One anonymous function inside another at a script's top level, one in
+    // its local function; an import there without a semicolon.
+    auto a = analyze("h = @(x) @(y) x + y;\nfunction g\nimport pkg.fn\nk = @(z) z;\nend\n");
+    auto const& table = tableOf(*a);
+    auto const scopes = table.getAllScopes();
+    ASSERT_EQ(scopes.size(), 5u);
+    for (std::size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(scopes[i]->getOpeningNode()->getKind(), astapi::NodeKind::AnonymousFunction) << i;
+    EXPECT_EQ(scopes[1]->getOpeningNode()->getKind(), astapi::NodeKind::Function);
+    EXPECT_EQ(scopes[2]->getParentScope(), scopes[0]);
+    EXPECT_EQ(scopes[3]->getParentScope(), scopes[2]);
+    EXPECT_EQ(scopes[4]->getParentScope(), scopes[1]);
+    // x of the inner function is the outer one's parameter.
+    SymbolTableEntry const* x = scopes[2]->getSymbolIntroducedInScope(u"x");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->getOccurrences().size(), 2u);
+    EXPECT_EQ(scopes[3]->find(u"x"), x);
+    ASSERT_TRUE(scopes[3]->getSymbolIntroducedInScope(u"y"));
+    EXPECT_EQ(scopes[3]->getSymbolIntroducedInScope(u"y")->getOccurrences().size(), 2u);
+    EXPECT_EQ(table.getFullyQualifiedImports(*scopes[1]->getOpeningNode()), std::vector<std::u16string>{u"pkg.fn"});
+    EXPECT_EQ(table.getFullyQualifiedImports(*scopes[4]->getOpeningNode()), std::vector<std::u16string>{u"pkg.fn"});
+}
+
 TEST(SymbolTable, EntriesWithoutOccurrencesAreGone) {
     Table t("function f\nx = 1;\ny = x;\nend\n");
     auto const before = t.table->getAllScopes();
