@@ -1,6 +1,7 @@
 // The analyser's diagnostic loggers and its load-time constants.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/Log.hpp"
@@ -20,6 +21,23 @@ foundation::log::basic_diagnostic_logger& parsingLogger();         // "ca::vlint
 foundation::log::basic_diagnostic_logger& rulesystemLogger();      // "ca::vlint::rulesystem"
 
 constexpr unsigned kTraceLevel = 8;
+
+}  // namespace ca::globals
+
+namespace ca::core {
+
+// Whether the logger's mask shares a bit with the channel bits; only the low
+// 15 bits count.
+inline bool isTraceChannelEnabled(std::uint32_t mask, std::uint32_t channels) {
+    return (mask & channels & 0x7fffu) != 0;
+}
+inline bool isTraceChannelEnabled(const foundation::log::basic_diagnostic_logger& logger, std::uint32_t channels) {
+    return isTraceChannelEnabled(logger.mask(), channels);
+}
+
+}  // namespace ca::core
+
+namespace ca::globals {
 constexpr unsigned kPathTraceLevel = 4;
 
 // Offers the developer hooks to the developer library when it is loaded:

@@ -14,6 +14,13 @@ TreeNode* TreeNode::getEnclosingLoop() const {
     return nullNode();
 }
 
+TreeNode* TreeNode::getCallArgument(std::uint32_t n) const {
+    if (kind != TKIND::CALL && kind != TKIND::DCALL) return nullNode();
+    TreeNode* a = right;
+    for (std::uint32_t i = 1; i < n && !a->isNull(); ++i) a = a->next;
+    return a;
+}
+
 TreeNode* TreeNode::getLastLeftDescendant() const {
     const TreeNode* n = this;
     while (!n->left->isNull()) n = n->left;

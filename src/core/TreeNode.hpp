@@ -143,6 +143,9 @@ public:
     // The nearest WHILE, FOR or PARFOR above the node; the null node when the
     // walk reaches the null node or comes back to the node.
     TreeNode* getEnclosingLoop() const;
+    // For a CALL or DCALL, its n-th argument from 1 (0 also gives the first);
+    // the null node when there are fewer arguments or for any other kind.
+    TreeNode* getCallArgument(std::uint32_t n) const;
     // Follows `left` (`right`) while it is not the null node.
     TreeNode* getLastLeftDescendant() const;
     TreeNode* getLastRightDescendant() const;

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/LiteralTests.hpp"
 #include "platform/base/Exception.hpp"
 
 namespace ca::core {
@@ -533,6 +534,34 @@ std::u16string getNodeText(const TreeNode* node) {
                                         TKIND::SPMD, TKIND::ARGUMENTS});
     if (display) return std::u16string(nodeKindDisplayText(node->kind));
     return node->text.str();
+}
+
+// ---- conditions and colons ----
+
+bool hasColonArgument(const TreeNode* first) {
+    for (const TreeNode* n = first; !n->isNull(); n = n->next)
+        if (n->kind == TKIND::COLON && n->left->isNull() && n->right->isNull()) return true;
+    return false;
+}
+
+int knownConditionValue(const TreeNode* node) {
+    const TreeNode* n = node;
+    while (n->kind == TKIND::PARENS) n = n->left;
+    if (n->kind == TKIND::ID) n = resolveAssignedValue(n);
+    while (n->kind == TKIND::PARENS) n = n->left;
+    if (n->kind == TKIND::CALL && n->right->isNull() && n->left->kind == TKIND::ID) n = n->left;
+    switch (n->kind) {
+    case TKIND::ID:
+        if (n->idKey == IdKey::K_true) return 1;
+        if (n->idKey == IdKey::K_false) return 0;
+        return -1;
+    case TKIND::INT:
+    case TKIND::HEX:
+    case TKIND::BINARY:
+        return isNumericLiteralEqualTo(n, 0) ? 0 : 1;
+    default:
+        return -1;
+    }
 }
 
 // ---- building ----

@@ -116,6 +116,15 @@ TreeNode* resolveAssignedValue(const TreeNode* node);
 bool isDefinedInSameLoop(const TreeNode* node);
 std::u16string getNodeText(const TreeNode* node);
 
+// ---- conditions and colons ----
+// Whether a node of the list (along next links) is a bare ':', a COLON with
+// neither left nor right child.
+bool hasColonArgument(const TreeNode* first);
+// The known truth value of a condition: 1 true, 0 false, -1 neither.
+// Parentheses are looked through, a variable is judged by its lone assigned
+// value, and a call without arguments by its name.
+int knownConditionValue(const TreeNode* node);
+
 // ---- building ----
 // Appends a row to the list of rows being built; returns the new head.
 TreeNode* appendToRow(TreeNode* head, TreeNode* row);

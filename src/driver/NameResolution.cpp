@@ -3,6 +3,7 @@
 // parenthesised expressions into calls and indexing.
 #include <vector>
 
+#include "core/TreeUtils.hpp"
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -170,6 +171,9 @@ TreeNode* VLNT::wrapInCall(TreeNode* x) {
     TreeNode* w = pool.newNode(TKIND::CALL, x, nullNode(), x->getPos());
     w->setPosition(x->getPosition());
     w->serial = x->serial + 1;
+    // The call takes the name's place in its list, with the name's missing
+    // comma before it.
+    if (x->isNoComma()) w->setNoComma();
     TreeNode* p = x->backLink;
     w->backLink = p;
     w->setParent(x->getParent());
@@ -190,13 +194,6 @@ TreeNode* VLNT::wrapInCall(TreeNode* x) {
 }
 
 namespace {
-
-// A bare ':' anywhere along the argument chain.
-bool hasBareColon(TreeNode const* arg) {
-    for (; !isNull(arg); arg = arg->getNext())
-        if (arg->is(TKIND::COLON) && isNull(arg->getLeft()) && isNull(arg->getRight())) return true;
-    return false;
-}
 
 bool isIndexableBase(TreeNode const* n) {
     switch (n->getKind()) {
@@ -224,7 +221,7 @@ void VLNT::markColonIndexing() {
         if (!stack.empty()) prefetchNode(stack.back());
         if (x->is(TKIND::LP)) {
             if (isNull(x->getLeft())) throw ca::utils::FatalInternalException();
-            if (hasBareColon(x->getRight()) && isIndexableBase(x->getLeft())) x->setKind(TKIND::SUBSCR);
+            if (ca::core::hasColonArgument(x->getRight()) && isIndexableBase(x->getLeft())) x->setKind(TKIND::SUBSCR);
         }
         for (TreeNode* n = x->getLeft(); !isNull(n); n = n->getNext()) stack.push_back(n);
         for (TreeNode* n = x->getRight(); !isNull(n); n = n->getNext()) stack.push_back(n);

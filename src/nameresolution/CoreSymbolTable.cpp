@@ -1,36 +1,220 @@
 #include "nameresolution/CoreSymbolTable.hpp"
 
+#include "core/ParamNameList.hpp"
+#include "nameresolution/Clues.hpp"
+#include "platform/base/Exception.hpp"
+
 namespace ca::core {
 
+using ca::utils::FatalInternalException;
+
+ca::utils::StringReference nodeName(TreeNode const* node) {
+    ca::utils::StringReference const name = node->getName();
+    std::u16string_view const v = name.view();
+    char16_t quote = 0;
+    if (node->is(TKIND::CHARVECTOR))
+        quote = u'\'';
+    else if (node->is(TKIND::STRING))
+        quote = u'"';
+    if (quote != 0 && v.size() >= 2 && v.front() == quote && v.back() == quote)
+        return ca::utils::StringReference(v.data() + 1, v.size() - 2);
+    return name;
+}
+
 SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamNameList const* params)
-    : code_(code), params_(params) {
+    : code_(code), params_(params), records_(kCapacityStep) {
     reset();
 }
 
 void SymbolTable::reset() {
-    records_.assign(1, SymbolRecord{});
-    diagnostics_.clear();
+    count_ = 0;
     fileType_ = ca::FileType::Undetermined;
+    heads_.assign(kBucketCount, 0);
+    diagnostics_.clear();
+    diagnosedFirstNodes_.clear();
+    pendingReferences_.clear();
+    pendingClearCalls_.clear();
 }
 
-void SymbolTable::resolveNames(TreeNode*) {}
+SymbolRecord const& SymbolTable::getRecord(std::uint32_t index) const {
+    if (index >= count_) throw std::out_of_range("symbol record index");
+    return records_[index];
+}
+
+void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
+
+bool SymbolTable::isVariable(std::uint32_t index) const {
+    clue::Clue const c = getClue(index);
+    return c == clue::Vd || c == clue::Va || c == clue::Vu;
+}
+
+bool SymbolTable::isParam(ca::utils::StringReference name) const { return params_ && params_->contains(name); }
+
+void SymbolTable::addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes) {
+    // Only shared-variable diagnostics are asked for by their first node
+    // (the other kinds never start at a variable use while uplevels link).
+    if (kind == linkDiagnostic::SHVAU || kind == linkDiagnostic::SHVAI) diagnosedFirstNodes_.insert(nodes.front());
+    diagnostics_.push_back(DefinitionDiagnostic{std::move(nodes), kind});
+}
+
+// A bucket holds one name hash in one scope, so that a name common to many
+// functions of a large file does not make every lookup walk all of them.
+std::uint32_t SymbolTable::bucketOf(std::uint32_t hash, std::uint32_t scope) const {
+    std::uint32_t const mixed = (hash + 1u) * 0x9e3779b1u ^ (scope + 1u) * 0x85ebca77u;
+    return (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
+}
+
+void SymbolTable::growBuckets() {
+    heads_.assign(heads_.size() * 2, 0);
+    for (std::uint32_t i = 1; i < count_; ++i) {
+        SymbolRecord& r = records_[i];
+        if (r.name.empty() && isNull(r.head)) continue;  // never in a bucket, or emptied
+        std::uint32_t const b = bucketOf(r.hash, r.P);
+        r.hashNext = heads_[b];
+        heads_[b] = i;
+    }
+}
+
+SymbolTable::HashedName SymbolTable::hashedName(TreeNode const* node) {
+    if (isNull(node)) return {ca::utils::StringReference(), 0};
+    ca::utils::StringReference const name = nodeName(node);
+    return {name, nameHash(name.view())};
+}
+
+std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }
+
+std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+    if (count_ > records_.size()) throw FatalInternalException();
+    if (count_ == records_.size()) records_.resize(records_.size() + kCapacityStep);
+    if (!isNull(node) && count_ >= heads_.size()) growBuckets();
+    std::uint32_t const index = count_++;
+    SymbolRecord& r = records_[index];
+    r = SymbolRecord{};
+    r.head = node;
+    r.P = scope;
+    if (isNull(node)) return index;
+    r.name = name.text;
+    r.hash = name.hash;
+    std::uint32_t const bucket = bucketOf(name.hash, scope);
+    r.hashNext = heads_[bucket];
+    heads_[bucket] = index;
+    node->value = index;
+    return index;
+}
+
+std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope) {
+    return newChildRecord(node, scope, hashedName(node));
+}
+
+std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+    std::uint32_t const index = newRecordIn(node, scope, name);
+    SymbolRecord& s = record(scope);
+    SymbolRecord& r = record(index);
+    r.NX = s.CH;
+    s.CH = index;
+    return index;
+}
 
 std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
-    for (std::uint32_t i = 1; i < records_.size(); ++i) {
+    return findHashedInScope({name, nameHash(name.view())}, scope);
+}
+
+std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope) const {
+    for (std::uint32_t i = heads_[bucketOf(name.hash, scope)]; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
-        if (r.P == scope && !isNull(r.head) && r.name.compare(name) == 0) return i;
+        if (r.P == scope && r.hash == name.hash && !isNull(r.head) && r.name.view() == name.text.view()) return i;
     }
     return kNoSymbol;
 }
 
-bool SymbolTable::isFunctionName(TreeNode const* node) const {
-    if (!node->is(TKIND::ID) || node->getValue() == 0 || node->getValue() >= records_.size()) return false;
-    clue::Clue c = records_[node->getValue()].clue;
-    // Ambiguous names only exist once linking is built; then the caller
-    // parameters decide.
-    return c == clue::Fd || c == clue::Fu;
+std::uint32_t SymbolTable::findNodeInScope(TreeNode const* node, std::uint32_t scope) const {
+    if (!node->is(TKIND::ID) && !node->is(TKIND::CHARVECTOR) && !node->is(TKIND::FIELD) && !node->is(TKIND::STRING))
+        return kNoSymbol;
+    return findHashedInScope(hashedName(node), scope);
 }
 
-void SymbolTable::markExtrinsicSymbols(TreeNode*, std::uint32_t) {}
+std::uint32_t SymbolTable::findInEnclosingScopes(TreeNode const* node, clue::Clue use, std::uint32_t scope) const {
+    if (scope >= count_) return kNoSymbol;
+    for (std::uint32_t s = records_[scope].P; s != 0 && s < count_; s = records_[s].P) {
+        std::uint32_t const r = findNodeInScope(node, s);
+        if (r == kNoSymbol) continue;
+        VcosClassificationSet const v = records_[r].vcosClassification;
+        if (v.test(VcosClassification::Enum) || v.test(VcosClassification::Method) ||
+            v.test(VcosClassification::Property) || v.test(VcosClassification::Event))
+            continue;
+        if (node->getIdUse() != idUse::FunUseAt || clue::combine(records_[r].clue, use) != clue::Err) return r;
+    }
+    if (use == clue::Fu || use == clue::Du || use == clue::Amb || use == clue::Cu) {
+        std::uint32_t const r = findNodeInScope(node, 0);
+        if (r != kNoSymbol) {
+            clue::Clue const c = records_[r].clue;
+            if ((c == clue::Fd || c == clue::Cd || c == clue::Cu) &&
+                !records_[r].vcosClassification.test(VcosClassification::Property))
+                return r;
+        }
+    }
+    return kNoSymbol;
+}
+
+void SymbolTable::finalizeRecord(std::uint32_t index) {
+    SymbolRecord& r = record(index);
+    clue::Clue c = clue::Amb;
+    std::uint32_t idBits = 0;
+    std::uint32_t vcosBits = 0;
+    for (TreeNode const* n = r.head; !isNull(n); n = n->getNextOccurrence()) {
+        c = clue::combine(c, clue::fromIdUse(n->getIdUse()));
+        idBits |= ca::nameresolution::detail::idClassificationBits(n->getIdUse());
+        vcosBits |= ca::nameresolution::detail::vcosClassificationBits(n->getIdUse());
+    }
+    r.clue = c;
+    r.idClassification |= IdClassificationSet(idBits);
+    r.vcosClassification |= VcosClassificationSet(vcosBits);
+}
+
+void SymbolTable::finalizeScope(std::uint32_t scope) {
+    for (std::uint32_t c = record(scope).CH; c != kNoSymbol; c = record(c).NX) finalizeRecord(c);
+    if (scope != 0) finalizeRecord(scope);
+}
+
+TreeNode* SymbolTable::firstOccurrenceWithClue(std::uint32_t index, clue::Clue c) const {
+    TreeNode* best = nullNode();
+    for (TreeNode* n = getRecord(index).head; !isNull(n); n = n->getNextOccurrence())
+        if (clue::fromIdUse(n->getIdUse()) == c && (isNull(best) || n->getPos() < best->getPos())) best = n;
+    return best;
+}
+
+bool SymbolTable::isFunctionName(TreeNode const* node) const {
+    if (!node->is(TKIND::ID) || node->getValue() >= count_) return false;
+    SymbolRecord const& r = records_[node->getValue()];
+    if (r.clue == clue::Fd || r.clue == clue::Fu) return true;
+    return r.clue == clue::Amb && !isParam(r.name);
+}
+
+void SymbolTable::markExtrinsicSymbols(TreeNode* first, std::uint32_t scope) {
+    struct Item {
+        TreeNode* list;
+        std::uint32_t scope;
+    };
+    std::vector<Item> work{{first, scope}};
+    while (!work.empty()) {
+        Item item = work.back();
+        work.pop_back();
+        for (TreeNode* n = item.list; !isNull(n); n = n->getNext()) {
+            if (n->is(TKIND::FUNCTION)) item.scope = n->getLeft()->getRight()->getLeft()->getValue();
+            TreeNode const* dot = n->getLeft();
+            if (n->is(TKIND::SUBSCR) && dot->is(TKIND::DOT) &&
+                (dot->getLeft()->getIdKey() == IdKey::K_forge || dot->getLeft()->getIdKey() == IdKey::K_ohr) &&
+                dot->getRight()->getIdKey() == IdKey::K_extrinsic) {
+                for (TreeNode const* a = n->getRight(); !isNull(a); a = a->getNext()) {
+                    std::uint32_t const r = findNodeInScope(a, item.scope);
+                    if (r != kNoSymbol) record(r).idClassification.insert(IdClassification::Xtrin);
+                }
+                continue;
+            }
+            if (!isNull(n->getLeft())) work.push_back({n->getLeft(), item.scope});
+            if (!isNull(n->getRight()) && !n->getRight()->is(TKIND::DOT)) work.push_back({n->getRight(), item.scope});
+        }
+    }
+}
 
 }  // namespace ca::core

@@ -1,9 +1,11 @@
-// The engine's symbol records of one file: one record per name and scope,
-// filled by the name linker. Record 0 is the empty record that unlinked
-// identifiers point at; record 1, when present, is the file's main function.
+// The engine's symbol records of one file and the name linker that fills
+// them: one record per name and scope. Record 0 is the file level and stands
+// for "not linked"; record 1, when present, is the file's first name.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "core/NodeEnums.hpp"
@@ -25,51 +27,153 @@ namespace ca::core {
 constexpr std::uint32_t kNoSymbol = 0xf7ff7fffu;
 
 struct SymbolRecord {
-    ca::utils::StringReference name;
-    std::uint32_t NX = kNoSymbol;  // next record of the same scope
-    std::uint32_t P = kNoSymbol;   // parent-scope record
-    std::uint32_t CH = kNoSymbol;  // first child record
-    TreeNode* head = nullNode();   // first occurrence; chained through nextOccurrence
+    ca::utils::StringReference name;  // empty for record 0 and emptied records
+    std::uint32_t hashNext = 0;       // next record of the same bucket; 0 ends it
+    std::uint32_t hash = 0;           // nameHash of the name
+    std::uint32_t NX = kNoSymbol;     // next record of the same scope
+    std::uint32_t P = kNoSymbol;      // parent-scope record
+    std::uint32_t CH = kNoSymbol;     // first child record
+    TreeNode* head = nullNode();      // first occurrence; chained through nextOccurrence
     IdClassificationSet idClassification{1u};  // bit 0 is set on every record
     VcosClassificationSet vcosClassification;
     clue::Clue clue = clue::Err;
 };
 
-// A definition problem found while linking: its nodes (never empty) and code.
+// Kinds of the link diagnostics and the messages they become.
+namespace linkDiagnostic {
+enum Kind : std::uint32_t {
+    MFAMB = 0,
+    FVNST = 1,
+    SHVAU = 2,
+    SHVAI = 3,
+    GPFST = 4,
+    REDEFGI = 5,
+    CLTWO = 6,
+    REDEFGG = 7,
+    REDEF = 8,
+};
+}
+
+// A definition problem found while linking: its nodes (one or two, never
+// empty) and its kind.
 struct DefinitionDiagnostic {
     std::vector<TreeNode*> nodes;
     std::uint32_t code = 0;
 };
+using LinkDiagnostic = DefinitionDiagnostic;
+
+// A function handle waiting to be bound once every scope is complete.
+struct PendingReference {
+    std::uint32_t scope = 0;
+    TreeNode* node = nullptr;
+    bool nameExists = false;  // a record of the name existed in the scope
+};
+
+// A call of clear whose arguments are linked last.
+struct PendingClearCall {
+    TreeNode* call = nullptr;
+    std::uint32_t scope = 0;
+};
+
+// The 10-bit hash of a name; equal names hash alike.
+inline std::uint32_t nameHash(std::u16string_view name) {
+    std::uint32_t h = 0;
+    for (char16_t c : name) {
+        std::uint32_t const t = static_cast<std::uint32_t>(c) + 8u * h;
+        h = ((t >> 10) ^ t) & 0x3ffu;
+    }
+    return h;
+}
+
+// The name a node stands for: its override text when set, else its text; a
+// quoted CHARVECTOR or STRING loses its quotes.
+ca::utils::StringReference nodeName(TreeNode const* node);
 
 class SymbolTable {
 public:
+    // Buckets after a reset; the table doubles them as records accumulate.
+    static constexpr std::uint32_t kBucketCount = 1024;
+    static constexpr std::uint32_t kCapacityStep = 100;
+
     SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamNameList const* params);
     SymbolTable(SymbolTable const&) = delete;
     SymbolTable& operator=(SymbolTable const&) = delete;
 
-    // Forgets every record, scope and diagnostic; record 0 remains.
+    // No records, no diagnostics and nothing pending; the record array and
+    // its capacity stay.
     void reset();
 
-    // Links the identifiers of the tree to their records. Name linking is not
-    // built yet: every identifier keeps record 0 and no record is added.
-    void resolveNames(TreeNode* root);
+    // Appends a record for the node (the null node for record 0) and returns
+    // its index; a named node is entered into its hash bucket and gets the
+    // index as its value.
+    std::uint32_t newRecord(TreeNode* node);
 
-    // The record of the name in the scope whose occurrence chain is not
-    // empty; kNoSymbol when there is none.
+    // The newest record of the node's name in exactly that scope; only ID,
+    // CHARVECTOR, FIELD and STRING nodes are looked up. kNoSymbol otherwise.
+    std::uint32_t findNodeInScope(TreeNode const* node, std::uint32_t scope) const;
+    // The same for a given text.
     std::uint32_t findInScope(ca::utils::StringReference name, std::uint32_t scope) const;
+    // The record the name denotes in a scope enclosing the given one; the
+    // file level is seen only for function and class names.
+    std::uint32_t findInEnclosingScopes(TreeNode const* node, clue::Clue use, std::uint32_t scope) const;
 
-    // True for an identifier whose record is a function (Fd, Fu), or of
-    // ambiguous use (Amb) when the name is not a caller parameter.
+    // Recomputes the record's Clue and flags from its occurrences.
+    void finalizeRecord(std::uint32_t index);
+    // finalizeRecord of each child of the scope, then of the scope itself
+    // unless it is 0.
+    void finalizeScope(std::uint32_t scope);
+    // The earliest occurrence whose use gives the Clue; the null node if none.
+    TreeNode* firstOccurrenceWithClue(std::uint32_t index, clue::Clue c) const;
+
+    // True for an ID whose record is a function (Fd, Fu), or ambiguous (Amb)
+    // with a name that is not a caller parameter.
     bool isFunctionName(TreeNode const* node) const;
 
-    // Marks the names declared extrinsic inside the subtree.
-    void markExtrinsicSymbols(TreeNode* subtree, std::uint32_t functionSymbol);
+    // Sets Xtrin on the names declared extrinsic in the statement list.
+    void markExtrinsicSymbols(TreeNode* first, std::uint32_t scope);
 
-    std::uint32_t getRecordCount() const { return static_cast<std::uint32_t>(records_.size()); }
-    SymbolRecord const& getRecord(std::uint32_t index) const { return records_.at(index); }
-    std::vector<SymbolRecord> const& getRecords() const { return records_; }
+    // The name-resolution stage over the top-level statement list.
+    void resolveNames(TreeNode* root);
+
+    // Linker steps (the stage calls them in order).
+    void resolveNamesWithinScope(TreeNode* first, std::uint32_t scope);
+    void linkFunctionUplevels(TreeNode* function);
+    void establishUplevel(std::uint32_t inner, std::uint32_t outer);
+    bool checkDeclarations(std::uint32_t index);
+    void reportDefinitionConflict(std::uint32_t index);
+
+    // Linking of names and expressions.
+    std::uint32_t link_name(TreeNode* node, std::uint32_t scope, idUse::IdUse use);
+    void link_expr1(TreeNode* expression, std::uint32_t scope);
+    void link_expr_lhs(TreeNode* target, std::uint32_t scope);
+    void linkValidation(TreeNode* declaration, std::uint32_t nameScope, std::uint32_t variableScope);
+    void bindPendingReferences();
+
+    // Linking of the text arguments of load, save, syms, import and clear.
+    void link_args(TreeNode* first, std::uint32_t scope, idUse::IdUse use);
+    void linkArgsOfSyms(TreeNode* first, std::uint32_t scope, idUse::IdUse use);
+    void linkArgsOfImport(TreeNode* first, std::uint32_t scope, idUse::IdUse use);
+    void linkClearArguments();
+
+    // Records.
+    std::uint32_t getRecordCount() const { return count_; }
+    std::uint32_t getCapacity() const { return static_cast<std::uint32_t>(records_.size()); }
+    SymbolRecord const& getRecord(std::uint32_t index) const;
+    std::span<SymbolRecord const> getRecords() const { return {records_.data(), count_}; }
+    ca::utils::StringReference getName(std::uint32_t index) const { return getRecord(index).name; }
+    clue::Clue getClue(std::uint32_t index) const { return getRecord(index).clue; }
+    bool hasVcosClassification(std::uint32_t index, VcosClassification c) const {
+        return getRecord(index).vcosClassification.test(c);
+    }
+    void addVcosClassification(std::uint32_t index, VcosClassification c) { record(index).vcosClassification.insert(c); }
+    bool isFunctionDefinition(std::uint32_t index) const { return getClue(index) == clue::Fd; }
+    bool isVariable(std::uint32_t index) const;
+    std::uint32_t getBucketCount() const { return static_cast<std::uint32_t>(heads_.size()); }
+    std::uint32_t getBucketHead(std::uint32_t bucket) const { return heads_.at(bucket); }
 
     std::vector<DefinitionDiagnostic> const& getDefinitionDiagnostics() const { return diagnostics_; }
+    std::vector<PendingReference> const& getPendingReferences() const { return pendingReferences_; }
+    std::vector<PendingClearCall> const& getPendingClearCalls() const { return pendingClearCalls_; }
 
     bool getDumpFlag() const { return dumpFlag_; }
     void setDumpFlag(bool on) { dumpFlag_ = on; }
@@ -81,12 +185,68 @@ public:
     ca::core::ParamNameList const* getParams() const { return params_; }
 
 private:
+    // One step of the statement walk: walk a list, or end a scope.
+    struct WalkItem {
+        TreeNode* node;
+        std::uint32_t scope;
+        bool finalize;  // finalizeScope(scope) instead of walking node
+    };
+
+    SymbolRecord& record(std::uint32_t index) {
+        if (index >= count_) throwBrokenInvariant();
+        return records_[index];
+    }
+    [[noreturn]] static void throwBrokenInvariant();
+    // A name with its hash, worked out once per linked node.
+    struct HashedName {
+        ca::utils::StringReference text;
+        std::uint32_t hash;
+    };
+    static HashedName hashedName(TreeNode const* node);
+    std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
+    std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
+    std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope) const;
+    std::uint32_t bucketOf(std::uint32_t hash, std::uint32_t scope) const;
+    void growBuckets();
+    bool isParam(ca::utils::StringReference name) const;
+    void addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes);
+    // Enters a new record of the node into the scope's child list.
+    std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope);
+    void linkFunction(TreeNode* function, std::uint32_t scope, std::vector<WalkItem>& work);
+    void linkClass(TreeNode* classdef);
+    void linkExpressionStatement(TreeNode* statement, std::uint32_t scope);
+    void linkCommand(TreeNode* command, std::uint32_t scope);
+    void useLinkList(TreeNode* first, std::uint32_t scope);
+    void sortChain(std::uint32_t index);
+    void finalPass();
+    // The "enter" trace line of a linker step, when the trace channel is on.
+    void traceEnter(char const* operation, TreeNode const* node, std::uint32_t scope) const {
+        if (tracing_) writeEnterTrace(operation, node, scope);
+    }
+    bool traceOn() const { return tracing_; }
+    void writeEnterTrace(char const* operation, TreeNode const* node, std::uint32_t scope) const;
+
     ca::utils::CodeManager const* code_;
     ca::core::ParamNameList const* params_;
+    std::vector<PendingReference> pendingReferences_;
+    std::vector<PendingClearCall> pendingClearCalls_;
+    // Bucket heads; a bucket holds the records of one name hash and scope.
+    std::vector<std::uint32_t> heads_;
+    std::vector<SymbolRecord> records_;  // its size is the capacity
+    std::uint32_t count_ = 0;
     bool dumpFlag_ = false;
+    bool tracing_ = false;  // the trace channel, read when the stage starts
     ca::FileType fileType_ = ca::FileType::Undetermined;
-    std::vector<SymbolRecord> records_;
     std::vector<DefinitionDiagnostic> diagnostics_;
+    std::unordered_set<TreeNode const*> diagnosedFirstNodes_;
+    std::vector<TreeNode*> sortBuffer_;
+    // Work stacks of the expression walks, kept between calls.
+    struct ExprItem {
+        TreeNode* node;
+        bool deferred;
+    };
+    std::vector<ExprItem> exprWork_;
+    std::vector<ExprItem> lhsWork_;
 };
 
 }  // namespace ca::core

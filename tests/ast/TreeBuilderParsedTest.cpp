@@ -418,10 +418,11 @@ namespace {
 // enumeration definitions; the builder turns them into enumerators.
 TEST(BuiltTree, EnumerationMembers) {
     const char* source = "classdef Color\n enumeration\n  Red (1, 0, 0)\n  Green\n end\nend\n";
-    ParsedTree unmarked(source);
-    EXPECT_TRUE(as<ca::astapi::EnumerationBlock>(as<ca::astapi::Classdef>(unmarked.member(0)).getBody()[0])
-                    .getEnumerators()
-                    .empty());
+    ParsedTree linked(source);
+    EXPECT_EQ(as<ca::astapi::EnumerationBlock>(as<ca::astapi::Classdef>(linked.member(0)).getBody()[0])
+                  .getEnumerators()
+                  .size(),
+              2u);
 
     // The engine's tree with the member names marked, built again.
     ParsedTree marked(source);

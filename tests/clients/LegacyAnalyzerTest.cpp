@@ -88,9 +88,10 @@ TEST(VTREE, TablesAreColumnMajorWithNumbersForLinks) {
     EXPECT_EQ(cell(11, 0), 1.0);
     // Names and literals each get their own string entry, in row order.
     EXPECT_EQ(v.getStrings(), (std::vector<std::u16string>{u"x", u"'a'", u"y", u"'a'"}));
-    // Only record 0 exists until names are linked.
-    EXPECT_EQ(v.getNumberOfSymbols(), 0u);
-    EXPECT_TRUE(v.getSymbolTable().empty());
+    // Records x and y, five columns each; record 0 is not listed.
+    EXPECT_EQ(v.getNumberOfSymbols(), 2u);
+    EXPECT_EQ(v.getSymbolTable().size(), 10u);
+    EXPECT_EQ(v.getSymbolTable()[2], 0.0);  // x's scope: the file level
     EXPECT_TRUE(v.getMessages().empty());
     EXPECT_EQ(v.getLineTable().size(), 3u);
 }

@@ -36,7 +36,7 @@ TEST_F(EngineTest, NewAndResetEnginesHaveTheDefaults) {
         EXPECT_EQ(engine.getNodeCount(), 0u);
         EXPECT_FALSE(engine.getContextAnalysis());
         EXPECT_FALSE(engine.getReachabilityAnalysis());
-        EXPECT_EQ(engine.getSymbolTable().getRecordCount(), 1u);
+        EXPECT_EQ(engine.getSymbolTable().getRecordCount(), 0u);
     };
     check();
     std::size_t const rules = engine.getRules().size();
@@ -365,7 +365,7 @@ TEST_F(EngineTest, ParentsAndBackLinks) {
 }
 
 TEST_F(EngineTest, WrappingANameInACallKeepsEveryLink) {
-    lint(u"f\ng = 1;\n");
+    lint(u"x\nx = 1;\n");  // x is a variable: the classification leaves it alone
     TreeNode* stmt = root();
     TreeNode* id = stmt->getLeft();
     ASSERT_TRUE(id->is(TKIND::ID));
@@ -390,8 +390,8 @@ TEST_F(EngineTest, WrappingANameInACallKeepsEveryLink) {
 }
 
 TEST_F(EngineTest, BareColonMakesIndexing) {
-    // Without linked names, y(:) and y(1, :) become indexing in the colon
-    // pass and y(a:b) stays as it was; an indexed field is indexing at once.
+    // y(:) and y(1, :) index y; y(a:b) of an unknown y calls it; an indexed
+    // field is indexing at once.
     struct Case {
         std::u16string text;
         TKIND kind;
@@ -399,7 +399,7 @@ TEST_F(EngineTest, BareColonMakesIndexing) {
     Case const cases[] = {
         {u"z = y(:);", TKIND::SUBSCR},
         {u"z = y(1, :);", TKIND::SUBSCR},
-        {u"z = y(a:b);", TKIND::LP},
+        {u"z = y(a:b);", TKIND::CALL},
         {u"z = s.f(1);", TKIND::SUBSCR},
     };
     for (Case const& c : cases) {

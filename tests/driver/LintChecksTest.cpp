@@ -50,12 +50,12 @@ TEST_F(LintChecksTest, WhatMayCallAFunction) {
         bool mayCall;
     };
     Case const cases[] = {
-        {u"y = f(1);", true},      // not linked: stays a parenthesised use
+        {u"y = f(1);", true},      // a call
         {u"y = ((f(1)));", true},  // through any number of parentheses
         {u"y = c{1};", true},
         {u"y = s.f;", true},       // a base of unknown type
         {u"y = 1 + 2;", false},
-        {u"y = z;", false},
+        {u"y = y;", false},  // a variable
     };
     for (Case const& c : cases) {
         lint(c.text);

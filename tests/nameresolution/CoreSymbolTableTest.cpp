@@ -1,0 +1,207 @@
+// Table tests of the core symbol table: hashes, the Clue table, the use
+// maps, record lookup, growth and the final Clue of a record.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "core/ParamNameList.hpp"
+#include "nameresolution/Clues.hpp"
+#include "nameresolution/CoreSymbolTable.hpp"
+
+namespace {
+
+using namespace ca::core;
+namespace u = ca::core::idUse;
+
+// Identifier nodes over texts owned by the fixture.
+struct Nodes {
+    std::deque<std::u16string> texts;
+    std::deque<TreeNode> nodes;
+    std::uint32_t nextPos = 1;
+
+    TreeNode* make(std::u16string text, TKIND kind = TKIND::ID) {
+        texts.push_back(std::move(text));
+        TreeNode& n = nodes.emplace_back();
+        n.kind = kind;
+        n.text = ca::utils::StringReference(texts.back());
+        n.position = NodePosition(nextPos, nullptr);
+        nextPos += 10;
+        return &n;
+    }
+};
+
+struct Table {
+    ParamNameList params;
+    SymbolTable table{nullptr, &params};
+    Nodes n;
+    Table() { table.newRecord(nullNode()); }
+};
+
+TEST(CoreSymbolTable, NameHashes) {
+    struct Row {
+        std::u16string_view name;
+        std::uint32_t hash;
+    };
+    for (Row r : {Row{u"", 0}, Row{u"a", 97}, Row{u"ab", 874}, Row{u"abc", 949}, Row{u"ans", 36}})
+        EXPECT_EQ(nameHash(r.name), r.hash) << ca::text::toUtf8(r.name);
+}
+
+TEST(CoreSymbolTable, ClueTableIsSymmetricWithIdentityAmb) {
+    for (unsigned a = 0; a < clue::kCombinedClueCount; ++a) {
+        auto const ca = static_cast<clue::Clue>(a);
+        EXPECT_EQ(clue::combine(clue::Amb, ca), a == 12 ? clue::Err : ca) << a;
+        EXPECT_EQ(clue::combine(ca, clue::Err), clue::Err);
+        for (unsigned b = 0; b < clue::kCombinedClueCount; ++b) {
+            auto const cb = static_cast<clue::Clue>(b);
+            EXPECT_EQ(clue::combine(ca, cb), clue::combine(cb, ca)) << a << "," << b;
+        }
+    }
+    EXPECT_EQ(clue::combine(clue::Fu, clue::Cd), clue::Cd);
+    EXPECT_EQ(clue::combine(clue::Vu, clue::En), clue::En);
+    EXPECT_EQ(clue::combine(clue::Fd, clue::Fd), clue::Err);
+    EXPECT_EQ(clue::combine(clue::Va, clue::Vd), clue::Vd);
+}
+
+TEST(CoreSymbolTable, UseMaps) {
+    struct Row {
+        u::IdUse use;
+        clue::Clue clue;
+        std::uint32_t idBits;
+        std::uint32_t vcosBits;
+    };
+    auto bit = [](IdClassification c) { return 1u << static_cast<unsigned>(c); };
+    auto vbit = [](VcosClassification c) { return 1u << static_cast<unsigned>(c); };
+    using IC = IdClassification;
+    using VC = VcosClassification;
+    Row const rows[] = {
+        {u::None, clue::Err, bit(IC::Unclassified), 0},
+        {u::FunDef, clue::Fd, bit(IC::IsUsed) | bit(IC::IsSet), 0},
+        {u::SubfunDef, clue::Fd, bit(IC::IsSet), 0},
+        {u::InVar, clue::Vd, bit(IC::IsSet) | bit(IC::IN), 0},
+        {u::OutVar, clue::Vd, bit(IC::IsUsed) | bit(IC::OUT), 0},
+        {u::Global, clue::Vd, bit(IC::GLO), 0},
+        {u::Pers, clue::Vd, bit(IC::PER), 0},
+        {u::VarAsgIx, clue::Va, bit(IC::IsSet), 0},
+        {u::VarAsgDot, clue::Va, bit(IC::IsUsed) | bit(IC::IsSet), 0},
+        {u::VarIxCol, clue::Vu, bit(IC::IsUsed), 0},
+        {u::VarDot, clue::Du, bit(IC::IsUsed), 0},
+        {u::VarUse, clue::Amb, bit(IC::IsUsed), 0},
+        {u::VarClear, clue::Amb, bit(IC::Unclassified), 0},
+        {u::FunUseAt, clue::Fu, bit(IC::IsUsed) | bit(IC::IsSet), 0},
+        {u::ClassDef, clue::Cd, bit(IC::IsSet), vbit(VC::Class)},
+        {u::ClassRef, clue::Cu, bit(IC::IsUsed), vbit(VC::Class)},
+        {u::PropDef, clue::Vd, bit(IC::IsSet), vbit(VC::Property)},
+        {u::MethDef, clue::Fd, bit(IC::IsSet), vbit(VC::Method)},
+        {u::EventDef, clue::Ev, bit(IC::IsUsed) | bit(IC::IsSet), vbit(VC::Event)},
+        {u::EnumDef, clue::En, bit(IC::IsUsed) | bit(IC::IsSet), vbit(VC::Enum)},
+        {u::ValidatorDec, clue::Fu, bit(IC::IsUsed), 0},
+        {u::ArgumentSignature, clue::Va, bit(IC::ArgumentValidation), 0},
+        {u::StaticImport, clue::Fu, bit(IC::IsUsed) | bit(IC::StaticImport), 0},
+        {static_cast<u::IdUse>(37), clue::Err, 0, 0},
+    };
+    for (Row const& r : rows) {
+        EXPECT_EQ(clue::fromIdUse(r.use), r.clue) << int(r.use);
+        EXPECT_EQ(ca::nameresolution::idUseToIdClassification(r.use).bits(), r.idBits) << int(r.use);
+        EXPECT_EQ(ca::nameresolution::idUseToVcosClassification(r.use).bits(), r.vcosBits) << int(r.use);
+    }
+}
+
+TEST(CoreSymbolTable, FinalClueOfARecord) {
+    struct Row {
+        u::IdUse first;
+        u::IdUse second;
+        clue::Clue expected;
+    };
+    for (Row r : {Row{u::FunDef, u::VarAsgIx, clue::Err}, Row{u::VarUse, u::VarAsg, clue::Va},
+                  Row{u::ClassRef, u::FunUseAt, clue::Cu}, Row{u::VarUse, u::VarDot, clue::Du}}) {
+        Table t;
+        std::uint32_t const rec = t.table.link_name(t.n.make(u"x"), 0, r.first);
+        EXPECT_EQ(t.table.link_name(t.n.make(u"x"), 0, r.second), rec);
+        t.table.finalizeRecord(rec);
+        EXPECT_EQ(t.table.getClue(rec), r.expected) << int(r.first) << "," << int(r.second);
+    }
+    // No occurrence at all: Amb.
+    Table t;
+    std::uint32_t const empty = t.table.newRecord(nullNode());
+    t.table.finalizeRecord(empty);
+    EXPECT_EQ(t.table.getClue(empty), clue::Amb);
+}
+
+TEST(CoreSymbolTable, LookupFindsTheNewestRecordAndNeverAnEmptiedOne) {
+    Table t;
+    TreeNode* g1 = t.n.make(u"g");
+    TreeNode* g2 = t.n.make(u"g");
+    std::uint32_t const first = t.table.link_name(g1, 0, u::SubfunDef);
+    std::uint32_t const second = t.table.link_name(g2, 0, u::SubfunDef);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(t.table.findInScope(u"g", 0), second);
+    EXPECT_EQ(t.table.findNodeInScope(t.n.make(u"'g'", TKIND::CHARVECTOR), 0), second);
+    EXPECT_EQ(t.table.findNodeInScope(t.n.make(u"g", TKIND::CEXPR), 0), kNoSymbol);
+    ASSERT_EQ(t.table.getDefinitionDiagnostics().size(), 1u);
+    EXPECT_EQ(t.table.getDefinitionDiagnostics()[0].nodes, (std::vector<TreeNode*>{g2, g1}));
+
+    // A variable of a nested scope merged outward leaves its record empty.
+    std::uint32_t const f = t.table.link_name(t.n.make(u"f"), 0, u::SubfunDef);
+    std::uint32_t const outer = t.table.link_name(t.n.make(u"x"), f, u::VarAsg);
+    std::uint32_t const nested = t.table.link_name(t.n.make(u"n"), f, u::NestDef);
+    std::uint32_t const inner = t.table.link_name(t.n.make(u"x"), nested, u::VarUse);
+    t.table.finalizeScope(nested);
+    t.table.finalizeScope(f);
+    t.table.establishUplevel(inner, outer);
+    EXPECT_EQ(t.table.findInScope(u"x", nested), kNoSymbol);
+    EXPECT_EQ(t.table.findInScope(u"x", f), outer);
+    EXPECT_TRUE(t.table.getRecord(outer).idClassification.test(IdClassification::CHUsed));
+}
+
+TEST(CoreSymbolTable, EnclosingScopesShowNoFileLevelVariableOrProperty) {
+    Table t;
+    t.table.link_name(t.n.make(u"v"), 0, u::VarAsg);
+    std::uint32_t const helper = t.table.link_name(t.n.make(u"helper"), 0, u::SubfunDef);
+    std::uint32_t const cls = t.table.link_name(t.n.make(u"C"), 0, u::ClassSubDef);
+    t.table.link_name(t.n.make(u"p"), 0, u::PropDef);
+    t.table.finalizeScope(0);
+    std::uint32_t const f = t.table.link_name(t.n.make(u"f"), 0, u::SubfunDef);
+    std::uint32_t const nested = t.table.link_name(t.n.make(u"n"), f, u::NestDef);
+    for (clue::Clue c : {clue::Vu, clue::Va, clue::Fu, clue::Amb})
+        EXPECT_EQ(t.table.findInEnclosingScopes(t.n.make(u"v"), c, nested), kNoSymbol) << int(c);
+    for (clue::Clue c : {clue::Fu, clue::Du, clue::Amb, clue::Cu}) {
+        EXPECT_EQ(t.table.findInEnclosingScopes(t.n.make(u"helper"), c, nested), helper) << int(c);
+        EXPECT_EQ(t.table.findInEnclosingScopes(t.n.make(u"C"), c, nested), cls) << int(c);
+    }
+    EXPECT_EQ(t.table.findInEnclosingScopes(t.n.make(u"helper"), clue::Va, nested), kNoSymbol);
+    EXPECT_EQ(t.table.findInEnclosingScopes(t.n.make(u"p"), clue::Fu, nested), kNoSymbol);
+}
+
+TEST(CoreSymbolTable, RecordArrayGrowsByHundredAndResetKeepsIt) {
+    Table t;
+    EXPECT_EQ(t.table.getCapacity(), 100u);
+    for (int i = 1; i < 100; ++i) t.table.newRecord(nullNode());
+    EXPECT_EQ(t.table.getCapacity(), 100u);
+    t.table.newRecord(nullNode());
+    EXPECT_EQ(t.table.getRecordCount(), 101u);
+    EXPECT_EQ(t.table.getCapacity(), 200u);
+    t.table.reset();
+    EXPECT_EQ(t.table.getRecordCount(), 0u);
+    EXPECT_EQ(t.table.getCapacity(), 200u);
+    EXPECT_EQ(t.table.getFileType(), ca::FileType::Undetermined);
+    for (std::uint32_t b = 0; b < SymbolTable::kBucketCount; ++b) ASSERT_EQ(t.table.getBucketHead(b), 0u);
+}
+
+TEST(CoreSymbolTable, ParameterNamesAndTheQfidFlag) {
+    Table t;
+    TreeNode* x = t.n.make(u"x");
+    t.table.link_name(x, 0, u::VarUse);
+    t.table.finalizeScope(0);
+    EXPECT_TRUE(t.table.isFunctionName(x));  // Amb and no parameter list
+    t.params.allNames = true;                 // "-qfid": every name is a parameter
+    EXPECT_FALSE(t.table.isFunctionName(x));
+    EXPECT_TRUE(t.params.contains(u"anything"));
+    t.params.allNames = false;
+    addUniqueString(t.params, u"y");
+    t.params.allNames = true;
+    EXPECT_FALSE(t.params.contains(u"x"));  // a non-empty list answers by its names
+    EXPECT_TRUE(t.table.isFunctionName(x));
+}
+
+}  // namespace
