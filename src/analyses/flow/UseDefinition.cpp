@@ -1,6 +1,7 @@
-// The use-definition stage entries; type inference is not built yet.
+// The use-definition and type stage entries.
 #include "analyses/flow/UseDefinition.hpp"
 
+#include "analyses/flow/TypeInference.hpp"
 #include "analyses/flow/UseDefinitionLinks.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
 
@@ -12,7 +13,9 @@ void analyzeTopLevelUseDef(ca::stage::StageContext& context, ca::core::TreeNode*
     ca::usedef::UseDefinitionLinker(context).analyzeTopLevel(root);
 }
 
-void inferTypes(ca::stage::StageContext&, ca::core::TreeNode*) {}
+void inferTypes(ca::stage::StageContext& context, ca::core::TreeNode* root) {
+    ca::types::TypeInference(context).inferTypes(root);
+}
 
 void reportPreallocation(ca::stage::StageContext& context, ca::core::TreeNode* root) {
     ca::usedef::reportPreallocation(context, root);

@@ -13,7 +13,8 @@ struct StageContext;
 void analyzeFunctionUseDef(ca::stage::StageContext& context, ca::core::TreeNode* node);
 // Use-definition links of the script statements of the file's top level.
 void analyzeTopLevelUseDef(ca::stage::StageContext& context, ca::core::TreeNode* root);
-// Type inference. Not built yet: every data type stays unknown.
+// Type inference: a data type for every expression and variable; ITERS
+// when the types do not settle within 100 passes.
 void inferTypes(ca::stage::StageContext& context, ca::core::TreeNode* root);
 // The stage "Usedef Messages": PREALL for unused preallocations.
 void reportPreallocation(ca::stage::StageContext& context, ca::core::TreeNode* root);
