@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_set>
+
+#include <boost/container/small_vector.hpp>
 
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/TypeRules.hpp"
@@ -126,29 +129,44 @@ TypeGuard conditionTypeGuard(const TreeNode* condition) {
     return {};
 }
 
+namespace {
+
+DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
+    DataType const t = n->getDataType();
+    bool const definedInSpmd = inContextSpmd(n);
+    if (useInSpmd && !definedInSpmd && t == DT_DISTRIBUTED) return DT_CODISTRIBUTED;
+    if (!useInSpmd && definedInSpmd && t == DT_CODISTRIBUTED) return DT_DISTRIBUTED;
+    return t;
+}
+
+}  // namespace
+
 DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
-    if (isNull(definition)) return DT_UNKNOWN;
+    if (!definition->is(TKIND::JOIN)) return leafDefinitionType(definition, useInSpmd);  // the null node too
     // The combination is order-free, so the JOIN tree is walked in any order;
     // a JOIN met again adds nothing and is left out once the tree is large.
     constexpr std::size_t kPlainSteps = 256;
     DataType r = DT_UNKNOWN;
-    std::vector<const TreeNode*> stack{definition};
-    std::unordered_set<const TreeNode*> seen;
+    boost::container::small_vector<const TreeNode*, 32> stack{definition};
+    std::optional<std::unordered_set<const TreeNode*>> seen;
     std::size_t steps = 0;
     while (!stack.empty()) {
         const TreeNode* n = stack.back();
         stack.pop_back();
+        bool skip = false;
         while (n->is(TKIND::JOIN)) {
-            if (++steps > kPlainSteps && !seen.insert(n).second) break;
+            if (++steps > kPlainSteps) {
+                if (!seen) seen.emplace();
+                if (!seen->insert(n).second) {
+                    skip = true;
+                    break;
+                }
+            }
             stack.push_back(n->getRight());
             n = n->getLeft();
         }
-        if (n->is(TKIND::JOIN)) continue;
-        DataType t = n->getDataType();
-        bool const definedInSpmd = inContextSpmd(n);
-        if (useInSpmd && !definedInSpmd && t == DT_DISTRIBUTED) t = DT_CODISTRIBUTED;
-        else if (!useInSpmd && definedInSpmd && t == DT_CODISTRIBUTED) t = DT_DISTRIBUTED;
-        r = combineDefinitionTypes(r, t);
+        if (skip) continue;
+        r = combineDefinitionTypes(r, leafDefinitionType(n, useInSpmd));
         if (r == DT_UNK) return r;  // nothing changes a conflict
     }
     return r;
@@ -213,11 +231,14 @@ void TypeInference::run() {
             case Op::PassList:
                 if (isNull(x) || (reachability && reachability->isUnreached(x))) break;
                 if (tracing_) trace("linttype", x, -1, true);
-                stack_.push_back({Op::ListNext, x});
+                stack_.push_back({Op::ListNext, x->getNext()});
+                ca::core::walk::prefetchNode(x->getNext());
+                visit(x);
                 break;
             case Op::ListNext:
                 if (isNull(x)) break;
                 stack_.push_back({Op::ListNext, x->getNext()});
+                ca::core::walk::prefetchNode(x->getNext());
                 visit(x);
                 break;
             case Op::ForBody: {
@@ -275,9 +296,15 @@ void TypeInference::visit(TreeNode* x) {
             visitAssignment(x);
             return;
         default:
+            if (isNull(x->getLeft()) && isNull(x->getRight())) {
+                action(x);  // a leaf: nothing to pass over first
+                return;
+            }
             stack_.push_back({Op::Action, x});
+            ca::core::walk::prefetchNode(x->getLeft());
+            ca::core::walk::prefetchNode(x->getRight());
             if (!isNull(x->getRight())) passList(x->getRight());
-            passList(x->getLeft());
+            if (!isNull(x->getLeft())) passList(x->getLeft());
             return;
     }
 }
