@@ -256,24 +256,27 @@ void TypeInference::run() {
                 if (tracing_) trace("asgntype", x, f.count, true);
                 if (!x->is(TKIND::CALL) && f.count > 1)
                     stack_.push_back({Op::AssignTargets, x->getNext(), nullptr, t, f.count - 1});
-                assignTarget(x, t, f.count);
+                assignTarget(x, t, f.passed);
                 break;
             }
             case Op::BaseFromDefinition: {
                 TreeNode* base = x->getLeft();
                 DataType const t =
                     isNull(base->getDefinition()) ? DT_STRUCT : definitionDataType(base->getDefinition(), inSpmd(x));
-                assignTypes(base, t, 1);
+                assignTypes(base, t, 1, f.passed);
                 break;
             }
             case Op::CellBase:
-                if (x->getLeft()->getDataType() != DT_STRING) assignTypes(x->getLeft(), DT_CELL, 1);
+                // The base was passed over just now: its own target rule
+                // would only walk it again (a nested brace target would
+                // cost quadratic time), so it is marked passed.
+                if (x->getLeft()->getDataType() != DT_STRING) assignTypes(x->getLeft(), DT_CELL, 1, true);
                 break;
             case Op::SubscrBase: {
                 TreeNode* base = x->getLeft();
                 DataType const t =
                     isNull(base->getDefinition()) ? f.type : definitionDataType(base->getDefinition(), inSpmd(x));
-                assignTypes(base, t, 1);
+                assignTypes(base, t, 1, f.passed);
                 break;
             }
             case Op::TypeCall:
@@ -338,26 +341,27 @@ void TypeInference::visitAssignment(TreeNode* x) {
     }
 }
 
-void TypeInference::assignTarget(TreeNode* x, DataType t, std::uint32_t) {
+void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
     switch (x->getKind()) {
         case TKIND::ID:
             setType(x, t);
             return;
         case TKIND::DOTLP:
-            stack_.push_back({Op::BaseFromDefinition, x});
-            passList(x->getRight());
+            stack_.push_back({Op::BaseFromDefinition, x, nullptr, DT_UNKNOWN, 0, passed});
+            if (!passed) passList(x->getRight());
             return;
         case TKIND::DOT:
-            stack_.push_back({Op::BaseFromDefinition, x});
+            stack_.push_back({Op::BaseFromDefinition, x, nullptr, DT_UNKNOWN, 0, passed});
             return;
         case TKIND::CELL:
             stack_.push_back({Op::CellBase, x});
+            if (passed) return;
             passList(x->getLeft());
             passList(x->getRight());
             return;
         case TKIND::SUBSCR:
-            stack_.push_back({Op::SubscrBase, x, nullptr, t});
-            if (!isNull(x->getRight())) passList(x->getRight());
+            stack_.push_back({Op::SubscrBase, x, nullptr, t, 0, passed});
+            if (!passed && !isNull(x->getRight())) passList(x->getRight());
             return;
         case TKIND::CALL:
             setType(x, t);

@@ -68,18 +68,19 @@ private:
         TreeNode* aux = nullptr;
         DataType type = ca::core::DT_UNKNOWN;
         std::uint32_t count = 0;
+        bool passed = false;  // the target's subtree was just passed over
     };
 
     void run();
     void visit(TreeNode* x);
     void visitAssignment(TreeNode* x);
     void action(TreeNode* x);
-    void assignTarget(TreeNode* x, DataType t, std::uint32_t count);
+    void assignTarget(TreeNode* x, DataType t, bool passed);
     void typeCallResults(TreeNode* targets, TreeNode* call);
     void typeGuardRule(TreeNode* clause);
     void typeGuardedUses(TreeNode* first, std::uint32_t symbol, DataType type);
-    void assignTypes(TreeNode* targets, DataType type, std::uint32_t count) {
-        stack_.push_back({Op::AssignTargets, targets, nullptr, type, count});
+    void assignTypes(TreeNode* targets, DataType type, std::uint32_t count, bool passed = false) {
+        stack_.push_back({Op::AssignTargets, targets, nullptr, type, count, passed});
     }
     void passList(TreeNode* first) { stack_.push_back({Op::PassList, first}); }
     bool inSpmd(const TreeNode* n) const;
