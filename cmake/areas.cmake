@@ -2,8 +2,9 @@
 # library vlint_<path with _> made of the .cpp files below it. DEPS lists the
 # other areas it uses (by library name) and the external targets it links.
 # An area may add generated code with a gen.cmake file next to its DEPS.
-# tests/<same path>/ becomes the test binary test_<name>; bench/*.cpp become
-# bench_<name> binaries.
+# tests/<same path>/ becomes the test binary test_<name>; a tests.cmake there
+# adds further test targets from the sources under its targets/ folder.
+# bench/*.cpp become bench_<name> binaries.
 
 file(GLOB_RECURSE VLINT_DEPS_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/DEPS)
 list(SORT VLINT_DEPS_FILES)
@@ -67,6 +68,8 @@ foreach(name ${VLINT_AREA_NAMES})
     continue()
   endif()
   file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${tdir}/*.cpp)
+  # Sources under targets/ belong to the extra targets of the folder's tests.cmake.
+  list(FILTER tsrcs EXCLUDE REGEX "^${tdir}/targets/")
   if(NOT tsrcs)
     continue()
   endif()
@@ -90,6 +93,10 @@ foreach(name ${VLINT_AREA_NAMES})
   endif()
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLINT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(EXISTS ${tdir}/tests.cmake)
+    set(TEST_DIR ${tdir})
+    include(${tdir}/tests.cmake)
+  endif()
 endforeach()
 
 # Annotated fixtures: tests/fixtures/*.cpp run each fixture folder through
@@ -122,5 +129,8 @@ if(VLINT_BENCH)
     target_link_libraries(bench_${bn} PRIVATE vlint_all benchmark::benchmark)
     list(APPEND VLINT_BENCHES bench_${bn})
   endforeach()
+  # The whole-tree benchmark runs the command line.
+  target_compile_definitions(bench_whole_tree PRIVATE VLINT_CLI_PATH="$<TARGET_FILE:vlint_cli>")
+  add_dependencies(bench_whole_tree vlint_cli)
   add_custom_target(benches DEPENDS ${VLINT_BENCHES})
 endif()

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-namespace ca::ast {
+#include "core/Loggers.hpp"
 
-namespace {
-const std::u16string kAns = u"ans";
-}  // namespace
+namespace ca::ast {
 
 NodeFactory::NodeFactory(std::u16string_view text, std::shared_ptr<const astapi::LineColumnMap> lines,
                          std::shared_ptr<const void> textOwner)
@@ -19,8 +17,9 @@ NodeFactory::NodeFactory(std::u16string_view text, std::shared_ptr<const astapi:
 NodeFactory::~NodeFactory() { allocator_.reset(); }
 
 IdentifierImpl* NodeFactory::makeAnsIdentifier(std::uint32_t position) {
-    IdentifierImpl* id = constructNode<IdentifierImpl>(std::u16string_view(kAns), position);
-    id->setStringId(astapi::StringId(kAns));
+    const std::u16string& ans = ca::globals::ans();
+    IdentifierImpl* id = constructNode<IdentifierImpl>(std::u16string_view(ans), position);
+    id->setStringId(astapi::StringId(ans));
     return id;
 }
 

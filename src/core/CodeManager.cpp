@@ -59,7 +59,7 @@ void CodeManager::setSourceText(std::u16string text) {
     length = 0;
     sourceText = std::move(text);
     if (isEncryptedSource(sourceText)) throw ZeltEncryptedFile();
-    if (isSourceTooLarge(sourceText.size())) throw FileIsTooLargeException();
+    if (isTooLargeToAnalyse(sourceText.size())) throw FileIsTooLargeException();
     attach();
 }
 
@@ -105,13 +105,14 @@ void readSourceText(CodeManager& code, const std::u16string* fileName, const std
     if (sourceText != nullptr) {
         code.sourceText = *sourceText;
     } else if (fileName != nullptr) {
-        code.sourceText = lf::util::readVelmorCode(code.fileName, kPathSeparator, lf::util::DoValidateFileStem);
+        code.sourceText = lf::util::readVelmorCode(code.fileName, kPathSeparator, lf::util::DoValidateFileStem,
+                                                   kMaxAnalysableSize);
     } else {
         throw FatalInternalException();
     }
     // Checked before the size, and nothing of an encrypted text is decoded.
     if (isEncryptedSource(code.sourceText)) throw ZeltEncryptedFile();
-    if (isSourceTooLarge(code.sourceText.size())) throw FileIsTooLargeException();
+    if (isTooLargeToAnalyse(code.sourceText.size())) throw FileIsTooLargeException();
     code.attach();
 }
 

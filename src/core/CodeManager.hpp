@@ -42,7 +42,7 @@ public:
     // Empties the buffer and the names.
     void clear();
     // Replaces the text (used by readSourceText and by tests); refuses the
-    // encrypted form and oversized text like readSourceText.
+    // encrypted form and text too large to analyse like readSourceText.
     void setSourceText(std::u16string text);
     // Points data and length at sourceText.
     void attach();
@@ -51,6 +51,13 @@ public:
 // Longest text that 32-bit positions can address.
 constexpr std::uint64_t kMaxSourceLength = 0xFFFFFFFFull;
 inline bool isSourceTooLarge(std::uint64_t length) { return length > kMaxSourceLength; }
+
+// Largest file (in bytes) and text (in code units) that is analysed: the
+// node pool's ten million nodes run out well below this size for ordinary
+// code (clean code takes about one node per three characters), so a larger
+// file is refused before it is read.
+constexpr std::uint64_t kMaxAnalysableSize = std::uint64_t{64} << 20;
+inline bool isTooLargeToAnalyse(std::uint64_t size) { return size > kMaxAnalysableSize; }
 
 // The header of the encrypted source form: these characters at these
 // 0-based indexes of a text of at least kEncryptedMinLength characters.

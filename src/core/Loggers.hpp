@@ -40,16 +40,9 @@ inline bool isTraceChannelEnabled(const foundation::log::basic_diagnostic_logger
 namespace ca::globals {
 constexpr unsigned kPathTraceLevel = 4;
 
-// Offers the developer hooks to the developer library when it is loaded:
-// for each of "setPrettyPrintASTBridge", "setDuplicateFinderBridge" and
-// "setASTDataCollectorPointer" that the library exports, calls it with the
-// bridge that make() returns (made once). Returns how many were registered.
-using HookLookup = void* (*)(const char* name);
-struct HookBridges {
-    void* (*prettyPrint)() = nullptr;
-    void* (*duplicateFinder)() = nullptr;
-    void* (*dataCollector)() = nullptr;
-};
-int registerDeveloperHooks(HookLookup lookup, const HookBridges& bridges);
+// Makes the constant and the eight loggers, in this order, where they do not
+// exist yet. Runs at load; the developer hooks call it before they register,
+// so a hook called at once finds every global made.
+void createLoadTimeGlobals();
 
 }  // namespace ca::globals

@@ -19,7 +19,7 @@ namespace ca::core {
 
 namespace {
 // Chunks are aligned to large pages, so the system can back them with few,
-// large pages: a fresh block then costs few page faults.
+// large pages: a fresh block of a large file then costs few page faults.
 constexpr std::size_t kChunkAlignment = std::size_t{2} << 20;
 }  // namespace
 
@@ -30,7 +30,7 @@ TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi:
 
 TreeNodePool::~TreeNodePool() { releaseChunks(0); }
 
-TreeNodePool::Chunk TreeNodePool::mapChunk() {
+TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
     // Whole large pages, so the tail can be backed by one as well.
     const std::size_t size =
         (kBlocksPerChunk * sizeof(Block) + kChunkAlignment - 1) / kChunkAlignment * kChunkAlignment;
@@ -45,9 +45,12 @@ TreeNodePool::Chunk TreeNodePool::mapChunk() {
     if (start + span > end) ::munmap(reinterpret_cast<void*>(end), start + span - end);
     auto* base = reinterpret_cast<unsigned char*>(aligned);
 #if defined(MADV_HUGEPAGE)
-    ::madvise(base, size, MADV_HUGEPAGE);  // advice only: failure changes nothing
+    if (largePages) ::madvise(base, size, MADV_HUGEPAGE);  // advice only: failure changes nothing
+#else
+    (void)largePages;
 #endif
 #else
+    (void)largePages;
     auto* base = static_cast<unsigned char*>(::operator new(size, std::align_val_t{kChunkAlignment}));
 #endif
     VLINT_POOL_POISON(base, size);
@@ -86,7 +89,7 @@ void TreeNodePool::clear() {
 }
 
 void TreeNodePool::addBlockForNode() {
-    if (blockCount_ >= kMaxBlocks) throw TooManyNodesAllocatedException();
+    if (blockCount_ >= blockLimit_) throw TooManyNodesAllocatedException();
     addNodeBlock();
 }
 
@@ -97,7 +100,9 @@ void TreeNodePool::addNodeBlock() {
     }
     if (chunkIndex_ == chunks_.size()) {
         if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
-        chunks_.push_back(mapChunk());  // cannot throw after the reserve
+        // The first chunk, all that small files use, takes small pages:
+        // a fresh large page costs its whole size in zeroing.
+        chunks_.push_back(mapChunk(!chunks_.empty()));  // cannot throw after the reserve
     }
     auto* block = reinterpret_cast<Block*>(chunks_[chunkIndex_].base + chunkBlocks_ * sizeof(Block));
     VLINT_POOL_UNPOISON(block, sizeof(Block));

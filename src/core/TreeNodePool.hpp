@@ -34,7 +34,7 @@ public:
     // Allocates one block of kNodesPerBlock nodes and makes it current.
     void addNodeBlock();
     // The next free node with no field set; TooManyNodesAllocatedException
-    // when a block beyond kMaxBlocks would be needed.
+    // when a block beyond the block limit would be needed.
     TreeNode* allocateNode() { return new (takeNode()) TreeNode; }
 
     // The general maker: the position is brought into the text and the length
@@ -58,6 +58,10 @@ public:
 
     // Keeps a copy of the text; the view stays valid until clear().
     ca::utils::StringReference addString(const std::u16string& text);
+
+    // Most blocks a file may take (kMaxBlocks unless lowered, for tests).
+    void setBlockLimit(std::uint64_t blocks) { blockLimit_ = blocks < kMaxBlocks ? blocks : kMaxBlocks; }
+    std::uint64_t getBlockLimit() const { return blockLimit_; }
 
     std::uint64_t getBlockCount() const { return blockCount_; }
     std::uint64_t getNodeCount() const { return nodeCount_; }
@@ -94,7 +98,7 @@ private:
     // addNodeBlock unless the pool is full (TooManyNodesAllocatedException).
     void addBlockForNode();
     void releaseChunks(std::size_t keep);
-    static Chunk mapChunk();
+    static Chunk mapChunk(bool largePages);
     static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
@@ -103,6 +107,7 @@ private:
     TreeNode* nextFree_ = nullptr;
     std::uint64_t blockCount_ = 0;
     std::uint64_t nodeCount_ = 0;
+    std::uint64_t blockLimit_ = kMaxBlocks;
     Block* blocks_ = nullptr;  // newest first, linked through `older`
     std::vector<std::unique_ptr<std::u16string>> ownedTexts_;
     std::vector<Chunk> chunks_;

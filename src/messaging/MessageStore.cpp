@@ -60,7 +60,15 @@ MessageStore::MessageStore(PragmaChecker* checker, IO* output, const ca::core::L
 MessageStore::~MessageStore() = default;
 
 void MessageStore::reset() {
-    for (auto& b : blocks_) b.reset();
+    // The first blocks are emptied and kept for the next file.
+    for (std::uint32_t b = 0; b < kMaxBlocks && blocks_[b]; ++b) {
+        if (b >= kRetainedBlocks) {
+            blocks_[b].reset();
+            continue;
+        }
+        MessageRecord* const first = blocks_[b].get();
+        for (MessageRecord* r = first; r != first + kRecordsPerBlock; ++r) *r = MessageRecord{};
+    }
     blockCount_ = 0;
     beginmess_ = prevmess_ = nextFree_ = blockEnd_ = nullptr;
 }
@@ -71,7 +79,7 @@ MessageRecord* MessageStore::newRecord() {
         blockCount_ = kOverflow;
         return nullptr;
     }
-    blocks_[blockCount_] = std::make_unique<MessageRecord[]>(kRecordsPerBlock);
+    if (!blocks_[blockCount_]) blocks_[blockCount_] = std::make_unique<MessageRecord[]>(kRecordsPerBlock);
     MessageRecord* first = blocks_[blockCount_].get();
     ++blockCount_;
     blockEnd_ = first + kRecordsPerBlock - 1;

@@ -45,6 +45,8 @@ public:
     static constexpr std::uint32_t kRecordsPerBlock = 100;
     static constexpr std::uint32_t kMaxBlocks = 100;
     static constexpr std::uint32_t kOverflow = kMaxBlocks + 1;
+    // Blocks kept (emptied) over reset().
+    static constexpr std::uint32_t kRetainedBlocks = 4;
     // start/end pair that marks a fix in saveFixOrChange.
     static constexpr std::uint32_t kFixStart = 0x7FFFEFFF;
 

@@ -43,6 +43,20 @@ SymbolRecord const& SymbolTable::getRecord(std::uint32_t index) const {
 
 void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
 
+// The chain grows at its end, so that a walk in source order leaves it
+// sorted; the record remembers when a node arrives out of order.
+void SymbolTable::addOccurrence(SymbolRecord& r, TreeNode* node) {
+    node->nextOccurrence = nullNode();
+    if (isNull(r.head)) {
+        r.head = node;
+    } else {
+        if (node->getPos() < r.tail->getPos()) r.inOrder = false;
+        r.tail->nextOccurrence = node;
+    }
+    r.tail = node;
+    r.lastLinked = node;
+}
+
 bool SymbolTable::isVariable(std::uint32_t index) const {
     clue::Clue const c = getClue(index);
     return c == clue::Vd || c == clue::Va || c == clue::Vu;
@@ -91,6 +105,8 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     SymbolRecord& r = records_[index];
     r = SymbolRecord{};
     r.head = node;
+    r.tail = node;
+    r.lastLinked = node;
     r.P = scope;
     if (isNull(node)) return index;
     r.name = name.text;
@@ -134,9 +150,18 @@ std::uint32_t SymbolTable::findNodeInScope(TreeNode const* node, std::uint32_t s
 }
 
 std::uint32_t SymbolTable::findInEnclosingScopes(TreeNode const* node, clue::Clue use, std::uint32_t scope) const {
+    if (!node->is(TKIND::ID) && !node->is(TKIND::CHARVECTOR) && !node->is(TKIND::FIELD) && !node->is(TKIND::STRING))
+        return kNoSymbol;
+    return findHashedInEnclosingScopes(hashedName(node), node, use, scope);
+}
+
+// The node is read only for its use, and only when an enclosing scope has
+// a record of the name.
+std::uint32_t SymbolTable::findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
+                                                       std::uint32_t scope) const {
     if (scope >= count_) return kNoSymbol;
     for (std::uint32_t s = records_[scope].P; s != 0 && s < count_; s = records_[s].P) {
-        std::uint32_t const r = findNodeInScope(node, s);
+        std::uint32_t const r = findHashedInScope(name, s);
         if (r == kNoSymbol) continue;
         VcosClassificationSet const v = records_[r].vcosClassification;
         if (v.test(VcosClassification::Enum) || v.test(VcosClassification::Method) ||
@@ -145,7 +170,7 @@ std::uint32_t SymbolTable::findInEnclosingScopes(TreeNode const* node, clue::Clu
         if (node->getIdUse() != idUse::FunUseAt || clue::combine(records_[r].clue, use) != clue::Err) return r;
     }
     if (use == clue::Fu || use == clue::Du || use == clue::Amb || use == clue::Cu) {
-        std::uint32_t const r = findNodeInScope(node, 0);
+        std::uint32_t const r = findHashedInScope(name, 0);
         if (r != kNoSymbol) {
             clue::Clue const c = records_[r].clue;
             if ((c == clue::Fd || c == clue::Cd || c == clue::Cu) &&

@@ -37,6 +37,12 @@ struct SymbolRecord {
     IdClassificationSet idClassification{1u};  // bit 0 is set on every record
     VcosClassificationSet vcosClassification;
     clue::Clue clue = clue::Err;
+    // While linking: the chain's last node, the occurrence linked last, and
+    // whether the chain is still in source order (the stage sorts it at its
+    // end only when not).
+    bool inOrder = true;
+    TreeNode* tail = nullNode();
+    TreeNode* lastLinked = nullNode();
 };
 
 // Kinds of the link diagnostics and the messages they become.
@@ -192,6 +198,8 @@ private:
         bool finalize;  // finalizeScope(scope) instead of walking node
     };
 
+    // Adds an occurrence to the record's chain.
+    static void addOccurrence(SymbolRecord& r, TreeNode* node);
     SymbolRecord& record(std::uint32_t index) {
         if (index >= count_) throwBrokenInvariant();
         return records_[index];
@@ -206,6 +214,8 @@ private:
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
     std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope) const;
+    std::uint32_t findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
+                                              std::uint32_t scope) const;
     std::uint32_t bucketOf(std::uint32_t hash, std::uint32_t scope) const;
     void growBuckets();
     bool isParam(ca::utils::StringReference name) const;

@@ -95,8 +95,7 @@ void SymbolTable::linkClearArguments() {
             bool const isGlobal = records_[r].idClassification.test(IdClassification::GLO);
             if ((kind == ArgumentKind::GlobalVariable) != isGlobal) continue;
             SymbolRecord& target = records_[r];
-            x->nextOccurrence = target.head;
-            target.head = x;
+            addOccurrence(target, x);
             if (outer) target.idClassification.insert(IdClassification::CHUsed);
             x->value = r;
             x->idUse = u::VarClear;

@@ -96,12 +96,11 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
         }
         if (!sameGroup) {
             n->idUse = use;
-            n->nextOccurrence = r.head;
             n->value = found;
-            r.head = n;
+            addOccurrence(r, n);
             return found;
         }
-        if (!r.idClassification.test(IdClassification::Redef)) addDiagnostic(linkDiagnostic::REDEF, {n, r.head});
+        if (!r.idClassification.test(IdClassification::Redef)) addDiagnostic(linkDiagnostic::REDEF, {n, r.lastLinked});
         r.idClassification.insert(IdClassification::Redef);
         redefinition = true;
     }
@@ -322,9 +321,8 @@ void SymbolTable::bindPendingReferences() {
         }
         if (r != kNoSymbol) {
             SymbolRecord& target = record(r);
-            n->nextOccurrence = target.head;
             n->value = r;
-            target.head = n;
+            addOccurrence(target, n);
             finalizeRecord(r);
             continue;
         }

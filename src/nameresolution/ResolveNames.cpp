@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/Accessors.hpp"
+#include "core/Loggers.hpp"
 #include "core/ParamNameList.hpp"
 #include "core/TreeUtils.hpp"
 #include "nameresolution/Clues.hpp"
@@ -363,9 +364,9 @@ void SymbolTable::linkFunctionUplevels(TreeNode* function) {
             SymbolRecord const& rq = record(q);
             bool const candidate = rq.clue == clue::Fu || rq.clue >= clue::Va;
             if (!candidate || rq.idClassification.test(IdClassification::StaticImport) || isNull(rq.head) ||
-                rq.head->getIdKey() == IdKey::K_ans)
+                rq.name.view() == ca::globals::ans())
                 continue;
-            std::uint32_t const o = findInEnclosingScopes(rq.head, rq.clue, r);
+            std::uint32_t const o = findHashedInEnclosingScopes({rq.name, rq.hash}, rq.lastLinked, rq.clue, r);
             if (o != kNoSymbol) establishUplevel(q, o);
         }
         frames.push_back({r, function::getBody(f), nullptr});
@@ -418,43 +419,25 @@ void SymbolTable::establishUplevel(std::uint32_t inner, std::uint32_t outer) {
         o.idClassification.insert(IdClassification::IsUsed).insert(IdClassification::CHUsed);
     if (i.idClassification.test(IdClassification::IsSet))
         o.idClassification.insert(IdClassification::IsSet).insert(IdClassification::CHSet);
-    TreeNode* last = i.head;
     for (TreeNode* n = i.head; !isNull(n); n = n->getNextOccurrence()) {
         n->value = outer;
         n->setOuterVariable();
-        last = n;
     }
-    last->nextOccurrence = o.head;
+    // The inner chain goes in front of the outer one.
+    i.tail->nextOccurrence = o.head;
+    if (isNull(o.head)) o.tail = i.tail;
+    else o.inOrder = false;
+    o.inOrder = o.inOrder && i.inOrder;
     o.head = i.head;
+    o.lastLinked = i.lastLinked;
     i.name = ca::utils::StringReference();
-    i.head = nullNode();
+    i.head = i.tail = i.lastLinked = nullNode();
     o.clue = clue::combine(i.clue, o.clue);
 }
 
 void SymbolTable::sortChain(std::uint32_t index) {
     SymbolRecord& r = record(index);
-    // Linking puts each node in front, so most chains run from the last
-    // occurrence to the first: those are reversed in place.
-    bool ascending = true;
-    bool descending = true;
-    for (TreeNode const* n = r.head; !isNull(n) && !isNull(n->getNextOccurrence()); n = n->getNextOccurrence()) {
-        std::uint32_t const a = n->getPos();
-        std::uint32_t const b = n->getNextOccurrence()->getPos();
-        ascending = ascending && a <= b;
-        descending = descending && a > b;
-    }
-    if (ascending) return;
-    if (descending) {
-        TreeNode* reversed = nullNode();
-        for (TreeNode* n = r.head; !isNull(n);) {
-            TreeNode* const next = n->getNextOccurrence();
-            n->nextOccurrence = reversed;
-            reversed = n;
-            n = next;
-        }
-        r.head = reversed;
-        return;
-    }
+    if (r.inOrder) return;
     std::vector<TreeNode*>& nodes = sortBuffer_;
     nodes.clear();
     for (TreeNode* n = r.head; !isNull(n); n = n->getNextOccurrence()) nodes.push_back(n);
@@ -463,10 +446,14 @@ void SymbolTable::sortChain(std::uint32_t index) {
     for (std::size_t k = 0; k + 1 < nodes.size(); ++k) nodes[k]->nextOccurrence = nodes[k + 1];
     nodes.back()->nextOccurrence = nullNode();
     r.head = nodes.front();
+    r.tail = nodes.back();
+    r.inOrder = true;
 }
 
 void SymbolTable::finalPass() {
+    constexpr std::uint32_t kAhead = 8;  // records whose first occurrence is fetched in advance
     for (std::uint32_t i = 1; i < count_; ++i) {
+        if (i + kAhead < count_) __builtin_prefetch(records_[i + kAhead].head);
         if (isNull(records_[i].head)) continue;
         {
             SymbolRecord& r = records_[i];
@@ -479,7 +466,7 @@ void SymbolTable::finalPass() {
                 } else {
                     r.clue = clue::Fu;
                     r.idClassification.insert(IdClassification::Amb);
-                    addDiagnostic(linkDiagnostic::MFAMB, {r.head});
+                    addDiagnostic(linkDiagnostic::MFAMB, {r.lastLinked});
                 }
             }
             auto skipEmptied = [this](std::uint32_t c) {

@@ -43,7 +43,7 @@ void reportDefinitionDiagnostics(const std::vector<DefinitionDiagnostic>& diagno
     const auto& ids = messageIds();
     for (const DefinitionDiagnostic& d : diagnostics) {
         if (d.code >= kCodeCount) continue;
-        const std::vector<TreeNode*> nodes = d.nodes;
+        const std::vector<TreeNode*>& nodes = d.nodes;
         const std::size_t needed = (d.code == 2 || d.code == 8) ? 2 : 1;
         if (nodes.size() < needed) continue;
         bool complete = true;
@@ -52,9 +52,17 @@ void reportDefinitionDiagnostics(const std::vector<DefinitionDiagnostic>& diagno
         const TreeNode* n1 = nodes[0];
         const StringId& id = ids[d.code];
         switch (d.code) {
-            case 0:
+            case 0: {
+                // Every name taken for a function gives one; the text is only
+                // made when the message can be kept (a disabled one is dropped).
+                const auto* descriptor = dictionary.getBuiltinMessage(id);
+                if (descriptor && !descriptor->isEnabled()) {
+                    out.addItem(std::unique_ptr<MessageItem>(), n1);
+                    break;
+                }
                 out.addItem(ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, id, getNodeText(n1)), n1);
                 break;
+            }
             case 2: {
                 const std::u16string line2 = lineText(nodes[1]);
                 const std::u16string line1 = lineText(n1);

@@ -1,19 +1,24 @@
 // vlint: lints Velmor source files and prints their messages.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Printable.hpp"
 #include "clients/BasicAnalyzer.hpp"
+#include "clients/FileQueue.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/MessagePrinter.hpp"
 #include "platform/base/Text.hpp"
@@ -69,22 +74,27 @@ bool readStandardInput(std::string& bytes, std::string& reason) {
     }
 }
 
-FileResult analyseFile(std::string const& file, std::vector<std::u16string> const& words, std::string const& stdinBytes) {
+// Analyses one file on the worker's analyzer. After an internal failure
+// the analyzer is dropped, so the next file starts on a fresh one.
+FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std::string const& file,
+                       std::vector<std::u16string> const& words, std::string const& stdinBytes) {
     FileResult result;
     if (file.empty()) {
         result.error = "vlint: cannot read '': the file name is empty";
         return result;
     }
     try {
-        zizudavirudo::BasicAnalyzer analyzer;
-        analyzer.setArguments(words);
+        if (!analyzer) {
+            analyzer = std::make_unique<zizudavirudo::BasicAnalyzer>();
+            analyzer->setArguments(words);
+        }
         std::u16string code;
         std::u16string name;
         if (file == "-")
             code = ca::text::decodeSourceBytes(stdinBytes);
         else
             name = ca::text::fromFileNameBytes(file);
-        auto const& messages = analyzer.getMessages(code, name, ca::clients::velmorUse::Default);
+        auto const& messages = analyzer->getMessages(code, name, ca::clients::velmorUse::Default);
         for (auto const& m : messages) {
             if (isUnreadableMessage(m.getMessageTag())) {
                 result.error =
@@ -92,9 +102,9 @@ FileResult analyseFile(std::string const& file, std::vector<std::u16string> cons
                 return result;
             }
         }
-        ca::clients::Options const options = analyzer.getOptions();
+        ca::clients::Options const options = analyzer->getOptions();
         ca::messaging::MessagePrinter printer(options);
-        for (std::u16string const& line : analyzer.getOutput()) {
+        for (std::u16string const& line : analyzer->getOutput()) {
             std::string text = vlint::cli::printable(line, true);
             if (!text.empty() && text.back() == '\n') text.pop_back();
             result.text += text + "\n";
@@ -110,10 +120,35 @@ FileResult analyseFile(std::string const& file, std::vector<std::u16string> cons
             }
         }
     } catch (std::exception const& e) {
-        result.text.clear();
+        analyzer.reset();
+        result = FileResult{};
         result.error = "vlint: internal failure while analysing " + vlint::cli::printableFileName(file) + " (" + e.what() + ")";
     }
     return result;
+}
+
+// The cores this process may run on.
+std::size_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Size of each file as the queue orders them (0 when it cannot be told).
+std::vector<std::uint64_t> fileSizes(std::vector<std::string> const& files, std::string const& stdinBytes) {
+    std::vector<std::uint64_t> sizes;
+    sizes.reserve(files.size());
+    for (std::string const& f : files) {
+        if (f == "-") {
+            sizes.push_back(stdinBytes.size());
+            continue;
+        }
+        std::error_code ec;
+        auto const size = std::filesystem::file_size(f, ec);
+        sizes.push_back(ec ? 0 : size);
+    }
+    return sizes;
 }
 
 // The reason of the first failed write to standard output.
@@ -122,6 +157,13 @@ int outputError = 0;
 void writeOutput(std::string const& text) {
     errno = 0;
     std::cout << text;
+    if (!std::cout && outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
+// Hands what is written so far on, noting a failure like writeOutput.
+void flushOutput() {
+    errno = 0;
+    std::cout.flush();
     if (!std::cout && outputError == 0) outputError = errno != 0 ? errno : EIO;
 }
 
@@ -179,35 +221,31 @@ int main(int argc, char** argv) {
         }
     }
 
-    // One analyzer per thread; results are printed in command-line order.
+    // One analyzer per worker, reused from file to file; outputs are printed
+    // in command-line order as soon as they are ready.
+    std::size_t const workers = std::min(usableCores(), files.size());
+    std::vector<std::unique_ptr<zizudavirudo::BasicAnalyzer>> analyzers(workers);
     std::vector<FileResult> results(files.size());
-    unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
-    std::size_t const workers = std::min<std::size_t>(cores, files.size());
-    if (workers <= 1) {
-        for (std::size_t i = 0; i < files.size(); ++i) results[i] = analyseFile(files[i], words, stdinBytes);
-    } else {
-        std::vector<std::thread> threads;
-        for (std::size_t w = 0; w < workers; ++w)
-            threads.emplace_back([&, w] {
-                for (std::size_t i = w; i < files.size(); i += workers)
-                    results[i] = analyseFile(files[i], words, stdinBytes);
-            });
-        for (std::thread& t : threads) t.join();
-    }
-
     int status = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files.size() > 1)
-            writeOutput("== " + (files[i] == "-" ? std::string("(standard input)") : vlint::cli::printableFileName(files[i])) +
-                        "\n");
-        writeOutput(results[i].text);
-        if (!results[i].error.empty()) {
-            std::cout.flush();
-            std::fprintf(stderr, "%s\n", results[i].error.c_str());
-            status = 2;
-        } else if (results[i].printedMessages && status == 0) {
-            status = 1;
-        }
-    }
+    ca::clients::runFileQueue(
+        fileSizes(files, stdinBytes), workers, ca::clients::FileQueueLimits{},
+        [&](std::size_t worker, std::size_t i) {
+            results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
+        },
+        [&](std::size_t i) {
+            FileResult result = std::move(results[i]);
+            if (files.size() > 1)
+                writeOutput("== " +
+                            (files[i] == "-" ? std::string("(standard input)") : vlint::cli::printableFileName(files[i])) +
+                            "\n");
+            writeOutput(result.text);
+            flushOutput();
+            if (!result.error.empty()) {
+                std::fprintf(stderr, "%s\n", result.error.c_str());
+                status = 2;
+            } else if (result.printedMessages && status == 0) {
+                status = 1;
+            }
+        });
     return finishOutput(status);
 }

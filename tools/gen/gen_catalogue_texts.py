@@ -87,7 +87,7 @@ def main():
         "namespace fl::i18n::detail {",
         "",
         "namespace {",
-        "const CatalogueText kTexts[] = {",
+        "constexpr CatalogueText kTexts[] = {",
     ]
     for key in sorted(rows):
         lines.append(f'    {{"{key}", {u16_literal(rows[key])}}},')

@@ -1,5 +1,6 @@
 #include "platform/base/Timer.hpp"
 
+#include <atomic>
 #include <mutex>
 
 namespace ca::astapi {
@@ -8,14 +9,20 @@ namespace {
 std::mutex& sinkMutex() { static std::mutex m; return m; }
 Timer::Sink& startSink() { static Timer::Sink s; return s; }
 Timer::EndSink& endSink() { static Timer::EndSink s; return s; }
+// Set while a sink is installed: without one, timers on many threads take
+// no lock.
+std::atomic<bool> anySink{false};
+void noteSinks() { anySink.store(static_cast<bool>(startSink()) || static_cast<bool>(endSink())); }
 }  // namespace
 
 Timer::Timer(std::string name) : name_(std::move(name)), start_(std::chrono::steady_clock::now()) {
+    if (!anySink.load()) return;
     std::lock_guard lock(sinkMutex());
     if (startSink()) startSink()(name_);
 }
 
 Timer::~Timer() {
+    if (!anySink.load()) return;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     std::lock_guard lock(sinkMutex());
     if (endSink()) endSink()(name_, s);
@@ -24,11 +31,13 @@ Timer::~Timer() {
 void Timer::setSink(Sink sink) {
     std::lock_guard lock(sinkMutex());
     startSink() = std::move(sink);
+    noteSinks();
 }
 
 void Timer::setEndSink(EndSink sink) {
     std::lock_guard lock(sinkMutex());
     endSink() = std::move(sink);
+    noteSinks();
 }
 
 }  // namespace ca::astapi

@@ -1,9 +1,12 @@
 #include "platform/lfutil/ReadCode.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
 
 #include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
@@ -40,33 +43,59 @@ void validateFileName(const std::u16string& fileName, int separator, ValidateFil
     }
 }
 
-std::u16string readVelmorCode(const std::u16string& fileName, int, ValidateFileStem validateStem) {
+std::u16string readVelmorCode(const std::u16string& fileName, int, ValidateFileStem validateStem,
+                              std::uint64_t maxBytes) {
     if (fileName.empty()) throw UnableToReadCode(EmptyFileName);
     if (fileName.find(u'\0') != std::u16string::npos) throw UnableToReadCode(FileNotFound);
-    const std::filesystem::path path(ca::text::toFileNameBytes(fileName));
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
+    const std::string path = ca::text::toFileNameBytes(fileName);
+    // One stat gives the kind and the size; the size is checked before
+    // anything is read.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
         // A dangling link or a link loop is there but cannot be opened; so is
         // a name the system refuses for any reason but its absence.
-        std::error_code linkEc;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, linkEc)) && !linkEc)
-            throw UnableToReadCode(ReadFailed);
-        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-            throw UnableToReadCode(ReadFailed);
-        throw UnableToReadCode(FileNotFound);
+        const int error = errno;
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0) throw UnableToReadCode(ReadFailed);
+        throw UnableToReadCode(error == ENOENT || error == ENOTDIR ? FileNotFound : ReadFailed);
     }
-    if (std::filesystem::is_directory(status)) throw UnableToReadCode(NotARegularFile);
-    if (validateStem == DoValidateFileStem && !std::filesystem::is_regular_file(status))
-        throw UnableToReadCode(NotARegularFile);
-    // A file whose decoded text would certainly exceed 32-bit positions (at most
-    // three bytes make one code unit) is refused before it is read into memory.
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size / 3 > 0xFFFFFFFFull) throw ca::utils::FileIsTooLargeException();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UnableToReadCode(ReadFailed);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw UnableToReadCode(ReadFailed);
+    if (S_ISDIR(info.st_mode)) throw UnableToReadCode(NotARegularFile);
+    const bool regular = S_ISREG(info.st_mode);
+    if (validateStem == DoValidateFileStem && !regular) throw UnableToReadCode(NotARegularFile);
+    // A file whose decoded text would certainly exceed 32-bit positions (at
+    // most three bytes make one code unit) is refused as well.
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (regular && (size > maxBytes || size / 3 > 0xFFFFFFFFull)) throw ca::utils::FileIsTooLargeException();
+    struct File {
+        int fd;
+        ~File() {
+            if (fd >= 0) ::close(fd);
+        }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) throw UnableToReadCode(ReadFailed);
+    // The stat size is a hint only: the file may change while it is read,
+    // and other kinds of file have none; reading stops past the limit.
+    const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, SIZE_MAX / 2));
+    std::string bytes(regular ? static_cast<std::size_t>(size) : 0, '\0');
+    std::size_t have = 0;
+    for (;;) {
+        char chunk[16384];
+        const bool into = have < bytes.size();
+        const ssize_t n = into ? ::read(file.fd, bytes.data() + have, bytes.size() - have)
+                               : ::read(file.fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw UnableToReadCode(ReadFailed);
+        }
+        const auto count = static_cast<std::size_t>(n);
+        if (!into) {
+            if (count > limit - have) throw ca::utils::FileIsTooLargeException();
+            bytes.append(chunk, count);
+        }
+        have += count;
+    }
+    bytes.resize(have);
     return ca::text::decodeSourceBytes(bytes);
 }
 

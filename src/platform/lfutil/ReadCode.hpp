@@ -1,6 +1,7 @@
 // Reading source files of the language, and the file-name rule.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -44,8 +45,9 @@ void validateFileName(const std::u16string& fileName, int separator, ValidateFil
 // link or a link loop is ReadFailed, not FileNotFound.
 // With DoValidateFileStem the name must name a regular file. The stem rule
 // is validateFileName's, not applied here. Throws UnableToReadCode, or
-// ca::utils::FileIsTooLargeException for a file too large for any text of
-// 32-bit positions (checked before reading).
-std::u16string readVelmorCode(const std::u16string& fileName, int separator, ValidateFileStem validateStem);
+// ca::utils::FileIsTooLargeException for a file of more than maxBytes bytes
+// or too large for any text of 32-bit positions (checked before reading).
+std::u16string readVelmorCode(const std::u16string& fileName, int separator, ValidateFileStem validateStem,
+                              std::uint64_t maxBytes = UINT64_MAX);
 
 }  // namespace lf::util

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
+#include "platform/base/Exception.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/lfutil/ReadCode.hpp"
 
 using namespace lf::util;
@@ -57,4 +62,20 @@ TEST(ReadVelmorCode, Errors) {
             EXPECT_EQ(e.getReadVelmorCodeError(), c.error);
         }
     }
+}
+
+TEST(ReadVelmorCode, SizeLimitIsCheckedBeforeAndWhileReading) {
+    char path[] = "/tmp/vlintReadXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string bytes = "x = 1;\n" + std::string(70000, 'a') + "\n";
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    const std::u16string name = ca::text::fromUtf8(path);
+    EXPECT_EQ(readVelmorCode(name, 47, DoValidateFileStem).size(), bytes.size());
+    EXPECT_EQ(readVelmorCode(name, 47, DoValidateFileStem, bytes.size()), ca::text::fromUtf8(bytes));
+    EXPECT_THROW(readVelmorCode(name, 47, DoValidateFileStem, bytes.size() - 1), ca::utils::FileIsTooLargeException);
+    unlink(path);
+    // A device of endless bytes stops at the limit instead of filling memory.
+    EXPECT_THROW(readVelmorCode(u"/dev/zero", 47, DontValidateFileStem, 100000), ca::utils::FileIsTooLargeException);
 }

@@ -1,0 +1,60 @@
+// Throughput of the duplicate finder over the fixture corpus (source bytes
+// per second) against the analysis alone: ca::createAnalysis (a fresh
+// analyzer per file, as the pretty-printer and the node count work) and one
+// reused analyzer (as the finder analyses).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "devhooks/Bridges.hpp"
+#include "platform/analysis/Analysis.hpp"
+#include "platform/base/Text.hpp"
+
+namespace {
+
+struct Corpus {
+    std::vector<std::u16string> names;
+    std::int64_t bytes = 0;
+};
+
+Corpus const& corpus() {
+    static Corpus const c = [] {
+        Corpus r;
+        for (auto const& e : std::filesystem::directory_iterator(VLINT_SOURCE_DIR "/tests/fixtures/corpus")) {
+            if (e.path().extension() != ".m") continue;
+            r.names.push_back(ca::text::fromUtf8(e.path().string()));
+            r.bytes += static_cast<std::int64_t>(e.file_size());
+        }
+        return r;
+    }();
+    return c;
+}
+
+void BM_CreateAnalysisCorpus(benchmark::State& state) {
+    for (auto _ : state)
+        for (auto const& n : corpus().names) benchmark::DoNotOptimize(ca::createAnalysis(n));
+    state.SetBytesProcessed(corpus().bytes * state.iterations());
+}
+BENCHMARK(BM_CreateAnalysisCorpus)->Unit(benchmark::kMillisecond);
+
+void BM_ReusedAnalyzerCorpus(benchmark::State& state) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    for (auto _ : state)
+        for (auto const& n : corpus().names) benchmark::DoNotOptimize(analyzer->analyzeFile(n));
+    state.SetBytesProcessed(corpus().bytes * state.iterations());
+}
+BENCHMARK(BM_ReusedAnalyzerCorpus)->Unit(benchmark::kMillisecond);
+
+void BM_GetCodeChunksCorpus(benchmark::State& state) {
+    DuplicateFinderBridge& finder = ca::devhooks::duplicateFinderBridge();
+    for (auto _ : state)
+        for (auto const& n : corpus().names) benchmark::DoNotOptimize(finder.getCodeChunks(n));
+    state.SetBytesProcessed(corpus().bytes * state.iterations());
+}
+BENCHMARK(BM_GetCodeChunksCorpus)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,140 @@
+// The shared work queue of a run over many files.
+#include "clients/FileQueue.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace ca::clients {
+
+namespace {
+
+struct Waiting {
+    std::uint64_t size;
+    std::size_t index;
+};
+
+// Largest first; among equal sizes the earlier file.
+struct LargestFirst {
+    bool operator()(const Waiting& a, const Waiting& b) const {
+        return a.size != b.size ? a.size > b.size : a.index < b.index;
+    }
+};
+
+class FileQueue {
+public:
+    FileQueue(const std::vector<std::uint64_t>& sizes, const FileQueueLimits& limits,
+              const std::function<void(std::size_t, std::size_t)>& analyse,
+              const std::function<void(std::size_t)>& emit)
+        : sizes_(sizes), limits_(limits), analyse_(analyse), emit_(emit), done_(sizes.size(), 0) {
+        limits_.window = std::max<std::size_t>(limits_.window, 1);
+    }
+
+    void work(std::size_t worker) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            admit();
+            Waiting file{};
+            bool large = false;
+            if (!take(file, large)) {
+                if (admitted_ == sizes_.size() && large_.empty() && small_.empty()) return;
+                ++sleepers_;
+                changed_.wait(lock);
+                --sleepers_;
+                continue;
+            }
+            lock.unlock();
+            analyse_(worker, file.index);
+            lock.lock();
+            if (large) largeBusy_ = false;
+            else smallBytes_ -= file.size;
+            done_[file.index] = 1;
+            emitReady(lock);
+            if (sleepers_ > 0) changed_.notify_all();
+        }
+    }
+
+private:
+    // Files inside the window become waiting files.
+    void admit() {
+        const std::size_t end = std::min(sizes_.size(), emitted_ + limits_.window);
+        for (; admitted_ < end; ++admitted_) {
+            const Waiting w{sizes_[admitted_], admitted_};
+            (w.size > limits_.largeFileBytes ? large_ : small_).insert(w);
+        }
+    }
+
+    // The next file a worker may start, if any.
+    bool take(Waiting& file, bool& large) {
+        if (!largeBusy_ && !large_.empty()) {
+            file = *large_.begin();
+            large_.erase(large_.begin());
+            largeBusy_ = true;
+            large = true;
+            return true;
+        }
+        if (small_.empty()) return false;
+        auto it = small_.begin();
+        if (smallBytes_ > 0) {
+            // The largest file that still fits.
+            const std::uint64_t room =
+                limits_.smallBytesInFlight > smallBytes_ ? limits_.smallBytesInFlight - smallBytes_ : 0;
+            it = small_.lower_bound(Waiting{room, 0});
+            if (it == small_.end()) return false;
+        }
+        file = *it;
+        small_.erase(it);
+        smallBytes_ += file.size;
+        large = false;
+        return true;
+    }
+
+    // Hands on the finished files at the front; one thread at a time, the
+    // lock released around each call.
+    void emitReady(std::unique_lock<std::mutex>& lock) {
+        if (emitting_) return;
+        emitting_ = true;
+        while (emitted_ < sizes_.size() && done_[emitted_]) {
+            const std::size_t index = emitted_;
+            lock.unlock();
+            emit_(index);
+            lock.lock();
+            ++emitted_;
+        }
+        emitting_ = false;
+    }
+
+    const std::vector<std::uint64_t>& sizes_;
+    FileQueueLimits limits_;
+    const std::function<void(std::size_t, std::size_t)>& analyse_;
+    const std::function<void(std::size_t)>& emit_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<Waiting, LargestFirst> large_;
+    std::set<Waiting, LargestFirst> small_;
+    std::vector<char> done_;
+    std::size_t admitted_ = 0;
+    std::size_t emitted_ = 0;
+    std::size_t sleepers_ = 0;
+    std::uint64_t smallBytes_ = 0;
+    bool largeBusy_ = false;
+    bool emitting_ = false;
+};
+
+}  // namespace
+
+void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, const FileQueueLimits& limits,
+                  const std::function<void(std::size_t, std::size_t)>& analyse,
+                  const std::function<void(std::size_t)>& emit) {
+    FileQueue queue(sizes, limits, analyse, emit);
+    workers = std::max<std::size_t>(1, std::min(workers, sizes.size()));
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back([&queue, w] { queue.work(w); });
+    queue.work(0);
+    for (std::thread& t : threads) t.join();
+}
+
+}  // namespace ca::clients

@@ -1,0 +1,33 @@
+// The shared work queue of a run over many files: worker threads take the
+// largest waiting file first, and each file's result is handed on in the
+// files' own order as soon as it and every file before it are done.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ca::clients {
+
+struct FileQueueLimits {
+    // Files after the last one handed on that may be started; it bounds the
+    // finished results held at once.
+    std::size_t window = 1024;
+    // Files above this size run one at a time.
+    std::uint64_t largeFileBytes = std::uint64_t{1} << 20;
+    // Source bytes of the other files in flight together; a file that does
+    // not fit waits, unless no other such file is in flight.
+    std::uint64_t smallBytesInFlight = std::uint64_t{8} << 20;
+};
+
+// Runs analyse(worker, index) for every index of sizes on `workers` threads
+// (worker 0 is the calling thread; each worker number is used by one thread
+// only), and emit(index) for every index in ascending order, one call at a
+// time, each after analyse(index) has returned. Neither may throw. Returns
+// when everything is emitted.
+void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, const FileQueueLimits& limits,
+                  const std::function<void(std::size_t worker, std::size_t index)>& analyse,
+                  const std::function<void(std::size_t index)>& emit);
+
+}  // namespace ca::clients

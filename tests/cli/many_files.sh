@@ -1,0 +1,73 @@
+#!/bin/bash
+# Runs the vlint command line over many files at once: each file's output
+# appears in command-line order and equals its output when linted alone;
+# files above the size cap get MBIG without being read. Arguments: the vlint
+# binary and the source directory.
+VLINT="$1"
+SRC="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# Files of mixed sizes and findings, some unreadable, the fixtures among them.
+python3 - "$work" "$SRC" <<'PY'
+import os, shutil, sys
+d, src = sys.argv[1], sys.argv[2]
+names = []
+for i in range(60):
+    name = os.path.join(d, 'f%d.m' % i)
+    kind = i % 6
+    if kind == 0:
+        text = 'x = 1;\n' * (1 + i * 37)
+    elif kind == 1:
+        text = 'y = 2 != 3;\n' * (1 + i % 5)
+    elif kind == 2:
+        text = 'z = (1\n'
+    elif kind == 3:
+        text = '%#ok\nfunction f' + str(i) + '\nend\n'
+    elif kind == 4:
+        text = None  # missing file
+    else:
+        text = 'x = [1,,2];\n' * 200
+    if text is not None:
+        open(name, 'w').write(text)
+    names.append(name)
+for root, _, files in os.walk(os.path.join(src, 'tests', 'fixtures')):
+    for f in sorted(files):
+        if f.endswith('.m'):
+            names.insert(len(names) // 2, os.path.join(root, f))
+open(os.path.join(d, 'list'), 'w').write('\n'.join(names) + '\n')
+PY
+mapfile -t files <"$work/list"
+
+"$VLINT" -id -fix "${files[@]}" >"$work/all.out" 2>"$work/all.err"
+status=$?
+[ "$status" = 2 ] || { echo "FAIL many: status $status, expected 2"; failures=$((failures + 1)); }
+
+# The same files one by one.
+: >"$work/one.out"
+: >"$work/one.err"
+for f in "${files[@]}"; do
+    echo "== $f" >>"$work/one.out"
+    "$VLINT" -id -fix "$f" >>"$work/one.out" 2>>"$work/one.err"
+done
+cmp -s "$work/all.out" "$work/one.out" ||
+    { echo "FAIL many: output differs from the files linted alone"; diff "$work/one.out" "$work/all.out" | head -20; failures=$((failures + 1)); }
+cmp -s "$work/all.err" "$work/one.err" ||
+    { echo "FAIL many: error output differs"; diff "$work/one.err" "$work/all.err" | head -20; failures=$((failures + 1)); }
+
+# Sparse files over the size cap (64 MiB) are refused before they are read.
+truncate -s $((64 * 1048576 + 1)) "$work/over.m"
+truncate -s 3G "$work/huge.m"
+printf 'x = 1;\n' >"$work/small.m"
+timeout 60 "$VLINT" -id "$work/over.m" "$work/small.m" "$work/huge.m" >"$work/out" 2>"$work/err"
+got=$?
+expected="== $work/over.m
+L 1 (C 1): MBIG: The file '$work/over.m' is too large to analyse.
+== $work/small.m
+== $work/huge.m
+L 1 (C 1): MBIG: The file '$work/huge.m' is too large to analyse."
+[ "$got" = 1 ] && [ "$(cat "$work/out")" = "$expected" ] && [ ! -s "$work/err" ] ||
+    { echo "FAIL cap: status $got"; cat "$work/out" "$work/err" | head; failures=$((failures + 1)); }
+[ "$failures" = 0 ] && echo "all many-file command-line cases pass"
+exit $((failures != 0))

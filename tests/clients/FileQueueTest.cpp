@@ -1,0 +1,139 @@
+// The shared work queue: order of results, largest first, bounds on what is
+// in flight and on the finished results held.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "clients/FileQueue.hpp"
+
+namespace {
+
+using ca::clients::FileQueueLimits;
+using ca::clients::runFileQueue;
+
+struct Observed {
+    std::mutex m;
+    std::vector<std::size_t> started;
+    std::vector<std::size_t> emitted;
+    std::set<std::size_t> finished;  // analysed, not yet emitted
+    std::size_t mostHeld = 0;
+    std::size_t largeNow = 0;
+    std::size_t mostLarge = 0;
+    std::uint64_t smallBytesNow = 0;
+    std::size_t smallNow = 0;
+    bool smallOverBudget = false;
+    std::set<std::size_t> workerThreadsSeen;
+};
+
+void run(std::vector<std::uint64_t> const& sizes, std::size_t workers, FileQueueLimits const& limits, Observed& o) {
+    std::vector<std::thread::id> workerThread(workers);
+    std::vector<char> workerSeen(workers, 0);
+    runFileQueue(
+        sizes, workers, limits,
+        [&](std::size_t worker, std::size_t i) {
+            bool const large = sizes[i] > limits.largeFileBytes;
+            {
+                std::lock_guard lock(o.m);
+                // One thread per worker number.
+                if (!workerSeen[worker]) {
+                    workerSeen[worker] = 1;
+                    workerThread[worker] = std::this_thread::get_id();
+                }
+                EXPECT_EQ(workerThread[worker], std::this_thread::get_id());
+                o.started.push_back(i);
+                if (large) {
+                    o.mostLarge = std::max(o.mostLarge, ++o.largeNow);
+                } else {
+                    if (o.smallNow > 0 && o.smallBytesNow + sizes[i] > limits.smallBytesInFlight)
+                        o.smallOverBudget = true;
+                    ++o.smallNow;
+                    o.smallBytesNow += sizes[i];
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(sizes[i] % 7 * 50));
+            std::lock_guard lock(o.m);
+            if (large) --o.largeNow;
+            else {
+                --o.smallNow;
+                o.smallBytesNow -= sizes[i];
+            }
+            o.finished.insert(i);
+            o.mostHeld = std::max(o.mostHeld, o.finished.size());
+        },
+        [&](std::size_t i) {
+            std::lock_guard lock(o.m);
+            EXPECT_EQ(o.finished.count(i), 1u) << "emitted before it was analysed: " << i;
+            o.finished.erase(i);
+            o.emitted.push_back(i);
+        });
+}
+
+TEST(FileQueue, EveryFileOnceInOrderWithinTheBounds) {
+    std::mt19937 random(7);
+    std::vector<std::uint64_t> sizes(600);
+    for (auto& s : sizes) s = random() % 10 == 0 ? 2000 + random() % 5000 : random() % 900;
+    FileQueueLimits limits;
+    limits.window = 40;
+    limits.largeFileBytes = 1000;
+    limits.smallBytesInFlight = 1500;
+    for (std::size_t workers : {1u, 2u, 8u}) {
+        SCOPED_TRACE(workers);
+        Observed o;
+        run(sizes, workers, limits, o);
+        std::vector<std::size_t> expected(sizes.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+        EXPECT_EQ(o.emitted, expected);
+        std::vector<std::size_t> started = o.started;
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(started, expected);
+        EXPECT_LE(o.mostHeld, limits.window);
+        EXPECT_EQ(o.mostLarge, 1u);
+        EXPECT_FALSE(o.smallOverBudget);
+    }
+}
+
+TEST(FileQueue, LargestFirstInsideTheWindow) {
+    std::vector<std::uint64_t> const sizes{5, 50, 1, 500, 20, 500, 7};
+    Observed o;
+    FileQueueLimits limits;
+    limits.largeFileBytes = 100;
+    run(sizes, 1, limits, o);
+    // Large files first (the earlier of two equal ones first), then the rest
+    // by size.
+    EXPECT_EQ(o.started, (std::vector<std::size_t>{3, 5, 1, 4, 6, 0, 2}));
+    // A window of one takes the files in order.
+    Observed inOrder;
+    limits.window = 1;
+    run(sizes, 3, limits, inOrder);
+    EXPECT_EQ(inOrder.started, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST(FileQueue, NoFilesAndMoreWorkersThanFiles) {
+    Observed none;
+    run({}, 4, FileQueueLimits{}, none);
+    EXPECT_TRUE(none.emitted.empty());
+    Observed two;
+    run({3, 4}, 16, FileQueueLimits{}, two);
+    EXPECT_EQ(two.emitted, (std::vector<std::size_t>{0, 1}));
+}
+
+TEST(FileQueue, AFileLargerThanTheBudgetStillRunsAlone) {
+    // Small-file budget below the file size: it runs once nothing else is.
+    std::vector<std::uint64_t> const sizes{90, 90, 90, 90};
+    FileQueueLimits limits;
+    limits.largeFileBytes = 100;
+    limits.smallBytesInFlight = 50;
+    Observed o;
+    run(sizes, 4, limits, o);
+    EXPECT_EQ(o.emitted.size(), 4u);
+    EXPECT_FALSE(o.smallOverBudget);
+}
+
+}  // namespace
