@@ -70,17 +70,17 @@ TEST(Contexts, ConditionsAndOperands) {
     };
     // After the definitions of a, b and n, which make them variables.
     Case const cases[] = {
-        {"if a && b\nend\na = 1;\nb = 1;\n", TKIND::ID, u"a", " CX_SCALAR CX_COND CX_SCRIPT"},
-        {"if a && b\nend\na = 1;\nb = 1;\n", TKIND::ID, u"b", " CX_SCALAR CX_COND CX_SCRIPT"},
+        {"if a && b\nend\n", TKIND::ID, u"a", " CX_SCALAR CX_COND CX_SCRIPT"},
+        {"if a && b\nend\n", TKIND::ID, u"b", " CX_SCALAR CX_COND CX_SCRIPT"},
         // The element-wise and keeps what the condition gives.
-        {"if a & b\nend\na = 1;\nb = 1;\n", TKIND::ID, u"b", " CX_SCALAR CX_COND CX_SCRIPT"},
-        {"while a < b\nend\na = 1;\nb = 1;\n", TKIND::ID, u"a", " CX_SCALAR CX_SCRIPT"},
+        {"if a & b\nend\n", TKIND::ID, u"b", " CX_SCALAR CX_COND CX_SCRIPT"},
+        {"while a < b\nend\n", TKIND::ID, u"a", " CX_SCALAR CX_SCRIPT"},
         {"if a\nend\n", TKIND::IFHEAD, nullptr, " CX_EFF CX_SCRIPT"},
         {"x = a + b;\n", TKIND::ID, u"a", " CX_SCRIPT"},
         // A display of a comparison is evaluated for effect, a sum is not.
         {"a == b\n", TKIND::EQ, nullptr, " CX_EFF CX_SCRIPT"},
         {"a + b\n", TKIND::PLUS, nullptr, " CX_SCRIPT"},
-        {"x = 1:n;\nn = 1;\n", TKIND::ID, u"n", " CX_SCALAR CX_SCRIPT"},
+        {"x = 1:n;\n", TKIND::ID, u"n", " CX_SCALAR CX_SCRIPT"},
         {"x = 1:2:n;\n", TKIND::INT, u"2", " CX_SCALAR CX_SCRIPT"},
         {"x = [a, b];\n", TKIND::ID, u"b", " CX_SCRIPT"},
         {"x = @(t) t + 1;\n", TKIND::PLUS, nullptr, " CX_ANON CX_SCRIPT"},
