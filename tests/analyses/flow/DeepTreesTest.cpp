@@ -8,11 +8,14 @@
 #include <functional>
 
 #include "analyses/flow/ContextAnalysis.hpp"
+#include "analyses/flow/FlowRun.hpp"
+#include "analyses/flow/TypeInference.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "clients/SingleFileAnalyzer.hpp"
 #include "core/CoreTreeBuilder.hpp"
 #include "nameresolution/CoreSymbolTable.hpp"
 #include "platform/analysis/Exceptions.hpp"
+#include "stage/StageContext.hpp"
 
 namespace {
 
@@ -79,6 +82,32 @@ TEST(DeepTrees, WalksOfAHandBuiltSum) {
     EXPECT_TRUE(deepest->getContext().test(ca::core::CX_SCALAR));
     EXPECT_FALSE(deepest->getContext().test(ca::core::CX_COND));
     EXPECT_TRUE(afterReturn->left->left->getContext().test(ca::core::CX_SCRIPT));
+}
+
+// The typing passes keep their own stack: x = 1 + 1 + ... and a cell
+// target nested as deep, typed on a 1 MB stack.
+TEST(DeepTrees, TypePassesOfAHandBuiltSum) {
+    vlint_test::FlowRun run("x = 1;\n");
+    ca::stage::StageContext context = run.engine.getStageContext();
+    auto& pool = context.pool;
+    TreeNode* s = pool.newNode(TKIND::INT, 0, 1, 1);
+    for (std::size_t i = 1; i < kTerms; ++i) s = pool.newNode(TKIND::PLUS, s, pool.newNode(TKIND::INT, 0, 1, 1), 1);
+    TreeNode* x = pool.newNode(TKIND::ID, 0, 1, 1);
+    TreeNode* first = pool.newNode(TKIND::EXPR, pool.newNode(TKIND::EQUALS, x, s, 1), ca::core::nullNode(), 1);
+    TreeNode* target = pool.newNode(TKIND::ID, 0, 1, 1);
+    for (std::size_t i = 1; i < kTerms; ++i)
+        target = pool.newNode(TKIND::CELL, target, pool.newNode(TKIND::INT, 0, 1, 1), 1);
+    first->next = pool.newNode(TKIND::EXPR, pool.newNode(TKIND::EQUALS, target, pool.newNode(TKIND::INT, 0, 1, 1), 1),
+                               ca::core::nullNode(), 1);
+    int passes = 0;
+    onSmallStack([&] { passes = ca::types::TypeInference(context).inferTypes(first); });
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(s->getDataType(), ca::core::DT_UNK);  // flint plus flint is no tracked type
+    EXPECT_EQ(x->getDataType(), ca::core::DT_UNK);
+    TreeNode const* deepest = target;
+    while (deepest->is(TKIND::CELL)) deepest = deepest->left;
+    EXPECT_EQ(deepest->getDataType(), ca::core::DT_CELL);
+    EXPECT_EQ(target->right->getDataType(), ca::core::DT_FLINT);
 }
 
 // Through the whole engine with its own limits switched off: the run ends

@@ -1,0 +1,602 @@
+// The typing passes over the core tree, walked with an explicit stack of
+// steps in the order of the recursive rules: a node's left list, its right
+// list, then the node itself; assignments value first, then targets.
+#include "analyses/flow/TypeInference.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <unordered_set>
+
+#include <boost/container/small_vector.hpp>
+
+#include "analyses/flow/ReachabilityAnalysis.hpp"
+#include "analyses/flow/TypeRules.hpp"
+#include "core/LiteralTests.hpp"
+#include "core/Printers.hpp"
+#include "core/TreeUtils.hpp"
+#include "core/WideStream.hpp"
+#include "messageids/MessageIds.hpp"
+#include "messaging/ItemMakers.hpp"
+#include "messaging/MSG_OUT.hpp"
+#include "nameresolution/Trace.hpp"
+#include "platform/base/Exception.hpp"
+#include "stage/StageContext.hpp"
+
+namespace ca::types {
+
+using ca::core::IdKey;
+using ca::core::isNull;
+using ca::core::nullNode;
+using ca::core::TKIND;
+using ca::utils::FatalInternalException;
+using namespace ca::core;  // DataType codes
+
+namespace {
+
+bool inContextSpmd(const TreeNode* n) { return n->getContext().test(ca::core::CX_SPMD); }
+
+bool isGroupOneField(IdKey k) {
+    switch (k) {
+        case IdKey::K_nan:
+        case IdKey::K_NaN:
+        case IdKey::K_inf:
+        case IdKey::K_Inf:
+        case IdKey::K_colon:
+        case IdKey::K_cell:
+        case IdKey::K_rand:
+        case IdKey::K_randi:
+        case IdKey::K_randn:
+        case IdKey::K_eye:
+        case IdKey::K_true:
+        case IdKey::K_false:
+        case IdKey::K_linspace:
+        case IdKey::K_logspace:
+        case IdKey::K_zeros:
+        case IdKey::K_ones:
+        case IdKey::K_sparse:
+        case IdKey::K_spalloc:
+        case IdKey::K_speye:
+        case IdKey::K_sprand:
+        case IdKey::K_sprandn:
+        case IdKey::K_sprandsym:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// ---- rules without a walk ----
+
+DataType dottedConstructorType(const TreeNode* dot) {
+    if (!dot->is(TKIND::DOT)) throw FatalInternalException();
+    const TreeNode* object = dot->getLeft();
+    IdKey const field = dot->getRight()->getIdKey();
+    IdKey const owner = object->is(TKIND::ID) ? object->getIdKey() : IdKey::NO_MATCH;
+    DataType const constructed = owner == IdKey::K_distributed     ? DT_DISTRIBUTED
+                                 : owner == IdKey::K_codistributed ? DT_CODISTRIBUTED
+                                                                   : DT_UNKNOWN;
+    if (isGroupOneField(field)) return constructed;
+    if (field == IdKey::K_build) return owner == IdKey::K_codistributed ? DT_CODISTRIBUTED : DT_UNKNOWN;
+    if (field == IdKey::K_Constant)
+        return ca::core::isStructFieldChain(dot, {IdKey::K_parallel, IdKey::K_pool, IdKey::K_Constant})
+                   ? DT_PARALLEL_POOL_CONSTANT
+                   : constructed;
+    return DT_UNKNOWN;
+}
+
+TypeGuard conditionTypeGuard(const TreeNode* condition) {
+    // The operands of && are tried left to right; the first guard found wins.
+    struct Pending {
+        const TreeNode* node;
+        bool flipped;
+    };
+    std::vector<Pending> pending{{condition, false}};
+    while (!pending.empty()) {
+        auto [n, flipped] = pending.back();
+        pending.pop_back();
+        while (n->is(TKIND::PARENS) || n->is(TKIND::NOT)) {
+            if (n->is(TKIND::NOT)) flipped = !flipped;
+            n = n->getLeft();
+        }
+        if (n->is(TKIND::ANDAND)) {
+            pending.push_back({n->getRight(), flipped});
+            pending.push_back({n->getLeft(), flipped});
+            continue;
+        }
+        if (!n->is(TKIND::CALL)) continue;
+        const TreeNode* x = n->getRight();
+        if (!x->is(TKIND::ID) || x->getValue() == 0) continue;
+        TypeGuard g;
+        IdKey const f = n->getLeft()->getIdKey();
+        if (f == IdKey::K_isdistributed || f == IdKey::K_iscodistributed) {
+            g = {x->getValue(), f == IdKey::K_isdistributed ? DT_DISTRIBUTED : DT_CODISTRIBUTED, 1};
+        } else if (x->getDataType() != DT_CODISTRIBUTED && x->getDataType() != DT_DISTRIBUTED) {
+            DataType t = DT_UNKNOWN;
+            if (f == IdKey::K_iscell) t = DT_CELL;
+            else if (f == IdKey::K_ischar) t = DT_CHAR;
+            else if (f == IdKey::K_issparse) t = DT_SPARSE;
+            else if (f == IdKey::K_isstruct) t = DT_STRUCT;
+            g = {x->getValue(), t, 1};
+        } else {
+            continue;  // a distributed operand: no guard
+        }
+        if (flipped) g.polarity = 1 - g.polarity;
+        return g;
+    }
+    return {};
+}
+
+namespace {
+
+DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
+    DataType const t = n->getDataType();
+    bool const definedInSpmd = inContextSpmd(n);
+    if (useInSpmd && !definedInSpmd && t == DT_DISTRIBUTED) return DT_CODISTRIBUTED;
+    if (!useInSpmd && definedInSpmd && t == DT_CODISTRIBUTED) return DT_DISTRIBUTED;
+    return t;
+}
+
+}  // namespace
+
+DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
+    if (!definition->is(TKIND::JOIN)) return leafDefinitionType(definition, useInSpmd);  // the null node too
+    // The combination is order-free, so the JOIN tree is walked in any order;
+    // a JOIN met again adds nothing and is left out once the tree is large.
+    constexpr std::size_t kPlainSteps = 256;
+    DataType r = DT_UNKNOWN;
+    boost::container::small_vector<const TreeNode*, 32> stack{definition};
+    std::optional<std::unordered_set<const TreeNode*>> seen;
+    std::size_t steps = 0;
+    while (!stack.empty()) {
+        const TreeNode* n = stack.back();
+        stack.pop_back();
+        bool skip = false;
+        while (n->is(TKIND::JOIN)) {
+            if (++steps > kPlainSteps) {
+                if (!seen) seen.emplace();
+                if (!seen->insert(n).second) {
+                    skip = true;
+                    break;
+                }
+            }
+            stack.push_back(n->getRight());
+            n = n->getLeft();
+        }
+        if (skip) continue;
+        r = combineDefinitionTypes(r, leafDefinitionType(n, useInSpmd));
+        if (r == DT_UNK) return r;  // nothing changes a conflict
+    }
+    return r;
+}
+
+bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> positions) {
+    static constexpr char16_t kVector[] = u"vector";
+    ca::utils::StringReference const vector(kVector, 6);
+    for (std::uint32_t p : positions) {
+        const TreeNode* a = call->getCallArgument(p);
+        if (isNull(a)) continue;
+        if (ca::core::isQuotedTextOfForm(a, vector)) return true;
+        if (ca::core::isQuotedTextOfForm(ca::core::resolveAssignedValue(a), vector)) return true;
+    }
+    return false;
+}
+
+// ---- the passes ----
+
+TypeInference::TypeInference(ca::stage::StageContext& context)
+    : context_(context), tracing_(ca::core::coreTraceEnabled()) {}
+
+bool TypeInference::inSpmd(const TreeNode* n) const { return inContextSpmd(n); }
+
+int TypeInference::inferTypes(TreeNode* root) {
+    TreeNode*& changed = context_.work.lastTypeChange;
+    changed = root;
+    if (isNull(root)) return 0;
+    int pass = 1;
+    for (; pass <= kMaxPasses; ++pass) {
+        changed = nullNode();
+        inferTypesPass(root, pass);
+        if (isNull(changed)) return pass;
+    }
+    auto item = ca::messaging::makeBuiltinMessageItem(context_.dictionary, ca::ids::msg::ITERS());
+    if (item) context_.out.addItem(std::move(item), changed);
+    return kMaxPasses;
+}
+
+void TypeInference::inferTypesPass(TreeNode* first, int pass) {
+    pass_ = pass;
+    stack_.clear();
+    passList(first);
+    run();
+}
+
+void TypeInference::setType(TreeNode* node, DataType type) {
+    DataType const now = updatedType(node->dataType, type);
+    if (now == node->dataType) return;
+    node->dataType = now;
+    if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
+    if (tracing_) trace("settype", node, now, true);
+}
+
+void TypeInference::run() {
+    auto const& reachability = context_.analyses.reachability;
+    while (!stack_.empty()) {
+        Frame const f = stack_.back();
+        stack_.pop_back();
+        TreeNode* x = f.node;
+        switch (f.op) {
+            case Op::PassList:
+                if (isNull(x) || (reachability && reachability->isUnreached(x))) break;
+                if (tracing_) trace("linttype", x, -1, true);
+                stack_.push_back({Op::ListNext, x->getNext()});
+                ca::core::walk::prefetchNode(x->getNext());
+                visit(x);
+                break;
+            case Op::ListNext:
+                if (isNull(x)) break;
+                stack_.push_back({Op::ListNext, x->getNext()});
+                ca::core::walk::prefetchNode(x->getNext());
+                visit(x);
+                break;
+            case Op::ForBody: {
+                TreeNode* control = x->getLeft();
+                setType(control->getLeft(), control->getRight()->getDataType());
+                if (!isNull(x->getRight())) passList(x->getRight());
+                break;
+            }
+            case Op::Action:
+                action(x);
+                break;
+            case Op::AssignTargets: {
+                if (f.count == 0 || isNull(x)) break;
+                DataType const t = f.aux != nullptr ? f.aux->getDataType() : f.type;
+                if (tracing_) trace("asgntype", x, f.count, true);
+                if (!x->is(TKIND::CALL) && f.count > 1)
+                    stack_.push_back({Op::AssignTargets, x->getNext(), nullptr, t, f.count - 1});
+                assignTarget(x, t, f.passed);
+                break;
+            }
+            case Op::BaseFromDefinition: {
+                TreeNode* base = x->getLeft();
+                DataType const t =
+                    isNull(base->getDefinition()) ? DT_STRUCT : definitionDataType(base->getDefinition(), inSpmd(x));
+                assignTypes(base, t, 1, f.passed);
+                break;
+            }
+            case Op::CellBase:
+                // The base was passed over just now: its own target rule
+                // would only walk it again (a nested brace target would
+                // cost quadratic time), so it is marked passed.
+                if (x->getLeft()->getDataType() != DT_STRING) assignTypes(x->getLeft(), DT_CELL, 1, true);
+                break;
+            case Op::SubscrBase: {
+                TreeNode* base = x->getLeft();
+                DataType const t =
+                    isNull(base->getDefinition()) ? f.type : definitionDataType(base->getDefinition(), inSpmd(x));
+                assignTypes(base, t, 1, f.passed);
+                break;
+            }
+            case Op::TypeCall:
+                typeCallResults(x, f.aux);
+                break;
+        }
+    }
+}
+
+void TypeInference::visit(TreeNode* x) {
+    switch (x->getKind()) {
+        case TKIND::FOR:
+            stack_.push_back({Op::ForBody, x});
+            passList(x->getLeft()->getRight());
+            return;
+        case TKIND::DOT:
+            passList(x->getLeft());
+            return;
+        case TKIND::EQUALS:
+            visitAssignment(x);
+            return;
+        default:
+            if (isNull(x->getLeft()) && isNull(x->getRight())) {
+                action(x);  // a leaf: nothing to pass over first
+                return;
+            }
+            stack_.push_back({Op::Action, x});
+            ca::core::walk::prefetchNode(x->getLeft());
+            ca::core::walk::prefetchNode(x->getRight());
+            if (!isNull(x->getRight())) passList(x->getRight());
+            if (!isNull(x->getLeft())) passList(x->getLeft());
+            return;
+    }
+}
+
+void TypeInference::visitAssignment(TreeNode* x) {
+    TreeNode* target = x->getLeft();
+    TreeNode* value = x->getRight();
+    if (target->is(TKIND::LB)) {
+        TreeNode* first = target->getLeft();
+        if (ca::core::countSiblings(first) > 1) {
+            if (value->is(TKIND::CALL)) {
+                stack_.push_back({Op::TypeCall, first, value});
+                passList(value->getRight());
+                passList(value->getLeft());
+            } else {
+                passList(value);
+            }
+            return;
+        }
+        if (!isNull(first)) target = first;
+    }
+    if (isNull(value)) {
+        assignTypes(target, DT_UNKNOWN, 1);
+    } else if (value->is(TKIND::CALL)) {
+        stack_.push_back({Op::TypeCall, target, value});
+        passList(value->getLeft());
+        if (!isNull(value->getRight())) passList(value->getRight());
+    } else {
+        stack_.push_back({Op::AssignTargets, target, value, DT_UNKNOWN, 1});
+        passList(value);
+    }
+}
+
+void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
+    switch (x->getKind()) {
+        case TKIND::ID:
+            setType(x, t);
+            return;
+        case TKIND::DOTLP:
+            stack_.push_back({Op::BaseFromDefinition, x, nullptr, DT_UNKNOWN, 0, passed});
+            if (!passed) passList(x->getRight());
+            return;
+        case TKIND::DOT:
+            stack_.push_back({Op::BaseFromDefinition, x, nullptr, DT_UNKNOWN, 0, passed});
+            return;
+        case TKIND::CELL:
+            stack_.push_back({Op::CellBase, x});
+            if (passed) return;
+            passList(x->getLeft());
+            passList(x->getRight());
+            return;
+        case TKIND::SUBSCR:
+            stack_.push_back({Op::SubscrBase, x, nullptr, t, 0, passed});
+            if (!passed && !isNull(x->getRight())) passList(x->getRight());
+            return;
+        case TKIND::CALL:
+            setType(x, t);
+            return;
+        case TKIND::ATBASE: {
+            if (isNull(x->getRight())) throw FatalInternalException();
+            DataType const declared = dataTypeOfClassName(x->getRight());
+            assignTypes(x->getLeft(), t == DT_UNKNOWN || declared != DT_UNK ? declared : t, 1);
+            return;
+        }
+        case TKIND::PROPTYPEDECL: {
+            TreeNode* declaredClass = x->getRight()->getLeft();
+            DataType const declared = dataTypeOfClassName(declaredClass);
+            bool const useDeclared = !isNull(declaredClass) && (t == DT_UNKNOWN || declared != DT_UNK);
+            assignTypes(x->getLeft()->getLeft(), useDeclared ? declared : t, 1);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
+    if (!call->is(TKIND::CALL)) throw FatalInternalException();
+    TreeNode* name = call->getLeft();
+    TreeNode* a = call->getRight();
+    std::uint32_t const nArgs = ca::core::countSiblings(a);
+    bool const onCall = targets == call;
+    std::uint32_t const nOut = onCall ? 1 : ca::core::countSiblings(targets);
+    IdKey const f = name->getIdKey();
+    if (f == IdKey::NO_MATCH) {
+        assignTypes(targets, DT_UNK, nOut);
+        return;
+    }
+    if (DataType const c = dataTypeOfClassName(name); c != DT_UNK) {
+        assignTypes(targets, c, 1);
+        return;
+    }
+    KnownCall const known = knownCallRule(f);
+    auto perTarget = [&](std::initializer_list<DataType> types) {
+        std::array<TreeNode*, 5> nodes{};
+        std::array<DataType, 5> given{};
+        std::size_t n = 0;
+        std::size_t const limit = onCall ? 1 : std::min<std::size_t>(nOut, types.size());
+        TreeNode* t = targets;
+        for (DataType type : types) {
+            if (n == limit) break;
+            nodes[n] = t;
+            given[n] = nArgs == 0 ? DT_UNKNOWN : type;
+            ++n;
+            t = t->getNext();
+        }
+        // In target order: the first target is typed first.
+        while (n > 0) {
+            --n;
+            assignTypes(nodes[n], given[n], 1);
+        }
+    };
+    DataType const at = a->getDataType();
+    switch (known.rule) {
+        case CallRule::Other:
+            assignTypes(targets, DT_UNK, 1);
+            return;
+        case CallRule::Give:
+            assignTypes(targets, known.type, 1);
+            return;
+        case CallRule::GiveAll:
+            assignTypes(targets, known.type, nOut);
+            return;
+        case CallRule::Nothing:
+            return;
+        case CallRule::FirstArgument:
+            if (nArgs > 0) assignTypes(targets, at, 1);
+            return;
+        case CallRule::Concatenate:
+            if (nArgs > 0) assignTypes(targets, combineListTypes(a), 1);
+            return;
+        case CallRule::SpDiags:
+            if (nArgs >= 3) assignTypes(targets, DT_SPARSE, 1);
+            return;
+        case CallRule::Eig:
+            if (nArgs == 1 && at == DT_SPARSE && nOut < 2) assignTypes(targets, DT_SPARSE, 1);
+            return;
+        case CallRule::AccumArray:
+            if (nArgs == 6 &&
+                ca::core::knownConditionValue(ca::core::resolveAssignedValue(call->getCallArgument(6))) == 1)
+                assignTypes(targets, DT_SPARSE, 1);
+            return;
+        case CallRule::Lu: {
+            DataType const p = at != DT_SPARSE ? DT_FLINT : hasVectorOption(call, {2}) ? DT_FLINT : DT_SPARSE;
+            perTarget({at, at, p, p, at});
+            return;
+        }
+        case CallRule::Chol: {
+            DataType const p = at != DT_SPARSE ? DT_FLINT : hasVectorOption(call, {2, 3}) ? DT_FLINT : DT_SPARSE;
+            perTarget({at, DT_FLINT, p});
+            return;
+        }
+        case CallRule::Ldl: {
+            DataType const p = at != DT_SPARSE ? DT_FLINT : hasVectorOption(call, {2, 3}) ? DT_FLINT : DT_SPARSE;
+            perTarget({at, at, p, at});
+            return;
+        }
+    }
+}
+
+void TypeInference::action(TreeNode* x) {
+    switch (x->getKind()) {
+        case TKIND::IFHEAD:
+        case TKIND::ELSEIF:
+            typeGuardRule(x);
+            return;
+        case TKIND::LB: {
+            for (TreeNode* row = x->getLeft(); !isNull(row); row = row->getNext()) {
+                if (!row->is(TKIND::ROW)) throw FatalInternalException();
+                if (!isNull(row->getLeft())) setType(row, combineListTypes(row->getLeft()));
+            }
+            if (!isNull(x->getLeft())) setType(x, combineListTypes(x->getLeft()));
+            return;
+        }
+        case TKIND::LC:
+            setType(x, DT_CELL);
+            return;
+        case TKIND::COLON: {
+            TreeNode* l = x->getLeft();
+            if (isNull(l)) return;
+            if (l->is(TKIND::COLON)) {
+                if (l->getRight()->getDataType() == DT_DOUBLE) setType(x, DT_DOUBLE);
+                else if (l->getRight()->getDataType() == DT_FLINT && l->getLeft()->getDataType() == DT_FLINT)
+                    setType(x, DT_FLINT);
+            } else {
+                setType(x, l->getDataType());
+            }
+            return;
+        }
+        case TKIND::NOT:
+        case TKIND::UMINUS:
+        case TKIND::UPLUS: {
+            DataType const t = x->getLeft()->getDataType();
+            if (t == DT_CODISTRIBUTED || t == DT_DISTRIBUTED || t == DT_SPARSE) x->dataType = t;
+            return;
+        }
+        case TKIND::INT:
+            setType(x, DT_FLINT);
+            return;
+        case TKIND::DOUBLE:
+            setType(x, DT_DOUBLE);
+            return;
+        case TKIND::HEX:
+        case TKIND::BINARY: {
+            auto const value = ca::core::detail::radixLiteralValue(x->is(TKIND::HEX), x->getText());
+            if (value) setType(x, dataTypeOfNumericValue(*value));
+            return;
+        }
+        case TKIND::SUBSCR: {
+            TreeNode* base = x->getLeft();
+            setType(x, base->is(TKIND::DOT) ? dottedConstructorType(base) : base->getDataType());
+            return;
+        }
+        case TKIND::CALL:
+            typeCallResults(x, x);
+            return;
+        case TKIND::CHARVECTOR:
+        case TKIND::STRING:
+            if (x->getValue() == 0) {
+                setType(x, x->is(TKIND::STRING) ? DT_STRING : DT_CHAR);
+                return;
+            }
+            [[fallthrough]];
+        case TKIND::ID:
+            if (!isNull(x->getDefinition())) setType(x, definitionDataType(x->getDefinition(), inSpmd(x)));
+            if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
+            return;
+        default:
+            if (isTypedBinaryOperator(x->getKind()))
+                x->dataType = binaryOperationType(x->getKind(), x->getLeft(), x->getRight());
+            return;
+    }
+}
+
+void TypeInference::typeGuardRule(TreeNode* clause) {
+    TypeGuard const g = conditionTypeGuard(clause->getLeft());
+    if (g.symbol == 0 || g.type == DT_UNKNOWN) return;
+    TreeNode* body = clause->getRight();
+    TreeNode* otherwise = clause->getNext()->is(TKIND::ELSE) ? clause->getNext() : nullNode();
+    if (g.polarity == 1) {
+        typeGuardedUses(body, g.symbol, g.type);
+        if (!isNull(otherwise)) typeGuardedUses(otherwise, g.symbol, DT_UNK);
+    } else if (g.polarity == 0) {
+        if (!isNull(otherwise)) typeGuardedUses(otherwise, g.symbol, g.type);
+        typeGuardedUses(body, g.symbol, DT_UNK);
+    }
+}
+
+void TypeInference::typeGuardedUses(TreeNode* first, std::uint32_t symbol, DataType type) {
+    // Each entry is the rest of a list; a definition of the symbol ends the
+    // list it stands in.
+    guardStack_.clear();
+    guardStack_.push_back(first);
+    while (!guardStack_.empty()) {
+        TreeNode* x = guardStack_.back();
+        guardStack_.pop_back();
+        if (isNull(x)) continue;
+        if (x->is(TKIND::ID) && x->getValue() == symbol) {
+            auto const use = x->getIdUse();
+            if (use == ca::core::idUse::VarAsg || use == ca::core::idUse::VarFor ||
+                use == ca::core::idUse::CatchDef)
+                continue;
+            setType(x, type);
+        }
+        guardStack_.push_back(x->getNext());
+        if (!isNull(x->getRight())) guardStack_.push_back(x->getRight());
+        if (!isNull(x->getLeft())) guardStack_.push_back(x->getLeft());
+    }
+}
+
+void TypeInference::trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const {
+    ca::core::WideStream s;
+    s << u"*** [";
+    for (char c : std::to_string(pass_)) s << static_cast<char16_t>(c);
+    s << u"] ";
+    for (char const* c = label; *c != 0; ++c) s << static_cast<char16_t>(*c);
+    s << u' ';
+    ca::core::printNodeRef(s, node);
+    s << u' ';
+    ca::core::printNodeText(s, node);
+    if (withType) s << u' ' << node->getDataType();
+    if (extra >= 0) {
+        bool const isSet = label[0] == 's';
+        s << (isSet ? u" => " : u", ");
+        if (isSet) s << static_cast<DataType>(extra);
+        else
+            for (char c : std::to_string(extra)) s << static_cast<char16_t>(c);
+    }
+    ca::core::traceText(ca::core::narrow(s.str()));
+}
+
+}  // namespace ca::types

@@ -1,0 +1,96 @@
+// Type inference on the core tree: typing passes over the whole file until
+// no node's type changes, at most 100 of them, then ITERS.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "core/NodeEnums.hpp"
+#include "core/TreeNode.hpp"
+
+namespace ca::stage {
+struct StageContext;
+}
+
+namespace ca::types {
+
+using ca::core::DataType;
+using ca::core::TreeNode;
+
+// What a condition tells about one variable: its symbol (0 for no guard),
+// the type and the polarity (1 true in the body, 0 true in the else, 2 none).
+struct TypeGuard {
+    std::uint32_t symbol = 0;
+    DataType type = ca::core::DT_UNKNOWN;
+    std::uint32_t polarity = 2;
+};
+
+// Type of a call through a dotted name (D must be a DOT).
+DataType dottedConstructorType(const TreeNode* dot);
+// The type test of a condition.
+TypeGuard conditionTypeGuard(const TreeNode* condition);
+// The type that reaches a use from a definition or JOIN node; 21 for none.
+DataType definitionDataType(const TreeNode* definition, bool useInSpmd);
+// Whether the argument at one of the positions (from 1), or the value
+// assigned to it, is the text "vector".
+bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> positions);
+
+class TypeInference {
+public:
+    explicit TypeInference(ca::stage::StageContext& context);
+
+    // All passes over the top-level list; ITERS when pass 100 still changed.
+    // Returns the number of passes made.
+    int inferTypes(TreeNode* root);
+    // One pass over the list and everything below it.
+    void inferTypesPass(TreeNode* first, int pass);
+    // The update rule; an effective change is noted in the engine.
+    void setType(TreeNode* node, DataType type);
+
+    static constexpr int kMaxPasses = 100;
+
+private:
+    enum class Op : std::uint8_t {
+        PassList,
+        ListNext,
+        ForBody,
+        Action,
+        AssignTargets,  // node: list, type (or the type of aux), count
+        BaseFromDefinition,
+        CellBase,
+        SubscrBase,
+        TypeCall,  // node: targets, aux: the CALL
+    };
+    struct Frame {
+        Op op;
+        TreeNode* node;
+        TreeNode* aux = nullptr;
+        DataType type = ca::core::DT_UNKNOWN;
+        std::uint32_t count = 0;
+        bool passed = false;  // the target's subtree was just passed over
+    };
+
+    void run();
+    void visit(TreeNode* x);
+    void visitAssignment(TreeNode* x);
+    void action(TreeNode* x);
+    void assignTarget(TreeNode* x, DataType t, bool passed);
+    void typeCallResults(TreeNode* targets, TreeNode* call);
+    void typeGuardRule(TreeNode* clause);
+    void typeGuardedUses(TreeNode* first, std::uint32_t symbol, DataType type);
+    void assignTypes(TreeNode* targets, DataType type, std::uint32_t count, bool passed = false) {
+        stack_.push_back({Op::AssignTargets, targets, nullptr, type, count, passed});
+    }
+    void passList(TreeNode* first) { stack_.push_back({Op::PassList, first}); }
+    bool inSpmd(const TreeNode* n) const;
+    void trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const;
+
+    ca::stage::StageContext& context_;
+    std::vector<Frame> stack_;
+    std::vector<TreeNode*> guardStack_;
+    int pass_ = 0;
+    bool tracing_;
+};
+
+}  // namespace ca::types

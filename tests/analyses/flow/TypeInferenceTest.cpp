@@ -1,0 +1,348 @@
+// Type inference: the rule tables row by row, and the types that parsed
+// sources give their nodes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analyses/flow/FlowRun.hpp"
+#include "analyses/flow/TypeInference.hpp"
+#include "analyses/flow/TypeRules.hpp"
+#include "stage/StageContext.hpp"
+
+namespace {
+
+using namespace ca::core;  // DataType codes
+using ca::types::combineDefinitionTypes;
+using ca::types::combineElementTypes;
+using ca::types::updatedType;
+using vlint_test::FlowRun;
+
+constexpr DataType kAll[] = {DT_UNK,    DT_CELL,   DT_CHAR,  DT_CODISTRIBUTED, DT_DISTRIBUTED,
+                             DT_DOUBLE, DT_FLINT,  DT_FLOAT, DT_INT16,         DT_INT32,
+                             DT_INT64,  DT_INT8,   DT_EXCEPTION, DT_PARALLEL_POOL_CONSTANT, DT_SPARSE,
+                             DT_STRING, DT_STRUCT, DT_UINT16, DT_UINT32,       DT_UINT64,
+                             DT_UINT8,  DT_UNKNOWN};
+
+// A free-standing node of a kind and type, for the rules that read only
+// kinds and types.
+struct Node {
+    TreeNode n;
+    Node(TKIND kind, DataType type) {
+        n.kind = kind;
+        n.dataType = type;
+    }
+};
+
+TEST(TypeRules, UpdateRule) {
+    for (DataType now : kAll)
+        for (DataType t : kAll) {
+            DataType const expected = t == DT_UNKNOWN || now == t || now == DT_UNK ? now
+                                      : now == DT_UNKNOWN                        ? t
+                                                                                 : DT_UNK;
+            EXPECT_EQ(updatedType(now, t), expected) << now << " given " << t;
+        }
+}
+
+TEST(TypeRules, SetTypeNotesTheFirstChangeOnly) {
+    FlowRun run("x = 1;\ny = 2;\n");
+    ca::stage::StageContext context = run.engine.getStageContext();
+    ca::types::TypeInference types(context);
+    Node a(TKIND::ID, DT_UNKNOWN), b(TKIND::ID, DT_UNKNOWN);
+    context.work.lastTypeChange = nullNode();
+    types.setType(&a.n, DT_UNKNOWN);  // 21 changes nothing
+    EXPECT_TRUE(isNull(context.work.lastTypeChange));
+    types.setType(&a.n, DT_CHAR);
+    EXPECT_EQ(a.n.dataType, DT_CHAR);
+    EXPECT_EQ(context.work.lastTypeChange, &a.n);
+    types.setType(&b.n, DT_CHAR);  // a later change keeps the first node
+    EXPECT_EQ(context.work.lastTypeChange, &a.n);
+    context.work.lastTypeChange = nullNode();
+    types.setType(&a.n, DT_CHAR);  // the same type is no change
+    EXPECT_TRUE(isNull(context.work.lastTypeChange));
+    types.setType(&a.n, DT_FLINT);  // a disagreement ends at 0 and counts
+    EXPECT_EQ(a.n.dataType, DT_UNK);
+    EXPECT_EQ(context.work.lastTypeChange, &a.n);
+    context.work.lastTypeChange = nullNode();
+    types.setType(&a.n, DT_CELL);  // 0 absorbs
+    EXPECT_EQ(a.n.dataType, DT_UNK);
+    EXPECT_TRUE(isNull(context.work.lastTypeChange));
+}
+
+TEST(TypeRules, CombinationOfDefinitions) {
+    struct Row {
+        DataType r, d, expected;
+    } const rows[] = {
+        {DT_UNKNOWN, DT_CHAR, DT_CHAR},  {DT_CHAR, DT_CHAR, DT_CHAR},     {DT_CHAR, DT_UNK, DT_UNK},
+        {DT_CHAR, DT_UNKNOWN, DT_CHAR},  {DT_CHAR, DT_FLINT, DT_UNK},     {DT_UNK, DT_CHAR, DT_UNK},
+        {DT_UNKNOWN, DT_UNKNOWN, DT_UNKNOWN}, {DT_UNKNOWN, DT_UNK, DT_UNK}, {DT_UNK, DT_UNKNOWN, DT_UNK},
+    };
+    for (Row const& row : rows) EXPECT_EQ(combineDefinitionTypes(row.r, row.d), row.expected) << row.r << ", " << row.d;
+}
+
+TEST(TypeRules, EveryRowOfTheListCombination) {
+    struct Row {
+        DataType a, e, expected;
+    } const rows[] = {
+        // e unk
+        {DT_CELL, DT_UNK, DT_UNK}, {DT_DISTRIBUTED, DT_UNK, DT_UNK},
+        // e cell
+        {DT_CODISTRIBUTED, DT_CELL, DT_CODISTRIBUTED}, {DT_DISTRIBUTED, DT_CELL, DT_DISTRIBUTED},
+        {DT_STRING, DT_CELL, DT_STRING}, {DT_CHAR, DT_CELL, DT_CELL}, {DT_UNKNOWN, DT_CELL, DT_CELL},
+        // e char or sparse
+        {DT_CELL, DT_CHAR, DT_CELL}, {DT_DISTRIBUTED, DT_SPARSE, DT_DISTRIBUTED}, {DT_CHAR, DT_CHAR, DT_CHAR},
+        {DT_SPARSE, DT_CHAR, DT_UNK}, {DT_SPARSE, DT_SPARSE, DT_SPARSE}, {DT_FLINT, DT_CHAR, DT_CHAR},
+        {DT_STRUCT, DT_SPARSE, DT_SPARSE}, {DT_UNKNOWN, DT_CHAR, DT_CHAR},
+        // e distributed
+        {DT_CODISTRIBUTED, DT_DISTRIBUTED, DT_CODISTRIBUTED}, {DT_CELL, DT_DISTRIBUTED, DT_DISTRIBUTED},
+        {DT_DOUBLE, DT_CODISTRIBUTED, DT_CODISTRIBUTED},
+        // e numeric
+        {DT_CELL, DT_INT8, DT_CELL}, {DT_CHAR, DT_DOUBLE, DT_CHAR}, {DT_SPARSE, DT_FLINT, DT_SPARSE},
+        {DT_DISTRIBUTED, DT_UINT8, DT_DISTRIBUTED}, {DT_DOUBLE, DT_INT8, DT_DOUBLE}, {DT_FLINT, DT_DOUBLE, DT_DOUBLE},
+        {DT_FLINT, DT_INT8, DT_INT8}, {DT_FLINT, DT_FLINT, DT_FLINT}, {DT_INT8, DT_INT8, DT_INT8},
+        {DT_INT8, DT_UINT16, DT_UNK}, {DT_INT16, DT_DOUBLE, DT_UNK}, {DT_UNKNOWN, DT_FLINT, DT_UNK},
+        {DT_FLOAT, DT_FLOAT, DT_FLOAT}, {DT_STRING, DT_DOUBLE, DT_UNK},
+        // e string
+        {DT_DISTRIBUTED, DT_STRING, DT_DISTRIBUTED}, {DT_CELL, DT_STRING, DT_STRING}, {DT_CHAR, DT_STRING, DT_STRING},
+        // e unknown
+        {DT_CHAR, DT_UNKNOWN, DT_UNKNOWN}, {DT_UNK, DT_UNKNOWN, DT_UNKNOWN},
+        // e vException, pool constant, struct
+        {DT_CODISTRIBUTED, DT_STRUCT, DT_CODISTRIBUTED}, {DT_STRUCT, DT_STRUCT, DT_STRUCT},
+        {DT_CELL, DT_STRUCT, DT_UNK}, {DT_EXCEPTION, DT_EXCEPTION, DT_EXCEPTION},
+        {DT_PARALLEL_POOL_CONSTANT, DT_EXCEPTION, DT_UNK}, {DT_DISTRIBUTED, DT_PARALLEL_POOL_CONSTANT, DT_DISTRIBUTED},
+    };
+    for (Row const& row : rows) EXPECT_EQ(combineElementTypes(row.a, row.e), row.expected) << row.a << ", " << row.e;
+}
+
+TEST(TypeRules, OperatorRule) {
+    struct Row {
+        TKIND op;
+        TKIND leftKind;
+        DataType l;
+        TKIND rightKind;
+        DataType r;
+        DataType expected;
+    } const rows[] = {
+        // distributed operands dominate, left first
+        {TKIND::PLUS, TKIND::ID, DT_DISTRIBUTED, TKIND::ID, DT_CODISTRIBUTED, DT_DISTRIBUTED},
+        {TKIND::MUL, TKIND::ID, DT_SPARSE, TKIND::ID, DT_CODISTRIBUTED, DT_CODISTRIBUTED},
+        {TKIND::DOTDIV, TKIND::INT, DT_FLINT, TKIND::ID, DT_DISTRIBUTED, DT_DISTRIBUTED},
+        // sparse and the literal adjustment
+        {TKIND::DOTMUL, TKIND::ID, DT_SPARSE, TKIND::INT, DT_FLINT, DT_SPARSE},
+        {TKIND::DOTMUL, TKIND::ID, DT_CHAR, TKIND::ID, DT_SPARSE, DT_SPARSE},
+        {TKIND::PLUS, TKIND::ID, DT_SPARSE, TKIND::DOUBLE, DT_DOUBLE, DT_SPARSE},
+        {TKIND::PLUS, TKIND::HEX, DT_UINT8, TKIND::ID, DT_SPARSE, DT_SPARSE},
+        {TKIND::PLUS, TKIND::ID, DT_SPARSE, TKIND::ID, DT_CHAR, DT_UNK},
+        {TKIND::MINUS, TKIND::ID, DT_SPARSE, TKIND::ID, DT_SPARSE, DT_SPARSE},
+        {TKIND::MINUS, TKIND::ID, DT_FLINT, TKIND::ID, DT_SPARSE, DT_UNK},
+        {TKIND::MUL, TKIND::BINARY, DT_UINT8, TKIND::ID, DT_SPARSE, DT_SPARSE},
+        {TKIND::DIV, TKIND::ID, DT_SPARSE, TKIND::ID, DT_DOUBLE, DT_UNK},
+        {TKIND::LDIV, TKIND::ID, DT_SPARSE, TKIND::INT, DT_FLINT, DT_SPARSE},
+        // DOTDIV and DOTEXP need a sparse left, DOTLDIV a sparse right
+        {TKIND::DOTDIV, TKIND::ID, DT_SPARSE, TKIND::ID, DT_DOUBLE, DT_SPARSE},
+        {TKIND::DOTDIV, TKIND::ID, DT_DOUBLE, TKIND::ID, DT_SPARSE, DT_UNK},
+        {TKIND::DOTEXP, TKIND::ID, DT_FLINT, TKIND::ID, DT_SPARSE, DT_UNK},
+        {TKIND::DOTEXP, TKIND::ID, DT_SPARSE, TKIND::ID, DT_FLINT, DT_SPARSE},
+        {TKIND::DOTLDIV, TKIND::ID, DT_SPARSE, TKIND::ID, DT_FLINT, DT_UNK},
+        {TKIND::DOTLDIV, TKIND::ID, DT_FLINT, TKIND::ID, DT_SPARSE, DT_SPARSE},
+        {TKIND::DOTLDIV, TKIND::INT, DT_FLINT, TKIND::ID, DT_SPARSE, DT_SPARSE},
+        // the comparisons and elementwise logic give the dominant type
+        {TKIND::LT, TKIND::ID, DT_DOUBLE, TKIND::ID, DT_SPARSE, DT_SPARSE},
+        {TKIND::EQ, TKIND::ID, DT_CHAR, TKIND::ID, DT_CHAR, DT_UNK},
+        {TKIND::AND, TKIND::ID, DT_SPARSE, TKIND::ID, DT_CHAR, DT_SPARSE},
+        {TKIND::NE, TKIND::ID, DT_CODISTRIBUTED, TKIND::ID, DT_CHAR, DT_CODISTRIBUTED},
+        // strings join with PLUS only
+        {TKIND::PLUS, TKIND::STRING, DT_STRING, TKIND::STRING, DT_STRING, DT_STRING},
+        {TKIND::PLUS, TKIND::STRING, DT_STRING, TKIND::CHARVECTOR, DT_CHAR, DT_UNK},
+        {TKIND::MINUS, TKIND::STRING, DT_STRING, TKIND::STRING, DT_STRING, DT_UNK},
+        {TKIND::PLUS, TKIND::ID, DT_UNKNOWN, TKIND::ID, DT_UNKNOWN, DT_UNK},
+    };
+    for (Row const& row : rows) {
+        Node l(row.leftKind, row.l), r(row.rightKind, row.r);
+        EXPECT_EQ(ca::types::binaryOperationType(row.op, &l.n, &r.n), row.expected)
+            << static_cast<int>(row.op) << " " << row.l << " " << row.r;
+    }
+    EXPECT_FALSE(ca::types::isTypedBinaryOperator(TKIND::EXP));
+    EXPECT_FALSE(ca::types::isTypedBinaryOperator(TKIND::ANDAND));
+    EXPECT_FALSE(ca::types::isTypedBinaryOperator(TKIND::OROR));
+}
+
+TEST(TypeRules, NumericValuesAndConcreteTypes) {
+    using V = ca::core::LiteralValue;
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(1.5)), DT_DOUBLE);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(lf::astapi::Imaginary{2.0})), DT_UNKNOWN);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(std::uint8_t{1})), DT_UINT8);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(std::uint16_t{1})), DT_UINT16);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(std::uint32_t{1})), DT_UINT32);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(std::uint64_t{1})), DT_UINT64);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(std::int8_t{1})), DT_INT8);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(std::int16_t{1})), DT_INT16);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(std::int32_t{1})), DT_INT32);
+    EXPECT_EQ(ca::types::dataTypeOfNumericValue(V(std::int64_t{1})), DT_INT64);
+    for (DataType t : kAll) {
+        bool const concrete = t != DT_UNK && t != DT_EXCEPTION && t != DT_PARALLEL_POOL_CONSTANT && t != DT_UNKNOWN;
+        EXPECT_EQ(ca::types::isConcreteDataType(t), concrete) << t;
+    }
+}
+
+TEST(TypeRules, DefinitionTypeFlipsAtSpmd) {
+    Node outside(TKIND::ID, DT_DISTRIBUTED), inside(TKIND::ID, DT_CODISTRIBUTED);
+    inside.n.contextSet.insert(CX_SPMD);
+    EXPECT_EQ(ca::types::definitionDataType(&outside.n, true), DT_CODISTRIBUTED);
+    EXPECT_EQ(ca::types::definitionDataType(&outside.n, false), DT_DISTRIBUTED);
+    EXPECT_EQ(ca::types::definitionDataType(&inside.n, false), DT_DISTRIBUTED);
+    EXPECT_EQ(ca::types::definitionDataType(&inside.n, true), DT_CODISTRIBUTED);
+    EXPECT_EQ(ca::types::definitionDataType(nullNode(), true), DT_UNKNOWN);
+    // Through JOIN trees: the flipped leaves agree, an untyped leaf is passed.
+    Node untyped(TKIND::ID, DT_UNKNOWN), text(TKIND::CHARVECTOR, DT_CHAR);
+    Node inner(TKIND::JOIN, DT_UNKNOWN), outer(TKIND::JOIN, DT_UNKNOWN);
+    inner.n.left = &outside.n;
+    inner.n.right = &untyped.n;
+    outer.n.left = &inner.n;
+    outer.n.right = &inside.n;
+    EXPECT_EQ(ca::types::definitionDataType(&outer.n, true), DT_CODISTRIBUTED);
+    EXPECT_EQ(ca::types::definitionDataType(&outer.n, false), DT_DISTRIBUTED);
+    inner.n.right = &text.n;
+    EXPECT_EQ(ca::types::definitionDataType(&outer.n, true), DT_UNK);
+}
+
+// The type of the k-th core ID named `name` after a run.
+DataType typeOf(FlowRun const& run, std::u16string_view name, std::size_t k = 0) {
+    return run.core(TKIND::ID, name, k)->getDataType();
+}
+
+TEST(TypeCallResults, EveryRow) {
+    struct Row {
+        char const* source;
+        std::vector<DataType> targets;  // of a, b, c, ... (first occurrences)
+    } const rows[] = {
+        {"s = sparse(2);\n[a, b, c, d, e] = lu(s);\n", {DT_SPARSE, DT_SPARSE, DT_SPARSE, DT_SPARSE, DT_SPARSE}},
+        {"s = sparse(2);\n[a, b, c, d, e] = lu(s, 'vector');\n", {DT_SPARSE, DT_SPARSE, DT_FLINT, DT_FLINT, DT_SPARSE}},
+        {"s = sparse(2);\nv = 'vector';\n[a, b, c] = lu(s, v);\n", {DT_SPARSE, DT_SPARSE, DT_FLINT}},
+        {"s = sparse(2);\n[a, b, c] = lu(s, 0, 'vector');\n", {DT_SPARSE, DT_SPARSE, DT_SPARSE}},
+        {"s = 'x';\n[a, b, c] = lu(s);\n", {DT_CHAR, DT_CHAR, DT_FLINT}},
+        {"[a, b, c] = lu();\n", {DT_UNKNOWN, DT_UNKNOWN, DT_UNKNOWN}},
+        {"s = sparse(2);\n[a, b, c] = chol(s);\n", {DT_SPARSE, DT_FLINT, DT_SPARSE}},
+        {"s = sparse(2);\n[a, b, c] = chol(s, 'lower', 'vector');\n", {DT_SPARSE, DT_FLINT, DT_FLINT}},
+        {"s = 1.5;\n[a, b, c] = chol(s);\n", {DT_DOUBLE, DT_FLINT, DT_FLINT}},
+        {"s = sparse(2);\n[a, b, c, d] = ldl(s);\n", {DT_SPARSE, DT_SPARSE, DT_SPARSE, DT_SPARSE}},
+        {"s = sparse(2);\n[a, b, c, d] = ldl(s, 'vector');\n", {DT_SPARSE, DT_SPARSE, DT_FLINT, DT_SPARSE}},
+        {"s = sparse(2);\n[a, b, c, d] = ldl(s, 'upper', 'vector');\n", {DT_SPARSE, DT_SPARSE, DT_FLINT, DT_SPARSE}},
+        {"a = spdiags(1, 2, 3);\n", {DT_SPARSE}},
+        {"a = spdiags(1, 2);\n", {DT_UNKNOWN}},
+        {"s = sparse(2);\na = eig(s);\n", {DT_SPARSE}},
+        {"s = sparse(2);\n[a, b] = eig(s);\n", {DT_UNKNOWN, DT_UNKNOWN}},
+        {"a = eig(1);\n", {DT_UNKNOWN}},
+        {"a = accumarray(1, 2, 3, 4, 5, true);\n", {DT_SPARSE}},
+        {"t = true;\na = accumarray(1, 2, 3, 4, 5, t);\n", {DT_SPARSE}},
+        {"a = accumarray(1, 2, 3, 4, 5, 0);\n", {DT_UNKNOWN}},
+        {"a = accumarray(1, 2, 3, 4, true);\n", {DT_UNKNOWN}},
+        {"a = num2cell(1);\nb = struct2cell(1);\nc = table2cell(1);\nd = cellstr(1);\ne = mat2cell(1);\n",
+         {DT_CELL, DT_CELL, DT_CELL, DT_CELL, DT_CELL}},
+        {"a = distributed(1);\nb = codistributed(1);\nc = isdistributed(1);\nd = gather(a);\n",
+         {DT_DISTRIBUTED, DT_CODISTRIBUTED, DT_UNKNOWN, DT_UNKNOWN}},
+        {"a = labindex;\nb = numel(1);\nc = ndims(1);\nd = length(1);\n", {DT_FLINT, DT_FLINT, DT_FLINT, DT_FLINT}},
+        {"[a, b, c] = size(1);\n", {DT_FLINT, DT_FLINT, DT_FLINT}},
+        {"[a, b] = zeros(1);\n", {DT_FLINT, DT_UNKNOWN}},
+        {"a = rand;\nb = randn(2);\nc = norm(1);\n", {DT_DOUBLE, DT_DOUBLE, DT_DOUBLE}},
+        {"a = sin('x');\nb = cumtrapz(sparse(1));\nc = sum();\n", {DT_CHAR, DT_SPARSE, DT_UNKNOWN}},
+        {"a = horzcat(1.5, int8(1));\nb = cat({1}, 1);\nc = vertcat();\n", {DT_DOUBLE, DT_CELL, DT_UNKNOWN}},
+        {"a = ones(3);\nb = speye(3);\nc = sprandsym(3);\nd = spones(1);\n", {DT_FLINT, DT_SPARSE, DT_SPARSE, DT_SPARSE}},
+        // the class-name conversions
+        {"a = int8(1);\nb = uint64(1);\nc = struct();\nd = cell(2);\ne = char(65);\n",
+         {DT_INT8, DT_UINT64, DT_STRUCT, DT_CELL, DT_CHAR}},
+        {"a = string(1);\nb = double(1);\nc = int16(1);\nd = uint16(1);\ne = int32(1);\n",
+         {DT_STRING, DT_DOUBLE, DT_INT16, DT_UINT16, DT_INT32}},
+        {"a = uint32(1);\nb = int64(1);\nc = uint8(1);\n", {DT_UINT32, DT_INT64, DT_UINT8}},
+        // a known name outside the table, and an unknown one for all targets
+        {"a = disp(1);\n", {DT_UNK}},
+        {"[a, b, c] = myOwnFunction(1);\n", {DT_UNK, DT_UNK, DT_UNK}},
+    };
+    char16_t const* const names[] = {u"a", u"b", u"c", u"d", u"e"};
+    for (Row const& row : rows) {
+        FlowRun run(row.source);
+        for (std::size_t i = 0; i < row.targets.size(); ++i)
+            EXPECT_EQ(typeOf(run, names[i]), row.targets[i]) << row.source << "target " << i + 1;
+    }
+}
+
+TEST(TypeCallResults, DottedConstructors) {
+    FlowRun run(
+        "a = distributed.zeros(3);\nb = codistributed.build(1, 2);\nc = parallel.pool.Constant(3);\n"
+        "d = codistributed.sprandn(3);\ne = distributed.build(1);\n");
+    EXPECT_EQ(typeOf(run, u"a"), DT_DISTRIBUTED);
+    EXPECT_EQ(typeOf(run, u"b"), DT_CODISTRIBUTED);
+    EXPECT_EQ(typeOf(run, u"c"), DT_PARALLEL_POOL_CONSTANT);
+    EXPECT_EQ(typeOf(run, u"d"), DT_CODISTRIBUTED);
+    EXPECT_EQ(typeOf(run, u"e"), DT_UNKNOWN);
+    FlowRun more("a = distributed.Constant(3);\nb = other.zeros(3);\nc = distributed.mine(1);\n");
+    EXPECT_EQ(typeOf(more, u"a"), DT_DISTRIBUTED);
+    EXPECT_EQ(typeOf(more, u"b"), DT_UNKNOWN);
+    EXPECT_EQ(typeOf(more, u"c"), DT_UNKNOWN);
+    Node notDot(TKIND::ID, DT_UNKNOWN);
+    EXPECT_THROW(ca::types::dottedConstructorType(&notDot.n), ca::utils::FatalInternalException);
+}
+
+TEST(TypeGuards, ThroughParensNotAndAndAnd) {
+    struct Row {
+        char const* condition;
+        DataType type;
+        std::uint32_t polarity;  // 3: no guard
+    } const rows[] = {
+        {"ischar(x)", DT_CHAR, 1},
+        {"((iscell(x)))", DT_CELL, 1},
+        {"~issparse(x)", DT_SPARSE, 0},
+        {"~(~isstruct(x))", DT_STRUCT, 1},
+        {"isdistributed(x)", DT_DISTRIBUTED, 1},
+        {"~iscodistributed(x)", DT_CODISTRIBUTED, 0},
+        {"isempty(x)", DT_UNKNOWN, 1},
+        {"isempty(1) && ischar(x)", DT_CHAR, 1},
+        {"ischar(x) && iscell(y)", DT_CHAR, 1},
+        {"~(isempty(1) && iscell(x))", DT_CELL, 0},
+        {"ischar(x) || iscell(x)", DT_UNKNOWN, 3},
+        {"x", DT_UNKNOWN, 3},
+        {"ischar(1)", DT_UNKNOWN, 3},
+    };
+    for (Row const& row : rows) {
+        FlowRun run((std::string("function f(x, y)\nif ") + row.condition + "\nend\nend\n").c_str());
+        ca::types::TypeGuard const g = ca::types::conditionTypeGuard(run.core(TKIND::IFHEAD)->getLeft());
+        if (row.polarity == 3) {
+            EXPECT_EQ(g.symbol, 0u) << row.condition;
+            EXPECT_EQ(g.polarity, 2u) << row.condition;
+            continue;
+        }
+        EXPECT_EQ(g.symbol, run.core(TKIND::ID, u"x")->getValue()) << row.condition;
+        EXPECT_EQ(g.type, row.type) << row.condition;
+        EXPECT_EQ(g.polarity, row.polarity) << row.condition;
+    }
+    // A distributed operand gives no guard.
+    FlowRun run("function f(y)\nx = distributed(y);\nif ischar(x)\nend\nend\n");
+    EXPECT_EQ(ca::types::conditionTypeGuard(run.core(TKIND::IFHEAD)->getLeft()).symbol, 0u);
+}
+
+TEST(TypeInference, ThroughParsedSource) {
+    FlowRun run(
+        "function f(c, x, d0)\n"
+        "a = 'abc';\nb = a;\n"
+        "if c\n  e = 'a';\nelse\n  e = 1;\nend\ng = e;\n"
+        "if ~ischar(x)\n  disp(x);\nelse\n  disp(x);\nend\n"
+        "h = {1};\nh{2} = 3;\nk.f = 1;\n"
+        "z = 1:2:9;\nw = 0.5:1:3;\nn = -sparse(1);\nm = 0x1Fs16;\nl = []; \n"
+        "end\n");
+    EXPECT_EQ(typeOf(run, u"b"), DT_CHAR);
+    EXPECT_EQ(typeOf(run, u"a", 1), DT_CHAR);
+    EXPECT_EQ(typeOf(run, u"g"), DT_UNK);
+    EXPECT_EQ(typeOf(run, u"x", 2), DT_UNK);   // body of the negated test
+    EXPECT_EQ(typeOf(run, u"x", 3), DT_CHAR);  // its else
+    EXPECT_EQ(typeOf(run, u"h"), DT_CELL);
+    EXPECT_EQ(typeOf(run, u"h", 1), DT_CELL);
+    EXPECT_EQ(typeOf(run, u"k"), DT_STRUCT);
+    EXPECT_EQ(typeOf(run, u"z"), DT_FLINT);
+    EXPECT_EQ(typeOf(run, u"w"), DT_UNKNOWN);  // a:b:c with a flint step but a double start
+    EXPECT_EQ(typeOf(run, u"n"), DT_SPARSE);
+    EXPECT_EQ(typeOf(run, u"m"), DT_INT16);
+    EXPECT_EQ(typeOf(run, u"l"), DT_UNKNOWN);
+}
+
+}  // namespace
