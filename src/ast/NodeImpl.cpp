@@ -36,6 +36,8 @@ NodeData& nodeData(const astapi::Node& n) {
     return *d;
 }
 
+NodeData* nodeDataOf(const astapi::Node& n) { return find<NodeData>(n); }
+
 CallInfo* callInfoOf(const astapi::Node& n) {
     CallData* d = find<CallData>(n);
     return d ? &d->callInfo : nullptr;

@@ -176,6 +176,8 @@ typename ImplOf<Lib>::type& impl(Lib& n) {
 // The data of any node, found by its kind; FatalInternalException for a kind
 // that is never built (20, 21, 26, or outside 1 to 66).
 NodeData& nodeData(const astapi::Node& n);
+// The same, null for a kind that is never built.
+NodeData* nodeDataOf(const astapi::Node& n);
 // The call information of the five call-like kinds; null for the others.
 CallInfo* callInfoOf(const astapi::Node& n);
 // The value cache of the Expression kinds; null for the others.

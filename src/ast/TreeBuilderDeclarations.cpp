@@ -75,8 +75,7 @@ Node* TreeBuilder::buildFunction(const TreeNode* c) {
     const TreeNode* signature = c->left->right;  // holds the name and the inputs
     const std::uint32_t declEnd =
         !absent(signature) && signature->value != 0 ? signature->value : (absent(nameCore) ? 0 : lastPos(nameCore));
-    // A function directly inside a methods block is a method even while the
-    // contexts are not computed.
+    // A function directly inside a methods block is a method.
     const bool method = c->getContext().test(core::CX_METHOD) || is(c->parent, K::METHODS);
     Node* n;
     if (method) {

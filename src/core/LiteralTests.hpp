@@ -43,6 +43,10 @@ bool textHasNoCharClass128(const TreeNode* node);
 // ---- calls decided by names and texts ----
 bool isCallToOneOf(const TreeNode* node);  // zeros, ones, true, false, cell
 bool isTerminatingStatement(const TreeNode* node);
+// A statement or expression that does not return: certain calls of error,
+// throw, rethrow, throwAsCaller, exit and quit (EXPR and PRINT by their
+// expression).
+inline bool isNonReturningCall(const TreeNode* node) { return isTerminatingStatement(node); }
 bool isNonEmptyTextArgument(const TreeNode* node);
 bool isSpecialAssignmentTarget(const TreeNode* node);
 

@@ -113,6 +113,13 @@ WideStream& operator<<(WideStream& out, NodeFlag v) {
     return printFrom(out, kNodeFlagNames, static_cast<std::uint32_t>(v));
 }
 WideStream& operator<<(WideStream& out, Context v) { return printFrom(out, kContextNames, v); }
+std::basic_ostream<char16_t>& operator<<(std::basic_ostream<char16_t>& out, Context v) {
+    if (v < std::size(kContextNames)) {
+        std::u16string_view const name(kContextNames[v]);
+        out.write(name.data(), static_cast<std::streamsize>(name.size()));
+    }
+    return out;
+}
 
 WideStream& printContextSet(WideStream& out, ContextSet set) {
     return printBits(out, set.bits(), kContextNames);

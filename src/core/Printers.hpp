@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 
 #include "core/NodeEnums.hpp"
 #include "core/TreeNode.hpp"
@@ -22,6 +23,9 @@ WideStream& operator<<(WideStream& out, VcosAnnotation v);
 WideStream& operator<<(WideStream& out, VcosClassification v);
 WideStream& operator<<(WideStream& out, NodeFlag v);
 WideStream& operator<<(WideStream& out, Context v);  // with a leading blank
+// The same for a standard 16-bit stream (unformatted: there are no char16_t
+// facets).
+std::basic_ostream<char16_t>& operator<<(std::basic_ostream<char16_t>& out, Context v);
 
 // Set printers: the names of the members, in bit order.
 WideStream& printContextSet(WideStream& out, ContextSet set);

@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "core/LiteralTests.hpp"
 #include "core/TreeUtils.hpp"
 
@@ -21,30 +23,35 @@ void addUseMark(TreeNode* node) {
 
 bool joinContains(const TreeNode* join, const TreeNode* node) {
     if (join->kind != TKIND::JOIN) throw FatalInternalException();
-    const TreeNode* j = join;
-    if (j == node) return true;
-    for (;;) {
-        if (j->left == node || j->right == node) return true;
-        if (j->left->kind == TKIND::JOIN) {
-            if (j->right->kind == TKIND::JOIN && joinContains(j->right, node)) return true;
-            j = j->left;
-        } else if (j->right->kind == TKIND::JOIN) {
-            j = j->right;
-        } else {
-            return false;
+    if (join == node) return true;
+    // JOIN trees can be as deep as a symbol has definitions: walk on the heap.
+    boost::container::small_vector<const TreeNode*, 16> stack{join};
+    while (!stack.empty()) {
+        const TreeNode* j = stack.back();
+        stack.pop_back();
+        for (const TreeNode* side : {j->left, j->right}) {
+            if (side == node) return true;
+            if (side->kind == TKIND::JOIN) stack.push_back(side);
         }
     }
+    return false;
 }
 
 void markDefinitionUsed(TreeNode* node) {
-    TreeNode* n = node;
-    while (!n->isNull() && !hasUse2(n)) {
-        addUseMark(n);
-        if (n->kind == TKIND::JOIN) {
-            if (!hasUse2(n->left)) markDefinitionUsed(n->left);
-            n = n->right;
-        } else {
-            n = n->definition;
+    // Marks along the definition links; at a JOIN the left side is finished
+    // before the right one, as a recursive walk would, but on the heap.
+    boost::container::small_vector<TreeNode*, 16> pending{node};
+    while (!pending.empty()) {
+        TreeNode* n = pending.back();
+        pending.pop_back();
+        while (!n->isNull() && !hasUse2(n)) {
+            addUseMark(n);
+            if (n->kind == TKIND::JOIN) {
+                pending.push_back(n->right);
+                n = n->left;
+            } else {
+                n = n->definition;
+            }
         }
     }
 }

@@ -11,6 +11,7 @@ using ca::core::TreeNode;
 
 void VLNT::runAnalysisStages() {
     if (!vcosQuery) throw ca::utils::FatalInternalException();
+    codeGen = analysisOptions.isCodeGen();
     ca::stage::StageContext context = getStageContext();
     {
         ca::astapi::Timer timer("Id Use");
@@ -36,8 +37,8 @@ void VLNT::runAnalysisStages() {
     }
     {
         ca::astapi::Timer timer("Usedef Analysis");
-        bool const codegen = (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) &&
-                             analysisOptions.isCodeGen();
+        bool const codegen =
+            (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) && codeGen;
         for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
             markReachableStatements(context, n, n->getNext());
             if (codegen) {
@@ -86,8 +87,9 @@ ca::stage::StageContext VLNT::getStageContext() {
         ca::stage::Analyses{idUseAnalysis, contextAnalysis, reachabilityAnalysis, vcosAnalysis},
         out,
         dictionary,
-        ca::stage::Switches{testHarness, embeddedOutputs, maxDepthExpression},
-        ca::stage::WorkState{depthCount, nextJoinSerial, lastTypeChange, currentClassdef, parforLoops, useDefTables}};
+        ca::stage::Switches{testHarness, embeddedOutputs, maxDepthExpression, codeGen},
+        ca::stage::WorkState{depthCount, nextJoinSerial, lastTypeChange, currentClassdef, parforLoops, useDefTables,
+                             walkDepth}};
 }
 
 void VLNT::numberNodes() {

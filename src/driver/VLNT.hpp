@@ -55,7 +55,7 @@ public:
     // Deepest nesting any recursive walk of the engine follows, whatever the
     // configured limits say: deeper trees get MXASET instead of exhausting
     // the stack.
-    static constexpr std::int32_t kMaxWalkDepth = 10000;
+    static constexpr std::int32_t kMaxWalkDepth = ca::stage::kMaxWalkDepth;
     // Longest name component that is kept whole.
     static constexpr std::uint32_t kMaxNameLength = 63;
 
@@ -248,6 +248,7 @@ private:
     bool dumpPf = false;
     bool dumpTokens = false;
     bool embeddedOutputs = false;
+    bool codeGen = false;  // isCodeGen of the options, taken when the stages start
     std::int32_t depthCount = 0;
     std::int32_t maxDepthExpression = kDefaultMaxDepthExpression;
     std::int32_t parentCount = 0;

@@ -1,5 +1,5 @@
 // The built-in lint checks that the stage "Linting" runs over the core tree.
-// The checks are not built yet: every entry point reports nothing.
+// Of the statement checks only the unused-input check runs yet.
 #pragma once
 
 #include "core/TreeNode.hpp"
@@ -25,7 +25,8 @@ private:
 // Sets use flags on the identifiers of the node and its following siblings
 // up to stop (excluded), skipping unreached statements.
 void markReachableStatements(ca::stage::StageContext& context, ca::core::TreeNode* node, ca::core::TreeNode* stop);
-// The statement checks; fills the context's parfor list.
+// The statement checks; fills the context's parfor list. Runs the
+// unused-input check of every reached function and method with inputs.
 void lintStatements(ca::stage::StageContext& context, ca::core::TreeNode* root);
 // The parfor analysis of every loop in the context's parfor list.
 void runParforAnalyses(ca::stage::StageContext& context);

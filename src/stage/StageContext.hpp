@@ -36,9 +36,14 @@ class VcosAnalysis;
 
 namespace ca::stage {
 
-// One working table of the use-definition stage.
-using UseDefTable = boost::unordered_map<ca::core::TreeNode const*, ca::core::TreeNode*>;
+// A reaching-definition map of the use-definition stage: symbol index to the
+// node that currently defines the symbol.
+using UseDefTable = boost::unordered_map<std::uint32_t, ca::core::TreeNode*>;
+// The engine's four accumulators, in this order.
 inline constexpr int kUseDefTableCount = 4;
+enum UseDefAccumulator : int { LoopExit = 0, Continue = 1, Return = 2, InTry = 3 };
+// Deepest nesting a guarded walk follows whatever the configured limits say.
+inline constexpr std::int32_t kMaxWalkDepth = 10000;
 
 // The shared analyses of the file; each stage that makes one stores it here.
 struct Analyses {
@@ -54,6 +59,7 @@ struct Switches {
     bool const& testHarness;
     bool const& embeddedOutputs;
     std::int32_t const& maxDepthExpression;  // 0 or below: no limit
+    bool const& codeGen;                      // the file is analysed for code generation
 };
 
 // Working state that the stages keep between their steps; the engine owns
@@ -65,6 +71,7 @@ struct WorkState {
     ca::core::TreeNode*& currentClassdef;
     std::forward_list<std::shared_ptr<VLPFOR>>& parforLoops;
     UseDefTable (&useDefTables)[kUseDefTableCount];
+    std::int32_t& walkDepth;  // depth of the guarded walks (kMaxWalkDepth)
 };
 
 // Every member refers to the engine's own state, so a context is valid as

@@ -18,6 +18,8 @@ bool VcosAnalysis::isDerivedFrom(ca::core::TreeNode const* classdef, std::u16str
     return ca::core::classdef::getSuperclasses(classdef).count(className) != 0;
 }
 
+bool VcosAnalysis::hasAnnotation(ca::core::TreeNode const*, ca::core::VcosAnnotation) const { return false; }
+
 void VcosAnalysis::updateToAST(std::span<ca::core::TreeNode* const> nodes, ca::ast::TreeBuilder const& builder,
                                ca::astapi::Program const& program, std::shared_ptr<ca::nameresolution::SymbolTable>) {
     if (idUses_ && !idUses_->hasASTSupport()) idUses_->updateToAST(nodes, builder, program);

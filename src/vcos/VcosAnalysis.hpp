@@ -40,6 +40,9 @@ public:
     void updateToAST(std::span<ca::core::TreeNode* const> nodes, ca::ast::TreeBuilder const& builder,
                      ca::astapi::Program const& program, std::shared_ptr<ca::nameresolution::SymbolTable> symbols);
     bool hasASTSupport() const { return updated_; }
+    // Whether the core node carries the annotation; a node outside the
+    // annotation table answers false. No annotation is computed yet.
+    bool hasAnnotation(ca::core::TreeNode const* node, ca::core::VcosAnnotation annotation) const;
     // FatalInternalException before updateToAST.
     ca::core::VcosAnnotationSet getAnnotation(ca::astapi::Identifier const& id) const;
     ca::core::VcosAnnotationSet getAnnotation(ca::astapi::Attribute const& attribute) const;

@@ -174,12 +174,13 @@ Case const kCases[] = {
     {"openParens20k", [] { return repeat(u"x = (1\n", 20000); }, false, "EOLPAR", "TMMSG", 10001},
     {"pragmas20k", [] { return repeat(u"x = 1 != 2; %#ok\n", 20000); }, false, "", "", 0},
     {"unneededPragmas20k", [] { return repeat(u"%#ok\n", 20000); }, false, "MSNU", "TMMSG", 10001},
-    // A class with thousands of members; "end" everywhere.
+    // A class with thousands of members (each method leaves its object
+    // unused); "end" everywhere.
     {"classdef", [] {
          return u"classdef C\nproperties\n" + numbered(u"p", u" = 1;\n", 5000) + u"end\nmethods\n" +
                 numbered(u"function m", u"(o)\nend\n", 2000) + u"end\nevents\n" + numbered(u"e", u"\n", 2000) +
                 u"end\nend\n";
-     }, false, "", "", 0},
+     }, false, "MANU", "MANU", 2000},
     {"ends5000", [] { return repeat(u"end\n", 5000); }, false, "SYNER", "TMSMS", kAny},
     {"endEverywhere", [] {
          return std::u16string(u"end = end;\nx(end, end) = end(end);\nend.end = 1;\n[end] = end;\nif end, end\n"

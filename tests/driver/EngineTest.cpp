@@ -194,7 +194,8 @@ TEST_F(EngineTest, SwitchedOffLimitsStillStopTreesTooDeepToWalk) {
     // Just inside the walk limit, the file is analysed.
     std::u16string shallow = u"x = 1";
     for (int i = 0; i < 5000; ++i) shallow += u" + 1";
-    EXPECT_NO_THROW(analyze(shallow + u";", {u"-maxDecorateTree=0", u"-maxParentExpression=0"}));
+    EXPECT_NO_THROW(
+        analyze(shallow + u";", {u"-maxDecorateTree=0", u"-maxParentExpression=0", u"-maxDepthExpression=0"}));
 }
 
 TEST_F(EngineTest, InternalFailureBecomesQuit) {

@@ -36,7 +36,7 @@ TEST(CoreHelpers, KnownConditionValue) {
         {u"if -1\nend\n", -1},
         {u"if 2.5\nend\n", -1},
         {u"if x\nend\n", -1},
-        {u"done = false;\nif done\nend\n", -1},  // no definition link to follow
+        {u"done = false;\nif done\nend\n", 0},  // linked to its lone assignment
     };
     for (Row const& r : rows) {
         Parsed run(r.text);

@@ -1,8 +1,11 @@
-// The syntactic contexts of the nodes of a file.
+// The syntactic contexts of the nodes of a file: computed once over the core
+// tree, copied onto the syntax tree by the tree builder. The printer of the
+// context names is in core/Printers.hpp.
 #pragma once
 
 #include "core/NodeEnums.hpp"
 #include "core/TreeNode.hpp"
+#include "platform/astapi/Tree.hpp"
 
 namespace ca::core {
 class SymbolTable;
@@ -10,23 +13,36 @@ class SymbolTable;
 
 namespace ca::context {
 
+using ca::core::Context;
+using ca::core::ContextSet;
+
+// Holds no data: every set lives in its node.
 class ContextAnalysis {
 public:
-    // Computes the context set of every core node. Context computation is
-    // not built yet: every node keeps the empty set it was created with. The
-    // loop-header invariant is checked all the same.
-    ContextAnalysis(ca::core::TreeNode* root, ca::core::SymbolTable const& symbols);
+    // Walks the list from root and stores the context set of every node it
+    // reaches (comments and the nodes the walk does not enter keep the empty
+    // set). Throws FatalInternalException for a FOR or PARFOR without its
+    // loop header.
+    ContextAnalysis(ca::core::TreeNode const* root, ca::core::SymbolTable const& symbols);
+    ContextAnalysis(ContextAnalysis const&) = default;
+    ContextAnalysis(ContextAnalysis&&) = default;
+    ContextAnalysis& operator=(ContextAnalysis const&) = default;
+    ContextAnalysis& operator=(ContextAnalysis&&) = default;
 
-    ca::core::ContextSet getContext(ca::core::TreeNode const* node) const { return node->getContext(); }
-    // Throws std::out_of_range for a context value of 23 or more.
-    bool hasContext(ca::core::TreeNode const* node, ca::core::Context context) const {
+    ContextSet getContext(ca::core::TreeNode const* node) const { return node->getContext(); }
+    // A node of a custom kind holds no set and answers the empty one.
+    ContextSet getContext(ca::astapi::Node const& node) const;
+
+    // Both throw std::out_of_range for a context value of 23 or more.
+    bool hasContext(ca::core::TreeNode const* node, Context const& context) const {
+        return getContext(node).test(context);
+    }
+    bool hasContext(ca::astapi::Node const& node, Context const& context) const {
         return getContext(node).test(context);
     }
 
-    ca::core::TreeNode* getRoot() const { return root_; }
-
-private:
-    ca::core::TreeNode* root_;
+    // Stores the set into the node; a node of a custom kind is left alone.
+    void setContextSet(ca::astapi::Node& node, ContextSet const& set) const;
 };
 
 }  // namespace ca::context

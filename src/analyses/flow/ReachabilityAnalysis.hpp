@@ -1,7 +1,8 @@
 // Which statements of a file cannot be reached, before and after the
-// use-definition stage.
+// use-definition stage, with the first statement of each unreached region.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <unordered_set>
 
@@ -16,35 +17,78 @@ namespace ca::reachability {
 
 class ReachabilityAnalysis {
 public:
+    enum KnownBooleanValue { KnownTrue = 0, KnownFalse = 1, NotKnown = 2 };
+
     virtual ~ReachabilityAnalysis() = default;
     ReachabilityAnalysis(ReachabilityAnalysis const&) = default;
     ReachabilityAnalysis& operator=(ReachabilityAnalysis const&) = default;
 
-    bool isUnreached(ca::core::TreeNode const* node) const { return unreached_.count(node) != 0; }
-    bool isUnreached(ca::astapi::Node const& node) const { return unreachedSyntax_.count(&node) != 0; }
-    std::unordered_set<ca::core::TreeNode const*> const& getUnreached() const { return unreached_; }
-    // The first unreached statements, as syntax nodes.
-    std::unordered_set<ca::astapi::Node const*> const& getFirstUnreachedStatement() const { return unreachedSyntax_; }
+    // The truth value a condition is known to have.
+    virtual KnownBooleanValue getKnownBooleanValue(ca::core::TreeNode const* condition) const = 0;
 
-    // Adds the syntax node built for each unreached core node.
+    bool isUnreached(ca::core::TreeNode const* node) const {
+        return !unreached_.empty() && unreached_.count(node) != 0;
+    }
+    bool isUnreached(ca::astapi::Node const& node) const {
+        return !unreachedSyntax_.empty() && unreachedSyntax_.count(&node) != 0;
+    }
+    bool isFirstUnreachedStatement(ca::core::TreeNode const* node) const {
+        return !firstUnreached_.empty() && firstUnreached_.count(node) != 0;
+    }
+    bool isFirstUnreachedStatement(ca::astapi::Node const& node) const {
+        return !firstUnreachedSyntax_.empty() && firstUnreachedSyntax_.count(&node) != 0;
+    }
+    // The first statement of each unreached region, as syntax nodes.
+    std::unordered_set<ca::astapi::Node const*> const& getFirstUnreachedStatement() const {
+        return firstUnreachedSyntax_;
+    }
+
+    // Adds the syntax node built from each core node of the range that is in
+    // a core set to the matching syntax set; a core node without a syntax
+    // node adds nothing.
     void updateToAST(std::span<ca::core::TreeNode* const> nodes, ca::ast::TreeBuilder const& builder);
 
 protected:
     ReachabilityAnalysis() = default;
+
+    // Analyses the list from start and every node below it.
+    void computeReachability(ca::core::TreeNode const* start);
+    // Marks the list from start and everything below it unreached; with
+    // first set, start begins a region. Functions and comments are passed
+    // over; an already unreached node ends the walk of its list.
+    void markUnreached(ca::core::TreeNode const* start, bool first);
+
+    KnownBooleanValue equalsToKnownBooleanValue(ca::core::TreeNode const* expression) const;
+    // Whether no break of the list can be reached (a list walk ends at an
+    // unreached statement).
+    bool noReachableBreak(ca::core::TreeNode const* list) const;
+    // Whether some statement of the list never passes control on.
+    bool notReturnControlToCaller(ca::core::TreeNode const* list) const;
+    // Whether control never passes from the node to its next sibling.
+    bool notReturnControlToNext(ca::core::TreeNode const* node) const;
+
+private:
+    // The answer of notReturnControlToNext for every kind but IF and SWITCH.
+    std::optional<bool> decidedAlone(ca::core::TreeNode const* node) const;
+
     std::unordered_set<ca::core::TreeNode const*> unreached_;
+    std::unordered_set<ca::core::TreeNode const*> firstUnreached_;
     std::unordered_set<ca::astapi::Node const*> unreachedSyntax_;
+    std::unordered_set<ca::astapi::Node const*> firstUnreachedSyntax_;
 };
 
-// Reachability analysis is not built yet: both analyses mark nothing
-// unreached.
+// Knows a condition only from its literal form.
 class ReachabilityAnalysisBeforeUseDef : public ReachabilityAnalysis {
 public:
-    explicit ReachabilityAnalysisBeforeUseDef(ca::core::TreeNode* root);
+    explicit ReachabilityAnalysisBeforeUseDef(ca::core::TreeNode const* root);
+    KnownBooleanValue getKnownBooleanValue(ca::core::TreeNode const* condition) const override;
 };
 
+// Also follows a condition variable to the value assigned to it.
 class ReachabilityAnalysisAfterUseDef : public ReachabilityAnalysis {
 public:
-    explicit ReachabilityAnalysisAfterUseDef(ca::core::TreeNode* root);
+    explicit ReachabilityAnalysisAfterUseDef(ca::core::TreeNode const* root);
+    KnownBooleanValue getKnownBooleanValue(ca::core::TreeNode const* condition) const override;
 };
 
 }  // namespace ca::reachability

@@ -8,12 +8,12 @@ namespace ca::stage {
 struct StageContext;
 }
 
-// Use-definition flow of a top-level FUNCTION node or of the methods of a
-// CLASSDEF node. Not built yet: adds no links.
+// Use-definition links of a top-level FUNCTION node (its nested functions
+// first) or of the methods of a CLASSDEF node; other kinds do nothing.
 void analyzeFunctionUseDef(ca::stage::StageContext& context, ca::core::TreeNode* node);
-// Use-definition flow of the file's top level. Not built yet: adds no links.
+// Use-definition links of the script statements of the file's top level.
 void analyzeTopLevelUseDef(ca::stage::StageContext& context, ca::core::TreeNode* root);
 // Type inference. Not built yet: every data type stays unknown.
 void inferTypes(ca::stage::StageContext& context, ca::core::TreeNode* root);
-// The use-definition messages. Not built yet: reports nothing.
+// The stage "Usedef Messages": PREALL for unused preallocations.
 void reportPreallocation(ca::stage::StageContext& context, ca::core::TreeNode* root);

@@ -1,0 +1,125 @@
+// Reachability on parsed source, checked on the core nodes and on the syntax
+// nodes the analysis object carried the sets over to.
+#include <gtest/gtest.h>
+
+#include "analyses/flow/ReachabilityAnalysis.hpp"
+#include "core/CoreTreeBuilder.hpp"
+#include "analyses/flow/FlowRun.hpp"
+
+namespace {
+
+using Lines = std::set<std::uint32_t>;
+using ca::core::TreeNode;
+using vlint_test::FlowRun;
+
+struct Case {
+    char const* name;
+    char const* source;
+    Lines unreached;  // lines that hold an unreached node
+    Lines first;      // lines of the first statements of regions
+    bool needsLinking = false;
+};
+
+class Reachability : public testing::TestWithParam<Case> {};
+
+TEST_P(Reachability, MarksTheRegions) {
+    Case const& c = GetParam();
+    FlowRun r(c.source);
+    if (c.needsLinking && !r.namesLinked()) GTEST_SKIP() << "calls are told from indexing by name linking";
+    EXPECT_EQ(r.unreachedCoreLines(false), c.unreached);
+    EXPECT_EQ(r.unreachedCoreLines(true), c.first);
+    EXPECT_EQ(r.unreachedSyntaxLines(false), c.unreached);
+    EXPECT_EQ(r.unreachedSyntaxLines(true), c.first);
+    auto const& syntaxFirst = r.analysis->getReachabilityAnalysis()->getFirstUnreachedStatement();
+    EXPECT_EQ(syntaxFirst.count(nullptr), 0u);
+    EXPECT_EQ(syntaxFirst.size(), c.first.size());
+}
+
+Case const kCases[] = {
+    {"afterReturn", "function f\nreturn;\ndisp(1);\ndisp(2);\nend\n", {3, 4}, {3}},
+    {"afterBreakAndContinue", "for i = 1:2\nbreak;\nx = 1;\nend\nwhile a\ncontinue;\ny = 1;\nend\nz = 1;\n", {3, 7},
+     {3, 7}},
+    // The local functions are passed over and analysed on their own.
+    {"returnBeforeLocalFunctions", "x = 1;\nreturn;\ny = 2;\nfunction g\nz = 3;\nreturn;\nw = 4;\nend\n", {3, 7},
+     {3, 7}},
+    {"ifTrueCutsLaterClauses", "if true\nx = 1;\nelseif a\ny = 2;\nelse\nz = 3;\nend\nq = 1;\n", {3, 4, 5, 6}, {3}},
+    {"ifFalseCutsItsBody", "if false\nx = 1;\nelse\ny = 2;\nend\n", {2}, {2}},
+    {"ifOneAndZero", "if 1\nx = 1;\nelse\ny = 2;\nend\nif 0\nz = 1;\nend\n", {3, 4, 7}, {3, 7}},
+    {"parensAroundTheCondition", "if ((true))\nx = 1;\nelse\ny = 2;\nend\n", {3, 4}, {3}},
+    {"notKnownConditions", "if 1.0\nx = 1;\nend\nif -1\ny = 1;\nend\nif true(1)\nz = 1;\nend\nif a\nw = 1;\nend\n", {},
+     {}},
+    {"allBranchesReturn", "function f\nif a\nreturn;\nelseif b\nerror a:b\nelse\nreturn;\nend\nx = 1;\nend\n", {9},
+     {9}},
+    {"ifWithoutElseKeepsGoing", "function f\nif a\nreturn;\nend\nx = 1;\nend\n", {}, {}},
+    {"knownTrueBranchDecides", "function f\nif b\nreturn;\nelseif true\nreturn;\nelse\nend\nx = 1;\nend\n",
+     {6, 8}, {6, 8}},
+    {"whileTrueWithoutBreak", "while true\ndisp(1);\nend\ndisp(2);\n", {4}, {4}},
+    {"breakInANestedLoop", "while true\nfor i = 1:2\nbreak;\nend\nend\ndisp(2);\n", {}, {}},
+    {"breakAfterReturn", "function f\nwhile true\nreturn;\nbreak;\nend\ndisp(2);\nend\n", {4, 6}, {4, 6}},
+    {"switchAllReturn", "function f\nswitch a\ncase 1\nreturn;\notherwise\nreturn;\nend\ndisp(1);\nend\n", {8}, {8}},
+    {"switchWithoutOtherwise", "function f\nswitch a\ncase 1\nreturn;\ncase 2\nreturn;\nend\ndisp(1);\nend\n", {}, {}},
+    {"switchCaseThatGoesOn", "function f\nswitch a\ncase 1\nx = 1;\notherwise\nreturn;\nend\ndisp(1);\nend\n", {},
+     {}},
+    {"tryForParforNeverCut",
+     "function f\ntry\nreturn;\ncatch\nreturn;\nend\na = 1;\nfor i = 1:2\nreturn;\nend\nb = 1;\n"
+     "parfor i = 1:2\nreturn;\nend\nc = 1;\nend\n",
+     {}, {}},
+    {"errorCommandWithIdentifier", "function f\nerror a:b\nx = 1;\nend\n", {3}, {3}},
+    {"quitCommandCancel", "function f\nquit cancel\nx = 1;\nend\n", {}, {}},
+    {"errorCallWithIdentifier", "function f\nerror('a:b');\nx = 1;\nend\n", {3}, {3}, true},
+    {"errorCallWithText", "function f\nerror('went wrong');\nx = 1;\nend\n", {3}, {3}, true},
+    {"errorWithoutArguments", "function f\nerror;\nx = 1;\nend\n", {}, {}, true},
+    {"quitCallCancel", "function f\nquit('cancel');\nx = 1;\nend\n", {}, {}, true},
+    {"throwCall", "function f(e)\nthrow(e);\nx = 1;\nend\n", {3}, {3}, true},
+    // The inner region begins inside the one the false condition cuts.
+    {"innerRegionJoinsTheOuterOne", "function f\nif false\nreturn;\ndisp(1);\nend\nend\n", {3, 4}, {3}},
+    {"commentsArePassedOver", "function f\nreturn;\n% note\nx = 1;\nend\n", {4}, {4}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reachability, testing::ValuesIn(kCases),
+                         [](testing::TestParamInfo<Case> const& i) { return std::string(i.param.name); });
+
+TEST(ReachabilityQueries, CoreNodesWithoutSyntaxNodesAddNothing) {
+    // The loop header of an unreached for loop has no syntax node.
+    FlowRun r("function f\nreturn;\nfor i = 1:2\nend\nend\n");
+    auto const& core = *r.engine.getReachabilityAnalysis();
+    EXPECT_TRUE(core.isUnreached(r.core(TKIND::ETC, {}, 2)));
+    EXPECT_TRUE(core.isFirstUnreachedStatement(r.core(TKIND::FOR)));
+    EXPECT_FALSE(core.isFirstUnreachedStatement(r.core(TKIND::ETC, {}, 2)));
+    auto const& syntax = *r.analysis->getReachabilityAnalysis();
+    EXPECT_EQ(syntax.getFirstUnreachedStatement().size(), 1u);
+    EXPECT_TRUE(syntax.isFirstUnreachedStatement(r.syntax(lf::astapi::NodeKind::ForStatement)));
+    EXPECT_TRUE(syntax.isUnreached(r.syntax(lf::astapi::NodeKind::ForStatement)));
+    EXPECT_FALSE(syntax.isUnreached(r.syntax(lf::astapi::NodeKind::ReturnStatement)));
+    // The analysis object shares the engine's second analysis.
+    EXPECT_EQ(r.analysis->getReachabilityAnalysis(), r.engine.getReachabilityAnalysis());
+    EXPECT_NE(dynamic_cast<ca::reachability::ReachabilityAnalysisAfterUseDef const*>(&syntax), nullptr);
+}
+
+// A variable known to be true only through its definition: the second
+// analysis follows the link, the first does not.
+TEST(ReachabilityQueries, AfterUseDefFollowsTheDefinition) {
+    vlint::test::CoreTreeBuilder t(u"x = true; if x, y = 1; else, z = 2; end");
+    TreeNode* root = t.buildLinked(
+        "[(EXPR (EQUALS (ID x) (ID true)))"
+        " (IF [(IFHEAD (ID x) (EXPR (EQUALS (ID y) (INT 1)))) (ELSE else _ (EXPR (EQUALS (ID z) (INT 2))))])]");
+    TreeNode* def = t.byText(u"x");
+    TreeNode* use = t.byText(u"x", 1);
+    def->idUse = ca::core::idUse::VarAsg;
+    use->idUse = ca::core::idUse::VarUse;
+    use->definition = def;
+    ca::reachability::ReachabilityAnalysisBeforeUseDef before(root);
+    ca::reachability::ReachabilityAnalysisAfterUseDef after(root);
+    TreeNode const* elseClause = t.byText(u"else");
+    EXPECT_EQ(before.getKnownBooleanValue(use), ca::reachability::ReachabilityAnalysis::NotKnown);
+    EXPECT_EQ(after.getKnownBooleanValue(use), ca::reachability::ReachabilityAnalysis::KnownTrue);
+    EXPECT_FALSE(before.isUnreached(elseClause));
+    EXPECT_TRUE(after.isUnreached(elseClause));
+    EXPECT_TRUE(after.isFirstUnreachedStatement(elseClause));
+    EXPECT_TRUE(after.isUnreached(t.byText(u"z")));
+    // A definition the value cannot be read from leaves it unknown.
+    use->useFlags = ca::core::useFlag::UP;
+    EXPECT_EQ(after.getKnownBooleanValue(use), ca::reachability::ReachabilityAnalysis::NotKnown);
+}
+
+}  // namespace
