@@ -56,7 +56,8 @@ TEST(DefinitionChain, StopsWhereThereIsNoSingleValue) {
     TreeNode* def = t.id(u"x");
     TreeNode* use = t.id(u"x", 1);
     ASSERT_EQ(def->idUse, idUse::VarAsg);
-    // No link: the node itself.
+    // No link: the node itself (the use-definition stage may have linked it).
+    use->definition = ca::core::nullNode();
     EXPECT_EQ(u::followDefinitionChain(use), use);
     use->definition = def;
     EXPECT_EQ(u::followDefinitionChain(use)->kind, TKIND::INT);
