@@ -343,6 +343,7 @@ void VcosAnalysis::updateToAST(std::span<TreeNode* const> nodes, ca::ast::TreeBu
         }
     }
     isUpdatedToAST = true;
+    collectMemberUses(program);
 }
 
 // ---- classification and derivation ----

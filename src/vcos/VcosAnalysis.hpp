@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/NodeEnums.hpp"
 #include "core/TreeKind.hpp"
@@ -17,9 +18,13 @@
 namespace ca::core {
 class SymbolTable;
 }
+namespace ca {
+class Symbol;
+}
 namespace ca::nameresolution {
 class IdUseAnalysis;
 class SymbolTable;
+class SymbolTableEntry;
 }  // namespace ca::nameresolution
 namespace ca::ast {
 class TreeBuilder;
@@ -78,9 +83,21 @@ public:
     // A superclass or an attribute name marks a class-based unit test.
     bool isClassBasedTest(ca::astapi::Classdef const& classdef) const;
 
+    // The syntax nodes that use a member through the object variable of a
+    // method, the class name (constructor) or a test parameter; empty before
+    // updateToAST. Methods and properties share one map.
+    std::vector<ca::astapi::Node const*> getMethodUses(ca::Symbol const* symbol) const;
+    std::vector<ca::astapi::Node const*> getPropertyUses(ca::Symbol const* symbol) const;
+    // The name identifiers of a property's "set." and "get." methods.
+    std::vector<ca::astapi::Node const*> getPropertyMethods(ca::Symbol const* symbol) const;
+
     std::shared_ptr<VcosAnalyzer const> const& getAnalyzer() const { return analyzer; }
 
+    using UseMap = std::unordered_map<ca::Symbol const*, std::vector<ca::astapi::Node const*>>;
+
 private:
+    void collectMemberUses(ca::astapi::Program const& program);
+
     using TKIND = ::TKIND;
     using Node = ca::core::TreeNode;
 
@@ -107,8 +124,23 @@ private:
     std::shared_ptr<ca::nameresolution::IdUseAnalysis> idUses;
     std::shared_ptr<ca::nameresolution::SymbolTable> symbolTable;
     std::unordered_map<std::uint32_t, AnnotationSet> annotations;  // by core serial number
+    UseMap memberUses;
+    UseMap propertyMethods;
     std::shared_ptr<VcosAnalyzer const> analyzer;
     bool isUpdatedToAST = false;
 };
+
+using IdUsesPtr = std::shared_ptr<ca::nameresolution::IdUseAnalysis>;
+using SymbolTablePtr = std::shared_ptr<ca::nameresolution::SymbolTable>;
+// The member of that name declared in the class's own scope, found through
+// its first defining occurrence; null when none.
+ca::astapi::Method const* getMethodByName(std::u16string_view name, ca::astapi::Classdef const& classdef,
+                                          SymbolTablePtr const& symbolTable, IdUsesPtr const& idUses);
+ca::astapi::Property const* getPropertyByName(std::u16string_view name, ca::astapi::Classdef const& classdef,
+                                              SymbolTablePtr const& symbolTable, IdUsesPtr const& idUses);
+// The variable that holds the object in the method: a constructor's first
+// output, else the first input unless the method is static or it is "~".
+ca::nameresolution::SymbolTableEntry const* getPossibleClassObject(ca::astapi::Method const& method,
+                                                                   SymbolTablePtr const& symbolTable);
 
 }  // namespace ca::vcos
