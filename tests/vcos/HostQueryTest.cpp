@@ -6,6 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#include <boost/log/core.hpp>
+#include <boost/log/expressions.hpp>
+#include <boost/log/sinks/basic_sink_backend.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
 #include <gtest/gtest.h>
 
 #include "core/Loggers.hpp"
@@ -64,11 +68,15 @@ struct TestExecutor : ca::host::MainThreadExecutor {
     std::chrono::milliseconds delay{0};
     bool never = false;
     std::vector<std::thread> threads;
+    std::vector<std::function<void()>> held;  // jobs that never run
     ~TestExecutor() override {
         for (auto& t : threads) t.join();
     }
     void submit(std::function<void()> job) override {
-        if (never) return;
+        if (never) {
+            held.push_back(std::move(job));
+            return;
+        }
         threads.emplace_back([job = std::move(job), d = delay] {
             std::this_thread::sleep_for(d);
             job();
@@ -214,6 +222,61 @@ TEST(HostQuery, EmptyTaskIsNotConverted) {
     TestExecutor exec;
     ca::host::MainThreadExecutor& e = exec;
     EXPECT_THROW(e.post(std::function<int()>()), std::runtime_error);
+}
+
+// Collects the messages of the "ca::path" logger while it lives.
+struct PathTraces {
+    struct Backend : boost::log::sinks::basic_sink_backend<boost::log::sinks::synchronized_feeding> {
+        std::vector<std::string>* out = nullptr;
+        void consume(boost::log::record_view const& r) {
+            if (auto m = r[boost::log::expressions::smessage]) out->push_back(*m);
+        }
+    };
+    using Sink = boost::log::sinks::synchronous_sink<Backend>;
+    PathTraces() : old(ca::globals::pathLogger().mask()) {
+        auto backend = boost::make_shared<Backend>();
+        backend->out = &lines;
+        sink = boost::make_shared<Sink>(backend);
+        boost::log::core::get()->add_sink(sink);
+        ca::globals::pathLogger().setMask(4);
+    }
+    ~PathTraces() {
+        ca::globals::pathLogger().setMask(old);
+        boost::log::core::get()->remove_sink(sink);
+    }
+    std::uint32_t old;
+    std::vector<std::string> lines;
+    boost::shared_ptr<Sink> sink;
+};
+
+TEST(HostQuery, Traces) {
+    auto host = std::make_shared<TestHost>();
+    host->provider.add("B");
+    {
+        PathTraces t;
+        query(host).getPathInformation({u"B", u"C"}, u"");
+        EXPECT_EQ(t.lines, (std::vector<std::string>{"classId found: B", "functionHandle for class name C not found."}));
+    }
+    host->mainThread = false;
+    {
+        PathTraces t;
+        EXPECT_THROW(query(host).getPathInformation({u"B"}, u""), PathInformationException);
+        EXPECT_EQ(t.lines, (std::vector<std::string>{"Received path information from vvm."}));  // no executor
+    }
+    TestExecutor silent;
+    silent.never = true;
+    host->exec = &silent;
+    {
+        PathTraces t;
+        EXPECT_THROW(query(host, 2).getPathInformation({u"B"}, u""), PathInformationException);
+        EXPECT_EQ(t.lines, (std::vector<std::string>{"vvm request timed out."}));
+    }
+    host->stop.request_stop();
+    {
+        PathTraces t;
+        EXPECT_THROW(query(host).getPathInformation({u"B"}, u""), PathInformationException);
+        EXPECT_EQ(t.lines, (std::vector<std::string>{"task request canceled."}));
+    }
 }
 
 }  // namespace
