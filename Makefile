@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 CMAKE_FLAGS ?=
+# The Clang builds: the same configurations, each in its own directory.
+CLANG_FLAGS = -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: all deps build test run bench clean
+.PHONY: all deps build test run bench clean clang clang-test
 
 all: build
 
@@ -33,5 +35,12 @@ bench: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
 
+# Release and the sanitizer tests with Clang (warnings are errors there too).
+clang:
+	$(MAKE) build BUILD=build-clang CMAKE_FLAGS="$(CLANG_FLAGS) $(CMAKE_FLAGS)"
+
+clang-test:
+	$(MAKE) test TEST_BUILD=build-clang-test CMAKE_FLAGS="$(CLANG_FLAGS) $(CMAKE_FLAGS)"
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) build-clang build-clang-test

@@ -8,7 +8,7 @@
 #include "core/CodeManager.hpp"
 #include "core/TreeNodePool.hpp"
 #include "parsing/Lexer.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "parsing/Parser.hpp"
 #include "platform/base/LineColumnMap.hpp"
 #include "platform/base/Text.hpp"

@@ -7,7 +7,7 @@
 #include "core/CodeManager.hpp"
 #include "core/TreeNodePool.hpp"
 #include "parsing/Lexer.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "platform/base/LineColumnMap.hpp"
 #include "platform/vtok/Vtok.hpp"
 

@@ -1,18 +1,70 @@
 # Every directory under src/ that holds a DEPS file is one area: a static
 # library vlint_<path with _> made of the .cpp files below it. DEPS lists the
-# other areas it uses (by library name) and the external targets it links.
+# other areas it uses (by library name) and the external targets it links;
+# an area includes only headers of itself and of what its DEPS reach.
 # An area may add generated code with a gen.cmake file next to its DEPS.
 # tests/<same path>/ becomes the test binary test_<name>; a tests.cmake there
 # adds further test targets from the sources under its targets/ folder.
-# bench/*.cpp become bench_<name> binaries.
+# bench/*.cpp become bench_<name> binaries. The layers test
+# (tools/layers/check_layers.py) reads the lists below and checks the DEPS
+# files and every include against them.
+
+# The layer order, lowest first: an area's DEPS name only areas before it.
+set(VLINT_LAYER_ORDER
+  platform/base
+  platform/lfutil
+  platform/astapi
+  platform/i18n
+  platform/vtok
+  platform/analysis
+  platform/json
+  core
+  ast
+  pragmas
+  printoptions
+  messageids
+  autogeneration
+  messaging
+  parsing
+  stage
+  nameresolution
+  analyses/flow
+  analyses/callresolution
+  analyses/codegeneration
+  analyses/dependency
+  analyses/cyclomatic
+  vcos
+  rulesystem
+  messagegen
+  lint
+  driver
+  clients
+  devhooks
+)
+# Pairs allowed to use each other: the dictionary fills itself from the
+# generated catalogue, whose builders make the dictionary's descriptors.
+set(VLINT_AREA_PAIRS autogeneration:messaging)
+# The only areas that may reach the engine (driver/): no analysis or check does.
+set(VLINT_ENGINE_USERS driver clients devhooks)
+# The only area that may use the JSON writer stand-in (platform/json).
+set(VLINT_JSON_USERS devhooks)
 
 file(GLOB_RECURSE VLINT_DEPS_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/DEPS)
-list(SORT VLINT_DEPS_FILES)
-set(VLINT_AREA_LIBS "")
-
 foreach(deps_file ${VLINT_DEPS_FILES})
   get_filename_component(area_dir ${deps_file} DIRECTORY)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${area_dir})
+  if(NOT rel IN_LIST VLINT_LAYER_ORDER)
+    message(FATAL_ERROR "src/${rel}/DEPS: add the area to VLINT_LAYER_ORDER in cmake/areas.cmake")
+  endif()
+endforeach()
+set(VLINT_AREA_LIBS "")
+
+foreach(rel ${VLINT_LAYER_ORDER})
+  set(area_dir ${CMAKE_SOURCE_DIR}/src/${rel})
+  set(deps_file ${area_dir}/DEPS)
+  if(NOT EXISTS ${deps_file})
+    message(FATAL_ERROR "cmake/areas.cmake: VLINT_LAYER_ORDER names ${rel}, which has no src/${rel}/DEPS")
+  endif()
   string(REPLACE "/" "_" name ${rel})
   set(lib vlint_${name})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${area_dir}/*.cpp)
@@ -108,6 +160,9 @@ target_include_directories(test_fixtures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(test_fixtures PRIVATE VLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(test_fixtures PRIVATE vlint_all GTest::gtest_main)
 add_test(NAME fixtures COMMAND test_fixtures)
+
+# The layer test: DEPS files and includes against the layer order above.
+add_test(NAME layers COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/layers/check_layers.py ${CMAKE_SOURCE_DIR})
 
 # Command-line tests: tests/cli/*.sh run against the built binary.
 file(GLOB cli_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.sh)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing:
+# both compilers (g++, and clang with its sanitizer and fuzzer runtimes in
+# libclang-rt-dev; clang uses g++'s standard library) and the libraries.
 set -eu
-pkgs="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-libboost-log-dev libboost-thread-dev libtbb-dev nlohmann-json3-dev"
+pkgs="cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev
+libboost-dev libboost-log-dev libboost-thread-dev libtbb-dev nlohmann-json3-dev"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -2,7 +2,9 @@
 #include "clients/FileQueue.hpp"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -123,17 +125,49 @@ private:
     bool emitting_ = false;
 };
 
+// Grows the calling thread's malloc heap in a few large steps before its
+// analyzer is built. glibc grows a thread's heap one page at a time, each
+// step an mprotect that takes the process's memory-map lock for writing, so
+// workers starting together queue behind one another and behind every page
+// fault. The blocks stay below the size malloc maps on its own; the heap
+// keeps its grown protection after they are freed.
+void reserveThreadHeap() {
+    constexpr std::size_t kBlock = 120 * 1024;
+    std::array<void*, 16> blocks{};
+    for (void*& b : blocks) b = std::malloc(kBlock);
+    for (void* b : blocks) std::free(b);
+}
+
 }  // namespace
+
+std::size_t workersFor(const std::vector<std::uint64_t>& sizes, std::size_t cores, const FileQueueLimits& limits) {
+    const std::uint64_t perWorker = std::max<std::uint64_t>(limits.workerCostBytes, 1);
+    std::uint64_t work = 0;
+    for (const std::uint64_t size : sizes) {
+        const std::uint64_t cost = size > UINT64_MAX - limits.fileCostBytes ? UINT64_MAX : size + limits.fileCostBytes;
+        work = cost > UINT64_MAX - work ? UINT64_MAX : work + cost;
+    }
+    const std::uint64_t worth = work / perWorker + (work % perWorker != 0 ? 1 : 0);
+    std::size_t n = std::min<std::uint64_t>({worth, cores, sizes.size()});
+    return std::max<std::size_t>(n, 1);
+}
 
 void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, const FileQueueLimits& limits,
                   const std::function<void(std::size_t, std::size_t)>& analyse,
-                  const std::function<void(std::size_t)>& emit) {
+                  const std::function<void(std::size_t)>& emit, const std::function<void(std::size_t)>& retire) {
     FileQueue queue(sizes, limits, analyse, emit);
     workers = std::max<std::size_t>(1, std::min(workers, sizes.size()));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back([&queue, w] { queue.work(w); });
+    for (std::size_t w = 1; w < workers; ++w) {
+        threads.emplace_back([&queue, &retire, w] {
+            reserveThreadHeap();
+            queue.work(w);
+            if (retire) retire(w);
+        });
+    }
     queue.work(0);
+    if (retire) retire(0);
     for (std::thread& t : threads) t.join();
 }
 

@@ -19,15 +19,28 @@ struct FileQueueLimits {
     // Source bytes of the other files in flight together; a file that does
     // not fit waits, unless no other such file is in flight.
     std::uint64_t smallBytesInFlight = std::uint64_t{8} << 20;
+    // The cost model of workersFor, in source bytes: the fixed cost of one
+    // file, and the work that pays for starting one more worker (its thread
+    // and analyzer).
+    std::uint64_t fileCostBytes = 160;
+    std::uint64_t workerCostBytes = std::uint64_t{32} << 10;
 };
+
+// How many workers the files are worth, at most `cores`: one per
+// workerCostBytes of estimated work (each file its size plus fileCostBytes),
+// at least one, and no more than there are files.
+std::size_t workersFor(const std::vector<std::uint64_t>& sizes, std::size_t cores, const FileQueueLimits& limits);
 
 // Runs analyse(worker, index) for every index of sizes on `workers` threads
 // (worker 0 is the calling thread; each worker number is used by one thread
 // only), and emit(index) for every index in ascending order, one call at a
 // time, each after analyse(index) has returned. Neither may throw. Returns
-// when everything is emitted.
+// when everything is emitted. retire(worker), when given, runs on each
+// worker's own thread once that worker gets no more files, so workers can
+// release what they hold in parallel; it may not throw either.
 void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, const FileQueueLimits& limits,
                   const std::function<void(std::size_t worker, std::size_t index)>& analyse,
-                  const std::function<void(std::size_t index)>& emit);
+                  const std::function<void(std::size_t index)>& emit,
+                  const std::function<void(std::size_t worker)>& retire = {});
 
 }  // namespace ca::clients

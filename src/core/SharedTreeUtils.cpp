@@ -93,18 +93,6 @@ bool hasSideEffects(const TreeNode* node) {
     }
 }
 
-TreeNode* followDefinitionChain(TreeNode* node) {
-    if (node->kind != TKIND::ID || node->definition->isNull() || (node->useFlags & useFlag::UP)) return node;
-    std::unordered_set<const TreeNode*> visited;
-    for (TreeNode* d = node->definition;;) {
-        if (d->isNull() || d->kind == TKIND::JOIN || d->idUse == IdUse::OutVar || !visited.insert(d).second)
-            return node;
-        if (d->idUse == IdUse::VarAsg && d->getParent()->kind == TKIND::EQUALS)
-            return ca::core::assignment::getRhs(d->getParent());
-        d = d->definition;
-    }
-}
-
 TreeNode* selectNode(TreeNode* node, std::uint32_t mode) {
     switch (mode) {
         case 0:

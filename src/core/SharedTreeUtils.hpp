@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/Accessors.hpp"
+#include "core/DefinitionChain.hpp"
 #include "core/TreeNode.hpp"
 #include "platform/base/Exception.hpp"
 
@@ -32,10 +33,6 @@ bool isDotUse(const TreeNode* node);
 bool isAssignedNumericLiteralEqualTo(TreeNode* node, std::int32_t n);
 bool isUsedLater(const TreeNode* node);
 
-// For an ID with a definition and without UP: follows the definitions (stop
-// at a revisit, the null node, a JOIN or an OutVar); a VarAsg definition in
-// an EQUALS gives that assignment's value; otherwise the node itself.
-TreeNode* followDefinitionChain(TreeNode* node);
 
 // Calls link(state, target) for each target of a target list along next,
 // after taking the left of an ATBASE and the declared name of a

@@ -5,7 +5,7 @@
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
-#include "parsing/DefinitionDiagnostics.hpp"
+#include "nameresolution/DefinitionDiagnostics.hpp"
 #include "parsing/LexicalDiagnostics.hpp"
 #include "parsing/SyntaxDiagnostics.hpp"
 #include "platform/analysis/Exceptions.hpp"

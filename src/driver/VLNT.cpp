@@ -17,7 +17,7 @@ VLNT::VLNT(ca::messaging::IO* output)
       ruleRegistry(out, dictionary, rules),
       io(output),
       lexer(&pool, &code, &pragmas),
-      out(io, &lexer, &dictionary, &lineColumns, &code, &pragmas, &sourceRanges),
+      out(io, &dictionary, &lineColumns, &code, &pragmas, &sourceRanges),
       symbols(std::make_unique<ca::core::SymbolTable>(&code, &params)) {
     for (WorkTable& t : useDefTables) t.max_load_factor(1.0f);
     resetOptions();

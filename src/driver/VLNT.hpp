@@ -13,7 +13,7 @@
 
 #include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
-#include "clients/Options.hpp"
+#include "printoptions/PrintOptions.hpp"
 #include "core/CodeManager.hpp"
 #include "core/ParamNameList.hpp"
 #include "core/TreeNode.hpp"
@@ -28,7 +28,7 @@
 #include "nameresolution/CoreSymbolTable.hpp"
 #include "nameresolution/IdUseAnalysis.hpp"
 #include "parsing/Lexer.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "parsing/Parser.hpp"
 #include "platform/analysis/AnalysisOptions.hpp"
 #include "platform/analysis/CodeInput.hpp"

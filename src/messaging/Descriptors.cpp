@@ -4,13 +4,6 @@
 
 #include "platform/base/Features.hpp"
 
-namespace ca {
-const EnabledState EnabledState::off;
-const EnabledState EnabledState::offHidden;
-const EnabledState EnabledState::on;
-const EnabledState EnabledState::onAlways;
-}  // namespace ca
-
 namespace {
 
 std::shared_ptr<const MessageDefinition> ownDefinition(std::u16string suppressionId, std::u16string groupId,

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "messaging/MessageTypes.hpp"
+#include "platform/analysis/MessageTypes.hpp"
 
 class MessageItem;
 class FixItem;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "messaging/MessageTypes.hpp"
+#include "platform/analysis/MessageTypes.hpp"
 
 namespace ca::messaging {
 

@@ -3,7 +3,7 @@
 #include "core/CodeManager.hpp"
 #include "core/TreeNode.hpp"
 #include "core/TreeUtils.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "platform/base/Exception.hpp"
 
 namespace ca::messaging {
@@ -25,11 +25,11 @@ bool isCallOrIndex(const TreeNode* node) { return node->is(TKIND::SUBSCR) || nod
 
 }  // namespace
 
-MSG_OUT::MSG_OUT(IO* output, const ca::core::Lexer* lexer, MessageDictionary* dictionary,
+MSG_OUT::MSG_OUT(IO* output, MessageDictionary* dictionary,
                  const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager,
                  ca::core::MessagePragmas* pragmas, const std::vector<ca::astapi::SourceRange>* excludedRanges)
     : checker_(std::make_unique<PragmaChecker>(codeManager, dictionary, lineColumnMap, pragmas)),
-      store_(std::make_unique<MessageStore>(checker_.get(), output, lexer, dictionary, lineColumnMap, codeManager,
+      store_(std::make_unique<MessageStore>(checker_.get(), output, dictionary, lineColumnMap, codeManager,
                                             excludedRanges, pragmas)),
       codeManager_(codeManager) {}
 

@@ -25,7 +25,6 @@
 class MessageDictionary;
 
 namespace ca::core {
-class Lexer;
 class MessagePragmas;
 class TreeNode;
 }  // namespace ca::core
@@ -38,8 +37,8 @@ namespace ca::messaging {
 class MSG_OUT {
 public:
     // None of the pointers is owned; all must outlive the collector. The
-    // lexer may be null (its whole-file pragma flag is also in the pragma store).
-    MSG_OUT(IO* output, const ca::core::Lexer* lexer, MessageDictionary* dictionary,
+    // whole-file pragma flag is read from the pragma store.
+    MSG_OUT(IO* output, MessageDictionary* dictionary,
             const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager,
             ca::core::MessagePragmas* pragmas, const std::vector<ca::astapi::SourceRange>* excludedRanges);
     ~MSG_OUT();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "clients/Options.hpp"
+#include "printoptions/PrintOptions.hpp"
 #include "core/WideStream.hpp"
 #include "platform/analysis/Message.hpp"
 

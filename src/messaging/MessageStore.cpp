@@ -7,8 +7,7 @@
 #include "messageids/MessageIds.hpp"
 #include "messaging/MessageDictionary.hpp"
 #include "messaging/PragmaChecker.hpp"
-#include "parsing/Lexer.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
 
@@ -43,8 +42,7 @@ bool isBlankOrLineEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'
 
 }  // namespace
 
-MessageStore::MessageStore(PragmaChecker* checker, IO* output, const ca::core::Lexer* lexer,
-                           MessageDictionary* dictionary, const ca::astapi::LineColumnMap* lineColumnMap,
+MessageStore::MessageStore(PragmaChecker* checker, IO* output, MessageDictionary* dictionary, const ca::astapi::LineColumnMap* lineColumnMap,
                            const ca::utils::CodeManager* codeManager,
                            const std::vector<ca::astapi::SourceRange>* excludedRanges,
                            const ca::core::MessagePragmas* pragmas)
@@ -52,7 +50,6 @@ MessageStore::MessageStore(PragmaChecker* checker, IO* output, const ca::core::L
       lineColumnMap_(lineColumnMap),
       codeManager_(codeManager),
       output_(output),
-      lexer_(lexer),
       dictionary_(dictionary),
       excludedRanges_(excludedRanges),
       pragmas_(pragmas) {}
@@ -89,7 +86,7 @@ MessageRecord* MessageStore::newRecord() {
 
 bool MessageStore::suppressAll() const {
     if (ignorePragmas_) return false;
-    return (lexer_ && lexer_->getSuppressAllMessages()) || (pragmas_ && pragmas_->suppressAllMessages());
+    return pragmas_ && pragmas_->suppressAllMessages();
 }
 
 const MessageRecord* MessageStore::owner(const MessageRecord* r) {

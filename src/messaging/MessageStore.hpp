@@ -17,7 +17,6 @@
 class MessageDictionary;
 
 namespace ca::core {
-class Lexer;
 class MessagePragmas;
 }  // namespace ca::core
 namespace ca::utils {
@@ -50,9 +49,9 @@ public:
     // start/end pair that marks a fix in saveFixOrChange.
     static constexpr std::uint32_t kFixStart = 0x7FFFEFFF;
 
-    // The whole-file pragma flag is the scanner's or the pragma store's; the
-    // text is read from the source buffer.
-    MessageStore(PragmaChecker* checker, IO* output, const ca::core::Lexer* lexer, MessageDictionary* dictionary,
+    // The whole-file pragma flag is the pragma store's (the scanner sets it
+    // there); the text is read from the source buffer.
+    MessageStore(PragmaChecker* checker, IO* output, MessageDictionary* dictionary,
                  const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager,
                  const std::vector<ca::astapi::SourceRange>* excludedRanges, const ca::core::MessagePragmas* pragmas);
     ~MessageStore();
@@ -92,7 +91,6 @@ private:
     const ca::utils::CodeManager* codeManager_;
     std::array<std::unique_ptr<MessageRecord[]>, kMaxBlocks> blocks_;
     IO* output_;
-    const ca::core::Lexer* lexer_;
     MessageRecord* beginmess_ = nullptr;
     MessageRecord* prevmess_ = nullptr;
     MessageRecord* nextFree_ = nullptr;

@@ -4,7 +4,7 @@
 #include "messageids/MessageIds.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "messaging/MessageDictionary.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 
 // g++ 12 at -O3 reports false positives inside inlined string operations.
 #if defined(__GNUC__) && !defined(__clang__)

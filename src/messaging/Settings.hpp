@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "messaging/MessageTypes.hpp"
+#include "platform/analysis/MessageTypes.hpp"
 
 class MessageDictionary;
 

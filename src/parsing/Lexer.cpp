@@ -6,7 +6,7 @@
 #include "core/Printers.hpp"
 #include "core/TreeKind.hpp"
 #include "parsing/LexerCodeTable.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/lfutil/LiteralValidation.hpp"

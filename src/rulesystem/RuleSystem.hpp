@@ -49,7 +49,7 @@ private:
     std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;
     bool embeddedOutputs_;
     ca::core::ParamNameList params_;
-    ca::vcos::VcosAnalyzer const* analyzer_;
+    [[maybe_unused]] ca::vcos::VcosAnalyzer const* analyzer_;  // for the rules' queries, not built yet
 };
 
 // One tree query: the nodes of the file that it matches, in order.

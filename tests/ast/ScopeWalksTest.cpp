@@ -22,8 +22,9 @@ std::vector<std::string> collect(const Node& n) {
     std::vector<std::string> names;
     for (const Node* e : out) {
         std::string s = ca::text::toUtf8(std::u16string(lf::astapi::getNodeKindName(e->getKind())));
-        if (const auto* id = nodeCast<Identifier>(e)) s += ":" + ca::text::toUtf8(std::u16string(id->getNameView()));
-        if (const auto* num = nodeCast<NumberLiteral>(e)) s += ":" + ca::text::toUtf8(num->getText());
+        if (const auto* id = nodeCast<Identifier>(e))
+            s.append(":").append(ca::text::toUtf8(std::u16string(id->getNameView())));
+        if (const auto* num = nodeCast<NumberLiteral>(e)) s.append(":").append(ca::text::toUtf8(num->getText()));
         names.push_back(s);
     }
     return names;

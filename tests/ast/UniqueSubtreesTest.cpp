@@ -90,7 +90,8 @@ TEST(UniqueSubtrees, CopiesAndMoves) {
     UniqueSubtrees assigned;
     assigned = copy;
     EXPECT_EQ(assigned.insert(b1), b0);
-    assigned = assigned;  // NOLINT: self-assignment changes nothing
+    UniqueSubtrees& sameAssigned = assigned;  // through a reference, so compilers let it pass
+    assigned = sameAssigned;                   // self-assignment changes nothing
     EXPECT_EQ(assigned.insert(a1), a0);
 
     UniqueSubtrees moved(std::move(copy));
@@ -104,7 +105,8 @@ TEST(UniqueSubtrees, CopiesAndMoves) {
     EXPECT_EQ(target.insert(a1), a0);
     EXPECT_EQ(target.insert(b1), b0);
     EXPECT_TRUE(moved.insert(b1).empty());  // NOLINT
-    target = std::move(target);
+    UniqueSubtrees& sameTarget = target;
+    target = std::move(sameTarget);  // self-move changes nothing
     EXPECT_EQ(target.insert(a1), a0);
 }
 

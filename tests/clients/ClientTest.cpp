@@ -58,7 +58,7 @@ TEST(Client, AnalysisOutlivesItsAnalyzer) {
     EXPECT_TRUE(impl.getContextAnalysis());
     EXPECT_TRUE(impl.getVcosAnalysis()->hasASTSupport());
     EXPECT_TRUE(impl.getIdUseAnalysis()->hasASTSupport());
-    EXPECT_TRUE(impl.getSymbolTableImpl()->isBoundToAST());
+    EXPECT_TRUE(impl.getSymbolTableImpl()->hasASTSupport());
     std::filesystem::remove(std::filesystem::path(ca::text::toUtf8(file)));
 }
 

@@ -124,6 +124,60 @@ TEST(FileQueue, NoFilesAndMoreWorkersThanFiles) {
     EXPECT_EQ(two.emitted, (std::vector<std::size_t>{0, 1}));
 }
 
+TEST(FileQueue, EachWorkerRetiresOnceOnItsOwnThreadAfterItsLastFile) {
+    std::size_t const workers = 4;
+    std::vector<std::uint64_t> const sizes(40, 10);
+    std::mutex m;
+    std::vector<std::thread::id> threadOf(workers);
+    std::vector<int> retired(workers, 0);
+    bool analysedAfterRetiring = false;
+    bool retiredOnAnotherThread = false;
+    runFileQueue(
+        sizes, workers, FileQueueLimits{},
+        [&](std::size_t worker, std::size_t) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::lock_guard lock(m);
+            threadOf[worker] = std::this_thread::get_id();
+            if (retired[worker] != 0) analysedAfterRetiring = true;
+        },
+        [](std::size_t) {},
+        [&](std::size_t worker) {
+            std::lock_guard lock(m);
+            ++retired[worker];
+            if (threadOf[worker] != std::thread::id{} && threadOf[worker] != std::this_thread::get_id())
+                retiredOnAnotherThread = true;
+        });
+    EXPECT_EQ(retired, std::vector<int>(workers, 1));
+    EXPECT_FALSE(analysedAfterRetiring);
+    EXPECT_FALSE(retiredOnAnotherThread);
+}
+
+TEST(FileQueue, WorkersForTheWork) {
+    FileQueueLimits limits;
+    limits.fileCostBytes = 100;
+    limits.workerCostBytes = 1000;
+    struct Case {
+        std::vector<std::uint64_t> sizes;
+        std::size_t cores;
+        std::size_t expected;
+    };
+    std::vector<Case> const cases{
+        {{}, 8, 1},                         // nothing to do: still one
+        {{0}, 8, 1},                        // an empty file
+        {{900}, 8, 1},                      // exactly one worker's worth
+        {{901}, 8, 1},                      // one file: never more than one
+        {std::vector<std::uint64_t>(10, 0), 8, 1},    // ten empty files: 1000
+        {std::vector<std::uint64_t>(11, 0), 8, 2},    // a little more: two
+        {std::vector<std::uint64_t>(20, 400), 8, 8},  // capped by the cores
+        {std::vector<std::uint64_t>(3, 5000), 8, 3},  // capped by the files
+        {{UINT64_MAX, UINT64_MAX, 1}, 4, 3},          // no overflow
+        {std::vector<std::uint64_t>(50, 0), 0, 1},    // no cores reported
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(ca::clients::workersFor(c.sizes, c.cores, limits), c.expected)
+            << c.sizes.size() << " files, " << c.cores << " cores";
+}
+
 TEST(FileQueue, AFileLargerThanTheBudgetStillRunsAlone) {
     // Small-file budget below the file size: it runs once nothing else is.
     std::vector<std::uint64_t> const sizes{90, 90, 90, 90};

@@ -150,7 +150,7 @@ TEST_F(EngineTest, VlxExtensionSwitchesEmbeddedOutputsOnExactly) {
 TEST_F(EngineTest, EncryptedFormIsRefusedFirst) {
     std::u16string text(23, u' ');
     for (auto const& s : ca::utils::kEncryptedSignature) text[s.index] = s.unit;
-    lint(u"\n" + text.substr(1));
+    lint(std::u16string(u"\n").append(text, 1));
     EXPECT_FALSE(has(u"MDZELT"));  // the signature must start the text
     lint(text + u"\nx = 1 +");
     EXPECT_EQ(tags(), std::vector<std::u16string>{u"MDZELT"});

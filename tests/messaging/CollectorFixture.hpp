@@ -11,7 +11,7 @@
 #include "core/CodeManager.hpp"
 #include "core/TreeNodePool.hpp"
 #include "messaging/MSG_OUT.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "platform/base/Text.hpp"
 
 namespace vlint::test {
@@ -37,7 +37,7 @@ struct Collector : ::testing::Test {
         io.reset();
         io.setSourceMaps(&lcm, &code);
         pool = std::make_unique<ca::core::TreeNodePool>(&code, &lcm);
-        out = std::make_unique<ca::messaging::MSG_OUT>(&io, nullptr, &dict, &lcm, &code, &pragmas, &excluded);
+        out = std::make_unique<ca::messaging::MSG_OUT>(&io, &dict, &lcm, &code, &pragmas, &excluded);
         out->reset_messages();
     }
 

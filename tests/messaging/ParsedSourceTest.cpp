@@ -27,7 +27,7 @@ struct Parsed : Collector {
         // each node back to its predecessor (the first to its parent) and
         // make the bracket nodes calls.
         prepare(parser->getRoot(), ca::core::nullNode());
-        out = std::make_unique<ca::messaging::MSG_OUT>(&io, lexer.get(), &dict, &lcm, &code, &pragmas, &excluded);
+        out = std::make_unique<ca::messaging::MSG_OUT>(&io, &dict, &lcm, &code, &pragmas, &excluded);
         out->reset_messages();
     }
 
@@ -111,8 +111,9 @@ TEST_F(Parsed, MessagesAtNodesAndScannedPragmas) {
     EXPECT_EQ(dump(), (Lines{"MSNU 1:18-22 +MSNUf [1:18-1:23 '']"}));
     EXPECT_EQ(applyFix(io.getMessages()[0].getFixes()[0]), u"x = foo(1); %#ok<AGROW>\n");
 
+    // The scanner records the whole-file pragma in the store the collector reads.
     parse(u"x = 1; %#ok\n%#nolint\n");
-    pragmas.setSuppressAllMessages(false);  // the scanner's own flag is enough
+    EXPECT_TRUE(pragmas.suppressAllMessages());
     out->addItem(msg(u"AGROW"), 1, 1);
     EXPECT_EQ(dump(), Lines{});
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ReportFixture.hpp"
-#include "parsing/DefinitionDiagnostics.hpp"
+#include "nameresolution/DefinitionDiagnostics.hpp"
 #include "platform/base/Exception.hpp"
 
 namespace {

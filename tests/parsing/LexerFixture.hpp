@@ -9,7 +9,7 @@
 #include "core/TreeKind.hpp"
 #include "core/TreeNodePool.hpp"
 #include "parsing/Lexer.hpp"
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/LineColumnMap.hpp"
 #include "platform/base/Text.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LexerFixture.hpp"
-#include "clients/Options.hpp"
+#include "printoptions/PrintOptions.hpp"
 #include "messaging/ConfigText.hpp"
 #include "messaging/IO.hpp"
 #include "messaging/MSG_OUT.hpp"
@@ -27,8 +27,8 @@ struct Reported {
 
     explicit Reported(std::u16string text) : scanned(std::move(text)) {
         io.setSourceMaps(&scanned.map, &scanned.code);
-        out = std::make_unique<ca::messaging::MSG_OUT>(&io, scanned.lexer.get(), &dictionary, &scanned.map,
-                                                       &scanned.code, &scanned.pragmas, &excluded);
+        out = std::make_unique<ca::messaging::MSG_OUT>(&io, &dictionary, &scanned.map, &scanned.code,
+                                                       &scanned.pragmas, &excluded);
         out->reset_messages();
         out->set_fix(true);
     }

@@ -223,12 +223,15 @@ int main(int argc, char** argv) {
 
     // One analyzer per worker, reused from file to file; outputs are printed
     // in command-line order as soon as they are ready.
-    std::size_t const workers = std::min(usableCores(), files.size());
+    // A small run gets fewer workers: each costs a thread and an analyzer.
+    std::vector<std::uint64_t> const sizes = fileSizes(files, stdinBytes);
+    ca::clients::FileQueueLimits const limits;
+    std::size_t const workers = ca::clients::workersFor(sizes, usableCores(), limits);
     std::vector<std::unique_ptr<zizudavirudo::BasicAnalyzer>> analyzers(workers);
     std::vector<FileResult> results(files.size());
     int status = 0;
     ca::clients::runFileQueue(
-        fileSizes(files, stdinBytes), workers, ca::clients::FileQueueLimits{},
+        sizes, workers, limits,
         [&](std::size_t worker, std::size_t i) {
             results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
         },
@@ -246,6 +249,7 @@ int main(int argc, char** argv) {
             } else if (result.printedMessages && status == 0) {
                 status = 1;
             }
-        });
+        },
+        [&](std::size_t worker) { analyzers[worker].reset(); });
     return finishOutput(status);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Severity and Reliability are the message model's value types.
-#include "messaging/MessageTypes.hpp"
+#include "platform/analysis/MessageTypes.hpp"
 
 namespace ca::messages {
 

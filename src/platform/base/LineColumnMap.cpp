@@ -1,8 +1,21 @@
 #include "platform/base/LineColumnMap.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace ca::astapi {
+
+namespace {
+
+// Whether any of the four code units packed in w is below 0x0E, so may be a
+// line end; exact, with no false answers either way.
+inline bool mayHoldLineEnd(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0001000100010001u;
+    return ((w - kOnes * 0x0E) & ~w & (kOnes * 0x8000)) != 0;
+}
+
+}  // namespace
 
 void LineColumnMap::build(std::u16string_view text) {
     lineStarts_.clear();
@@ -11,6 +24,14 @@ void LineColumnMap::build(std::u16string_view text) {
     std::uint32_t start = 1;
     lineStarts_.push_back(start);
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.size() - i >= 4) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, sizeof w);
+            if (!mayHoldLineEnd(w)) {
+                i += 3;
+                continue;
+            }
+        }
         const char16_t c = text[i];
         if (c != u'\n' && c != u'\r') continue;
         const auto pos = static_cast<std::uint32_t>(i + 1);

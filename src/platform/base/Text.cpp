@@ -1,6 +1,8 @@
 #include "platform/base/Text.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace ca::text {
 
@@ -34,6 +36,19 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return len;
+}
+
+// The number of bytes below 0x80 from s[i] on, eight at a time where it can.
+std::size_t asciiRun(std::string_view s, std::size_t i) {
+    const std::size_t start = i;
+    while (s.size() - i >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if ((w & 0x8080808080808080u) != 0) break;
+        i += 8;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i - start;
 }
 
 constexpr std::array<char16_t, 32> kCp1252High = {
@@ -151,22 +166,36 @@ std::u16string format(std::u16string_view t, std::initializer_list<FormatArg> ar
 }
 
 std::u16string fromUtf8(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
+    // No sequence gives more code units than it has bytes.
+    std::u16string out(s.size(), u'\0');
+    char16_t* o = out.data();
     std::size_t i = 0;
     while (i < s.size()) {
+        const std::size_t run = asciiRun(s, i);
+        for (const char* p = s.data() + i, *end = p + run; p != end; ++p) *o++ = static_cast<unsigned char>(*p);
+        i += run;
+        if (i == s.size()) break;
         char32_t cp;
         const std::size_t n = decodeUtf8(s, i, cp);
-        if (n == 0) { out.push_back(u'\xFFFD'); ++i; continue; }
-        appendCodePoint(out, cp);
+        if (n == 0) { *o++ = u'\xFFFD'; ++i; continue; }
+        if (cp < 0x10000) {
+            *o++ = static_cast<char16_t>(cp);
+        } else {
+            cp -= 0x10000;
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
         i += n;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
 bool isValidUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
+        i += asciiRun(s, i);
+        if (i == s.size()) break;
         char32_t cp;
         const std::size_t n = decodeUtf8(s, i, cp);
         if (n == 0) return false;

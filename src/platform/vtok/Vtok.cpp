@@ -28,33 +28,6 @@ struct ClassTable {
 };
 constexpr ClassTable kClasses;
 
-enum : std::uint8_t {
-    kDispatchOther = 0,
-    kDispatchBlank,
-    kDispatchLineEnd,
-    kDispatchLetter,
-    kDispatchDigit,
-    kDispatchPercent,
-    kDispatchDot,
-};
-
-struct DispatchTable {
-    std::uint8_t d[128] = {};
-    constexpr DispatchTable() {
-        for (int i = 'a'; i <= 'z'; ++i) d[i] = kDispatchLetter;
-        for (int i = 'A'; i <= 'Z'; ++i) d[i] = kDispatchLetter;
-        for (int i = '0'; i <= '9'; ++i) d[i] = kDispatchDigit;
-        d[static_cast<int>(' ')] = kDispatchBlank;
-        d[static_cast<int>('\t')] = kDispatchBlank;
-        d[static_cast<int>('\f')] = kDispatchBlank;
-        d[static_cast<int>('\n')] = kDispatchLineEnd;
-        d[static_cast<int>('\r')] = kDispatchLineEnd;
-        d[static_cast<int>('%')] = kDispatchPercent;
-        d[static_cast<int>('.')] = kDispatchDot;
-    }
-};
-constexpr DispatchTable kDispatch;
-
 inline std::uint8_t cls(char16_t ch) { return ch < 128 ? kClasses.c[ch] : 0; }
 inline bool isBlank(char16_t ch) { return (cls(ch) & kClsBlank) != 0; }
 inline bool isLineEnd(char16_t ch) { return ch == u'\n' || ch == u'\r'; }

@@ -51,3 +51,19 @@ TEST(LineColumnMap, LineLengthsExcludeLineEnds) {
     EXPECT_EQ(n.boundsCheckPositionAndOffset(2, 1), 3u);
     EXPECT_EQ(n.lineStarts_, (std::vector<std::uint32_t>{1, 3}));
 }
+
+TEST(LineColumnMap, LineEndsAtEveryOffsetOfALongLine) {
+    // Line ends at each place in and across groups of four characters, the
+    // characters just above and below them, and a CRLF split over a group.
+    for (std::size_t k = 0; k < 12; ++k) {
+        for (const std::u16string end : {u"\n", u"\r", u"\r\n"}) {
+            const std::u16string text = std::u16string(k, u'a') + u"\x0E\x0C\x0B\u8000\uFFFF" + end + u"bcdefghij" + end;
+            LineColumnMap m(text);
+            const auto second = static_cast<std::uint32_t>(k + 5 + end.size() + 1);
+            EXPECT_EQ(m.lineStarts_, (std::vector<std::uint32_t>{1, second, second + 9 + static_cast<std::uint32_t>(end.size())}))
+                << k << " " << end.size();
+            EXPECT_EQ(m.getLineLength(1), k + 5);
+            EXPECT_EQ(m.getLineLength(2), 9u);
+        }
+    }
+}

@@ -55,6 +55,24 @@ TEST(Text, Utf8RoundTripAndInvalid) {
     EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Text, Utf8LongAsciiRunsAroundOtherSequences) {
+    // ASCII runs of every length up to past two words, before, between and
+    // after multi-byte, invalid and truncated sequences.
+    for (std::size_t k = 0; k <= 19; ++k) {
+        const std::string a(k, 'x');
+        const std::u16string w(k, u'x');
+        EXPECT_EQ(fromUtf8(a), w);
+        EXPECT_TRUE(isValidUtf8(a));
+        const std::string mixed = a + "\xE2\x82\xAC" + a + "\xF0\x9F\x98\x80" + a + "\xC3\xA9";
+        EXPECT_EQ(fromUtf8(mixed), w + u"\u20AC" + w + u"\U0001F600" + w + u"\u00E9") << k;
+        EXPECT_TRUE(isValidUtf8(mixed)) << k;
+        const std::string bad = a + "\xff" + a + "\xE2\x82";
+        EXPECT_EQ(fromUtf8(bad), w + u"\uFFFD" + w + u"\uFFFD\uFFFD") << k;
+        EXPECT_FALSE(isValidUtf8(bad)) << k;
+        EXPECT_FALSE(isValidUtf8(a + "\x80")) << k;
+    }
+}
+
 TEST(Text, FileNameBytesRoundTrip) {
     for (const std::string& bytes : {std::string("caf\xe9.m"), std::string("a\xc3\xa9\xf0\x9f\x98\x80.m"),
                                     std::string("\xed\xa0\x80\xc0\xaf\x80"), std::string("x\ny\x1b.m")})

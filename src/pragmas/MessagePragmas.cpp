@@ -1,4 +1,4 @@
-#include "parsing/MessagePragmas.hpp"
+#include "pragmas/MessagePragmas.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "parsing/DefinitionDiagnostics.hpp"
+#include "nameresolution/DefinitionDiagnostics.hpp"
 
 #include <array>
 

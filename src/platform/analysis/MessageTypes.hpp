@@ -29,6 +29,11 @@ private:
     EnabledState() = default;
 };
 
+inline const EnabledState EnabledState::off;
+inline const EnabledState EnabledState::offHidden;
+inline const EnabledState EnabledState::on;
+inline const EnabledState EnabledState::onAlways;
+
 }  // namespace ca
 
 namespace ca::messages {

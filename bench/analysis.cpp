@@ -1,0 +1,81 @@
+// Throughput of the analysis object: the engine run, the syntax tree and the
+// analyses carried over to it (identifier uses, symbol table, use-definition
+// and reachability), over the fixture corpus and a large generated file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/analysis/Analysis.hpp"
+#include "platform/base/Text.hpp"
+
+namespace {
+
+std::u16string readFile(std::filesystem::path const& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return ca::text::decodeSourceBytes(s.str());
+}
+
+std::vector<std::u16string> const& corpus() {
+    static std::vector<std::u16string> const files = [] {
+        std::vector<std::u16string> v;
+        for (auto const& e : std::filesystem::directory_iterator(VLINT_SOURCE_DIR "/tests/fixtures/corpus"))
+            if (e.path().extension() == ".m") v.push_back(readFile(e.path()));
+        return v;
+    }();
+    return files;
+}
+
+// Functions with local names, nested anonymous functions and imports.
+std::u16string generated(std::size_t size) {
+    std::string s;
+    for (int i = 0; s.size() < size; ++i) {
+        std::string const n = std::to_string(i);
+        s += "function [out" + n + ", count] = worker" + n + "(data, opts)\n";
+        s += "    import pkg.sub.*\n";
+        s += "    count = 0;\n";
+        s += "    for k = 1:numel(data)\n";
+        s += "        v = data(k) * opts.scale + " + n + ";\n";
+        s += "        if v > 10 && ~isempty(opts.limit)\n";
+        s += "            out" + n + "(k, :) = [v, v ^ 2, -v'];\n";
+        s += "        else\n";
+        s += "            count = count + 1;\n";
+        s += "        end\n";
+        s += "    end\n";
+        s += "    f = @(x, ~) x .* 2 + count + opts.scale(1);\n";
+        s += "    g = @(y) f(y, @(z) z{1});\n";
+        s += "end\n";
+    }
+    return ca::text::fromUtf8(s);
+}
+
+void run(benchmark::State& state, std::vector<std::u16string> const& texts) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    std::size_t bytes = 0;
+    for (auto const& t : texts) bytes += ca::text::toUtf8(t).size();
+    for (auto _ : state) {
+        for (auto const& t : texts) {
+            auto analysis = analyzer->analyzeCode(t);
+            benchmark::DoNotOptimize(analysis.get());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
+void BM_AnalysisCorpus(benchmark::State& state) { run(state, corpus()); }
+BENCHMARK(BM_AnalysisCorpus)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFile(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    run(state, big);
+}
+BENCHMARK(BM_AnalysisLargeFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
