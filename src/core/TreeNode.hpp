@@ -151,6 +151,17 @@ public:
     TreeNode* getLastRightDescendant() const;
 };
 
+namespace walk {
+// Asks for the cache lines of a node that a walk reaches soon; tree walks
+// are bound by memory latency, not by their own work.
+inline void prefetchNode(const TreeNode* n) {
+    const char* p = reinterpret_cast<const char*>(n);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + sizeof(TreeNode) - 1);
+}
+}  // namespace walk
+
 // The shared null node.
 inline TreeNode* nullNode() { return &detail::nullNodeObject; }
 inline bool isNull(const TreeNode* n) { return n == &detail::nullNodeObject; }

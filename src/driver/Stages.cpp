@@ -53,7 +53,10 @@ void VLNT::runAnalysisStages() {
     }
     {
         ca::astapi::Timer timer("Reachability After Usedef Analysis");
-        reachabilityAnalysis = std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root);
+        reachabilityAnalysis =
+            reachabilityAnalysis
+                ? std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root, *reachabilityAnalysis)
+                : std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root);
     }
     numberNodes();
     {

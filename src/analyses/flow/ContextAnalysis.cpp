@@ -37,6 +37,15 @@ bool countsDownByLiteral(TreeNode const* range) {
     return step->is(TKIND::UMINUS) && isNumberLiteral(step->left);
 }
 
+// CELLMARK, COMMENT, BLKCOM, BLKEND: one test, since the walk asks it of
+// every node.
+constexpr bool isCommentKind(TKIND k) {
+    static_assert(static_cast<int>(TKIND::COMMENT) == static_cast<int>(TKIND::CELLMARK) + 1 &&
+                  static_cast<int>(TKIND::BLKCOM) == static_cast<int>(TKIND::CELLMARK) + 2 &&
+                  static_cast<int>(TKIND::BLKEND) == static_cast<int>(TKIND::CELLMARK) + 3);
+    return static_cast<unsigned>(k) - static_cast<unsigned>(TKIND::CELLMARK) < 4u;
+}
+
 struct Pending {
     TreeNode const* node;
     std::uint32_t set;
@@ -46,11 +55,16 @@ class Walk {
 public:
     explicit Walk(ca::core::SymbolTable const& symbols) : symbols_(symbols) {}
 
+    // Depth first, in source order: a node's next sibling waits below its
+    // children on the stack, with the set the node was given.
     void run(TreeNode const* root) {
         stack_.push_back({root, bit(CX_SCRIPT)});
         while (!stack_.empty()) {
             Pending const p = stack_.back();
             stack_.pop_back();
+            ca::core::walk::prefetchNode(p.node->next);
+            ca::core::walk::prefetchNode(p.node->right);
+            push(p.node->next, p.set);
             visit(p.node, p.set);
         }
     }
@@ -61,8 +75,7 @@ private:
     }
 
     void visit(TreeNode const* n, std::uint32_t p) {
-        push(n->next, p);  // siblings get the set the list was given
-        if (isComment(n)) return;
+        if (isCommentKind(n->kind)) return;
         if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) p &= ~bit(CX_SCRIPT);
         const_cast<TreeNode*>(n)->setContext(ContextSet(p));
         std::uint32_t const s = p & ~bit(CX_TOPSUB);

@@ -29,12 +29,13 @@ bool mayEndControl(TreeNode const* n) {
 }  // namespace
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start) {
-    // Post-order over each list: a node's subtree is done before the node.
+    // Post-order over each list: a node's left list, then its right list,
+    // then the node itself, then its next sibling. A frame walks one list.
     struct Frame {
         TreeNode const* node;
-        int stage;  // 0 enter, 1 left done, 2 both done
+        bool below;  // the lists below node are done or on the stack
     };
-    std::vector<Frame> stack{{start, 0}};
+    std::vector<Frame> stack{{start, false}};
     while (!stack.empty()) {
         Frame& f = stack.back();
         TreeNode const* n = f.node;
@@ -42,39 +43,48 @@ void ReachabilityAnalysis::computeReachability(TreeNode const* start) {
             stack.pop_back();
             continue;
         }
-        if (f.stage == 0) {
+        if (!f.below) {
             if (isUnreached(n)) {
                 f.node = n->next;
                 continue;
             }
-            f.stage = 1;
-            if (!n->left->isNull()) stack.push_back({n->left, 0});
-            continue;
-        }
-        if (f.stage == 1) {
-            f.stage = 2;
-            if (!n->right->isNull()) stack.push_back({n->right, 0});
-            continue;
-        }
-        f.node = n->next;
-        f.stage = 0;
-        if (n->is(TKIND::IF)) {
-            for (TreeNode const* c = ca::core::ifStatement::getFirstClause(n); !c->isNull(); c = c->next) {
-                if (!c->is(TKIND::IFHEAD) && !c->is(TKIND::ELSEIF)) continue;
-                switch (getKnownBooleanValue(ca::core::conditional::getCondition(c))) {
-                case KnownTrue:
-                    if (!c->next->isNull() && !isUnreached(c->next)) markUnreached(c->next, true);
-                    break;
-                case KnownFalse:
-                    if (!c->right->isNull()) markUnreached(c->right, true);
-                    break;
-                case NotKnown:
-                    break;
+            ca::core::walk::prefetchNode(n->next);
+            bool const left = !n->left->isNull();
+            bool const right = !n->right->isNull();
+            if (left || right) {
+                f.below = true;
+                // The right list waits under the left one, and both under n.
+                if (right) {
+                    ca::core::walk::prefetchNode(n->right);
+                    stack.push_back({n->right, false});
                 }
+                if (left) stack.push_back({n->left, false});
+                continue;
             }
         }
-        if (mayEndControl(n) && !n->next->isNull() && notReturnControlToNext(n)) markUnreached(n->next, true);
+        f.node = n->next;
+        f.below = false;
+        afterBelow(n);
     }
+}
+
+void ReachabilityAnalysis::afterBelow(TreeNode const* n) {
+    if (n->is(TKIND::IF)) {
+        for (TreeNode const* c = ca::core::ifStatement::getFirstClause(n); !c->isNull(); c = c->next) {
+            if (!c->is(TKIND::IFHEAD) && !c->is(TKIND::ELSEIF)) continue;
+            switch (knownValue(ca::core::conditional::getCondition(c))) {
+            case KnownTrue:
+                if (!c->next->isNull() && !isUnreached(c->next)) markUnreached(c->next, true);
+                break;
+            case KnownFalse:
+                if (!c->right->isNull()) markUnreached(c->right, true);
+                break;
+            case NotKnown:
+                break;
+            }
+        }
+    }
+    if (!n->next->isNull() && mayEndControl(n) && notReturnControlToNext(n)) markUnreached(n->next, true);
 }
 
 void ReachabilityAnalysis::markUnreached(TreeNode const* start, bool first) {
@@ -135,6 +145,36 @@ bool ReachabilityAnalysis::noReachableBreak(TreeNode const* list) const {
     return true;
 }
 
+ReachabilityAnalysis::KnownBooleanValue ReachabilityAnalysis::knownValue(TreeNode const* condition) const {
+    KnownBooleanValue const v = getKnownBooleanValue(condition);
+    TreeNode const* c = condition;
+    while (c->is(TKIND::PARENS)) c = c->left;
+    if (c->is(TKIND::ID)) linkReads_.push_back({condition, true, v});
+    return v;
+}
+
+bool ReachabilityAnalysis::nonReturning(TreeNode const* node) const {
+    bool const v = ca::core::isNonReturningCall(node);
+    // Only the text argument of error is read through definitions.
+    TreeNode const* c = node;
+    while (c->is(TKIND::EXPR) || c->is(TKIND::PRINT)) c = c->left;
+    if ((c->is(TKIND::CALL) || c->is(TKIND::DCALL)) && c->left->idKey == IdKey::K_error)
+        linkReads_.push_back({node, false, v});
+    return v;
+}
+
+bool ReachabilityAnalysis::reuse(ReachabilityAnalysis const& earlier) {
+    for (LinkRead const& r : earlier.linkReads_) {
+        int const now = r.condition ? static_cast<int>(getKnownBooleanValue(r.node))
+                                    : static_cast<int>(ca::core::isNonReturningCall(r.node));
+        if (now != r.answer) return false;
+    }
+    unreached_ = earlier.unreached_;
+    firstUnreached_ = earlier.firstUnreached_;
+    linkReads_ = earlier.linkReads_;
+    return true;
+}
+
 std::optional<bool> ReachabilityAnalysis::decidedAlone(TreeNode const* n) const {
     if (n->isNull()) return false;
     if (isUnreached(n)) return true;
@@ -148,9 +188,9 @@ std::optional<bool> ReachabilityAnalysis::decidedAlone(TreeNode const* n) const 
     case TKIND::EXPR:
     case TKIND::PRINT:
     case TKIND::DCALL:
-        return ca::core::isNonReturningCall(n);
+        return nonReturning(n);
     case TKIND::WHILE:
-        return getKnownBooleanValue(n->left) == KnownTrue && noReachableBreak(n->right);
+        return knownValue(n->left) == KnownTrue && noReachableBreak(n->right);
     case TKIND::IF:
     case TKIND::SWITCH:
         return std::nullopt;
@@ -250,7 +290,7 @@ bool ReachabilityAnalysis::notReturnControlToNext(TreeNode const* node) const {
             f.deciding = true;
             openBody(c->right);
         } else if (c->is(TKIND::IFHEAD) || c->is(TKIND::ELSEIF)) {
-            switch (getKnownBooleanValue(c->left)) {
+            switch (knownValue(c->left)) {
             case KnownTrue:
                 f.deciding = true;
                 openBody(c->right);
@@ -291,6 +331,11 @@ ReachabilityAnalysis::KnownBooleanValue ReachabilityAnalysisBeforeUseDef::getKno
 }
 
 ReachabilityAnalysisAfterUseDef::ReachabilityAnalysisAfterUseDef(TreeNode const* root) { computeReachability(root); }
+
+ReachabilityAnalysisAfterUseDef::ReachabilityAnalysisAfterUseDef(TreeNode const* root,
+                                                                 ReachabilityAnalysis const& earlier) {
+    if (!reuse(earlier)) computeReachability(root);
+}
 
 ReachabilityAnalysis::KnownBooleanValue ReachabilityAnalysisAfterUseDef::getKnownBooleanValue(
     TreeNode const* condition) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <unordered_set>
+#include <vector>
 
 #include "core/TreeNode.hpp"
 #include "platform/astapi/Tree.hpp"
@@ -67,7 +68,28 @@ protected:
     // Whether control never passes from the node to its next sibling.
     bool notReturnControlToNext(ca::core::TreeNode const* node) const;
 
+    // Takes the sets of an earlier analysis of the same tree when every
+    // answer it read through definition links is still the same: the walk
+    // would then repeat itself step by step. False when the walk must run.
+    bool reuse(ReachabilityAnalysis const& earlier);
+
 private:
+    // An answer that may change once definition links exist: the value of
+    // a condition that is a name, or whether a call of error returns.
+    struct LinkRead {
+        ca::core::TreeNode const* node;
+        bool condition;
+        int answer;
+    };
+
+    // Steps of computeReachability at a node whose lists below are done: the
+    // clauses a known condition cuts, and the statements after one that
+    // never passes control on.
+    void afterBelow(ca::core::TreeNode const* node);
+    // getKnownBooleanValue and isNonReturningCall, noting the answers that
+    // definition links may change.
+    KnownBooleanValue knownValue(ca::core::TreeNode const* condition) const;
+    bool nonReturning(ca::core::TreeNode const* node) const;
     // The answer of notReturnControlToNext for every kind but IF and SWITCH.
     std::optional<bool> decidedAlone(ca::core::TreeNode const* node) const;
 
@@ -75,6 +97,7 @@ private:
     std::unordered_set<ca::core::TreeNode const*> firstUnreached_;
     std::unordered_set<ca::astapi::Node const*> unreachedSyntax_;
     std::unordered_set<ca::astapi::Node const*> firstUnreachedSyntax_;
+    mutable std::vector<LinkRead> linkReads_;
 };
 
 // Knows a condition only from its literal form.
@@ -88,6 +111,9 @@ public:
 class ReachabilityAnalysisAfterUseDef : public ReachabilityAnalysis {
 public:
     explicit ReachabilityAnalysisAfterUseDef(ca::core::TreeNode const* root);
+    // The same result; takes the sets of the earlier analysis of the same
+    // tree where no answer it read has changed.
+    ReachabilityAnalysisAfterUseDef(ca::core::TreeNode const* root, ReachabilityAnalysis const& earlier);
     KnownBooleanValue getKnownBooleanValue(ca::core::TreeNode const* condition) const override;
 };
 

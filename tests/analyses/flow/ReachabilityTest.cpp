@@ -107,10 +107,18 @@ TEST(ReachabilityQueries, AfterUseDefFollowsTheDefinition) {
     TreeNode* use = t.byText(u"x", 1);
     def->idUse = ca::core::idUse::VarAsg;
     use->idUse = ca::core::idUse::VarUse;
+    TreeNode const* elseClause = t.byText(u"else");
+    // Taken over from the earlier analysis while no link changes an answer,
+    // computed afresh once one does.
+    ca::reachability::ReachabilityAnalysisBeforeUseDef unlinked(root);
+    ca::reachability::ReachabilityAnalysisAfterUseDef taken(root, unlinked);
+    EXPECT_FALSE(taken.isUnreached(elseClause));
     use->definition = def;
+    ca::reachability::ReachabilityAnalysisAfterUseDef again(root, unlinked);
+    EXPECT_TRUE(again.isFirstUnreachedStatement(elseClause));
+
     ca::reachability::ReachabilityAnalysisBeforeUseDef before(root);
     ca::reachability::ReachabilityAnalysisAfterUseDef after(root);
-    TreeNode const* elseClause = t.byText(u"else");
     EXPECT_EQ(before.getKnownBooleanValue(use), ca::reachability::ReachabilityAnalysis::NotKnown);
     EXPECT_EQ(after.getKnownBooleanValue(use), ca::reachability::ReachabilityAnalysis::KnownTrue);
     EXPECT_FALSE(before.isUnreached(elseClause));
@@ -120,6 +128,25 @@ TEST(ReachabilityQueries, AfterUseDefFollowsTheDefinition) {
     // A definition the value cannot be read from leaves it unknown.
     use->useFlags = ca::core::useFlag::UP;
     EXPECT_EQ(after.getKnownBooleanValue(use), ca::reachability::ReachabilityAnalysis::NotKnown);
+}
+
+// A message text read through its variable: the call of error returns only
+// while the link is missing.
+TEST(ReachabilityQueries, ErrorTextThroughItsVariable) {
+    vlint::test::CoreTreeBuilder t(u"msg = 'x'; error(msg); y = 1;");
+    TreeNode* root = t.buildLinked(
+        "[(EXPR (EQUALS (ID msg) (CHARVECTOR {'x'}))) (EXPR (CALL (ID error) (ID msg)))"
+        " (EXPR (EQUALS (ID y) (INT 1)))]");
+    TreeNode* def = t.byText(u"msg");
+    TreeNode* use = t.byText(u"msg", 1);
+    def->idUse = ca::core::idUse::VarAsg;
+    use->idUse = ca::core::idUse::VarUse;
+    TreeNode const* after = root->next->next;
+    ca::reachability::ReachabilityAnalysisBeforeUseDef before(root);
+    EXPECT_FALSE(before.isUnreached(after));
+    use->definition = def;
+    ca::reachability::ReachabilityAnalysisAfterUseDef linked(root, before);
+    EXPECT_TRUE(linked.isFirstUnreachedStatement(after));
 }
 
 }  // namespace
