@@ -12,6 +12,7 @@
 # The layer order, lowest first: an area's DEPS name only areas before it.
 set(VLINT_LAYER_ORDER
   platform/base
+  platform/host
   platform/lfutil
   platform/astapi
   platform/i18n

@@ -6,10 +6,10 @@
 
 namespace ca::clients {
 
-SingleFileAnalyzer::SingleFileAnalyzer(std::shared_ptr<vvm::VVM> vm)
+SingleFileAnalyzer::SingleFileAnalyzer(std::shared_ptr<ca::host::HostEnvironment> host)
     : io_(std::make_unique<ca::messaging::IO>()),
       engine_(std::make_unique<VLNT>(io_.get())),
-      query_(std::make_shared<ca::vcos::VcosQueryImplementation>(std::move(vm))) {
+      query_(std::make_shared<ca::vcos::VcosQueryImplementation>(std::move(host))) {
     engine_->setVcosQuery(std::make_unique<VcosQueryHolder>(query_));
 }
 

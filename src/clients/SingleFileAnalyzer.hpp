@@ -22,7 +22,7 @@ namespace ca::clients {
 
 class SingleFileAnalyzer : public ca::SingleFileAnalyzer {
 public:
-    explicit SingleFileAnalyzer(std::shared_ptr<vvm::VVM> vm);
+    explicit SingleFileAnalyzer(std::shared_ptr<ca::host::HostEnvironment> host);
     ~SingleFileAnalyzer() override;
     SingleFileAnalyzer(SingleFileAnalyzer const&) = delete;
     SingleFileAnalyzer& operator=(SingleFileAnalyzer const&) = delete;

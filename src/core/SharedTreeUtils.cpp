@@ -152,41 +152,49 @@ std::uint32_t getIdDataType(const TreeNode* node) {
 }
 
 void markSubtreeIdentifiers(TreeNode* node) {
-    std::vector<TreeNode*> stack{node};
-    while (!stack.empty()) {
-        TreeNode* n = stack.back();
-        stack.pop_back();
-        if (n->isNull()) continue;
-        stack.push_back(n->next);
-        switch (n->kind) {
-            case TKIND::FUNCTION:
-            case TKIND::CLASSDEF:
-            case TKIND::CELLMARK:
-            case TKIND::COMMENT:
-            case TKIND::BLKCOM:
-                continue;
-            case TKIND::ID:
-            case TKIND::CHARVECTOR:
-            case TKIND::STRING: {
-                TreeNode* d = n->definition;
-                if (ca::core::isSpecialAssignmentTarget(n)) {
-                    if (!hasUse2(n)) addUseMark(n);
-                    if (!d->isNull() && !hasUse2(d)) markDefinitionUsed(d);
-                } else if (!d->isNull() && n->idUse != IdUse::VarClear && !hasUse2(d)) {
-                    addUseMark(d);
-                    if (d->kind == TKIND::JOIN) {
-                        if (!hasUse2(d->left)) markDefinitionUsed(d->left);
-                        if (!hasUse2(d->right)) markDefinitionUsed(d->right);
-                    } else if (!d->definition->isNull() && !hasUse2(d->definition)) {
-                        markDefinitionUsed(d->definition);
+    // Each entry is a list; its nodes are taken in order and the lists below
+    // a node wait on the stack (the marks do not depend on the order).
+    boost::container::small_vector<TreeNode*, 64> lists;
+    if (!node->isNull()) lists.push_back(node);
+    while (!lists.empty()) {
+        TreeNode* n = lists.back();
+        lists.pop_back();
+        for (; !n->isNull(); n = n->next) {
+            ca::core::walk::prefetchNode(n->next);
+            switch (n->kind) {
+                case TKIND::FUNCTION:
+                case TKIND::CLASSDEF:
+                case TKIND::CELLMARK:
+                case TKIND::COMMENT:
+                case TKIND::BLKCOM:
+                    continue;
+                case TKIND::ID:
+                case TKIND::CHARVECTOR:
+                case TKIND::STRING: {
+                    TreeNode* d = n->definition;
+                    if (d->isNull() && n->idUse != IdUse::VarAsg && n->idUse != IdUse::VarAsgCell &&
+                        n->idUse != IdUse::VarAsgIx && n->idUse != IdUse::VarAsgIxCol &&
+                        n->idUse != IdUse::VarAsgDot && n->idUse != IdUse::VarAsgIdxDot)
+                        continue;  // neither linked nor an assignment target
+                    if (ca::core::isSpecialAssignmentTarget(n)) {
+                        if (!hasUse2(n)) addUseMark(n);
+                        if (!d->isNull() && !hasUse2(d)) markDefinitionUsed(d);
+                    } else if (!d->isNull() && n->idUse != IdUse::VarClear && !hasUse2(d)) {
+                        addUseMark(d);
+                        if (d->kind == TKIND::JOIN) {
+                            if (!hasUse2(d->left)) markDefinitionUsed(d->left);
+                            if (!hasUse2(d->right)) markDefinitionUsed(d->right);
+                        } else if (!d->definition->isNull() && !hasUse2(d->definition)) {
+                            markDefinitionUsed(d->definition);
+                        }
                     }
+                    continue;
                 }
-                continue;
+                default:
+                    if (!n->right->isNull()) lists.push_back(n->right);
+                    if (!n->left->isNull()) lists.push_back(n->left);
+                    continue;
             }
-            default:
-                stack.push_back(n->right);
-                stack.push_back(n->left);
-                continue;
         }
     }
 }

@@ -1,6 +1,6 @@
 // The marking pass of the use-definition stage: UP and FULL on the
 // identifiers of reachable code, from their symbols and their use.
-#include <vector>
+#include <boost/container/small_vector.hpp>
 
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "core/NodeEnums.hpp"
@@ -18,7 +18,7 @@ namespace useFlag = ca::core::useFlag;
 // Which children the walk enters below a node of this kind.
 enum class Descent { Both, RightOnly, None, Methods, Identifier };
 
-Descent descentOf(TKIND kind) {
+constexpr Descent descentByKind(TKIND kind) {
     switch (kind) {
         case TKIND::ID:
             return Descent::Identifier;
@@ -83,6 +83,20 @@ Descent descentOf(TKIND kind) {
     }
 }
 
+// One entry per kind, so the walk decides with one load.
+struct DescentTable {
+    Descent byKind[ca::core::kKindCount];
+    constexpr DescentTable() : byKind() {
+        for (unsigned k = 0; k < ca::core::kKindCount; ++k) byKind[k] = descentByKind(static_cast<TKIND>(k));
+    }
+};
+constexpr DescentTable kDescent;
+
+Descent descentOf(TKIND kind) {
+    auto const k = static_cast<unsigned>(kind);
+    return k < ca::core::kKindCount ? kDescent.byKind[k] : Descent::None;
+}
+
 bool isWholeValueUse(idUse::IdUse use) {
     switch (use) {
         case idUse::InVar:
@@ -107,7 +121,7 @@ void markReachableStatements(ca::stage::StageContext& context, TreeNode* node, T
         TreeNode* node;
         TreeNode* stop;
     };
-    std::vector<Pending> lists{{node, stop}};
+    boost::container::small_vector<Pending, 64> lists{{node, stop}};
     auto push = [&lists](Pending p) {
         if (!p.node->isNull()) lists.push_back(p);
     };
@@ -117,6 +131,7 @@ void markReachableStatements(ca::stage::StageContext& context, TreeNode* node, T
         // The flags do not depend on the order of the walk: the lists below a
         // node wait on the stack.
         for (TreeNode* x = first; !x->isNull() && x != end; x = x->next) {
+            ca::core::walk::prefetchNode(x->next);
             if (reachability && reachability->isUnreached(x)) continue;
             switch (descentOf(x->getKind())) {
                 case Descent::Identifier: {

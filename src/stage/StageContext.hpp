@@ -6,9 +6,8 @@
 #include <forward_list>
 #include <memory>
 
-#include <boost/unordered_map.hpp>
-
 #include "core/TreeNode.hpp"
+#include "stage/DefinitionMap.hpp"
 
 class MessageDictionary;
 class VLPFOR;
@@ -38,7 +37,7 @@ namespace ca::stage {
 
 // A reaching-definition map of the use-definition stage: symbol index to the
 // node that currently defines the symbol.
-using UseDefTable = boost::unordered_map<std::uint32_t, ca::core::TreeNode*>;
+using UseDefTable = DefinitionMap;
 // The engine's four accumulators, in this order.
 inline constexpr int kUseDefTableCount = 4;
 enum UseDefAccumulator : int { LoopExit = 0, Continue = 1, Return = 2, InTry = 3 };

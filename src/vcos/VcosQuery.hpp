@@ -1,66 +1,50 @@
-// The class-path query: asks the host's virtual machine for the class
-// information of named classes. No host runs on this system, so the query
-// fails at once and every answer that needs it is unknown.
+// The class-path query over the host environment, and the engine's holder of it.
 #pragma once
 
+#include <chrono>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
-namespace vvm {
-class VVM;
-}
+#include "vcos/PathData.hpp"
+#include "vcos/VcosAnalyzer.hpp"
+
+namespace ca::host {
+class HostEnvironment;
+class HostClass;
+}  // namespace ca::host
 
 namespace ca::vcos {
 
-// What the host knows about one class; absent answers are unknown.
-struct ClassInfo {
-    std::u16string name;
-    std::vector<std::u16string> superclasses;
-    std::optional<bool> isHandle;
-};
-
-class IVcosQuery {
-public:
-    virtual ~IVcosQuery() = default;
-    // The class information of the named classes, or nothing when the host
-    // cannot be asked.
-    virtual std::optional<std::vector<ClassInfo>> query(std::set<std::u16string> const& classNames) const = 0;
-};
-
+// Without a host environment every query fails at once. On the host's main
+// thread the answer is computed directly; on another thread it is posted to
+// the main thread and awaited in waitCount cycles of waitPeriod, each first
+// checking for cancellation and then for the answer (an answer arriving
+// during the last wait is not taken). Host errors, logic errors and future
+// errors become PathInformationException; other exceptions pass.
 class VcosQueryImplementation : public IVcosQuery {
 public:
-    explicit VcosQueryImplementation(std::shared_ptr<vvm::VVM> vm) : vm_(std::move(vm)) {}
-    std::optional<std::vector<ClassInfo>> query(std::set<std::u16string> const& classNames) const override;
+    explicit VcosQueryImplementation(std::shared_ptr<ca::host::HostEnvironment> host,
+                                     std::chrono::nanoseconds waitPeriod = std::chrono::seconds(1),
+                                     int waitCount = 30);
+    PathInformation getPathInformation(std::set<std::u16string> const& classNames,
+                                       std::u16string const& fileName) override;
 
 private:
-    std::shared_ptr<vvm::VVM> vm_;
+    PathInformation iGetPathInformationFromMainThread(std::shared_ptr<ca::host::HostEnvironment> host,
+                                                      std::set<std::u16string> const& classNames,
+                                                      std::u16string const& fileName) const;
+
+    std::shared_ptr<ca::host::HostEnvironment> host;
+    std::chrono::nanoseconds waitPeriod;
+    int waitCount;
 };
 
-// The class information of one run, asked for on its first query only.
-class VcosAnalyzer {
-public:
-    VcosAnalyzer(std::shared_ptr<IVcosQuery> query, std::set<std::u16string> classNames, std::u16string fileName);
-
-    std::set<std::u16string> const& getClassNames() const { return classNames_; }
-    std::u16string const& getFileName() const { return fileName_; }
-
-    // Whether the host answered; false when no host is there. Asks once.
-    bool hasClassInformation() const;
-    // Whether the named class is a handle class; unknown without a host.
-    std::optional<bool> isHandleClass(std::u16string const& className) const;
-
-private:
-    void ensureQueried() const;
-
-    std::shared_ptr<IVcosQuery> query_;
-    std::set<std::u16string> classNames_;
-    std::u16string fileName_;
-    mutable bool queried_ = false;
-    mutable std::optional<std::vector<ClassInfo>> answer_;
-};
+// The computation on the host's main thread: one record per name, or one
+// for "meta.class" when none is asked. A host error for one name gives it
+// found false and spares the others; for "meta.class" it leaves the call.
+PathInformation iGetPathInformation(ca::host::HostEnvironment const& host, std::set<std::u16string> classNames,
+                                    std::u16string const& fileName);
 
 }  // namespace ca::vcos
 

@@ -77,8 +77,8 @@ TEST_F(EngineTest, ClassInformationIsMadeOncePerFileFromEverySuperclass) {
     ASSERT_TRUE(classes);
     EXPECT_EQ(engine.getVcosAnalyzer(), classes);
     EXPECT_EQ(classes->getClassNames(), (std::set<std::u16string>{u"B", u"C", u"E"}));
-    EXPECT_FALSE(classes->hasClassInformation());  // no host behind the query
-    EXPECT_FALSE(classes->isHandleClass(u"B").has_value());
+    EXPECT_FALSE(classes->isClassFound(u"B"));  // no host behind the query
+    EXPECT_EQ(classes->getClassification(u"B"), ca::vcos::Unknown);
     engine.reset();
     EXPECT_FALSE(engine.getVcosAnalyzer());
 }

@@ -3,6 +3,7 @@
 // per branch and joined where branches meet.
 #include "analyses/flow/UseDefinitionLinks.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -65,17 +66,17 @@ struct UseDefinitionLinker::Work {
 };
 
 UseDefinitionLinker::UseDefinitionLinker(ca::stage::StageContext& context)
-    : context_(context), tracing_(ca::core::coreTraceEnabled()) {}
+    : context_(context),
+      reachability_(context.analyses.reachability.get()),
+      maxDepth_(context.switches.maxDepthExpression > 0
+                    ? std::min(context.switches.maxDepthExpression, ca::stage::kMaxWalkDepth)
+                    : ca::stage::kMaxWalkDepth),
+      tracing_(ca::core::coreTraceEnabled()) {}
 
 ReachingMap UseDefinitionLinker::makeMap() {
     ReachingMap m;
     m.max_load_factor(1.0f);
     return m;
-}
-
-bool UseDefinitionLinker::isUnreached(TreeNode const* node) const {
-    auto const& r = context_.analyses.reachability;
-    return r && r->isUnreached(node);
 }
 
 bool UseDefinitionLinker::isVariable(TreeNode const* id) const {
@@ -85,10 +86,7 @@ bool UseDefinitionLinker::isVariable(TreeNode const* id) const {
     return clue == ca::core::clue::Vd || clue == ca::core::clue::Va || clue == ca::core::clue::Vu;
 }
 
-void UseDefinitionLinker::checkDepth(std::int32_t depth) const {
-    std::int32_t const limit = context_.switches.maxDepthExpression;
-    if ((limit > 0 && depth > limit) || depth > ca::stage::kMaxWalkDepth) context_.reportTooComplex();
-}
+void UseDefinitionLinker::tooDeep() const { context_.reportTooComplex(); }
 
 void UseDefinitionLinker::clearAccumulators() {
     for (ReachingMap& m : context_.work.useDefTables) m.clear();
@@ -308,7 +306,11 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
             }
         }
         TreeNode* x = w.node;
-        stack.push_back({x->next, w.depth, Work::Next});
+        // The end of a list needs no step of its own unless it is traced.
+        if (!isNull(x->next) || tracing_) {
+            ca::core::walk::prefetchNode(x->next);
+            stack.push_back({x->next, w.depth, Work::Next});
+        }
         if (isUnreached(x)) continue;
         joinIntoTryIfSideEffecting(map, x);
         visit(map, x, w.depth, stack);

@@ -8,6 +8,10 @@
 #include "core/TreeNode.hpp"
 #include "stage/StageContext.hpp"
 
+namespace ca::reachability {
+class ReachabilityAnalysis;
+}
+
 namespace ca::usedef {
 
 using ca::core::TreeNode;
@@ -54,7 +58,12 @@ private:
     template <class Stack>
     void visit(ReachingMap& map, TreeNode* x, std::int32_t depth, Stack& stack);
     void walk(ReachingMap& map, TreeNode* first, std::int32_t depth);
-    void checkDepth(std::int32_t depth) const;
+    // MXASET beyond the deepest level the walk may enter.
+    void checkDepth(std::int32_t depth) const {
+        if (depth > maxDepth_) [[unlikely]]
+            tooDeep();
+    }
+    [[noreturn]] void tooDeep() const;
 
     void linkIf(ReachingMap& map, TreeNode* x, std::int32_t depth);
     void linkSwitch(ReachingMap& map, TreeNode* x, std::int32_t depth);
@@ -73,14 +82,22 @@ private:
     static void markAllDefinitionsUsed(ReachingMap const& map);
     void clearAccumulators();
 
-    bool isUnreached(TreeNode const* node) const;
+    bool isUnreached(TreeNode const* node) const;  // defined inline below
     bool isVariable(TreeNode const* id) const;
     void joinIntoTryIfSideEffecting(ReachingMap const& map, TreeNode const* x);
     ReachingMap& accumulator(ca::stage::UseDefAccumulator which) { return context_.work.useDefTables[which]; }
     void trace(char const* label, TreeNode const* node, ReachingMap const* map) const;
 
     ca::stage::StageContext& context_;
+    ca::reachability::ReachabilityAnalysis const* reachability_;  // may be null
+    std::int32_t maxDepth_;  // the configured limit (0 or below: none), at most the walk guard
     bool tracing_;
 };
 
 }  // namespace ca::usedef
+
+#include "analyses/flow/ReachabilityAnalysis.hpp"
+
+inline bool ca::usedef::UseDefinitionLinker::isUnreached(TreeNode const* node) const {
+    return reachability_ != nullptr && reachability_->isUnreached(node);
+}

@@ -3,7 +3,8 @@
 #include "analyses/flow/UseDefinitionMessages.hpp"
 
 #include <string_view>
-#include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "core/Accessors.hpp"
@@ -106,13 +107,14 @@ bool isPreallocationTarget(idUse::IdUse use) {
 }
 
 bool isUnusedPreallocation(ca::stage::StageContext const& context, TreeNode const* x) {
+    // The tests on the node itself first: most identifiers are not targets.
+    if (!isPreallocationTarget(x->getIdUse()) || (x->useFlags & useFlag::USE1)) return false;
     ca::core::SymbolTable const& symbols = context.symbols;
     std::uint32_t const s = x->getValue();
     if (s == 0 || s >= symbols.getRecordCount()) return false;
     auto const& k = symbols.getRecord(s).idClassification;
     if (k.test(IdClassification::Redef) || k.test(IdClassification::CHSet) || k.test(IdClassification::CHUsed))
         return false;
-    if (!isPreallocationTarget(x->getIdUse()) || (x->useFlags & useFlag::USE1)) return false;
     if (context.params.contains(symbols.getName(s))) return false;
     if (ca::utils::isUsedLater(x)) return false;
     if (x->is(TKIND::ID) && x->getIdUse() == idUse::VarAsg && !isNull(x->next)) return false;
@@ -123,9 +125,28 @@ bool isUnusedPreallocation(ca::stage::StageContext const& context, TreeNode cons
 
 }  // namespace
 
+namespace {
+
+// Whether some occurrence of some symbol has the local shape of a PREALL
+// candidate (an unused target of a call of zeros, ones, true, false or cell
+// with arguments). Without one the walk below cannot report anything.
+bool hasPreallocationCandidate(ca::core::SymbolTable const& symbols) {
+    for (ca::core::SymbolRecord const& r : symbols.getRecords()) {
+        for (TreeNode const* x = r.head; !isNull(x); x = x->getNextOccurrence()) {
+            if (!isPreallocationTarget(x->getIdUse()) || (x->useFlags & useFlag::USE1)) continue;
+            TreeNode const* value = x->getBackLink()->right;
+            if (ca::core::call::isCall(value) && !isNull(value->right) && ca::core::isCallToOneOf(value)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void reportPreallocation(ca::stage::StageContext& context, TreeNode* root) {
-    auto const& reachability = context.analyses.reachability;
-    std::vector<TreeNode*> lists{root};
+    if (!hasPreallocationCandidate(context.symbols)) return;
+    ca::reachability::ReachabilityAnalysis const* reachability = context.analyses.reachability.get();
+    boost::container::small_vector<TreeNode*, 64> lists{root};
     auto push = [&lists](TreeNode* n) {
         if (!isNull(n)) lists.push_back(n);
     };
@@ -133,6 +154,7 @@ void reportPreallocation(ca::stage::StageContext& context, TreeNode* root) {
         TreeNode* first = lists.back();
         lists.pop_back();
         for (TreeNode* x = first; !isNull(x); x = x->next) {
+            ca::core::walk::prefetchNode(x->next);
             if (reachability && reachability->isUnreached(x)) continue;
             switch (x->getKind()) {
                 case TKIND::WHILE:
