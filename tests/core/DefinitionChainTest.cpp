@@ -56,7 +56,10 @@ TEST(DefinitionChain, StopsWhereThereIsNoSingleValue) {
     TreeNode* def = t.id(u"x");
     TreeNode* use = t.id(u"x", 1);
     ASSERT_EQ(def->idUse, idUse::VarAsg);
-    // No link: the node itself.
+    // No link (the use-definition stage made one; it is taken away): the
+    // node itself.
+    EXPECT_EQ(use->definition, def);
+    use->definition = nullNode();
     EXPECT_EQ(u::followDefinitionChain(use), use);
     use->definition = def;
     EXPECT_EQ(u::followDefinitionChain(use)->kind, TKIND::INT);

@@ -50,16 +50,14 @@ TEST(Contexts, FunctionsHaveFreshSets) {
 
 TEST(Contexts, NestedFunctionsAndSpmd) {
     FlowRun r("function f\nx = 1;\nfunction g(a)\ny = a;\nend\nend\nfunction h\nspmd\nz = 1;\nend\nend\n");
-    EXPECT_EQ(r.coreContexts(TKIND::EXPR, {}, 2), std::string(" CX_FBODY CX_EFF CX_SPMD") +
-                                                      (r.namesLinked() ? " CX_SPMDF" : "") +
-                                                      " CX_STATICWORKSPACE CX_TRANSPARENCY");
-    if (!r.namesLinked()) GTEST_SKIP() << "the record flags come from name linking";
+    EXPECT_EQ(r.coreContexts(TKIND::EXPR, {}, 2), " CX_FBODY CX_EFF CX_SPMD CX_SPMDF CX_STATICWORKSPACE CX_TRANSPARENCY");
     EXPECT_EQ(r.coreContexts(TKIND::ID, u"g"), " CX_FHEAD CX_NESTED CX_STATICWORKSPACE");
     EXPECT_EQ(r.coreContexts(TKIND::ID, u"a"), " CX_FHEAD CX_NESTED CX_STATICWORKSPACE");
     EXPECT_EQ(r.coreContexts(TKIND::EXPR, {}, 1), " CX_FBODY CX_EFF CX_NESTED CX_STATICWORKSPACE");
     // The outer function holds a nested one.
     EXPECT_EQ(r.coreContexts(TKIND::EXPR), " CX_FBODY CX_EFF CX_STATICWORKSPACE");
     EXPECT_EQ(r.coreContexts(TKIND::SPMD), " CX_FBODY CX_EFF CX_SPMDF");
+    EXPECT_EQ(r.syntaxContexts(NodeKind::Assignment, 1), " CX_FBODY CX_EFF CX_NESTED CX_STATICWORKSPACE");
 }
 
 TEST(Contexts, ConditionsAndOperands) {
@@ -68,36 +66,40 @@ TEST(Contexts, ConditionsAndOperands) {
         TKIND kind;
         char16_t const* text;
         char const* expected;
+        int k = -1;  // the occurrence; -1 the last
     };
-    // Names assigned after their use are variables, not calls of unknown
-    // functions.
+    // After the definitions of a, b and n, which make them variables.
     Case const cases[] = {
-        {"if a && b\nend\na = 1;\nb = 1;\n", TKIND::ID, u"a", " CX_SCALAR CX_COND CX_SCRIPT"},
-        {"if a && b\nend\na = 1;\nb = 1;\n", TKIND::ID, u"b", " CX_SCALAR CX_COND CX_SCRIPT"},
+        {"if a && b\nend\n", TKIND::ID, u"a", " CX_SCALAR CX_COND CX_SCRIPT"},
+        {"if a && b\nend\n", TKIND::ID, u"b", " CX_SCALAR CX_COND CX_SCRIPT"},
         // The element-wise and keeps what the condition gives.
-        {"if a & b\nend\na = 1;\nb = 1;\n", TKIND::ID, u"b", " CX_SCALAR CX_COND CX_SCRIPT"},
-        {"while a < b\nend\na = 1;\nb = 1;\n", TKIND::ID, u"a", " CX_SCALAR CX_SCRIPT"},
+        {"if a & b\nend\n", TKIND::ID, u"b", " CX_SCALAR CX_COND CX_SCRIPT"},
+        {"while a < b\nend\n", TKIND::ID, u"a", " CX_SCALAR CX_SCRIPT"},
         {"if a\nend\n", TKIND::IFHEAD, nullptr, " CX_EFF CX_SCRIPT"},
         {"x = a + b;\n", TKIND::ID, u"a", " CX_SCRIPT"},
         // A display of a comparison is evaluated for effect, a sum is not.
         {"a == b\n", TKIND::EQ, nullptr, " CX_EFF CX_SCRIPT"},
         {"a + b\n", TKIND::PLUS, nullptr, " CX_SCRIPT"},
-        {"x = 1:n;\nn = 1;\n", TKIND::ID, u"n", " CX_SCALAR CX_SCRIPT"},
+        {"x = 1:n;\n", TKIND::ID, u"n", " CX_SCALAR CX_SCRIPT"},
         {"x = 1:2:n;\n", TKIND::INT, u"2", " CX_SCALAR CX_SCRIPT"},
         {"x = [a, b];\n", TKIND::ID, u"b", " CX_SCRIPT"},
         {"x = @(t) t + 1;\n", TKIND::PLUS, nullptr, " CX_ANON CX_SCRIPT"},
-        {"x = @(t) t + 1;\n", TKIND::ANONID, u"t", ""},
-        {"try\nx = 1;\ncatch e\ny = 2;\nend\n", TKIND::EXPR, nullptr, " CX_EFF CX_TRY CX_SCRIPT"},
+        {"x = @(t) t + 1;\n", TKIND::ANONID, u"t", "", 0},  // the parameter
+        {"try\nx = 1;\ncatch e\ny = 2;\nend\n", TKIND::EXPR, nullptr, " CX_EFF CX_TRY CX_SCRIPT", 3},
         {"try\nx = 1;\ncatch e\ny = 2;\nend\n", TKIND::ID, u"e", " CX_SCRIPT CX_CATCH"},
         {"try\nx = 1;\ncatch e\ny = 2;\nend\n", TKIND::ID, u"y", " CX_SCRIPT CX_CATCH"},
-        {"switch k\ncase 1\nx = 1;\nend\n", TKIND::EXPR, nullptr, " CX_EFF CX_SWITCH CX_SCRIPT"},
-        {"switch k\ncase 1\nx = 1;\nend\n", TKIND::INT, u"1", " CX_SWITCH CX_SCRIPT"},
+        {"switch n\ncase 1\nx = 1;\nend\n", TKIND::EXPR, nullptr, " CX_EFF CX_SWITCH CX_SCRIPT"},
+        {"switch n\ncase 1\nx = 1;\nend\n", TKIND::INT, u"1", " CX_SWITCH CX_SCRIPT"},
         {"global g\n", TKIND::ID, u"g", " CX_SCRIPT"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.source);
-        FlowRun r(c.source);
-        EXPECT_EQ(r.coreContexts(c.kind, c.text ? std::u16string_view(c.text) : std::u16string_view()), c.expected);
+        FlowRun r(std::string("a = 1; b = 1; n = 1;\n") + c.source);
+        std::u16string_view const text = c.text ? std::u16string_view(c.text) : std::u16string_view();
+        std::size_t count = 0;
+        for (TreeNode const* n : r.engine.getNodeRange())
+            if (n->kind == c.kind && (text.empty() || n->text.view() == text)) ++count;
+        EXPECT_EQ(r.coreContexts(c.kind, text, c.k < 0 ? count - 1 : static_cast<std::size_t>(c.k)), c.expected);
     }
 }
 
@@ -120,9 +122,7 @@ TEST(Contexts, Subscripts) {
     EXPECT_EQ(contextText(t.byText(u"x")->getContext()), " CX_SCRIPT");
     EXPECT_EQ(contextText(t.byText(u"0")->getContext()), " CX_SCRIPT");
     FlowRun parsed("x = zeros(3);\nx(i + 1) = 0;\n");
-    if (parsed.namesLinked()) {
-        EXPECT_EQ(parsed.coreContexts(TKIND::PLUS), " CX_SUBSCR CX_TOPSUB CX_SCRIPT");
-    }
+    EXPECT_EQ(parsed.coreContexts(TKIND::PLUS), " CX_SUBSCR CX_TOPSUB CX_SCRIPT");
 }
 
 TEST(Contexts, Loops) {

@@ -32,10 +32,7 @@ struct FlowRun {
             &engine, ca::CodeInput::createFromSourceCode(source), ca::AnalysisOptions(std::move(words)));
     }
     explicit FlowRun(char const* utf8) : FlowRun(ca::text::fromUtf8(utf8)) {}
-
-    // Whether name linking records the file's names (it marks nested
-    // functions, variables and link diagnostics).
-    bool namesLinked() const { return engine.getSymbolTable().getRecordCount() > 1; }
+    explicit FlowRun(std::string const& utf8) : FlowRun(ca::text::fromUtf8(utf8)) {}
 
     // The k-th core node (from 0, in node order) of the kind, with the text
     // when one is given.

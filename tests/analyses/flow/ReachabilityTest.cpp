@@ -17,7 +17,6 @@ struct Case {
     char const* source;
     Lines unreached;  // lines that hold an unreached node
     Lines first;      // lines of the first statements of regions
-    bool needsLinking = false;
 };
 
 class Reachability : public testing::TestWithParam<Case> {};
@@ -25,7 +24,6 @@ class Reachability : public testing::TestWithParam<Case> {};
 TEST_P(Reachability, MarksTheRegions) {
     Case const& c = GetParam();
     FlowRun r(c.source);
-    if (c.needsLinking && !r.namesLinked()) GTEST_SKIP() << "calls are told from indexing by name linking";
     EXPECT_EQ(r.unreachedCoreLines(false), c.unreached);
     EXPECT_EQ(r.unreachedCoreLines(true), c.first);
     EXPECT_EQ(r.unreachedSyntaxLines(false), c.unreached);
@@ -66,11 +64,11 @@ Case const kCases[] = {
      {}, {}},
     {"errorCommandWithIdentifier", "function f\nerror a:b\nx = 1;\nend\n", {3}, {3}},
     {"quitCommandCancel", "function f\nquit cancel\nx = 1;\nend\n", {}, {}},
-    {"errorCallWithIdentifier", "function f\nerror('a:b');\nx = 1;\nend\n", {3}, {3}, true},
-    {"errorCallWithText", "function f\nerror('went wrong');\nx = 1;\nend\n", {3}, {3}, true},
-    {"errorWithoutArguments", "function f\nerror;\nx = 1;\nend\n", {}, {}, true},
-    {"quitCallCancel", "function f\nquit('cancel');\nx = 1;\nend\n", {}, {}, true},
-    {"throwCall", "function f(e)\nthrow(e);\nx = 1;\nend\n", {3}, {3}, true},
+    {"errorCallWithIdentifier", "function f\nerror('a:b');\nx = 1;\nend\n", {3}, {3}},
+    {"errorCallWithText", "function f\nerror('went wrong');\nx = 1;\nend\n", {3}, {3}},
+    {"errorWithoutArguments", "function f\nerror;\nx = 1;\nend\n", {}, {}},
+    {"quitCallCancel", "function f\nquit('cancel');\nx = 1;\nend\n", {}, {}},
+    {"throwCall", "function f(e)\nthrow(e);\nx = 1;\nend\n", {3}, {3}},
     // The inner region begins inside the one the false condition cuts.
     {"innerRegionJoinsTheOuterOne", "function f\nif false\nreturn;\ndisp(1);\nend\nend\n", {3, 4}, {3}},
     {"commentsArePassedOver", "function f\nreturn;\n% note\nx = 1;\nend\n", {4}, {4}},

@@ -72,7 +72,6 @@ TEST(TreeErrors, ThroughTheAnalysisObject) {
     for (Case const& c : cases) {
         SCOPED_TRACE(c.source);
         vlint_test::FlowRun r(c.source);
-        if (!r.namesLinked() && c.source[0] == 'f') continue;  // the link diagnostics come from name linking
         EXPECT_EQ(r.analysis->hasTreeError(), c.treeError);
     }
 }
