@@ -1,12 +1,14 @@
-# One entry point: deps, build, test, run, bench.
+# One entry point: deps, build, test, run, bench, fuzz.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 600
 CMAKE_FLAGS ?=
 # The Clang builds: the same configurations, each in its own directory.
 CLANG_FLAGS = -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: all deps build test run bench clean clang clang-test
+.PHONY: all deps build test run bench fuzz clean clang clang-test
 
 all: build
 
@@ -42,5 +44,15 @@ clang:
 clang-test:
 	$(MAKE) test TEST_BUILD=build-clang-test CMAKE_FLAGS="$(CLANG_FLAGS) $(CMAKE_FLAGS)"
 
+# The fuzz target, built with Clang's libFuzzer under the sanitizers, run for
+# FUZZ_TIME seconds.
+$(FUZZ_BUILD)/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+	    -DVLINT_SANITIZE=ON -DVLINT_FUZZ=ON -DVLINT_BENCH=OFF $(CLANG_FLAGS) $(CMAKE_FLAGS)
+
+fuzz: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_pipeline
+	bash tools/test/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-clang build-clang-test
+	rm -rf $(BUILD) $(TEST_BUILD) build-clang build-clang-test $(FUZZ_BUILD)

@@ -1,7 +1,8 @@
-// Throughput of the duplicate finder over the fixture corpus (source bytes
-// per second) against the analysis alone: ca::createAnalysis (a fresh
-// analyzer per file, as the pretty-printer and the node count work) and one
-// reused analyzer (as the finder analyses).
+// Throughput of the duplicate finder and of the JSON graph export over the
+// fixture corpus (source bytes per second) against the analysis alone:
+// ca::createAnalysis (a fresh analyzer per file, as the pretty-printer, the
+// node count and the export work) and one reused analyzer (as the finder
+// analyses). The export also reports its document's size per source byte.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -54,6 +55,18 @@ void BM_GetCodeChunksCorpus(benchmark::State& state) {
     state.SetBytesProcessed(corpus().bytes * state.iterations());
 }
 BENCHMARK(BM_GetCodeChunksCorpus)->Unit(benchmark::kMillisecond);
+
+void BM_CollectAsJsonCorpus(benchmark::State& state) {
+    ASTDataCollector& collector = ca::devhooks::dataCollector();
+    std::int64_t written = 0;
+    for (auto _ : state) {
+        written = 0;
+        for (auto const& n : corpus().names) written += static_cast<std::int64_t>(collector.collectAsJson(n).size());
+    }
+    state.SetBytesProcessed(corpus().bytes * state.iterations());
+    state.counters["json_per_source_byte"] = static_cast<double>(written) / static_cast<double>(corpus().bytes);
+}
+BENCHMARK(BM_CollectAsJsonCorpus)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -111,8 +111,9 @@ set_target_properties(vlint_cli PROPERTIES OUTPUT_NAME vlint)
 target_compile_options(vlint_cli PRIVATE ${VLINT_WARNINGS})
 target_link_libraries(vlint_cli PRIVATE vlint_all)
 
-# Tests.
+# Tests. Every test runs with a 1 MB stack on each of its threads.
 enable_testing()
+set(VLINT_SMALL_STACK bash ${CMAKE_SOURCE_DIR}/tools/test/small-stack.sh)
 find_package(GTest REQUIRED)
 foreach(name ${VLINT_AREA_NAMES})
   set(tdir ${CMAKE_SOURCE_DIR}/tests/${VLINT_AREA_${name}_REL})
@@ -143,7 +144,7 @@ foreach(name ${VLINT_AREA_NAMES})
     endforeach()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tdir}/DEPS)
   endif()
-  add_test(NAME ${name} COMMAND test_${name})
+  add_test(NAME ${name} COMMAND ${VLINT_SMALL_STACK} $<TARGET_FILE:test_${name}>)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "VLINT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(EXISTS ${tdir}/tests.cmake)
     set(TEST_DIR ${tdir})
@@ -159,16 +160,16 @@ target_compile_options(test_fixtures PRIVATE ${VLINT_WARNINGS})
 target_include_directories(test_fixtures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(test_fixtures PRIVATE VLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(test_fixtures PRIVATE vlint_all GTest::gtest_main)
-add_test(NAME fixtures COMMAND test_fixtures)
+add_test(NAME fixtures COMMAND ${VLINT_SMALL_STACK} $<TARGET_FILE:test_fixtures>)
 
 # The layer test: DEPS files and includes against the layer order above.
-add_test(NAME layers COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/layers/check_layers.py ${CMAKE_SOURCE_DIR})
+add_test(NAME layers COMMAND ${VLINT_SMALL_STACK} ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tools/layers/check_layers.py ${CMAKE_SOURCE_DIR})
 
 # Command-line tests: tests/cli/*.sh run against the built binary.
 file(GLOB cli_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.sh)
 foreach(t ${cli_tests})
   get_filename_component(tn ${t} NAME_WE)
-  add_test(NAME cli_${tn} COMMAND bash ${t} $<TARGET_FILE:vlint_cli> ${CMAKE_SOURCE_DIR})
+  add_test(NAME cli_${tn} COMMAND ${VLINT_SMALL_STACK} bash ${t} $<TARGET_FILE:vlint_cli> ${CMAKE_SOURCE_DIR})
 endforeach()
 
 # Benchmarks.

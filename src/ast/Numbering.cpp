@@ -1,3 +1,4 @@
+// Pre-order numbering of syntax trees on an explicit stack.
 #include "ast/Numbering.hpp"
 
 #include <stdexcept>
@@ -5,11 +6,12 @@
 
 namespace ca::ast {
 
-// The same order as NodeNumberingVisitor, on an explicit stack, so that very
-// deep trees cannot exhaust the call stack.
-std::uint64_t numberTree(astapi::Program& root) {
-    std::uint64_t next = 1;
-    std::vector<astapi::Node*> stack{&root};
+void NodeNumberingVisitor::visit(astapi::Node& n) { nextIndex = numberSubtree(n, nextIndex); }
+
+// Pre-order on an explicit stack, so that very deep trees cannot exhaust the
+// call stack.
+std::uint64_t numberSubtree(astapi::Node& top, std::uint64_t next) {
+    std::vector<astapi::Node*> stack{&top};
     std::vector<astapi::Node*> children;
     while (!stack.empty()) {
         astapi::Node* n = stack.back();
@@ -22,7 +24,9 @@ std::uint64_t numberTree(astapi::Program& root) {
         lf::astapi::forEachChild(*n, [&](const astapi::Node& c) { children.push_back(const_cast<astapi::Node*>(&c)); });
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
-    return next - 1;
+    return next;
 }
+
+std::uint64_t numberTree(astapi::Program& root) { return numberSubtree(root, 1) - 1; }
 
 }  // namespace ca::ast

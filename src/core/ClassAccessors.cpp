@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "core/Accessors.hpp"
 #include "core/LiteralTests.hpp"
 #include "platform/base/Exception.hpp"
@@ -24,13 +26,19 @@ void requireMember(const TreeNode* node, std::initializer_list<TKIND> kinds, TKI
     if (node->getParent()->kind != blockKind) throw FatalInternalException();
 }
 
-void collectSuperclasses(const TreeNode* s, std::set<std::u16string>& names) {
-    while (s->kind == TKIND::AND) {
-        collectSuperclasses(s->left, names);
-        s = s->right;
+// The names of an '&' tree, left to right, on an explicit stack.
+void collectSuperclasses(const TreeNode* top, std::set<std::u16string>& names) {
+    std::vector<const TreeNode*> rights{top};
+    while (!rights.empty()) {
+        const TreeNode* s = rights.back();
+        rights.pop_back();
+        while (s->kind == TKIND::AND) {
+            rights.push_back(s->right);
+            s = s->left;
+        }
+        if (s->kind != TKIND::ID) throw FatalInternalException();
+        names.insert(s->getName().str());
     }
-    if (s->kind != TKIND::ID) throw FatalInternalException();
-    names.insert(s->getName().str());
 }
 
 }  // namespace

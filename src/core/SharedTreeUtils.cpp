@@ -21,33 +21,44 @@ void addUseMark(TreeNode* node) {
     node->useFlags |= useFlag::USE1;
 }
 
+// The JOIN graphs below are walked on explicit stacks, in the order a
+// recursion would take: a JOIN's left before its right for the marks, its
+// right before its left for the search.
 bool joinContains(const TreeNode* join, const TreeNode* node) {
     if (join->kind != TKIND::JOIN) throw FatalInternalException();
     if (join == node) return true;
-    // JOIN trees can be as deep as a symbol has definitions: walk on the heap.
-    boost::container::small_vector<const TreeNode*, 16> stack{join};
-    while (!stack.empty()) {
-        const TreeNode* j = stack.back();
-        stack.pop_back();
-        for (const TreeNode* side : {j->left, j->right}) {
-            if (side == node) return true;
-            if (side->kind == TKIND::JOIN) stack.push_back(side);
+    std::vector<const TreeNode*> lefts{join};
+    while (!lefts.empty()) {
+        const TreeNode* j = lefts.back();
+        lefts.pop_back();
+        for (;;) {
+            if (j->left == node || j->right == node) return true;
+            if (j->left->kind == TKIND::JOIN) {
+                if (j->right->kind == TKIND::JOIN) {
+                    lefts.push_back(j->left);
+                    j = j->right;
+                } else {
+                    j = j->left;
+                }
+            } else if (j->right->kind == TKIND::JOIN) {
+                j = j->right;
+            } else {
+                break;
+            }
         }
     }
     return false;
 }
 
 void markDefinitionUsed(TreeNode* node) {
-    // Marks along the definition links; at a JOIN the left side is finished
-    // before the right one, as a recursive walk would, but on the heap.
-    boost::container::small_vector<TreeNode*, 16> pending{node};
-    while (!pending.empty()) {
-        TreeNode* n = pending.back();
-        pending.pop_back();
+    std::vector<TreeNode*> rights{node};
+    while (!rights.empty()) {
+        TreeNode* n = rights.back();
+        rights.pop_back();
         while (!n->isNull() && !hasUse2(n)) {
             addUseMark(n);
             if (n->kind == TKIND::JOIN) {
-                pending.push_back(n->right);
+                rights.push_back(n->right);
                 n = n->left;
             } else {
                 n = n->definition;
@@ -191,8 +202,17 @@ void markSubtreeIdentifiers(TreeNode* node) {
 }
 
 bool isDotUse(const TreeNode* node) {
-    if (node->kind == TKIND::ID) return node->idUse == IdUse::VarAsgDot || node->idUse == IdUse::VarDot;
-    if (node->kind == TKIND::JOIN) return isDotUse(node->left) || isDotUse(node->right);
+    std::vector<const TreeNode*> pending{node};
+    while (!pending.empty()) {
+        const TreeNode* n = pending.back();
+        pending.pop_back();
+        if (n->kind == TKIND::ID) {
+            if (n->idUse == IdUse::VarAsgDot || n->idUse == IdUse::VarDot) return true;
+        } else if (n->kind == TKIND::JOIN) {
+            pending.push_back(n->right);
+            pending.push_back(n->left);
+        }
+    }
     return false;
 }
 

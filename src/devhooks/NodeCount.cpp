@@ -6,13 +6,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "devhooks/ChildFields.hpp"
 #include "platform/analysis/Analysis.hpp"
 
 namespace ca::devhooks {
 
 void countSubtreeNodes(std::uint64_t& counter, const astapi::Node& node) {
     std::vector<const astapi::Node*> stack{&node};
-    std::vector<const astapi::Node*> children;
+    std::vector<LabelledChild> children;
     while (!stack.empty()) {
         const astapi::Node* n = stack.back();
         stack.pop_back();
@@ -22,8 +23,8 @@ void countSubtreeNodes(std::uint64_t& counter, const astapi::Node& node) {
         ++counter;
         if (lf::astapi::isLeafKind(kind)) continue;
         children.clear();
-        lf::astapi::forEachChild(*n, [&](const astapi::Node& c) { children.push_back(&c); });
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        appendChildren(*n, ChildOrder::Numbering, children);
+        for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(c->node);
     }
 }
 

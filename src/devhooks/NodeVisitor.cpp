@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "devhooks/ChildFields.hpp"
+
 namespace ca::devhooks {
 
 void NodeVisitor::walk(const astapi::Node& root) const {
     std::vector<const astapi::Node*> stack{&root};
-    std::vector<const astapi::Node*> children;
+    std::vector<LabelledChild> children;
     while (!stack.empty()) {
         const astapi::Node* n = stack.back();
         stack.pop_back();
@@ -17,8 +19,8 @@ void NodeVisitor::walk(const astapi::Node& root) const {
             throw std::logic_error("Unhandled node kind encountered in AstDispatcher");
         callback_(*n);
         children.clear();
-        lf::astapi::forEachChild(*n, [&](const astapi::Node& c) { children.push_back(&c); });
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        appendChildren(*n, ChildOrder::Numbering, children);
+        for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(c->node);
     }
 }
 

@@ -40,17 +40,75 @@ void VLNT::runNameResolution(TreeNode* start) {
     classifyCallsAndIndexing(start);
 }
 
+// The three walks below run on explicit stacks in the order of a recursion
+// over the sibling chains: a node, its left chain, its right chain, then its
+// next sibling. The stack holds what is still to do as "the right chain of
+// n" or "the siblings after n", read when it is taken, and the nesting depth
+// of the chain, which stands for the recursion's counters.
+namespace {
+enum class Then : std::uint8_t { RightOf, NextOf };
+}
+
 void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
-    if (maxDecorateTree > 0 && ++decorateCount > maxDecorateTree) reportTooComplex();
-    if (++walkDepth > kMaxWalkDepth) reportTooComplex();
+    struct Pending {
+        TreeNode* n;
+        std::uint32_t c;        // the chain's next working number
+        std::uint32_t clauses;  // CASE and ELSEIF nodes of the chain so far
+        std::int32_t depth;     // nesting of the chain, 1 for the first
+        Then then;
+    };
+    std::vector<Pending> stack;
+    stack.reserve(64);
+    std::int32_t const baseCount = decorateCount;
+    std::int32_t const baseDepth = walkDepth;
+    // The counters as a recursion would have them inside a chain, and on
+    // entering one.
+    auto at = [&](std::int32_t depth) {
+        if (maxDecorateTree > 0) decorateCount = baseCount + depth;
+        walkDepth = baseDepth + depth;
+    };
+    auto enter = [&](std::int32_t depth) {
+        if (maxDecorateTree > 0) {
+            decorateCount = baseCount + depth;
+            if (decorateCount > maxDecorateTree) {
+                walkDepth = baseDepth + depth - 1;
+                reportTooComplex();
+            }
+        }
+        walkDepth = baseDepth + depth;
+        if (walkDepth > kMaxWalkDepth) reportTooComplex();
+    };
+    TreeNode* x = node;
     std::uint32_t c = first;
     std::uint32_t clauses = 0;
-    for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
+    std::int32_t depth = 1;
+    enter(depth);
+    for (;;) {
+        if (isNull(x)) {
+            if (stack.empty()) break;
+            Pending const p = stack.back();
+            stack.pop_back();
+            c = p.c;
+            if (p.then == Then::RightOf) {
+                x = p.n->getRight();
+                clauses = 0;
+                depth = p.depth + 1;
+                enter(depth);
+            } else {
+                x = p.n->getNext();
+                clauses = p.clauses;
+                depth = p.depth;
+            }
+            continue;
+        }
         prefetchNode(x->getNext());
         prefetchNode(x->getRight());
         x->serial = c++;
         if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
-            if (++clauses > kMaxClausesInChain) reportTooComplex();
+            if (++clauses > kMaxClausesInChain) {
+                at(depth);
+                reportTooComplex();
+            }
         }
         if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
             ++c;
@@ -72,29 +130,92 @@ void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
                     out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset), kMaxNameLength);
             }
         }
-        if (!isNull(x->getLeft())) decorateTree(x->getLeft(), c);
-        if (!isNull(x->getRight())) decorateTree(x->getRight(), c);
+        if (!isNull(x->getNext())) stack.push_back({x, c, clauses, depth, Then::NextOf});
+        if (!isNull(x->getRight())) stack.push_back({x, c, clauses, depth, Then::RightOf});
+        if (!isNull(x->getLeft())) {
+            x = x->getLeft();
+            clauses = 0;
+            ++depth;
+            enter(depth);
+        } else {
+            x = nullNode();
+        }
     }
-    --walkDepth;
-    if (maxDecorateTree > 0 && --decorateCount < 0) throw ca::utils::FatalInternalException();
+    if (maxDecorateTree > 0) decorateCount = baseCount;
+    walkDepth = baseDepth;
 }
 
 void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
-    if (maxParentExpression > 0 && ++parentCount > maxParentExpression) reportTooComplex();
-    if (++walkDepth > kMaxWalkDepth) reportTooComplex();
+    struct Pending {
+        TreeNode* n;
+        TreeNode* parent;    // the owner of n's chain
+        std::int32_t depth;  // nesting of n's chain, 1 for the first
+        Then then;
+    };
+    std::vector<Pending> stack;
+    stack.reserve(64);
+    std::int32_t const baseCount = parentCount;
+    std::int32_t const baseDepth = walkDepth;
+    auto at = [&](std::int32_t depth) {
+        if (maxParentExpression > 0) parentCount = baseCount + depth;
+        walkDepth = baseDepth + depth;
+    };
+    auto enter = [&](std::int32_t depth) {
+        if (maxParentExpression > 0) {
+            parentCount = baseCount + depth;
+            if (parentCount > maxParentExpression) {
+                walkDepth = baseDepth + depth - 1;
+                reportTooComplex();
+            }
+        }
+        walkDepth = baseDepth + depth;
+        if (walkDepth > kMaxWalkDepth) reportTooComplex();
+    };
+    TreeNode* x = node;
+    TreeNode* owner = parent;
     TreeNode* prev = parent;
-    for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
+    std::int32_t depth = 1;
+    enter(depth);
+    for (;;) {
+        if (isNull(x)) {
+            if (stack.empty()) break;
+            Pending const p = stack.back();
+            stack.pop_back();
+            prev = p.n;
+            if (p.then == Then::RightOf) {
+                x = p.n->getRight();
+                owner = p.n;
+                depth = p.depth + 1;
+                enter(depth);
+            } else {
+                x = p.n->getNext();
+                owner = p.parent;
+                depth = p.depth;
+            }
+            continue;
+        }
         prefetchNode(x->getNext());
         prefetchNode(x->getRight());
-        if (!isNull(x->backLink)) throw ca::utils::FatalInternalException();
-        x->setParent(parent);
+        if (!isNull(x->backLink)) {
+            at(depth);
+            throw ca::utils::FatalInternalException();
+        }
+        x->setParent(owner);
         x->backLink = prev;
-        if (!isNull(x->getLeft())) linkParents(x->getLeft(), x);
-        if (!isNull(x->getRight())) linkParents(x->getRight(), x);
-        prev = x;
+        if (!isNull(x->getNext())) stack.push_back({x, owner, depth, Then::NextOf});
+        if (!isNull(x->getRight())) stack.push_back({x, owner, depth, Then::RightOf});
+        if (!isNull(x->getLeft())) {
+            owner = x;
+            prev = x;
+            x = x->getLeft();
+            ++depth;
+            enter(depth);
+        } else {
+            x = nullNode();
+        }
     }
-    --walkDepth;
-    if (maxParentExpression > 0 && --parentCount < 0) throw ca::utils::FatalInternalException();
+    if (maxParentExpression > 0) parentCount = baseCount;
+    walkDepth = baseDepth;
 }
 
 void VLNT::classifyCallsAndIndexing(TreeNode* node) {
@@ -102,33 +223,47 @@ void VLNT::classifyCallsAndIndexing(TreeNode* node) {
         std::uint32_t const s = id->getValue();
         return s < symbols->getRecordCount() ? symbols->getRecord(s).clue : ca::core::clue::Err;
     };
-    auto visit = [this](TreeNode* n) {
-        if (!isNull(n)) classifyCallsAndIndexing(n);
+    struct Pending {
+        TreeNode* n;
+        Then then;
     };
-    for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
+    std::vector<Pending> stack;
+    stack.reserve(64);
+    TreeNode* x = node;
+    for (;;) {
+        if (isNull(x)) {
+            if (stack.empty()) break;
+            Pending const p = stack.back();
+            stack.pop_back();
+            x = p.then == Then::RightOf ? p.n->getRight() : p.n->getNext();
+            continue;
+        }
         prefetchNode(x->getNext());
         prefetchNode(x->getRight());
+        // The chain to visit first, and whether the right chain follows.
+        TreeNode* first = nullNode();
+        bool right = false;
         switch (x->getKind()) {
         case TKIND::FUNCTION:
-            visit(x->getRight());
+            first = x->getRight();
             break;
         case TKIND::LP: {
             TreeNode* base = x->getLeft();
             if (base->is(TKIND::ATBASE)) {
                 x->setKind(TKIND::CALL);
-                visit(x->getLeft());
-                visit(x->getRight());
+                first = x->getLeft();
+                right = true;
             } else if (base->is(TKIND::ID)) {
                 auto const c = clueOf(base);
                 if (isClueFunction(c))
                     x->setKind(TKIND::CALL);
                 else if (isClueVariable(c))
                     x->setKind(TKIND::SUBSCR);
-                visit(x->getRight());
+                first = x->getRight();
             } else {
                 x->setKind(TKIND::SUBSCR);
-                visit(x->getLeft());
-                visit(x->getRight());
+                first = x->getLeft();
+                right = true;
             }
             break;
         }
@@ -138,19 +273,16 @@ void VLNT::classifyCallsAndIndexing(TreeNode* node) {
         case TKIND::PROPTYPEDECL:
             break;
         case TKIND::DOTLP:
-            if (!x->getLeft()->is(TKIND::ID)) visit(x->getLeft());
-            visit(x->getRight());
+        case TKIND::CALL:
+        case TKIND::DCALL:
+            if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
+            right = true;
             break;
         case TKIND::DOT:
-            if (!x->getLeft()->is(TKIND::ID)) visit(x->getLeft());
+            if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
             break;
         case TKIND::ID:
             if (isClueFunction(clueOf(x))) x = wrapInCall(x);
-            break;
-        case TKIND::CALL:
-        case TKIND::DCALL:
-            if (!x->getLeft()->is(TKIND::ID)) visit(x->getLeft());
-            visit(x->getRight());
             break;
         case TKIND::ATBASE: {
             TreeNode* p = x->getParent();
@@ -160,10 +292,15 @@ void VLNT::classifyCallsAndIndexing(TreeNode* node) {
             break;
         }
         default:
-            visit(x->getLeft());
-            visit(x->getRight());
+            first = x->getLeft();
+            right = true;
             break;
         }
+        // A null link stays null while the chains below x are classified:
+        // wrapping only replaces links that point at a node.
+        if (!isNull(x->getNext())) stack.push_back({x, Then::NextOf});
+        if (right && !isNull(x->getRight())) stack.push_back({x, Then::RightOf});
+        x = first;
     }
 }
 

@@ -1,3 +1,4 @@
+// Final numbering of the core nodes on an explicit stack.
 #include "driver/NodeNumbering.hpp"
 
 #include "platform/base/Exception.hpp"
@@ -38,24 +39,39 @@ void NodeNumbering::number(TreeNode* root) {
 // One pre-order walk: node, left subtree, right subtree, a JOIN reached
 // through the definition link, then the next sibling. The use-definition
 // stage gives every new JOIN node a non-zero number; a JOIN node is taken
-// the first time it is reached and marked so that it is taken once.
+// the first time it is reached and marked so that it is taken once. The
+// stack holds the chains still to walk, the next one last.
 void NodeNumbering::walk(TreeNode* node) {
-    for (TreeNode* x = node; !isNull(x); x = x->getNext()) {
+    stack_.clear();
+    TreeNode* x = node;
+    for (;;) {
+        if (isNull(x)) {
+            if (stack_.empty()) break;
+            x = stack_.back();
+            stack_.pop_back();
+            continue;
+        }
         prefetchNode(x->getNext());
         prefetchNode(x->getRight());
+        TreeNode* const next = x->getNext();
         if (x->is(TKIND::JOIN)) {
-            if (x->serial == kTaken) continue;
+            if (x->serial == kTaken) {
+                x = next;
+                continue;
+            }
             if (x->serial == 0) throw ca::utils::FatalInternalException();
             x->serial = kTaken;
             joins_.push_back(x);
-            if (x->getLeft()->is(TKIND::JOIN)) walk(x->getLeft());
-            if (x->getRight()->is(TKIND::JOIN)) walk(x->getRight());
+            if (!isNull(next)) stack_.push_back(next);
+            if (x->getRight()->is(TKIND::JOIN)) stack_.push_back(x->getRight());
+            x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
             x->serial = static_cast<std::uint32_t>(table.size());
             table.push_back(x);
-            if (!isNull(x->getLeft())) walk(x->getLeft());
-            if (!isNull(x->getRight())) walk(x->getRight());
-            if (x->getDefinition()->is(TKIND::JOIN)) walk(x->getDefinition());
+            if (!isNull(next)) stack_.push_back(next);
+            if (x->getDefinition()->is(TKIND::JOIN)) stack_.push_back(x->getDefinition());
+            if (!isNull(x->getRight())) stack_.push_back(x->getRight());
+            x = x->getLeft();
         }
     }
 }

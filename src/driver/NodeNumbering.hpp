@@ -24,6 +24,7 @@ private:
     void walk(ca::core::TreeNode* node);
 
     std::vector<ca::core::TreeNode*> joins_;
+    std::vector<ca::core::TreeNode*> stack_;  // the walk's chains still to go
 };
 
 }  // namespace ca::driver

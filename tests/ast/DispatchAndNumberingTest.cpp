@@ -94,6 +94,22 @@ TEST(Dispatcher, UnknownKindsThrow) {
     }
 }
 
+TEST(Dispatcher, AThrowingWalkLeavesNothingForTheNextOne) {
+    TreeFixture t;
+    auto& f = t.f();
+    OddNode odd(67);
+    auto* x = t.id(u"x", 1);
+    auto* assign = f.constructNode<AssignmentImpl>(x, t.num(1, 5), 1u);
+    auto* loop = f.constructNode<WhileStatementImpl>(t.id(u"c", 4), t.list<Statement>({assign}), 1u);
+    auto* bad = f.constructNode<ProgramImpl>(t.list<Node>({loop, &odd}), 1u);
+    ExpressionsOnly v;
+    EXPECT_THROW(v.dispatch(*bad), std::logic_error);
+    EXPECT_EQ(v.seen, (std::vector<NodeKind>{NodeKind::Identifier, NodeKind::Identifier, NodeKind::NumberLiteral}));
+    ExpressionsOnly w;
+    w.dispatch(*loop);
+    EXPECT_EQ(w.seen, v.seen);
+}
+
 // A visitor with a result and extra arguments.
 struct Depth : lf::astapi::AstDispatcher<Depth, ca::astapi::CA, lf::astapi::Const, int> {
     int visit(const Node& n, int level, std::vector<int>& levels) {
@@ -230,6 +246,23 @@ TEST_F(Numbered, DeepTreesAreNumberedAndMeasuredWithoutRecursion) {
     auto* p = f().constructNode<ProgramImpl>(t.list<Node>({es}), 1u);
     EXPECT_EQ(numberTree(*p), 2u * kDepth + 3);
     EXPECT_EQ(e->Index, 3u);
+    // The numbering visitor and a visitor that handles only leaves walk the
+    // same tree without a call frame per level.
+    NodeNumberingVisitor numbering(10);
+    numbering.dispatch(*p);
+    EXPECT_EQ(numbering.nextIndex, 10 + 2u * kDepth + 3);
+    EXPECT_EQ(e->Index, 12u);
+    struct Leaves : Visitor<Leaves> {
+        std::uint32_t count = 0;
+        std::uint32_t lastPosition = 0;
+        void visit(const Identifier& id) {
+            ++count;
+            lastPosition = id.getPosition();
+        }
+    } leaves;
+    leaves.dispatch(*p);
+    EXPECT_EQ(leaves.count, kDepth + 1);
+    EXPECT_EQ(leaves.lastPosition, 4 * (kDepth - 1) + 5);
     EXPECT_EQ(getFirstPositionInSubtree(*p), 1u);
     EXPECT_EQ(getLastPositionInSubtree(*es), 4 * (kDepth - 1) + 5);
 }

@@ -1,9 +1,12 @@
 #!/bin/bash
 # Runs the vlint command line on generated hostile sources: each run must end
 # by itself, without a signal or a sanitizer report, with the expected first
-# message. Arguments: the vlint binary and the source directory.
+# message, on a 1 MB stack. Arguments: the vlint binary and the source
+# directory.
 VLINT="$1"
 SRC="$2"
+# Every run, and every thread it starts, gets a 1 MB stack.
+ulimit -s 1024 || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -69,6 +70,31 @@ TEST(SharedTreeUtils, JoinsAndDotUses) {
     // Marking through a JOIN marks both sides.
     u::markDefinitionUsed(outer);
     EXPECT_TRUE(has1(a) && has1(b) && has1(c));
+}
+
+TEST(SharedTreeUtils, DeepJoinGraphsAreWalkedWithoutRecursion) {
+    // JOINs nested 200,000 deep on the left and on the right, with an
+    // identifier at every level.
+    constexpr int kDepth = 200000;
+    CoreTreeBuilder t(u"a b");
+    for (bool leftDeep : {true, false}) {
+        std::vector<TreeNode*> ids;
+        TreeNode* j = t.build("(ID a)");
+        ids.push_back(j);
+        for (int i = 0; i < kDepth; ++i) {
+            TreeNode* id = t.build("(ID b)");
+            ids.push_back(id);
+            j = leftDeep ? t.pool().newNode(TKIND::JOIN, j, id, 1) : t.pool().newNode(TKIND::JOIN, id, j, 1);
+        }
+        TreeNode* other = t.build("(ID a)");
+        EXPECT_TRUE(u::joinContains(j, ids.front()));
+        EXPECT_FALSE(u::joinContains(j, other));
+        EXPECT_FALSE(u::isDotUse(j));
+        ids.front()->idUse = idUse::VarAsgDot;
+        EXPECT_TRUE(u::isDotUse(j));
+        u::markDefinitionUsed(j);
+        EXPECT_TRUE(std::all_of(ids.begin(), ids.end(), [](TreeNode const* n) { return has1(n) && !has2(n); }));
+    }
 }
 
 TEST(SharedTreeUtils, SideEffects) {

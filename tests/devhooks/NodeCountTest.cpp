@@ -81,8 +81,6 @@ TEST_F(NodeCount, DeepAndLongExpressionsOnASmallStack) {
     });
 }
 
-TEST_F(NodeCount, TheJsonExportIsNotBuiltYet) { EXPECT_EQ(dataCollector().collectAsJson(write(u"x = 1;\n")), ""); }
-
 using namespace ca::ast;
 using namespace ca::ast::testing;
 

@@ -20,10 +20,10 @@ target_compile_options(devhooks_load PRIVATE ${VLINT_WARNINGS})
 target_link_libraries(devhooks_load PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(devhooks_load vlint devtools_double_full devtools_double_only_finder)
 
-add_test(NAME devhooks_load_none COMMAND devhooks_load none $<TARGET_FILE:vlint>)
+add_test(NAME devhooks_load_none COMMAND ${VLINT_SMALL_STACK} $<TARGET_FILE:devhooks_load> none $<TARGET_FILE:vlint>)
 add_test(NAME devhooks_load_only_finder
-         COMMAND devhooks_load only-finder $<TARGET_FILE:vlint> $<TARGET_FILE:devtools_double_only_finder>)
+         COMMAND ${VLINT_SMALL_STACK} $<TARGET_FILE:devhooks_load> only-finder $<TARGET_FILE:vlint> $<TARGET_FILE:devtools_double_only_finder>)
 add_test(NAME devhooks_load_full
-         COMMAND devhooks_load full $<TARGET_FILE:vlint> $<TARGET_FILE:devtools_double_full>)
+         COMMAND ${VLINT_SMALL_STACK} $<TARGET_FILE:devhooks_load> full $<TARGET_FILE:vlint> $<TARGET_FILE:devtools_double_full>)
 add_test(NAME devhooks_load_call_at_once
-         COMMAND devhooks_load call-at-once $<TARGET_FILE:vlint> $<TARGET_FILE:devtools_double_full>)
+         COMMAND ${VLINT_SMALL_STACK} $<TARGET_FILE:devhooks_load> call-at-once $<TARGET_FILE:vlint> $<TARGET_FILE:devtools_double_full>)

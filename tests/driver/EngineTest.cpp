@@ -179,6 +179,35 @@ TEST_F(EngineTest, ParentLinkLimitGivesTooComplex) {
     EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"});
 }
 
+TEST_F(EngineTest, WalkLimitsCountOneLevelPerNestedChain) {
+    // The smallest limit each walk passes with grows by one per extra pair
+    // of parentheses, and both walks nest alike.
+    auto smallest = [this](std::u16string const& word, std::u16string const& expression) {
+        std::u16string const text = u"y = 1;\nx = " + expression + u";\nz = y;\n";
+        for (int limit = 1; limit < 64; ++limit) {
+            try {
+                analyze(text, {word + ca::text::fromUtf8(std::to_string(limit))});
+                EXPECT_FALSE(has(u"MXASET")) << limit;
+                return limit;
+            } catch (ca::InvalidAnalysisException const&) {
+                EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"}) << limit;
+            }
+        }
+        return -1;
+    };
+    std::u16string expression = u"[1 2; 3 4] + f(y)";
+    int const decorate = smallest(u"-maxDecorateTree=", expression);
+    ASSERT_GT(decorate, 1);
+    EXPECT_EQ(smallest(u"-maxParentExpression=", expression), decorate);
+    for (int k = 1; k <= 3; ++k) {
+        expression = u"(" + expression + u")";
+        EXPECT_EQ(smallest(u"-maxDecorateTree=", expression), decorate + k);
+        EXPECT_EQ(smallest(u"-maxParentExpression=", expression), decorate + k);
+    }
+    EXPECT_EQ(engine.getDecorateCount(), 0);
+    EXPECT_EQ(engine.getParentCount(), 0);
+}
+
 TEST_F(EngineTest, TooComplexComesBeforeTheFrontEndMessages) {
     EXPECT_THROW(analyze(u"x = 1 != 2;", {u"-maxDecorateTree=1"}), ca::InvalidAnalysisException);
     ASSERT_GE(tags().size(), 2u);

@@ -327,6 +327,17 @@ TEST(TreeBuild, AccessorsOnParsedTrees) {
         EXPECT_EQ(utf8(acc::validation::getClass(decl)->text), "double");
     }
     {
+        // A long superclass list is read without a call frame per name.
+        std::string text = "classdef C < A0";
+        for (int i = 1; i < 20000; ++i) text += " & A" + std::to_string(i);
+        Parse p((text + "\nend\n").c_str());
+        ASSERT_TRUE(p.codes().empty()) << ::testing::PrintToString(p.codes());
+        auto const names = acc::classdef::getSuperclasses(p.root());
+        EXPECT_EQ(names.size(), 20000u);
+        EXPECT_EQ(names.count(u"A19999"), 1u);
+        EXPECT_EQ(utf8(acc::classdef::getFirstSuperclass(p.root())->text), "A0");
+    }
+    {
         Parse p("classdef C\nend\n");
         EXPECT_TRUE(acc::classdef::getSuperclasses(p.root()).empty());
         EXPECT_TRUE(isNull(acc::classdef::getFirstSuperclass(p.root())));

@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
                 const auto chunks = r.finder->getCodeChunks(name);
                 check(chunks.size() == 1 && chunks[0].text == u"x = 1;\n", "the finder gives the one chunk");
                 check(r.collector->countNodes(name) == 4, "the collector counts four nodes");
-                check(r.collector->collectAsJson(name).empty(), "the export answers its failure result");
+                const std::string graph = r.collector->collectAsJson(name);
+                check(graph.rfind("{\"EdgeArray\":[{\"Source\":1,\"Target\":2,\"Type\":\"Body\"}", 0) == 0,
+                      "the export gives the file's graph");
             }
             if (mode == "call-at-once") {
                 check(r.failure.empty(), "no hook threw when called inside its setter");
