@@ -16,6 +16,7 @@
 #include "analyses/flow/UseDefinitionLinks.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
 #include "core/Accessors.hpp"
+#include "core/DefinitionChain.hpp"
 #include "core/SharedTreeUtils.hpp"
 #include "core/TreeUtils.hpp"
 #include "lint/Lint.hpp"
@@ -173,6 +174,34 @@ TEST(UseDefinition, DefinitionChainsFollowRealLinks) {
     // The input has no definition link.
     TreeNode* input = const_cast<TreeNode*>(run.core(TKIND::ID, u"p", 0));
     EXPECT_EQ(ca::utils::followDefinitionChain(input), input);
+}
+
+TEST(UseDefinition, DefinitionQueriesOnRealLinks) {
+    FlowRun run(
+        "function f(p)\n"
+        "h = velmor.graphics.disp;\n"
+        "g = h;\n"
+        "n = 3;\n"
+        "if p\n"
+        "    h = 1;\n"
+        "end\n"
+        "disp(g, n, h);\n"
+        "end\n");
+    std::vector<ca::core::IdKey> const path{ca::core::IdKey::K_velmor, ca::core::IdKey::K_graphics,
+                                             ca::core::IdKey::K_disp};
+    std::vector<ca::core::IdKey> const tail{ca::core::IdKey::K_graphics, ca::core::IdKey::K_disp};
+    TreeNode* readH = const_cast<TreeNode*>(run.core(TKIND::ID, u"h", 1));
+    ASSERT_EQ(lineOf(readH), 3u);
+    EXPECT_TRUE(ca::utils::isDefinedFromDottedName(readH, path));
+    EXPECT_TRUE(ca::utils::isDefinedFromDottedField(readH, path));
+    EXPECT_FALSE(ca::utils::isDefinedFromDottedName(readH, tail));
+    // After the if, h has two definitions: no single defining value.
+    TreeNode* lastH = const_cast<TreeNode*>(run.core(TKIND::ID, u"h", 3));
+    ASSERT_TRUE(lastH->definition->is(TKIND::JOIN));
+    EXPECT_FALSE(ca::utils::isDefinedFromDottedName(lastH, path));
+    TreeNode* readN = const_cast<TreeNode*>(run.core(TKIND::ID, u"n", 1));
+    EXPECT_TRUE(ca::utils::evaluatesToInteger(readN, 3));
+    EXPECT_FALSE(ca::utils::evaluatesToInteger(readN, 4));
 }
 
 TEST(UseDefinition, SharedNamesKeepTheirChainsShort) {
