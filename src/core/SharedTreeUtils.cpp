@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "core/LiteralTests.hpp"
 #include "core/TreeUtils.hpp"
 
