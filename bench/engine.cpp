@@ -13,25 +13,11 @@
 
 #include "driver/VLNT.hpp"
 #include "platform/base/Text.hpp"
+#include "CorpusFiles.hpp"
 
 namespace {
 
-std::u16string readFile(std::filesystem::path const& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return ca::text::decodeSourceBytes(s.str());
-}
-
-std::vector<std::u16string> const& corpus() {
-    static std::vector<std::u16string> const files = [] {
-        std::vector<std::u16string> v;
-        for (auto const& e : std::filesystem::directory_iterator(VLINT_SOURCE_DIR "/tests/fixtures/corpus"))
-            if (e.path().extension() == ".m") v.push_back(readFile(e.path()));
-        return v;
-    }();
-    return files;
-}
+std::vector<std::u16string> const& corpus() { return vlint_bench::corpusTexts(); }
 
 std::u16string generated(std::size_t size) {
     std::string s;
