@@ -1,10 +1,12 @@
 #include "clients/AnalysisImpl.hpp"
 
+#include "analyses/cyclomatic/CyclomaticAnalysis.hpp"
 #include "ast/PrintAST.hpp"
 #include "ast/ScopeWalks.hpp"
 #include "ast/TreeBuilder.hpp"
 #include "driver/VLNT.hpp"
 #include "platform/base/Exception.hpp"
+#include "platform/base/Timer.hpp"
 
 namespace ca::clients {
 
@@ -81,7 +83,12 @@ std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> AnalysisImpl::getCod
 }
 
 std::shared_ptr<ca::CyclomaticAnalysis> AnalysisImpl::getCyclomaticAnalysis() const {
-    notAvailable("the cyclomatic analysis");
+    if (!cyclomatic_) {
+        ca::astapi::Timer const timer("Cyclomatic Analysis");
+        ca::FileType const type = getFileType();
+        cyclomatic_ = std::make_shared<ca::cyclomatic::CyclomaticAnalysis>(getTreeRoot(), type);
+    }
+    return cyclomatic_;
 }
 
 ca::FileType AnalysisImpl::getFileType() const {

@@ -97,6 +97,8 @@ private:
     std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;
     std::shared_ptr<ca::astapi::LineColumnMap> lines_;
     std::shared_ptr<ca::vcos::VcosAnalyzer const> vcosAnalyzer_;
+    // Built on first request.
+    mutable std::shared_ptr<ca::CyclomaticAnalysis> cyclomatic_;
     bool treeError_ = false;
     bool blockStructureError_ = false;
 };

@@ -140,7 +140,6 @@ TEST(Client, OptionsAfterTheRunCarryAnInstalledCodeGenerationSupport) {
 TEST(Client, AnalysesNotBuiltYetSaySo) {
     auto analyzer = ca::createSingleFileAnalyzer();
     auto a = analyzer->analyzeCode(u"x = 1;");
-    EXPECT_THROW(a->getCyclomaticAnalysis(), ca::AnalysisNotAvailableException);
     EXPECT_THROW(a->getUnresolvedNameAnalysis({}), ca::AnalysisNotAvailableException);
 }
 

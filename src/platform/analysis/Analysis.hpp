@@ -29,9 +29,14 @@ public:
     virtual ~UseDefinitionAnalysis() = default;
 };
 
+// Complexity per function-like unit: a Function, MethodDefinition,
+// AnonymousFunction, or the Program of a script. Any other node gives 0.
 class CyclomaticAnalysis {
 public:
     virtual ~CyclomaticAnalysis() = default;
+    virtual unsigned int getMcCabeComplexity(ca::astapi::Node const* node) const = 0;
+    // As McCabe, but a switch counts once instead of once per case.
+    virtual unsigned int getModifiedComplexity(ca::astapi::Node const* node) const = 0;
 };
 
 struct UnresolvedNameAnalysisOptions {
