@@ -71,7 +71,12 @@ std::shared_ptr<ca::UnresolvedNameAnalysis> AnalysisImpl::getUnresolvedNameAnaly
 }
 
 std::shared_ptr<ca::callresolution::CallResolutionAnalysis> AnalysisImpl::getCallResolutionAnalysis() const {
-    notAvailable("the call resolution");
+    if (!callResolution_) {
+        ca::astapi::Timer const timer("Call Resolution");
+        ca::SymbolTable const& symbols = getSymbolTable();
+        callResolution_ = std::make_shared<ca::callresolution::CallResolutionAnalysis>(getTreeRoot(), symbols);
+    }
+    return callResolution_;
 }
 
 std::shared_ptr<ca::typevalue::TypeValueAnalysis> AnalysisImpl::getTypeValueAnalysis() const {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "analyses/callresolution/CallResolutionAnalysis.hpp"
 #include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/UseDefinitionAnalysis.hpp"
@@ -20,9 +21,6 @@
 
 class VLNT;
 
-namespace ca::callresolution {
-class CallResolutionAnalysis;
-}
 namespace ca::typevalue {
 class TypeValueAnalysis;
 }
@@ -98,6 +96,8 @@ private:
     std::shared_ptr<ca::astapi::LineColumnMap> lines_;
     std::shared_ptr<ca::vcos::VcosAnalyzer const> vcosAnalyzer_;
     // Built on first request.
+    mutable std::shared_ptr<ca::callresolution::CallResolutionAnalysis> callResolution_;
+    mutable std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> codeGeneration_;
     mutable std::shared_ptr<ca::CyclomaticAnalysis> cyclomatic_;
     bool treeError_ = false;
     bool blockStructureError_ = false;
