@@ -16,6 +16,7 @@
 #include "platform/analysis/CodeInput.hpp"
 #include "platform/analysis/FileType.hpp"
 #include "platform/analysis/SymbolTable.hpp"
+#include "platform/analysis/UnresolvedNameAnalysis.hpp"
 #include "platform/astapi/Tree.hpp"
 
 namespace ca {
@@ -37,15 +38,6 @@ public:
     virtual unsigned int getMcCabeComplexity(ca::astapi::Node const* node) const = 0;
     // As McCabe, but a switch counts once instead of once per case.
     virtual unsigned int getModifiedComplexity(ca::astapi::Node const* node) const = 0;
-};
-
-struct UnresolvedNameAnalysisOptions {
-    bool includeKeywords = false;
-};
-
-class UnresolvedNameAnalysis {
-public:
-    virtual ~UnresolvedNameAnalysis() = default;
 };
 
 // An analysis that this library does not build yet was asked for.
