@@ -9,6 +9,7 @@
 #include "analyses/callresolution/CallResolutionAnalysis.hpp"
 #include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
+#include "analyses/flow/TypeValueAnalysis.hpp"
 #include "analyses/flow/UseDefinitionAnalysis.hpp"
 #include "ast/AST.hpp"
 #include "core/CodeManager.hpp"
@@ -21,9 +22,6 @@
 
 class VLNT;
 
-namespace ca::typevalue {
-class TypeValueAnalysis;
-}
 namespace ca::codegeneration {
 class CodeGenerationAnalysis;
 }
@@ -69,6 +67,8 @@ public:
     // Analyses built on first request; those not built yet in this version
     // throw ca::AnalysisNotAvailableException.
     std::shared_ptr<ca::callresolution::CallResolutionAnalysis> getCallResolutionAnalysis() const;
+    // Built under the timer "Type Value Analysis"; with the options' flag to
+    // compute all values, every expression's values are computed with it.
     std::shared_ptr<ca::typevalue::TypeValueAnalysis> getTypeValueAnalysis() const;
     std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> getCodeGenerationAnalysis() const;
 
@@ -95,10 +95,10 @@ private:
     std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;
     std::shared_ptr<ca::astapi::LineColumnMap> lines_;
     std::shared_ptr<ca::vcos::VcosAnalyzer const> vcosAnalyzer_;
-    // Built on first request.
     mutable std::shared_ptr<ca::callresolution::CallResolutionAnalysis> callResolution_;
     mutable std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> codeGeneration_;
     mutable std::shared_ptr<ca::CyclomaticAnalysis> cyclomatic_;
+    mutable std::shared_ptr<ca::typevalue::TypeValueAnalysis> typeValue_;
     bool treeError_ = false;
     bool blockStructureError_ = false;
 };
