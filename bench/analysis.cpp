@@ -1,6 +1,7 @@
 // Throughput of the analysis object: the engine run, the syntax tree and the
 // analyses carried over to it (identifier uses, symbol table, use-definition
-// and reachability), over the fixture corpus and a large generated file.
+// and reachability), over the fixture corpus and a large generated file;
+// then the same with call resolution and code-generation readiness requested.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "analyses/codegeneration/CodeGenerationAnalysis.hpp"
+#include "clients/AnalysisImpl.hpp"
 #include "platform/analysis/Analysis.hpp"
+#include "platform/analysis/CodeInput.hpp"
 #include "platform/base/Text.hpp"
 #include "CorpusFiles.hpp"
 
@@ -53,6 +57,30 @@ void run(benchmark::State& state, std::vector<std::u16string> const& texts) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
 
+// Code generation on, over three targets.
+class ThreeTargets : public ca::CodeGenerationSupport {
+public:
+    bool isCodeGen() const override { return true; }
+    std::vector<std::u16string> getPossibleForgeTarget() const override { return {u"VELMOR", u"alpha", u"beta"}; }
+};
+
+void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const& texts) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    ca::AnalysisOptions const options(std::make_shared<ThreeTargets>(), nullptr, false, false,
+                                      std::make_shared<ca::Config>());
+    std::size_t bytes = 0;
+    for (auto const& t : texts) bytes += ca::text::toUtf8(t).size();
+    for (auto _ : state) {
+        for (auto const& t : texts) {
+            auto analysis = analyzer->analyze(ca::CodeInput::createFromSourceCode(t), options);
+            auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*analysis);
+            benchmark::DoNotOptimize(impl.getCallResolutionAnalysis().get());
+            benchmark::DoNotOptimize(impl.getCodeGenerationAnalysis().get());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
 void BM_AnalysisCorpus(benchmark::State& state) { run(state, corpus()); }
 BENCHMARK(BM_AnalysisCorpus)->Unit(benchmark::kMillisecond);
 
@@ -61,6 +89,15 @@ void BM_AnalysisLargeFile(benchmark::State& state) {
     run(state, big);
 }
 BENCHMARK(BM_AnalysisLargeFile)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusWithReadiness(benchmark::State& state) { runWithReadiness(state, corpus()); }
+BENCHMARK(BM_AnalysisCorpusWithReadiness)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileWithReadiness(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    runWithReadiness(state, big);
+}
+BENCHMARK(BM_AnalysisLargeFileWithReadiness)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

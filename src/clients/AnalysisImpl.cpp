@@ -1,10 +1,12 @@
 #include "clients/AnalysisImpl.hpp"
 
+#include "analyses/codegeneration/CodeGenerationAnalysis.hpp"
 #include "ast/PrintAST.hpp"
 #include "ast/ScopeWalks.hpp"
 #include "ast/TreeBuilder.hpp"
 #include "driver/VLNT.hpp"
 #include "platform/base/Exception.hpp"
+#include "platform/base/Features.hpp"
 #include "platform/base/Timer.hpp"
 
 namespace ca::clients {
@@ -13,6 +15,22 @@ namespace {
 
 [[noreturn]] void notAvailable(char const* what) {
     throw ca::AnalysisNotAvailableException(std::string(what) + " is not available in this version of the analyser");
+}
+
+// Computes the values of every expression of the tree that has meaningful
+// ones, in pre-order, so that later requests find them cached.
+void computeAllValues(ca::typevalue::TypeValueAnalysis const& values, ca::astapi::Program const& root) {
+    std::vector<ca::astapi::Node const*> stack{&root};
+    std::vector<ca::astapi::Node const*> children;
+    while (!stack.empty()) {
+        ca::astapi::Node const* n = stack.back();
+        stack.pop_back();
+        if (auto const* e = ca::astapi::nodeCast<ca::astapi::Expression>(n); e && values.isValidForGetValues(*e))
+            values.getValues(*e);
+        children.clear();
+        lf::astapi::forEachChild(*n, [&children](ca::astapi::Node const& c) { children.push_back(&c); });
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
 }
 
 }  // namespace
@@ -50,6 +68,13 @@ AnalysisImpl::AnalysisImpl(VLNT* engine, ca::CodeInput const& input, ca::Analysi
         if (vcos_) vcos_->updateToAST(nodes, builder, program, symbolTable_);
     }
     vcosAnalyzer_ = engine->getVcosAnalyzer();
+    bool const profile = foundation::feature::isEnabled("CAProfileMode");
+    if (profile || options_.getComputeAllValues()) getTypeValueAnalysis();
+    if (profile) {
+        // The cyclomatic and unresolved-name analyses are not built yet.
+        getCallResolutionAnalysis();
+        getCodeGenerationAnalysis();
+    }
 }
 
 AnalysisImpl::~AnalysisImpl() = default;
@@ -79,11 +104,25 @@ std::shared_ptr<ca::callresolution::CallResolutionAnalysis> AnalysisImpl::getCal
 }
 
 std::shared_ptr<ca::typevalue::TypeValueAnalysis> AnalysisImpl::getTypeValueAnalysis() const {
-    notAvailable("the type/value analysis");
+    if (!typeValue_) {
+        ca::astapi::Timer const timer("Type Value Analysis");
+        auto values = std::make_shared<ca::typevalue::TypeValueAnalysis>(useDefinition_, idUses_);
+        if (options_.getComputeAllValues()) computeAllValues(*values, getTreeRoot());
+        typeValue_ = std::move(values);
+    }
+    return typeValue_;
 }
 
 std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> AnalysisImpl::getCodeGenerationAnalysis() const {
-    notAvailable("the code-generation analysis");
+    if (!codeGeneration_) {
+        ca::astapi::Timer const timer("Code Generation Analysis");
+        auto calls = getCallResolutionAnalysis();
+        auto values = getTypeValueAnalysis();
+        codeGeneration_ = std::make_shared<ca::codegeneration::CodeGenerationAnalysis>(
+            getTreeRoot(), options_.getCodeGenerationSupport(), symbolTable_, std::move(values), std::move(calls),
+            vcosAnalyzer_);
+    }
+    return codeGeneration_;
 }
 
 std::shared_ptr<ca::CyclomaticAnalysis> AnalysisImpl::getCyclomaticAnalysis() const {

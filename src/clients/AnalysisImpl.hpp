@@ -9,6 +9,7 @@
 #include "analyses/callresolution/CallResolutionAnalysis.hpp"
 #include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
+#include "analyses/flow/TypeValueAnalysis.hpp"
 #include "analyses/flow/UseDefinitionAnalysis.hpp"
 #include "ast/AST.hpp"
 #include "core/CodeManager.hpp"
@@ -21,9 +22,6 @@
 
 class VLNT;
 
-namespace ca::typevalue {
-class TypeValueAnalysis;
-}
 namespace ca::codegeneration {
 class CodeGenerationAnalysis;
 }
@@ -66,9 +64,10 @@ public:
     ca::Scope getEnclosingScope(std::uint32_t position) const override;
     bool isEmpty() const override { return ast_->getRoot().getBody().empty(); }
 
-    // Analyses built on first request; those not built yet in this version
-    // throw ca::AnalysisNotAvailableException.
+    // Analyses built on first request, each under its timer, and cached.
     std::shared_ptr<ca::callresolution::CallResolutionAnalysis> getCallResolutionAnalysis() const;
+    // Built under the timer "Type Value Analysis"; with the options' flag to
+    // compute all values, every expression's values are computed with it.
     std::shared_ptr<ca::typevalue::TypeValueAnalysis> getTypeValueAnalysis() const;
     std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> getCodeGenerationAnalysis() const;
 
@@ -97,6 +96,7 @@ private:
     std::shared_ptr<ca::vcos::VcosAnalyzer const> vcosAnalyzer_;
     // Built on first request.
     mutable std::shared_ptr<ca::callresolution::CallResolutionAnalysis> callResolution_;
+    mutable std::shared_ptr<ca::typevalue::TypeValueAnalysis> typeValue_;
     mutable std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> codeGeneration_;
     bool treeError_ = false;
     bool blockStructureError_ = false;
