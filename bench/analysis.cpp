@@ -1,7 +1,8 @@
 // Throughput of the analysis object: the engine run, the syntax tree and the
 // analyses carried over to it (identifier uses, symbol table, use-definition
 // and reachability), over the fixture corpus and a large generated file;
-// also with the values of every expression computed at construction.
+// also with the values of every expression computed at construction; then
+// the same with call resolution and code-generation readiness requested.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "analyses/codegeneration/CodeGenerationAnalysis.hpp"
+#include "clients/AnalysisImpl.hpp"
 #include "platform/analysis/Analysis.hpp"
+#include "platform/analysis/CodeInput.hpp"
 #include "platform/base/Text.hpp"
 #include "CorpusFiles.hpp"
 
@@ -56,6 +60,30 @@ void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
 
+// Code generation on, over three targets.
+class ThreeTargets : public ca::CodeGenerationSupport {
+public:
+    bool isCodeGen() const override { return true; }
+    std::vector<std::u16string> getPossibleForgeTarget() const override { return {u"VELMOR", u"alpha", u"beta"}; }
+};
+
+void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const& texts) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    ca::AnalysisOptions const options(std::make_shared<ThreeTargets>(), nullptr, false, false,
+                                      std::make_shared<ca::Config>());
+    std::size_t bytes = 0;
+    for (auto const& t : texts) bytes += ca::text::toUtf8(t).size();
+    for (auto _ : state) {
+        for (auto const& t : texts) {
+            auto analysis = analyzer->analyze(ca::CodeInput::createFromSourceCode(t), options);
+            auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*analysis);
+            benchmark::DoNotOptimize(impl.getCallResolutionAnalysis().get());
+            benchmark::DoNotOptimize(impl.getCodeGenerationAnalysis().get());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
 void BM_AnalysisCorpus(benchmark::State& state) { run(state, corpus()); }
 BENCHMARK(BM_AnalysisCorpus)->Unit(benchmark::kMillisecond);
 
@@ -73,6 +101,15 @@ void BM_AnalysisLargeFileAllValues(benchmark::State& state) {
     run(state, big, true);
 }
 BENCHMARK(BM_AnalysisLargeFileAllValues)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusWithReadiness(benchmark::State& state) { runWithReadiness(state, corpus()); }
+BENCHMARK(BM_AnalysisCorpusWithReadiness)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileWithReadiness(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    runWithReadiness(state, big);
+}
+BENCHMARK(BM_AnalysisLargeFileWithReadiness)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

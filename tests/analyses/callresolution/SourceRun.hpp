@@ -18,10 +18,14 @@
 
 namespace vlint_test {
 
+// The node's source text as the printer gives it, without the line end
+// that follows a statement.
 inline std::u16string printed(ca::astapi::Node const& n) {
     ca::ast::PrintAST p;
     p.dispatch(n);
-    return p.getOutput();
+    std::u16string text = p.getOutput();
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+    return text;
 }
 
 struct SourceRun {
