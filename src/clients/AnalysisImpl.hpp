@@ -99,6 +99,7 @@ private:
     mutable std::shared_ptr<ca::typevalue::TypeValueAnalysis> typeValue_;
     mutable std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> codeGeneration_;
     mutable std::shared_ptr<ca::CyclomaticAnalysis> cyclomatic_;
+    mutable std::shared_ptr<ca::UnresolvedNameAnalysis> unresolvedNames_;
     bool treeError_ = false;
     bool blockStructureError_ = false;
 };
