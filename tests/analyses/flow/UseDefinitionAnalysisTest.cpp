@@ -75,6 +75,7 @@ TEST(UseDefinitionAnalysis, SetterStyles) {
         // Read twice: style 3 finds none.
         {"function f\nx = 5;\ny = x;\nz = x;\nend\n", u"x", 3, {"2:5", "2:5", "self", "self"}},
         {"x = 5;\ny = x;\n", u"x", 2, {"1:5", "1:5", "self", "self"}},
+        {"x = 5;\nx(2) = 3;\ny = x;\n", u"x", 3, {"self", "1:5", "self", "self"}},
         // A field assignment is stepped through as an indexed one.
         {"function f\ns = struct();\ns.a = 1;\ny = s;\nend\n", u"s", 4, {"self", "2:struct()", "self", "self"}},
         // Through a chain of plain uses: none of them is a definition.
