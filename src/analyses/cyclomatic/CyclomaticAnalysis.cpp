@@ -166,9 +166,11 @@ private:
         std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     }
 
+    // Hands the unit's counts over; the caller restores or drops them.
     void record(Node const& n) {
         currentCounts[n.getKind()] = 1;
-        counts->insert_or_assign(&n, currentCounts);
+        counts->insert_or_assign(&n, std::move(currentCounts));
+        currentCounts.clear();
         caseShortCircuitCounts->insert_or_assign(&n, caseShortCircuitCount);
     }
 
