@@ -64,7 +64,8 @@ public:
     std::vector<std::u16string> getPossibleForgeTarget() const override { return {u"VELMOR", u"alpha", u"beta"}; }
 };
 
-void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const& texts) {
+// With the same options, the two analyses requested or not.
+void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const& texts, bool request) {
     auto analyzer = ca::createSingleFileAnalyzer();
     ca::AnalysisOptions const options(std::make_shared<ThreeTargets>(), nullptr, false, false,
                                       std::make_shared<ca::Config>());
@@ -74,8 +75,11 @@ void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const
         for (auto const& t : texts) {
             auto analysis = analyzer->analyze(ca::CodeInput::createFromSourceCode(t), options);
             auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*analysis);
-            benchmark::DoNotOptimize(impl.getCallResolutionAnalysis().get());
-            benchmark::DoNotOptimize(impl.getCodeGenerationAnalysis().get());
+            if (request) {
+                benchmark::DoNotOptimize(impl.getCallResolutionAnalysis().get());
+                benchmark::DoNotOptimize(impl.getCodeGenerationAnalysis().get());
+            }
+            benchmark::DoNotOptimize(&impl);
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
@@ -90,12 +94,21 @@ void BM_AnalysisLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisLargeFile)->Unit(benchmark::kMillisecond);
 
-void BM_AnalysisCorpusWithReadiness(benchmark::State& state) { runWithReadiness(state, corpus()); }
+void BM_AnalysisCorpusCodeGeneration(benchmark::State& state) { runWithReadiness(state, corpus(), false); }
+BENCHMARK(BM_AnalysisCorpusCodeGeneration)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusWithReadiness(benchmark::State& state) { runWithReadiness(state, corpus(), true); }
 BENCHMARK(BM_AnalysisCorpusWithReadiness)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileCodeGeneration(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    runWithReadiness(state, big, false);
+}
+BENCHMARK(BM_AnalysisLargeFileCodeGeneration)->Unit(benchmark::kMillisecond);
 
 void BM_AnalysisLargeFileWithReadiness(benchmark::State& state) {
     static std::vector<std::u16string> const big{generated(2u << 20)};
-    runWithReadiness(state, big);
+    runWithReadiness(state, big, true);
 }
 BENCHMARK(BM_AnalysisLargeFileWithReadiness)->Unit(benchmark::kMillisecond);
 
