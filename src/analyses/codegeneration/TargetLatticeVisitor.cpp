@@ -113,9 +113,14 @@ void TargetLatticeVisitor::visitIfStatement(as::IfStatement const& s) {
         order.push_back({nullptr, sets.size() - 1});
     };
 
+    TargetConditionLattices first = evaluateTargetCondition(universe, s.getCondition(), calls);
+    // A condition that narrows nothing leaves every part under the current set.
+    if (s.getElseIf().empty() && first.whenTrue.isUnknown() && first.whenFalse.isUnknown()) {
+        pushChildren(s);
+        return;
+    }
     Lattice const saved = current;
     add(s.getCondition());
-    TargetConditionLattices first = evaluateTargetCondition(universe, s.getCondition(), calls);
     set(saved.intersect(first.whenTrue));
     for (as::Statement const* st : s.getIf()) add(*st);
     Lattice rest = saved.intersect(first.whenFalse);
