@@ -1,5 +1,6 @@
 #include "analyses/flow/TypeValueAnalysis.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "ast/NodeImpl.hpp"
@@ -21,18 +22,27 @@ ca::ast::ValueCache& cacheOf(Expression const& e) {
     return *c;
 }
 
-// Marks e computed with its values and returns a copy of them.
-ValueSet store(Expression const& e, ValueSet values) {
+// Marks e computed with its values; returns its cached set.
+ValueSet const& store(Expression const& e, ValueSet values) {
     ca::ast::ValueCache& c = cacheOf(e);
-    c.values<ValueSet>() = std::move(values);
+    ValueSet& cached = c.values<ValueSet>();
+    cached = std::move(values);
     c.valuesComputed = true;
-    return c.values<ValueSet>();
+    return cached;
 }
 
-ValueSet unknownOnly() { return ValueSet{TypeValue()}; }
+ValueSet const& storeOne(Expression const& e, TypeValue value) {
+    ValueSet values;
+    values.insert(std::move(value));
+    return store(e, std::move(values));
+}
+
+ValueSet const kEmpty;
 
 // The recursion of the evaluation, kept on an explicit stack: a step that
 // needs the values of a child asks for them and resumes with the result.
+// Results travel as pointers to the caches (or to kEmpty).
+//
 // Besides the visited sets, the chain of expressions with a step in progress
 // ends every cycle: a return to one of them gives an empty result, as a
 // repeat in the visited set does.
@@ -41,21 +51,18 @@ public:
     Evaluator(ca::usedef::UseDefinitionAnalysis const& useDefinition, ca::nameresolution::IdUseAnalysis const& idUses)
         : useDefinition_(useDefinition), idUses_(idUses) {}
 
-    ValueSet run(Expression const& root, VisitedSet& visited) {
-        ValueSet out;
-        if (begin(root, visited, out)) return out;
-        ValueSet child;
-        bool haveChild = false;
+    ValueSet const& run(Expression const& root, VisitedSet& visited) {
+        ValueSet const* result = begin(root, visited);
+        if (result != nullptr) return *result;
+        ValueSet const* child = nullptr;
         for (;;) {
             Request request;
-            if (resume(stack_.back(), haveChild ? &child : nullptr, request, out)) {
-                chain_.erase(stack_.back().e);
-                stack_.pop_back();
-                if (stack_.empty()) return out;
-                child = std::move(out);
-                haveChild = true;
+            if (ValueSet const* done = resume(stack_.back(), child, request)) {
+                pop();
+                if (stack_.empty()) return *done;
+                child = done;
             } else {
-                haveChild = begin(*request.e, *request.visited, child);
+                child = begin(*request.e, *request.visited);
             }
         }
     }
@@ -75,125 +82,127 @@ private:
         std::unique_ptr<VisitedSet> local;  // the set of the definition under evaluation
     };
 
-    // Starts the step of e: true with `out` set when it ends at once, false
-    // when it put a frame on the stack.
-    bool begin(Expression const& e, VisitedSet& visited, ValueSet& out) {
+    // The chain is searched in the frames while it is short; deeper frames
+    // are kept in a hash set as well.
+    static constexpr std::size_t kScanned = 16;
+
+    bool onChain(Expression const* e) const {
+        std::size_t const n = std::min(stack_.size(), kScanned);
+        for (std::size_t i = 0; i < n; ++i)
+            if (stack_[i].e == e) return true;
+        return stack_.size() > kScanned && deepChain_.contains(e);
+    }
+
+    Frame& push(Expression const& e, VisitedSet& visited) {
+        if (stack_.size() >= kScanned) deepChain_.insert(&e);
+        return stack_.emplace_back(Frame{&e, &visited, {}, {}, 0, false, nullptr});
+    }
+
+    void pop() {
+        if (stack_.size() > kScanned) deepChain_.erase(stack_.back().e);
+        stack_.pop_back();
+    }
+
+    // Starts the step of e: its result when it ends at once, null when it put
+    // a frame on the stack. Only steps that go on to a child enter the
+    // visited set; the others are cached before anything could return to
+    // them.
+    ValueSet const* begin(Expression const& e, VisitedSet& visited) {
         ca::ast::ValueCache& cache = cacheOf(e);
-        if (cache.valuesComputed) {
-            out = cache.values<ValueSet>();
-            return true;
-        }
-        bool const first = visited.insert(&e).second;
-        if (!first || chain_.contains(&e)) {
-            out.clear();
-            return true;
-        }
+        if (cache.valuesComputed) return &cache.values<ValueSet>();
         switch (e.getKind()) {
         case NodeKind::NumberLiteral:
-            out = store(e, {TypeValue(TypeValue::Numeric,
-                                      static_cast<ca::astapi::NumberLiteral const&>(e).getNumericValue())});
-            return true;
+            return &storeOne(e, TypeValue(TypeValue::Numeric,
+                                          static_cast<ca::astapi::NumberLiteral const&>(e).getNumericValue()));
         case NodeKind::CharVectorLiteral:
-            out = store(e, {TypeValue(TypeValue::CharVector, std::u16string(static_cast<ca::astapi::CharVectorLiteral const&>(e).getValueText()))});
-            return true;
+            return &storeOne(e, TypeValue(TypeValue::CharVector,
+                                          std::u16string(static_cast<ca::astapi::CharVectorLiteral const&>(e).getValueText())));
         case NodeKind::StringLiteral:
-            out = store(e, {TypeValue(TypeValue::String, std::u16string(static_cast<ca::astapi::StringLiteral const&>(e).getValueText()))});
-            return true;
+            return &storeOne(e, TypeValue(TypeValue::String,
+                                          std::u16string(static_cast<ca::astapi::StringLiteral const&>(e).getValueText())));
         case NodeKind::ParenthesizedExpression:
-            push(e, visited);
-            return false;
+            return enter(e, visited);
         case NodeKind::UnaryOperation: {
             auto const& u = static_cast<ca::astapi::UnaryOperation const&>(e);
             switch (u.getUnaryOperator()) {
             case lf::astapi::UnaryOperator::UPlus:
             case lf::astapi::UnaryOperator::UMinus:
-                push(e, visited);
-                return false;
+                return enter(e, visited);
             case lf::astapi::UnaryOperator::At: {
                 ca::ast::PrintAST printer;
                 printer.dispatch(u.getOperand());
-                out = store(e, {TypeValue(TypeValue::FunctionHandle, printer.getOutput())});
-                return true;
+                return &storeOne(e, TypeValue(TypeValue::FunctionHandle, printer.getOutput()));
             }
             default:
-                out = store(e, unknownOnly());
-                return true;
+                return &storeOne(e, TypeValue());
             }
         }
         case NodeKind::Identifier: {
             auto const definitions = useDefinition_.getDefinitions(static_cast<Identifier const&>(e));
-            if (definitions.empty()) {
-                out = store(e, unknownOnly());
-                return true;
-            }
-            push(e, visited).definitions = definitions;
-            return false;
+            if (definitions.empty()) return &storeOne(e, TypeValue());
+            ValueSet const* cut = enter(e, visited);
+            if (cut == nullptr) stack_.back().definitions = definitions;
+            return cut;
         }
         default:
-            out = store(e, unknownOnly());
-            return true;
+            return &storeOne(e, TypeValue());
         }
     }
 
-    Frame& push(Expression const& e, VisitedSet& visited) {
-        chain_.insert(&e);
-        return stack_.emplace_back(Frame{&e, &visited, {}, {}, 0, false, nullptr});
+    // The visited-set and chain tests of a step that needs a child; a repeat
+    // gives the empty result, else the step's frame is pushed.
+    ValueSet const* enter(Expression const& e, VisitedSet& visited) {
+        bool const first = visited.insert(&e).second;
+        if (!first || onChain(&e)) return &kEmpty;
+        push(e, visited);
+        return nullptr;
     }
 
     // Continues the step of f, with the result of the child it asked for (null
-    // on the first call): true with `out` set when it ends, false with the
+    // on the first call): the step's result when it ends, else null with the
     // next child in `request`.
-    bool resume(Frame& f, ValueSet* child, Request& request, ValueSet& out) {
+    ValueSet const* resume(Frame& f, ValueSet const* child, Request& request) {
         switch (f.e->getKind()) {
         case NodeKind::ParenthesizedExpression:
             if (child == nullptr) {
                 request = {&static_cast<ca::astapi::ParenthesizedExpression const&>(*f.e).getExpression(), f.visited};
-                return false;
+                return nullptr;
             }
-            out = child->empty() ? ValueSet() : store(*f.e, std::move(*child));
-            return true;
+            return child->empty() ? &kEmpty : &store(*f.e, *child);
         case NodeKind::UnaryOperation: {
             auto const& u = static_cast<ca::astapi::UnaryOperation const&>(*f.e);
             if (child == nullptr) {
                 request = {&u.getOperand(), f.visited};
-                return false;
+                return nullptr;
             }
-            if (child->empty()) {
-                out.clear();
-                return true;
-            }
+            if (child->empty()) return &kEmpty;
             bool const minus = u.getUnaryOperator() == lf::astapi::UnaryOperator::UMinus;
             ValueSet values;
             for (TypeValue const& v : *child) {
                 if (v.type != TypeValue::Numeric)
                     values.insert(TypeValue());
                 else if (minus)
-                    values.insert(TypeValue(TypeValue::Numeric, ca::core::negate(std::get<ca::astapi::NumericValue>(v.value))));
+                    values.insert(TypeValue(TypeValue::Numeric,
+                                            ca::core::negate(std::get<ca::astapi::NumericValue>(v.value))));
                 else
                     values.insert(v);
             }
-            out = store(*f.e, std::move(values));
-            return true;
+            return &store(*f.e, std::move(values));
         }
         default:
-            return resumeIdentifier(f, child, request, out);
+            return resumeIdentifier(f, child, request);
         }
     }
 
-    bool resumeIdentifier(Frame& f, ValueSet* child, Request& request, ValueSet& out) {
+    ValueSet const* resumeIdentifier(Frame& f, ValueSet const* child, Request& request) {
         if (child != nullptr) {
             if (child->empty()) {
-                if (!f.backward) {
-                    out.clear();
-                    return true;
-                }
+                if (!f.backward) return &kEmpty;
                 // The attempt's visited expressions stay visited.
                 *f.visited = std::move(*f.local);
                 f.values.insert(TypeValue());
-            } else if (f.values.empty()) {
-                f.values = std::move(*child);
             } else {
-                f.values.merge(*child);
+                f.values.insert(child->begin(), child->end());
             }
         }
         while (f.next < f.definitions.size()) {
@@ -211,16 +220,15 @@ private:
             else
                 f.local->clear();
             request = {&s, f.local.get()};
-            return false;
+            return nullptr;
         }
-        out = store(*f.e, std::move(f.values));
-        return true;
+        return &store(*f.e, std::move(f.values));
     }
 
     ca::usedef::UseDefinitionAnalysis const& useDefinition_;
     ca::nameresolution::IdUseAnalysis const& idUses_;
     std::vector<Frame> stack_;
-    std::unordered_set<Expression const*> chain_;
+    std::unordered_set<Expression const*> deepChain_;
 };
 
 }  // namespace

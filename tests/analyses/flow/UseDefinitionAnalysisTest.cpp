@@ -8,6 +8,8 @@
 
 #include "analyses/flow/FlowRun.hpp"
 #include "analyses/flow/TypeValueAnalysis.hpp"
+#include "ast/TreeBuilder.hpp"
+#include "platform/base/Exception.hpp"
 
 namespace {
 
@@ -73,6 +75,7 @@ TEST(UseDefinitionAnalysis, SetterStyles) {
         // Read twice: style 3 finds none.
         {"function f\nx = 5;\ny = x;\nz = x;\nend\n", u"x", 3, {"2:5", "2:5", "self", "self"}},
         {"x = 5;\ny = x;\n", u"x", 2, {"1:5", "1:5", "self", "self"}},
+        {"x = 5;\nx(2) = 3;\ny = x;\n", u"x", 3, {"self", "1:5", "self", "self"}},
         // A field assignment is stepped through as an indexed one.
         {"function f\ns = struct();\ns.a = 1;\ny = s;\nend\n", u"s", 4, {"self", "2:struct()", "self", "self"}},
         // Through a chain of plain uses: none of them is a definition.
@@ -108,6 +111,61 @@ TEST(UseDefinitionAnalysis, SharedWithNestedFunctionHasNoSetter) {
     Identifier const& x = run.identifier(u"x", 3);
     EXPECT_NE(ca::usedef::UseDefinitionAnalysis::getUseFlags(x) & useFlag::UP, 0u);
     EXPECT_EQ(setters(run, x), (std::vector<std::string>{"self", "self", "self", "self"}));
+}
+
+// The syntax tree and its links built again from the engine's core tree, as
+// the analysis object builds them, with an identifier-use analysis that has
+// not been carried over yet.
+struct Relinked {
+    explicit Relinked(FlowRun const& run)
+        : range(run.engine.getNodeRange()), constRange(range.begin(), range.end()) {
+        ast = builder.buildAstFromParseTree(constRange, run.engine.getFileType(),
+                                            std::make_shared<ca::utils::CodeManager>(run.engine.getCodeManager()),
+                                            std::make_shared<ca::astapi::LineColumnMap>(run.engine.getLineColumnMap()),
+                                            run.engine.getContextAnalysis());
+        idUses = std::make_shared<ca::nameresolution::IdUseAnalysis>(run.engine.getTreeRoot());
+        links = std::make_unique<ca::usedef::UseDefinitionAnalysis>(range, ast->getFactory(), builder, ast->getRoot(),
+                                                                    idUses, nullptr);
+    }
+    std::vector<ca::core::TreeNode*> range;
+    std::vector<ca::core::TreeNode const*> constRange;  // the builder keeps a view of it
+    ca::ast::TreeBuilder builder;
+    std::shared_ptr<ca::ast::AST> ast;
+    std::shared_ptr<ca::nameresolution::IdUseAnalysis> idUses;
+    std::unique_ptr<ca::usedef::UseDefinitionAnalysis> links;
+};
+
+TEST(UseDefinitionAnalysis, DuplicatesStayAndBrokenLinksThrow) {
+    using ca::core::TKIND;
+    using ca::core::TreeNode;
+    FlowRun run("function f\nx = 1;\ny = x;\nend\n");
+    auto* use = const_cast<TreeNode*>(run.core(TKIND::ID, u"x", 1));
+    TreeNode* const def = use->definition;
+    ASSERT_EQ(def, run.core(TKIND::ID, u"x", 0));
+
+    TreeNode join;
+    join.kind = TKIND::JOIN;
+    join.left = def;
+    join.right = def;
+    use->definition = &join;
+    {
+        Relinked r(run);
+        EXPECT_TRUE(r.idUses->hasASTSupport());
+        ca::astapi::Identifier const* x = r.builder.getIdentifier(use);
+        auto const defs = r.links->getDefinitions(*x);
+        ASSERT_EQ(defs.size(), 2u);
+        EXPECT_EQ(&defs[0], r.builder.getIdentifier(def));
+        EXPECT_EQ(&defs[1], r.builder.getIdentifier(def));
+        // Two definitions: no setter.
+        EXPECT_EQ(&r.links->getSetter(*x, SetterStyle::AnyIgnorePartial), x);
+    }
+    join.right = ca::core::nullNode();
+    EXPECT_THROW(Relinked{run}, ca::utils::FatalInternalException);
+    // A definition that is no name.
+    use->definition = const_cast<TreeNode*>(run.core(TKIND::INT));
+    EXPECT_THROW(Relinked{run}, ca::utils::FatalInternalException);
+    use->definition = def;
+    EXPECT_NO_THROW(Relinked{run});
 }
 
 }  // namespace
