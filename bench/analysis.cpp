@@ -1,10 +1,10 @@
 // Throughput of the analysis object: the engine run, the syntax tree and the
 // analyses carried over to it (identifier uses, symbol table, use-definition
 // and reachability), over the fixture corpus and a large generated file;
-// also with the values of every expression computed at construction; then
-// with call resolution and code-generation readiness requested; then with
-// the lazily built analyses requested, all of them or all but the cyclomatic
-// and unresolved-name analyses (their cost is the difference).
+// also with the values of every expression computed at construction; with
+// call resolution and code-generation readiness requested; and with the
+// lazily built analyses requested, all of them or all but the cyclomatic and
+// unresolved-name analyses (their cost is the difference).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -84,7 +84,8 @@ public:
     std::vector<std::u16string> getPossibleForgeTarget() const override { return {u"VELMOR", u"alpha", u"beta"}; }
 };
 
-void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const& texts) {
+// With the same options, the two analyses requested or not.
+void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const& texts, bool request) {
     auto analyzer = ca::createSingleFileAnalyzer();
     ca::AnalysisOptions const options(std::make_shared<ThreeTargets>(), nullptr, false, false,
                                       std::make_shared<ca::Config>());
@@ -94,8 +95,11 @@ void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const
         for (auto const& t : texts) {
             auto analysis = analyzer->analyze(ca::CodeInput::createFromSourceCode(t), options);
             auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*analysis);
-            benchmark::DoNotOptimize(impl.getCallResolutionAnalysis().get());
-            benchmark::DoNotOptimize(impl.getCodeGenerationAnalysis().get());
+            if (request) {
+                benchmark::DoNotOptimize(impl.getCallResolutionAnalysis().get());
+                benchmark::DoNotOptimize(impl.getCodeGenerationAnalysis().get());
+            }
+            benchmark::DoNotOptimize(&impl);
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
@@ -119,12 +123,21 @@ void BM_AnalysisLargeFileAllValues(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisLargeFileAllValues)->Unit(benchmark::kMillisecond);
 
-void BM_AnalysisCorpusWithReadiness(benchmark::State& state) { runWithReadiness(state, corpus()); }
+void BM_AnalysisCorpusCodeGeneration(benchmark::State& state) { runWithReadiness(state, corpus(), false); }
+BENCHMARK(BM_AnalysisCorpusCodeGeneration)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusWithReadiness(benchmark::State& state) { runWithReadiness(state, corpus(), true); }
 BENCHMARK(BM_AnalysisCorpusWithReadiness)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileCodeGeneration(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    runWithReadiness(state, big, false);
+}
+BENCHMARK(BM_AnalysisLargeFileCodeGeneration)->Unit(benchmark::kMillisecond);
 
 void BM_AnalysisLargeFileWithReadiness(benchmark::State& state) {
     static std::vector<std::u16string> const big{generated(2u << 20)};
-    runWithReadiness(state, big);
+    runWithReadiness(state, big, true);
 }
 BENCHMARK(BM_AnalysisLargeFileWithReadiness)->Unit(benchmark::kMillisecond);
 

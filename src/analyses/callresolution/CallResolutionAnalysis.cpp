@@ -29,11 +29,26 @@ void setNo(as::Node const& n) {
     if (CallInfo* ci = callInfoOf(n)) ci->isCall = IsCall::No;
 }
 
+bool isClassified(as::NodeKind k) {
+    switch (k) {
+        case as::NodeKind::Identifier:
+        case as::NodeKind::DotOperation:
+        case as::NodeKind::ParenOperation:
+        case as::NodeKind::BinaryOperation:
+        case as::NodeKind::CommandInvocation:
+        case as::NodeKind::UnaryOperation:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class Classifier {
 public:
     explicit Classifier(ca::SymbolTable const& symbols) : symbols_(symbols) {}
 
-    // Children first, then the node, on an explicit stack.
+    // Children first, then the node, on an explicit stack; only the kinds
+    // that are classified stay on it while their children are walked.
     void run(as::Program const& program) {
         struct Item {
             as::Node const* node;
@@ -41,15 +56,17 @@ public:
         };
         std::vector<Item> stack{{&program, false}};
         while (!stack.empty()) {
-            Item const item = stack.back();
+            Item& item = stack.back();
+            as::Node const& n = *item.node;
             if (item.expanded) {
                 stack.pop_back();
-                classify(*item.node);
+                classify(n);
                 continue;
             }
-            stack.back().expanded = true;
+            if (isClassified(n.getKind())) item.expanded = true;
+            else stack.pop_back();
             std::size_t const first = stack.size();
-            lf::astapi::forEachChild(*item.node, [&](as::Node const& c) { stack.push_back({&c, false}); });
+            lf::astapi::forEachChild(n, [&](as::Node const& c) { stack.push_back({&c, false}); });
             std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
         }
     }

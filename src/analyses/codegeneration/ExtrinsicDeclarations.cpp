@@ -21,8 +21,8 @@ public:
         : symbols_(symbols), values_(values) {}
 
     ExtrinsicDeclarationMap run(as::Program const& program) {
-        // A frame is entered once and finished once: a scope is closed and a
-        // dot operation examined after their children.
+        // A scope is closed and a dot operation examined after their
+        // children; other nodes leave the stack when they are entered.
         struct Frame {
             as::Node const* node;
             bool expanded;
@@ -37,8 +37,10 @@ public:
                 else if (auto const* d = as::nodeCast<as::DotOperation>(&n)) collectExtrinsicCall(*d);
                 continue;
             }
-            f.expanded = true;
-            if (isScopeNode(n)) scopes_.emplace_back(&n, std::vector<std::u16string>());
+            bool const scope = isScopeNode(n);
+            if (scope || n.getKind() == as::NodeKind::DotOperation) f.expanded = true;
+            else stack.pop_back();
+            if (scope) scopes_.emplace_back(&n, std::vector<std::u16string>());
             std::size_t const first = stack.size();
             if (auto const* in = as::nodeCast<as::InputArgument>(&n)) {
                 if (auto id = in->getInput()) stack.push_back({id.get(), false});

@@ -95,9 +95,17 @@ TargetConditionLattices binary(Universe const& universe, as::BinaryOperation con
     }
 }
 
+bool isQueryName(as::StringId const& name) {
+    Names const& n = names();
+    return name == n.isempty || name == n.isequal || name == n.strcmp || name == n.strcmpi || name == n.target;
+}
+
 TargetConditionLattices leaf(Universe const& universe, as::Expression const& e, CallResolutionPtr const& calls) {
     if (e.getKind() == as::NodeKind::BinaryOperation || e.getKind() == as::NodeKind::UnaryOperation)
         return noInformation(universe);
+    // Most conditions are no target query at all.
+    ca::callresolution::Call const call = calls->getCallInfo(e);
+    if (call.isCall() == IsCall::No || !isQueryName(call.getName())) return noInformation(universe);
     Lattice q = evaluateTargetQuery(universe, e, calls);
     if (q.isUnknown()) return noInformation(universe);
     Lattice inv = q.inverse();

@@ -17,25 +17,32 @@ TargetLatticeVisitor::TargetLatticeVisitor(std::shared_ptr<ca::CodeGenerationSup
       classes(std::move(classes_)),
       lattices(lattices_),
       universe(std::move(universe_)),
-      current(Lattice::unknown(universe)) {}
+      current(Lattice::unknown(universe)),
+      currentIsUnknown(current.isUnknown()) {}
 
 void TargetLatticeVisitor::walk(as::Node const& root) {
-    tasks.push_back({&root, std::nullopt});
+    tasks.push_back({&root, 0});
     while (!tasks.empty()) {
-        Task task = std::move(tasks.back());
+        Task const task = tasks.back();
         tasks.pop_back();
         if (task.node != nullptr) visit(*task.node);
-        else current = std::move(*task.set);
+        else setCurrent(std::move(sets[task.set]));
     }
+    sets.clear();
+}
+
+void TargetLatticeVisitor::setCurrent(Lattice l) {
+    current = std::move(l);
+    currentIsUnknown = current.isUnknown();
 }
 
 void TargetLatticeVisitor::record(as::Node const& n) {
-    if (!current.isUnknown()) lattices.emplace(&n, current);
+    if (!currentIsUnknown) lattices.emplace(&n, current);
 }
 
 void TargetLatticeVisitor::pushChildren(as::Node const& n) {
     std::size_t const first = tasks.size();
-    lf::astapi::forEachChild(n, [&](as::Node const& c) { tasks.push_back({&c, std::nullopt}); });
+    lf::astapi::forEachChild(n, [&](as::Node const& c) { tasks.push_back({&c, 0}); });
     std::reverse(tasks.begin() + static_cast<std::ptrdiff_t>(first), tasks.end());
 }
 
@@ -48,7 +55,8 @@ void TargetLatticeVisitor::visit(as::Node const& n) {
         case as::NodeKind::MethodDeclaration:
         case as::NodeKind::MethodDefinition:
             enterMethod(static_cast<as::Method const&>(n));
-            tasks.push_back({nullptr, Lattice::unknown(universe)});  // leaving the method
+            sets.push_back(Lattice::unknown(universe));  // leaving the method
+            tasks.push_back({nullptr, sets.size() - 1});
             pushChildren(n);
             return;
         case as::NodeKind::IfStatement:
@@ -67,8 +75,8 @@ void TargetLatticeVisitor::visit(as::Node const& n) {
 }
 
 void TargetLatticeVisitor::visitInputArgument(as::InputArgument const& in) {
-    if (auto id = in.getInput()) tasks.push_back({id.get(), std::nullopt});
-    else if (auto ig = in.getIgnoredInput()) tasks.push_back({ig.get(), std::nullopt});
+    if (auto id = in.getInput()) tasks.push_back({id.get(), 0});
+    else if (auto ig = in.getIgnoredInput()) tasks.push_back({ig.get(), 0});
     else throw std::logic_error("InputArgument has neither an Identifier nor an Ignored");
 }
 
@@ -90,7 +98,7 @@ void TargetLatticeVisitor::enterClassdef(as::Classdef const& c) {
 void TargetLatticeVisitor::enterMethod(as::Method const& m) {
     std::u16string const& name = m.getIdentifier().getNameText();
     bool const fit = support->isMethodForCodeGen(name, className, superclassNames, allSuperclassesKnown);
-    current = fit ? Lattice::unknown(universe) : Lattice(universe, u"velmor", ca::core::LetterCase::CaseInsensitive);
+    setCurrent(fit ? Lattice::unknown(universe) : Lattice(universe, u"velmor", ca::core::LetterCase::CaseInsensitive));
     methodNames.push_back(name);
 }
 
@@ -99,12 +107,20 @@ void TargetLatticeVisitor::visitIfStatement(as::IfStatement const& s) {
     // conditions are judged by shape alone; the parts are then queued in
     // source order, each behind the set it is walked under.
     std::vector<Task> order;
-    auto add = [&](as::Node const& n) { order.push_back({&n, std::nullopt}); };
-    auto set = [&](Lattice l) { order.push_back({nullptr, std::move(l)}); };
+    auto add = [&](as::Node const& n) { order.push_back({&n, 0}); };
+    auto set = [&](Lattice l) {
+        sets.push_back(std::move(l));
+        order.push_back({nullptr, sets.size() - 1});
+    };
 
+    TargetConditionLattices first = evaluateTargetCondition(universe, s.getCondition(), calls);
+    // A condition that narrows nothing leaves every part under the current set.
+    if (s.getElseIf().empty() && first.whenTrue.isUnknown() && first.whenFalse.isUnknown()) {
+        pushChildren(s);
+        return;
+    }
     Lattice const saved = current;
     add(s.getCondition());
-    TargetConditionLattices first = evaluateTargetCondition(universe, s.getCondition(), calls);
     set(saved.intersect(first.whenTrue));
     for (as::Statement const* st : s.getIf()) add(*st);
     Lattice rest = saved.intersect(first.whenFalse);
@@ -121,7 +137,7 @@ void TargetLatticeVisitor::visitIfStatement(as::IfStatement const& s) {
         add(*e);
     }
     set(saved);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) tasks.push_back(std::move(*it));
+    tasks.insert(tasks.end(), order.rbegin(), order.rend());
 }
 
 }  // namespace ca::codegeneration

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,10 +26,10 @@ public:
     std::vector<std::u16string> const& getMethodNames() const { return methodNames; }
 
 private:
-    // A node to visit, or (node null) a target set to make current.
+    // A node to visit, or (node null) the target set sets[set] to make current.
     struct Task {
         ca::astapi::Node const* node;
-        std::optional<Lattice> set;
+        std::size_t set;
     };
 
     void visit(ca::astapi::Node const& n);
@@ -40,6 +39,7 @@ private:
     void enterMethod(ca::astapi::Method const& m);
     void visitIfStatement(ca::astapi::IfStatement const& s);
     void visitInputArgument(ca::astapi::InputArgument const& in);
+    void setCurrent(Lattice l);
 
     std::shared_ptr<ca::CodeGenerationSupport> support;
     CallResolutionPtr const& calls;
@@ -51,7 +51,9 @@ private:
     bool allSuperclassesKnown = true;
     Universe universe;
     Lattice current;
+    bool currentIsUnknown = true;
     std::vector<Task> tasks;
+    std::vector<Lattice> sets;  // the sets that queued tasks make current
 };
 
 }  // namespace ca::codegeneration
