@@ -63,11 +63,11 @@ public:
     ca::utils::StringReference text;
     NodePosition position;
     ContextSet contextSet;
-    NodeFlags nodeFlags;
     std::uint32_t serial = 0;
     std::uint32_t useFlags = 0;
-    DataType dataType = DT_UNKNOWN;
+    NodeFlags nodeFlags;
     idUse::IdUse idUse = idUse::None;
+    DataType dataType = DT_UNKNOWN;
     ca::utils::StringReference alternateText;
 
     // Identity.
