@@ -300,7 +300,8 @@ void MessageStore::flush() {
     for (const MessageRecord* r = beginmess_; r; r = r->next) {
         if (!r->item) throw ca::utils::FatalInternalException();
         if (r->item->isFix()) {
-            if (!fix_) throw ca::utils::FatalInternalException();
+            // Fixes stored before a failed run switched fixes off are dropped.
+            if (!fix_) continue;
             output_->addFix(*r->item);
             for (const MessageRecord* c = r->changes; c; c = c->next) {
                 output_->addChange(*r->item, c->replacement, c->changeStart, c->extent);

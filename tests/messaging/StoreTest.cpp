@@ -88,6 +88,15 @@ TEST_F(Collector, WhatHasNothingToAttachToIsDropped) {
     out->addItem(fix(u"AGROWf"));
     out->replacePosition(5, 5, u"q");
     EXPECT_EQ(dump(), (Lines{"AGROW 1:5-5"}));
+
+    // Fixes switched off after they were stored (a run that failed late):
+    // the messages stay, their fixes are dropped.
+    out->reset_messages();
+    out->addItem(msg(u"AGROW"), 5, 1);
+    out->addItem(fix(u"AGROWf"));
+    out->replacePosition(5, 5, u"q");
+    out->set_fix(false);
+    EXPECT_EQ(dump(), (Lines{"AGROW 1:5-5"}));
 }
 
 TEST_F(Collector, ExcludedRangesDropFixes) {
