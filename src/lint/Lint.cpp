@@ -2,6 +2,8 @@
 // check of every function and method runs yet.
 #include "lint/Lint.hpp"
 
+#include "lint/ClassdefChecks.hpp"
+
 #include <vector>
 
 #include "analyses/flow/ReachabilityAnalysis.hpp"
@@ -42,14 +44,8 @@ void lintStatements(ca::stage::StageContext& context, TreeNode* root) {
                 checkInputs(context, x, annotations);
                 lists.push_back(ca::core::function::getBody(x));
             } else if (x->is(TKIND::CLASSDEF)) {
-                for (TreeNode* b = ca::core::classdef::getBody(x); !b->isNull(); b = b->next) {
-                    if (!b->is(TKIND::METHODS)) continue;
-                    for (TreeNode* m = b->right; !m->isNull(); m = m->next) {
-                        if (!m->is(TKIND::FUNCTION)) continue;
-                        checkInputs(context, m, annotations);
-                        lists.push_back(ca::core::function::getBody(m));
-                    }
-                }
+                ca::lint::checkValueClassMethods(context, x);
+                ca::lint::lintClassdef(context, x);
             }
         }
     }
