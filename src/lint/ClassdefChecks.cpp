@@ -9,7 +9,7 @@
 #include "core/SharedTreeUtils.hpp"
 #include "lint/ClassMembers.hpp"
 #include "lint/ClassMethodChecks.hpp"
-
+#include "lint/ExpressionWalk.hpp"
 #include "lint/Lint.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -149,7 +149,7 @@ void lintClassdef(ca::stage::StageContext& context, TreeNode* classdef) {
     for (TreeNode* b = ca::core::classdef::getBody(classdef); !b->isNull(); b = b->next) {
         if (!b->is(TKIND::PROPERTIES)) continue;
         for (TreeNode* p = b->right; !p->isNull(); p = p->next) {
-            if (p->is(TKIND::EQUALS)) continue;
+            if (p->is(TKIND::EQUALS)) lintExpression(context, p->right);
             else if (!isCommentMember(p)) throw FatalInternalException();
         }
     }
