@@ -41,6 +41,35 @@ std::u16string generated(std::size_t size) {
     return ca::text::fromUtf8(s);
 }
 
+// Class files with properties, constant properties, a constructor calling
+// its superclass, set methods and ordinary methods.
+std::vector<std::u16string> generatedClassFiles(int count) {
+    std::vector<std::u16string> files;
+    for (int i = 0; i < count; ++i) {
+        std::string const n = "Item" + std::to_string(i);
+        std::string s = "classdef " + n + " < Base\n";
+        s += "    properties\n        a = zeros(1, 3);\n        b\n        c = 'name';\n    end\n";
+        s += "    properties (Constant)\n        K = 10;\n    end\n";
+        s += "    methods\n";
+        s += "        function obj = " + n + "(x, y)\n";
+        s += "            obj = obj@Base(x);\n            obj.b = y;\n        end\n";
+        s += "        function obj = set.b(obj, v)\n            obj.b = v + obj.K;\n        end\n";
+        for (int m = 0; m < 6; ++m) {
+            std::string const k = std::to_string(m);
+            s += "        function r = method" + k + "(obj, data)\n";
+            s += "            r = 0;\n";
+            s += "            for j = 1:numel(data)\n";
+            s += "                r = r + obj.a(1) * data(j) + " + n + ".K;\n";
+            s += "            end\n";
+            s += "            obj.c = sprintf('%d', r);\n";
+            s += "        end\n";
+        }
+        s += "    end\nend\n";
+        files.push_back(ca::text::fromUtf8(s));
+    }
+    return files;
+}
+
 double peakMegabytes() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -76,6 +105,12 @@ void BM_EngineLargeFile(benchmark::State& state) {
     run(state, big);
 }
 BENCHMARK(BM_EngineLargeFile)->Unit(benchmark::kMillisecond);
+
+void BM_EngineClassFiles(benchmark::State& state) {
+    static std::vector<std::u16string> const classes = generatedClassFiles(300);
+    run(state, classes);
+}
+BENCHMARK(BM_EngineClassFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -148,6 +148,22 @@ bool hasUseMark(const TreeNode* node) {
     return false;
 }
 
+bool isUsedDefinition(const TreeNode* node) {
+    if (node->kind == TKIND::DOT) return true;
+    if (node->kind == TKIND::ATBASE) node = node->left;
+    else if (node->kind == TKIND::PROPTYPEDECL) node = ca::core::validation::getName(node);
+    std::vector<const TreeNode*> stack{node};
+    while (!stack.empty()) {
+        const TreeNode* n = stack.back();
+        stack.pop_back();
+        if (n->isNull()) continue;
+        if (n->useFlags & useFlag::USE1) return true;
+        stack.push_back(n->right);
+        stack.push_back(n->left);
+    }
+    return false;
+}
+
 std::uint32_t getIdDataType(const TreeNode* node) {
     if (node->kind != TKIND::ID) return 2;
     return ca::core::getExpressionValueClass(ca::core::resolveAssignedValue(node));

@@ -26,6 +26,10 @@ bool hasSideEffects(const TreeNode* node);
 TreeNode* selectNode(TreeNode* node, std::uint32_t mode);
 TreeNode* getAssignmentSource(TreeNode* node);
 bool hasUseMark(const TreeNode* node);
+// True for a DOT; otherwise, through an ATBASE to its left and a
+// PROPTYPEDECL to its name, when the node or a node of its left or right
+// subtree carries 1USE: the value defined there is used.
+bool isUsedDefinition(const TreeNode* node);
 // 0 function handle, 1 value expression, 2 other.
 std::uint32_t getIdDataType(const TreeNode* node);
 void markSubtreeIdentifiers(TreeNode* node);
