@@ -122,10 +122,11 @@ void VLNT::takeParseResult() {
 
 void VLNT::runRuleSystem() {
     ca::astapi::Timer timer("TreeNode Rule System");
-    std::shared_ptr<ca::vcos::VcosAnalyzer> vcos = getVcosAnalyzer();
-    ca::rulesystem::CodeLookupImpl lookup(root, symbols.get(), contextAnalysis, vcosAnalysis, embeddedOutputs, params,
-                                          vcos.get());
-    ca::messagegen::evaluateRules(rules, lookup);
+    std::shared_ptr<ca::vcos::VcosAnalyzer> const vcos = getVcosAnalyzer();
+    // On the heap: the two keyed tables are large for a small thread stack.
+    auto lookup = std::make_unique<ca::rulesystem::CodeLookupImpl>(root, symbols.get(), contextAnalysis, vcosAnalysis,
+                                                                   params, vcos.get());
+    ca::messagegen::evaluateRules(rules, *lookup);
 }
 
 void VLNT::reportFrontEndErrors(ca::messaging::MSG_OUT& target) {

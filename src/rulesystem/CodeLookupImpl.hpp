@@ -1,0 +1,47 @@
+// The code lookup of one file: one walk of the core tree and one pass over
+// the symbol records fill its lists when it is built.
+#pragma once
+
+#include "rulesystem/CodeLookup.hpp"
+
+namespace ca::rulesystem {
+
+class CodeLookupImpl final : public CodeLookup {
+public:
+    // Stores the handles and fills every list; complete once constructed.
+    CodeLookupImpl(const ca::core::TreeNode* root, const ca::core::SymbolTable* symbols,
+                   std::shared_ptr<ca::context::ContextAnalysis> contexts,
+                   std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
+                   const ca::vcos::VcosAnalyzer* analyzer);
+    CodeLookupImpl(const CodeLookupImpl&) = delete;
+    CodeLookupImpl& operator=(const CodeLookupImpl&) = delete;
+
+    NodeListRange getFunctionCalls(ca::core::IdKey key) const override { return calls_.range(key); }
+    NodeListRange getClassdefs() const override { return classdefs_.range(); }
+    NodeListRange getFieldReferences(ca::core::IdKey key) const override { return fields_.range(key); }
+    NodeListRange getFunctions() const override { return functions_.range(); }
+    NodeListRange getSymbolIdentifiers() const override { return identifiers_.range(); }
+    const ca::core::SymbolTable* getSymbolTable() const override { return symbols_; }
+    ca::core::ParamNameList getKnownInputNames() const override { return params_; }
+    std::shared_ptr<ca::context::ContextAnalysis> getContextAnalysis() const override { return contexts_; }
+    std::shared_ptr<ca::vcos::VcosAnalysis> getVcosAnalysis() const override { return vcos_; }
+    const ca::vcos::VcosAnalyzer* getVcosAnalyzer() const override { return analyzer_; }
+
+private:
+    void indexTree();
+    void indexSymbols();
+
+    const ca::core::TreeNode* root_;
+    const ca::core::SymbolTable* symbols_;
+    IdKeyNodeLists calls_;
+    NodeList classdefs_;
+    IdKeyNodeLists fields_;
+    NodeList functions_;
+    NodeList identifiers_;
+    ca::core::ParamNameList params_;
+    std::shared_ptr<ca::context::ContextAnalysis> contexts_;
+    std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;
+    const ca::vcos::VcosAnalyzer* analyzer_;
+};
+
+}  // namespace ca::rulesystem
