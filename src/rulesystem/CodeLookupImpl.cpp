@@ -22,14 +22,18 @@ constexpr std::uint32_t kLookupTraceChannel = 8;
 
 bool isAbsent(const TreeNode* n) { return n == nullptr || n->isNull(); }
 
-// One trace line per call; with the channel off it costs one bit test.
-void traceNode(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
-    if (!logger.isEnabled(kLookupTraceChannel)) return;
+// The trace line of a node.
+[[gnu::noinline]] void writeTrace(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
     std::string const line = "tree node: num=" + std::to_string(node->getSerial()) +
-                       " pos=" + std::to_string(node->getPos()) + " kind='" +
-                       ca::text::toUtf8(ca::core::nodeKindDisplayText(node->getKind())) + "' text='" +
-                       ca::text::toUtf8(node->getText().view()) + "'";
+                             " pos=" + std::to_string(node->getPos()) + " kind='" +
+                             ca::text::toUtf8(ca::core::nodeKindDisplayText(node->getKind())) + "' text='" +
+                             ca::text::toUtf8(node->getText().view()) + "'";
     logger.write(kLookupTraceChannel, line);
+}
+
+// One trace line per call; with the channel off it costs one bit test.
+inline void traceNode(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
+    if (logger.isEnabled(kLookupTraceChannel)) writeTrace(logger, node);
 }
 
 }  // namespace
@@ -38,14 +42,59 @@ CodeLookupImpl::CodeLookupImpl(const TreeNode* root, const ca::core::SymbolTable
                                std::shared_ptr<ca::context::ContextAnalysis> contexts,
                                std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
                                const ca::vcos::VcosAnalyzer* analyzer)
+    : CodeLookupImpl(root, symbols, std::move(contexts), std::move(vcos), std::move(params), analyzer, {}) {}
+
+CodeLookupImpl::CodeLookupImpl(const TreeNode* root, const ca::core::SymbolTable* symbols,
+                               std::shared_ptr<ca::context::ContextAnalysis> contexts,
+                               std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
+                               const ca::vcos::VcosAnalyzer* analyzer, std::span<TreeNode* const> preorder)
     : root_(root),
       symbols_(symbols),
       params_(std::move(params)),
       contexts_(std::move(contexts)),
       vcos_(std::move(vcos)),
       analyzer_(analyzer) {
-    indexTree();
+    if (preorder.empty())
+        indexTree();
+    else
+        indexNodes(preorder);
     indexSymbols();
+}
+
+// Traces a node and appends it to the lists it belongs to.
+inline void CodeLookupImpl::indexNode(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
+    traceNode(logger, node);
+    switch (node->getKind()) {
+    case TKIND::CALL:
+    case TKIND::DCALL: {
+        auto const key = ca::core::call::getFunction(node)->getIdKey();
+        if (key != ca::core::IdKey::NO_MATCH) {
+            calls_.append(key, node);
+            traceNode(logger, node);
+        }
+        break;
+    }
+    case TKIND::CLASSDEF:
+        classdefs_.append(node);
+        traceNode(logger, node);
+        break;
+    case TKIND::DOT:
+        if (ca::core::isOutermostDot(node)) {
+            auto const key = ca::core::dot::getField(node)->getIdKey();
+            if (key != ca::core::IdKey::NO_MATCH) {
+                fields_.append(key, node);
+                traceNode(logger, node);
+            }
+        }
+        break;
+    case TKIND::FUNCTION:
+    case TKIND::PROTO:
+        functions_.append(node);
+        traceNode(logger, node);
+        break;
+    default:
+        break;
+    }
 }
 
 // Pre-order: a node, its whole left subtree, its whole right subtree, then
@@ -58,41 +107,24 @@ void CodeLookupImpl::indexTree() {
     while (!pending.empty()) {
         const TreeNode* node = pending.back();
         pending.pop_back();
-        traceNode(logger, node);
-        switch (node->getKind()) {
-        case TKIND::CALL:
-        case TKIND::DCALL: {
-            auto const key = ca::core::call::getFunction(node)->getIdKey();
-            if (key != ca::core::IdKey::NO_MATCH) {
-                calls_.append(key, node);
-                traceNode(logger, node);
-            }
-            break;
+        indexNode(logger, node);
+        // The walk waits on memory, not on its own work: ask for the nodes
+        // it reaches soon before they are needed.
+        const TreeNode* const links[] = {node->getNext(), node->getRight(), node->getLeft()};
+        for (const TreeNode* link : links) {
+            if (isAbsent(link)) continue;
+            ca::core::walk::prefetchNode(link);
+            pending.push_back(link);
         }
-        case TKIND::CLASSDEF:
-            classdefs_.append(node);
-            traceNode(logger, node);
-            break;
-        case TKIND::DOT:
-            if (ca::core::isOutermostDot(node)) {
-                auto const key = ca::core::dot::getField(node)->getIdKey();
-                if (key != ca::core::IdKey::NO_MATCH) {
-                    fields_.append(key, node);
-                    traceNode(logger, node);
-                }
-            }
-            break;
-        case TKIND::FUNCTION:
-        case TKIND::PROTO:
-            functions_.append(node);
-            traceNode(logger, node);
-            break;
-        default:
-            break;
-        }
-        if (!isAbsent(node->getNext())) pending.push_back(node->getNext());
-        if (!isAbsent(node->getRight())) pending.push_back(node->getRight());
-        if (!isAbsent(node->getLeft())) pending.push_back(node->getLeft());
+    }
+}
+
+void CodeLookupImpl::indexNodes(std::span<TreeNode* const> preorder) {
+    auto& logger = ca::globals::rulesystemLogger();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < preorder.size(); ++i) {
+        if (i + kAhead < preorder.size()) ca::core::walk::prefetchNode(preorder[i + kAhead]);
+        indexNode(logger, preorder[i]);
     }
 }
 
@@ -100,8 +132,11 @@ void CodeLookupImpl::indexTree() {
 void CodeLookupImpl::indexSymbols() {
     if (symbols_ == nullptr) return;
     auto& logger = ca::globals::rulesystemLogger();
-    for (auto const& record : symbols_->getRecords()) {
-        for (const TreeNode* n = record.head; !isAbsent(n); n = n->getNextOccurrence()) {
+    auto const records = symbols_->getRecords();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i + kAhead < records.size()) ca::core::walk::prefetchNode(records[i + kAhead].head);
+        for (const TreeNode* n = records[i].head; !isAbsent(n); n = n->getNextOccurrence()) {
             if (n->getKind() == TKIND::ID) {
                 identifiers_.append(n);
                 traceNode(logger, n);

@@ -2,7 +2,13 @@
 // the symbol records fill its lists when it is built.
 #pragma once
 
+#include <span>
+
 #include "rulesystem/CodeLookup.hpp"
+
+namespace foundation::log {
+class basic_diagnostic_logger;
+}
 
 namespace ca::rulesystem {
 
@@ -13,6 +19,14 @@ public:
                    std::shared_ptr<ca::context::ContextAnalysis> contexts,
                    std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
                    const ca::vcos::VcosAnalyzer* analyzer);
+    // The same lists from the tree's nodes given in its pre-order (node,
+    // left subtree, right subtree, next sibling), as the engine's numbering
+    // holds them: a list read in order instead of a walk. An empty list
+    // walks from the root.
+    CodeLookupImpl(const ca::core::TreeNode* root, const ca::core::SymbolTable* symbols,
+                   std::shared_ptr<ca::context::ContextAnalysis> contexts,
+                   std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
+                   const ca::vcos::VcosAnalyzer* analyzer, std::span<ca::core::TreeNode* const> preorder);
     CodeLookupImpl(const CodeLookupImpl&) = delete;
     CodeLookupImpl& operator=(const CodeLookupImpl&) = delete;
 
@@ -29,6 +43,8 @@ public:
 
 private:
     void indexTree();
+    void indexNodes(std::span<ca::core::TreeNode* const> preorder);
+    void indexNode(foundation::log::basic_diagnostic_logger& logger, const ca::core::TreeNode* node);
     void indexSymbols();
 
     const ca::core::TreeNode* root_;

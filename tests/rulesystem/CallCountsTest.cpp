@@ -38,6 +38,17 @@ TEST(CallCounts, InputCounts) {
               (V{"max(a)", "max(a, c{:})", "max(c{:})", "max()", "max"}));
 }
 
+TEST(CallCounts, MostSaturatesInsteadOfWrapping) {
+    // 1 + 4,295 x 1,000,000 passes 2^32 - 1.
+    std::string source = "c = {1};\nmax(a";
+    for (int i = 0; i < 4295; ++i) source += ", c{:}";
+    source += ")\nmax(a, c{:})\n";
+    ParsedFile p(source);
+    auto got = kept(p, [](auto s) { return s->hasInputArgumentCountLessThan(5); });
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "max(a, c{:})");
+}
+
 TEST(CallCounts, OutputCounts) {
     struct Case {
         const char* source;

@@ -1,5 +1,7 @@
 // The code lookup's lists on parsed trees, and its trace on channel 8 of
 // "ca::vlint::rulesystem".
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <boost/log/core.hpp>
@@ -175,6 +177,43 @@ TEST(CodeLookup, TracesListedNodesTwiceOthersOnce) {
     LookupTraces other(7);  // channel 8 off
     p.makeLookup();
     EXPECT_TRUE(other.lines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<const TreeNode*>> allLists(CodeLookup const& l) {
+    std::vector<std::vector<const TreeNode*>> out;
+    auto add = [&](NodeListRange r) { out.emplace_back(r.begin(), r.end()); };
+    for (unsigned k = 0; k < ca::core::kIdKeyCount; ++k) {
+        add(l.getFunctionCalls(static_cast<IdKey>(k)));
+        add(l.getFieldReferences(static_cast<IdKey>(k)));
+    }
+    add(l.getClassdefs());
+    add(l.getFunctions());
+    add(l.getSymbolIdentifiers());
+    return out;
+}
+
+// The engine hands the lookup its numbered nodes instead of a walk; both
+// must give the same lists.
+TEST(CodeLookup, NumberedNodesGiveTheWalksLists) {
+    std::size_t files = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(VLINT_SOURCE_DIR "/tests/fixtures/corpus")) {
+        std::ifstream in(entry.path());
+        std::string const source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ParsedFile p(source);
+        auto const& e = p.f.engine;
+        ASSERT_NE(e.getTreeRoot(), nullptr) << entry.path();
+        auto analyzer = p.f.engine.getVcosAnalyzer();
+        CodeLookupImpl numbered(e.getTreeRoot(), &e.getSymbolTable(), e.getContextAnalysis(), e.getVcosAnalysis(),
+                                e.getParams(), analyzer.get(),
+                                std::span<TreeNode* const>(e.getNodeTable().data(), e.getOrdinaryNodeCount()));
+        EXPECT_EQ(allLists(numbered), allLists(*p.lookup)) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 10u);
 }
 
 }  // namespace

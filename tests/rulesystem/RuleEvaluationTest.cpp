@@ -93,6 +93,7 @@ TEST(RuleEvaluation, LongOperatorChainOnASmallStack) {
     text += ";\n";
     bool tooComplex = false;
     int actions = 0;
+    std::size_t walkedCalls = 0;
     onSmallStack([&] {
         EngineFixture f;
         auto max = make<FunctionCallWithIdKey>(IdKey::K_max);
@@ -101,8 +102,14 @@ TEST(RuleEvaluation, LongOperatorChainOnASmallStack) {
                {u"-maxDecorateTree=0", u"-maxParentExpression=0", u"-maxDepthExpression=0"});
         auto const tags = f.tags();
         tooComplex = std::find(tags.begin(), tags.end(), u"MXASET") != tags.end();
+        if (tooComplex) return;
+        // The lookup's own walk over the same tree, on the same stack.
+        auto analyzer = f.engine.getVcosAnalyzer();
+        CodeLookupImpl walked(f.engine.getTreeRoot(), &f.engine.getSymbolTable(), f.engine.getContextAnalysis(),
+                              f.engine.getVcosAnalysis(), f.engine.getParams(), analyzer.get());
+        walkedCalls = walked.getFunctionCalls(IdKey::K_max).size();
     });
-    EXPECT_TRUE(tooComplex || actions == 1);
+    EXPECT_TRUE(tooComplex || (actions == 1 && walkedCalls == 1u));
 }
 
 }  // namespace
