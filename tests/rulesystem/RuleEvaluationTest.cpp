@@ -61,7 +61,7 @@ TEST(RuleEvaluation, AFaultInAConditionEndsTheRunWithQuitFirst) {
     addRule(f.engine, faulty, [&] { ++actions; });
     addRule(f.engine, make<FunctionCallWithIdKey>(IdKey::K_disp), [&] { actions += 100; });
     f.io.reset();
-    EXPECT_THROW(f.engine.analyzeForClient(ca::CodeInput::createFromSourceCode(u"x = 1\ndisp(1);\ndisp(2);\n"),
+    EXPECT_THROW(f.engine.analyzeForClient(ca::CodeInput::createFromSourceCode(u"x = 1;\ndisp(1);\ndisp(2);\n"),
                                            EngineFixture::options()),
                  ca::InvalidAnalysisException);
     EXPECT_EQ(actions, 1);  // the first match ran, no later rule did
@@ -110,6 +110,50 @@ TEST(RuleEvaluation, LongOperatorChainOnASmallStack) {
         walkedCalls = walked.getFunctionCalls(IdKey::K_max).size();
     });
     EXPECT_TRUE(tooComplex || (actions == 1 && walkedCalls == 1u));
+}
+
+// The lookup's walk alone over hand-made chains 300,000 deep on the left
+// and on the right, a call of max at the bottom of each.
+TEST(RuleEvaluation, LookupWalksDeepChainsOnASmallStack) {
+    std::vector<std::unique_ptr<TreeNode>> nodes;
+    auto node = [&](TKIND kind) {
+        nodes.push_back(std::make_unique<TreeNode>());
+        nodes.back()->kind = kind;
+        return nodes.back().get();
+    };
+    auto call = [&] {
+        TreeNode* c = node(TKIND::CALL);
+        TreeNode* name = node(TKIND::ID);
+        name->idKey = IdKey::K_max;
+        c->left = name;
+        name->parent = c;
+        return c;
+    };
+    TreeNode* left = call();
+    TreeNode* right = call();
+    for (int i = 0; i < 300000; ++i) {
+        TreeNode* l = node(TKIND::PLUS);
+        l->left = left;
+        left->parent = l;
+        left = l;
+        TreeNode* r = node(TKIND::MINUS);
+        r->right = right;
+        right->parent = r;
+        right = r;
+    }
+    TreeNode* statement = node(TKIND::EXPR);
+    statement->left = left;
+    TreeNode* second = node(TKIND::EXPR);
+    second->left = right;
+    statement->next = second;
+    std::size_t found = 0;
+    onSmallStack([&] {
+        CodeLookupImpl lookup(statement, nullptr, nullptr, nullptr, ca::core::ParamNameList(), nullptr);
+        auto const r = lookup.getFunctionCalls(IdKey::K_max);
+        found = r.size();
+        if (found == 2) found += (r.begin()[0] == nodes[0].get() && r.begin()[1] == nodes[2].get()) ? 10 : 0;
+    });
+    EXPECT_EQ(found, 12u);  // both calls, the first statement's first
 }
 
 }  // namespace
