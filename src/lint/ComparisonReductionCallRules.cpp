@@ -10,6 +10,7 @@
 #include "lint/CallRuleSupport.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/MSG_OUT.hpp"
+#include "platform/i18n/CharClass.hpp"
 #include "stage/StageContext.hpp"
 
 namespace ca::lint {
@@ -145,6 +146,18 @@ void ndimsCall(const CheckedCall& c) {
 
 // ---- string comparisons ----
 
+// The node's text holds a lower-case (upper-case) letter of the host's classes.
+bool hasLowerCase(const TreeNode* node) {
+    for (char16_t ch : node->text.view())
+        if (fl::i18n::isLower(ch)) return true;
+    return false;
+}
+bool hasUpperCase(const TreeNode* node) {
+    for (char16_t ch : node->text.view())
+        if (fl::i18n::isUpper(ch)) return true;
+    return false;
+}
+
 bool isCounted(IdKey k) { return k == IdKey::K_strncmp || k == IdKey::K_strncmpi; }
 bool isCaseInsensitive(IdKey k) { return k == IdKey::K_strcmpi || k == IdKey::K_strncmpi; }
 
@@ -263,12 +276,12 @@ void caseConversion(const CheckedCall& c) {
     const TreeNode* o = (&processed == &sides[0] ? sides[1] : sides[0]).value;
     const bool upper = processed.conversion == 2;
     const bool text = o->kind == TKIND::CHARVECTOR;
-    if (text && (upper ? ca::core::textHasCharClass64(o) : ca::core::textHasCharClass128(o))) {
+    if (text && (upper ? hasLowerCase(o) : hasUpperCase(o))) {
         c.report(msg::STCUL(), c.callee);
         return;
     }
     if (!processed.direct) return;
-    if (text && (upper ? !ca::core::textHasCharClass128(o) : !ca::core::textHasCharClass64(o))) {
+    if (text && (upper ? !hasUpperCase(o) : !hasLowerCase(o))) {
         c.report(msg::STLOW(), c.callee);
         c.fix(fix::STLOWf());
         out.strip(processed.source, 1);

@@ -363,6 +363,7 @@ void isemptyOfFind(const CheckedCall& c) {
     TreeNode* f = sourceOf(a1);
     if (!isCallOf(f, IdKey::K_find, 1)) return;
     c.report(msg::EFIND(), f->left);
+    if (f != a1) return;
     c.fix(fix::EFINDf());
     // In front of find's closing parenthesis: find(m) becomes find(m, 1).
     c.context.out.append(f, u", 1");
