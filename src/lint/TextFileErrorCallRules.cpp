@@ -371,14 +371,16 @@ void isemptyOfFind(const CheckedCall& c) {
 
 // ---- onCleanup, regionprops ----
 
-// An identifier below the body flagged UP whose symbol is not marked set.
+// A variable below the body flagged UP whose symbol is not marked set.
 TreeNode* findUnsetIdentifier(const ca::core::SymbolTable& table, TreeNode* body) {
     std::vector<TreeNode*> stack{body};
     while (!stack.empty()) {
         TreeNode* n = stack.back();
         stack.pop_back();
         if (n->isNull()) continue;
+        // Function names are never set; only variables count.
         if (n->kind == TKIND::ID && (n->useFlags & ca::core::useFlag::UP) && n->value < table.getRecordCount() &&
+            !table.isFunctionName(n) &&
             !table.getRecord(n->value).idClassification.test(ca::core::IdClassification::IsSet))
             return n;
         stack.push_back(n->next);
