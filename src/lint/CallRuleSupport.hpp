@@ -49,7 +49,5 @@ void lintTextFileErrorCall(const CheckedCall& c);
 void lintComparisonShapeReductionCall(const CheckedCall& c);
 // The file-name argument of fopen, load and save.
 void lintFileNameArgument(ca::stage::StageContext& context, const ca::core::TreeNode* call);
-// Runs the rule of the callee's key, if any.
-void dispatchCallRules(const CheckedCall& c);
 
 }  // namespace ca::lint

@@ -350,9 +350,4 @@ void lintComparisonShapeReductionCall(const CheckedCall& c) {
     }
 }
 
-void dispatchCallRules(const CheckedCall& c) {
-    lintComparisonShapeReductionCall(c);
-    lintTextFileErrorCall(c);
-}
-
 }  // namespace ca::lint

@@ -49,3 +49,26 @@ TEST(CallRuleTests, NumericValues) {
     EXPECT_FALSE(literalNumericValue(t.build("(INT 2)"), -2));
     EXPECT_FALSE(literalNumericValue(t.build("(DOUBLE 1e400)"), 0));
 }
+
+// A use in a loop whose definitions join n times inside the loop before
+// reaching a definition outside it: the walk gives up, answering yes, once
+// it has taken 20 nodes.
+TEST(CallRuleTests, DefinitionInEnclosingLoopStopsAfterTwentySteps) {
+    for (const int n : {1, 19, 20, 25}) {
+        CoreTreeBuilder t(u"x = 0; while c x = 1; y = x; end");
+        t.buildLinked("[(EQUALS (ID x) (INT 0)) (WHILE (ID c) [(EQUALS (ID x) (INT 1)) (EQUALS (ID y) (ID x))])]");
+        TreeNode* outside = t.byText(u"x");
+        TreeNode* inside = t.byText(u"x", 1);
+        TreeNode* use = t.byText(u"x", 2);
+        TreeNode* next = outside;
+        for (int k = 0; k < n; ++k) {
+            TreeNode* join = t.build("(JOIN)");
+            join->parent = inside->parent;
+            join->left = next;
+            join->right = outside;
+            next = join;
+        }
+        use->definition = next;
+        EXPECT_EQ(hasDefinitionInEnclosingLoop(use), n >= 20) << n;
+    }
+}
