@@ -1,6 +1,7 @@
 // Throughput of the analysis object: the engine run, the syntax tree and the
 // analyses carried over to it (identifier uses, symbol table, use-definition
-// and reachability), over the fixture corpus and a large generated file.
+// and reachability), over the fixture corpus and a large generated file;
+// also with the values of every expression computed at construction.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -40,13 +41,15 @@ std::u16string generated(std::size_t size) {
     return ca::text::fromUtf8(s);
 }
 
-void run(benchmark::State& state, std::vector<std::u16string> const& texts) {
+void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool allValues = false) {
     auto analyzer = ca::createSingleFileAnalyzer();
+    ca::AnalysisOptions const options(std::make_shared<ca::CodeGenerationSupport>(), nullptr, false, allValues,
+                                      std::make_shared<ca::Config>());
     std::size_t bytes = 0;
     for (auto const& t : texts) bytes += ca::text::toUtf8(t).size();
     for (auto _ : state) {
         for (auto const& t : texts) {
-            auto analysis = analyzer->analyzeCode(t);
+            auto analysis = analyzer->analyze(ca::CodeInput::createFromSourceCode(t), options);
             benchmark::DoNotOptimize(analysis.get());
         }
     }
@@ -61,6 +64,15 @@ void BM_AnalysisLargeFile(benchmark::State& state) {
     run(state, big);
 }
 BENCHMARK(BM_AnalysisLargeFile)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusAllValues(benchmark::State& state) { run(state, corpus(), true); }
+BENCHMARK(BM_AnalysisCorpusAllValues)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileAllValues(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    run(state, big, true);
+}
+BENCHMARK(BM_AnalysisLargeFileAllValues)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include "ast/TreeBuilder.hpp"
 #include "driver/VLNT.hpp"
 #include "platform/base/Exception.hpp"
+#include "platform/base/Features.hpp"
+#include "platform/base/Timer.hpp"
 
 namespace ca::clients {
 
@@ -12,6 +14,22 @@ namespace {
 
 [[noreturn]] void notAvailable(char const* what) {
     throw ca::AnalysisNotAvailableException(std::string(what) + " is not available in this version of the analyser");
+}
+
+// Computes the values of every expression of the tree that has meaningful
+// ones, in pre-order, so that later requests find them cached.
+void computeAllValues(ca::typevalue::TypeValueAnalysis const& values, ca::astapi::Program const& root) {
+    std::vector<ca::astapi::Node const*> stack{&root};
+    std::vector<ca::astapi::Node const*> children;
+    while (!stack.empty()) {
+        ca::astapi::Node const* n = stack.back();
+        stack.pop_back();
+        if (auto const* e = ca::astapi::nodeCast<ca::astapi::Expression>(n); e && values.isValidForGetValues(*e))
+            values.getValues(*e);
+        children.clear();
+        lf::astapi::forEachChild(*n, [&children](ca::astapi::Node const& c) { children.push_back(&c); });
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
 }
 
 }  // namespace
@@ -49,6 +67,7 @@ AnalysisImpl::AnalysisImpl(VLNT* engine, ca::CodeInput const& input, ca::Analysi
         if (vcos_) vcos_->updateToAST(nodes, builder, program, symbolTable_);
     }
     vcosAnalyzer_ = engine->getVcosAnalyzer();
+    if (foundation::feature::isEnabled("CAProfileMode") || options_.getComputeAllValues()) getTypeValueAnalysis();
 }
 
 AnalysisImpl::~AnalysisImpl() = default;
@@ -73,7 +92,13 @@ std::shared_ptr<ca::callresolution::CallResolutionAnalysis> AnalysisImpl::getCal
 }
 
 std::shared_ptr<ca::typevalue::TypeValueAnalysis> AnalysisImpl::getTypeValueAnalysis() const {
-    notAvailable("the type/value analysis");
+    if (!typeValue_) {
+        ca::astapi::Timer const timer("Type Value Analysis");
+        auto values = std::make_shared<ca::typevalue::TypeValueAnalysis>(useDefinition_, idUses_);
+        if (options_.getComputeAllValues()) computeAllValues(*values, getTreeRoot());
+        typeValue_ = std::move(values);
+    }
+    return typeValue_;
 }
 
 std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> AnalysisImpl::getCodeGenerationAnalysis() const {

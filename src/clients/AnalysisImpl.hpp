@@ -8,6 +8,7 @@
 
 #include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
+#include "analyses/flow/TypeValueAnalysis.hpp"
 #include "analyses/flow/UseDefinitionAnalysis.hpp"
 #include "ast/AST.hpp"
 #include "core/CodeManager.hpp"
@@ -22,9 +23,6 @@ class VLNT;
 
 namespace ca::callresolution {
 class CallResolutionAnalysis;
-}
-namespace ca::typevalue {
-class TypeValueAnalysis;
 }
 namespace ca::codegeneration {
 class CodeGenerationAnalysis;
@@ -71,6 +69,8 @@ public:
     // Analyses built on first request; those not built yet in this version
     // throw ca::AnalysisNotAvailableException.
     std::shared_ptr<ca::callresolution::CallResolutionAnalysis> getCallResolutionAnalysis() const;
+    // Built under the timer "Type Value Analysis"; with the options' flag to
+    // compute all values, every expression's values are computed with it.
     std::shared_ptr<ca::typevalue::TypeValueAnalysis> getTypeValueAnalysis() const;
     std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> getCodeGenerationAnalysis() const;
 
@@ -97,6 +97,7 @@ private:
     std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;
     std::shared_ptr<ca::astapi::LineColumnMap> lines_;
     std::shared_ptr<ca::vcos::VcosAnalyzer const> vcosAnalyzer_;
+    mutable std::shared_ptr<ca::typevalue::TypeValueAnalysis> typeValue_;
     bool treeError_ = false;
     bool blockStructureError_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,8 @@
 #include "clients/AnalysisImpl.hpp"
 #include "clients/SingleFileAnalyzer.hpp"
 #include "platform/analysis/Exceptions.hpp"
+#include "platform/base/Features.hpp"
+#include "platform/base/Timer.hpp"
 
 namespace {
 
@@ -142,6 +145,46 @@ TEST(Client, AnalysesNotBuiltYetSaySo) {
     auto a = analyzer->analyzeCode(u"x = 1;");
     EXPECT_THROW(a->getCyclomaticAnalysis(), ca::AnalysisNotAvailableException);
     EXPECT_THROW(a->getUnresolvedNameAnalysis({}), ca::AnalysisNotAvailableException);
+}
+
+TEST(Client, ConstantValueAnalysisOnFirstRequestOrAtOnce) {
+    std::vector<std::string> timers;
+    ca::astapi::Timer::setSink([&timers](std::string const& name) { timers.push_back(name); });
+    auto const built = [&timers] { return std::count(timers.begin(), timers.end(), "Type Value Analysis"); };
+    auto analyzer = ca::createSingleFileAnalyzer();
+    auto const rhsComputed = [](ca::Analysis const& a) {
+        auto const& s = static_cast<ca::astapi::Assignment const&>(*a.getScript().front());
+        return ca::ast::valueCacheOf(s.getRhs())->valuesComputed;
+    };
+
+    auto a = analyzer->analyzeCode(u"x = 1;\n");
+    auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*a);
+    EXPECT_EQ(built(), 0);
+    auto const values = impl.getTypeValueAnalysis();
+    ASSERT_TRUE(values);
+    EXPECT_EQ(impl.getTypeValueAnalysis(), values);
+    EXPECT_EQ(built(), 1);
+    EXPECT_FALSE(rhsComputed(*a));
+
+    // The options' flag: built with the analysis object, every value computed.
+    timers.clear();
+    auto b = analyzer->analyze(ca::CodeInput::createFromSourceCode(u"x = 1;\n"),
+                               ca::AnalysisOptions(std::make_shared<ca::CodeGenerationSupport>(), nullptr, false, true,
+                                                   std::make_shared<ca::Config>()));
+    EXPECT_EQ(built(), 1);
+    EXPECT_TRUE(rhsComputed(*b));
+
+    // The feature switch: built at once, values on request.
+    {
+        foundation::feature::ScopedFeature const profile("CAProfileMode", true);
+        timers.clear();
+        auto c = analyzer->analyzeCode(u"x = 1;\n");
+        EXPECT_EQ(built(), 1);
+        EXPECT_FALSE(rhsComputed(*c));
+        dynamic_cast<ca::clients::AnalysisImpl const&>(*c).getTypeValueAnalysis();
+        EXPECT_EQ(built(), 1);
+    }
+    ca::astapi::Timer::setSink({});
 }
 
 TEST(Client, DebugOutputAndLanguageOptions) {

@@ -16,18 +16,13 @@
 #include "platform/analysis/CodeInput.hpp"
 #include "platform/analysis/FileType.hpp"
 #include "platform/analysis/SymbolTable.hpp"
+#include "platform/analysis/UseDefinitionAnalysis.hpp"
 #include "platform/astapi/Tree.hpp"
 
 namespace ca {
 
 // Whether a printed tree carries the file's comments: 0 yes, 1 no.
 enum IncludeComments : std::uint32_t { WithComments = 0, WithoutComments = 1 };
-
-// The use-definition links of a file.
-class UseDefinitionAnalysis {
-public:
-    virtual ~UseDefinitionAnalysis() = default;
-};
 
 class CyclomaticAnalysis {
 public:

@@ -25,11 +25,13 @@ inline std::string contextText(ca::core::ContextSet set) {
 }
 
 struct FlowRun {
-    explicit FlowRun(std::u16string const& source, std::vector<std::u16string> words = {}) {
+    explicit FlowRun(std::u16string const& source, std::vector<std::u16string> words = {})
+        : FlowRun(source, ca::AnalysisOptions(std::move(words))) {}
+    FlowRun(std::u16string const& source, ca::AnalysisOptions const& options) {
         engine.setVcosQuery(
             std::make_unique<VcosQueryHolder>(std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr)));
-        analysis = std::make_unique<ca::clients::AnalysisImpl>(
-            &engine, ca::CodeInput::createFromSourceCode(source), ca::AnalysisOptions(std::move(words)));
+        analysis = std::make_unique<ca::clients::AnalysisImpl>(&engine, ca::CodeInput::createFromSourceCode(source),
+                                                               options);
     }
     explicit FlowRun(char const* utf8) : FlowRun(ca::text::fromUtf8(utf8)) {}
     explicit FlowRun(std::string const& utf8) : FlowRun(ca::text::fromUtf8(utf8)) {}
@@ -69,6 +71,14 @@ struct FlowRun {
     }
 
     std::uint32_t lineOf(std::uint32_t position) const { return analysis->getLineColumn(position).first; }
+
+    // The k-th Identifier (from 0, in pre-order) with the name on the line.
+    ca::astapi::Identifier const& identifier(std::u16string_view name, std::uint32_t line, std::size_t k = 0) const {
+        for (ca::astapi::Node const* n : syntaxNodes())
+            if (auto const* id = ca::astapi::nodeCast<ca::astapi::Identifier>(n))
+                if (id->getNameText() == name && lineOf(id->getPosition()) == line && k-- == 0) return *id;
+        throw std::invalid_argument("no such identifier");
+    }
 
     // Lines of the unreached core nodes and of the first ones of regions.
     std::set<std::uint32_t> unreachedCoreLines(bool firstOnly) const {
