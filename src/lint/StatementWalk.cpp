@@ -5,8 +5,6 @@
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
 #include "core/Accessors.hpp"
-#include "core/CodeManager.hpp"
-#include "core/TreeUtils.hpp"
 #include "lint/CallChecks.hpp"
 #include "lint/ClassdefChecks.hpp"
 #include "lint/ExpressionWalk.hpp"
