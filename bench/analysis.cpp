@@ -1,7 +1,8 @@
 // Throughput of the analysis object: the engine run, the syntax tree and the
 // analyses carried over to it (identifier uses, symbol table, use-definition
 // and reachability), over the fixture corpus and a large generated file;
-// also with the values of every expression computed at construction.
+// also with the values of every expression computed at construction, and with
+// call resolution and code-generation readiness requested.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "analyses/codegeneration/CodeGenerationAnalysis.hpp"
+#include "clients/AnalysisImpl.hpp"
 #include "platform/analysis/Analysis.hpp"
+#include "platform/analysis/CodeInput.hpp"
 #include "platform/base/Text.hpp"
 #include "CorpusFiles.hpp"
 
@@ -56,6 +60,34 @@ void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
 
+// Code generation on, over three targets.
+class ThreeTargets : public ca::CodeGenerationSupport {
+public:
+    bool isCodeGen() const override { return true; }
+    std::vector<std::u16string> getPossibleForgeTarget() const override { return {u"VELMOR", u"alpha", u"beta"}; }
+};
+
+// With the same options, the two analyses requested or not.
+void runWithReadiness(benchmark::State& state, std::vector<std::u16string> const& texts, bool request) {
+    auto analyzer = ca::createSingleFileAnalyzer();
+    ca::AnalysisOptions const options(std::make_shared<ThreeTargets>(), nullptr, false, false,
+                                      std::make_shared<ca::Config>());
+    std::size_t bytes = 0;
+    for (auto const& t : texts) bytes += ca::text::toUtf8(t).size();
+    for (auto _ : state) {
+        for (auto const& t : texts) {
+            auto analysis = analyzer->analyze(ca::CodeInput::createFromSourceCode(t), options);
+            auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(*analysis);
+            if (request) {
+                benchmark::DoNotOptimize(impl.getCallResolutionAnalysis().get());
+                benchmark::DoNotOptimize(impl.getCodeGenerationAnalysis().get());
+            }
+            benchmark::DoNotOptimize(&impl);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
 void BM_AnalysisCorpus(benchmark::State& state) { run(state, corpus()); }
 BENCHMARK(BM_AnalysisCorpus)->Unit(benchmark::kMillisecond);
 
@@ -73,6 +105,24 @@ void BM_AnalysisLargeFileAllValues(benchmark::State& state) {
     run(state, big, true);
 }
 BENCHMARK(BM_AnalysisLargeFileAllValues)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusCodeGeneration(benchmark::State& state) { runWithReadiness(state, corpus(), false); }
+BENCHMARK(BM_AnalysisCorpusCodeGeneration)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusWithReadiness(benchmark::State& state) { runWithReadiness(state, corpus(), true); }
+BENCHMARK(BM_AnalysisCorpusWithReadiness)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileCodeGeneration(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    runWithReadiness(state, big, false);
+}
+BENCHMARK(BM_AnalysisLargeFileCodeGeneration)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileWithReadiness(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    runWithReadiness(state, big, true);
+}
+BENCHMARK(BM_AnalysisLargeFileWithReadiness)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

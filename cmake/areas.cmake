@@ -30,11 +30,11 @@ set(VLINT_LAYER_ORDER
   stage
   nameresolution
   analyses/flow
+  vcos
   analyses/callresolution
   analyses/codegeneration
   analyses/dependency
   analyses/cyclomatic
-  vcos
   rulesystem
   messagegen
   lint

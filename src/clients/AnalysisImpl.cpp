@@ -1,5 +1,6 @@
 #include "clients/AnalysisImpl.hpp"
 
+#include "analyses/codegeneration/CodeGenerationAnalysis.hpp"
 #include "ast/PrintAST.hpp"
 #include "ast/ScopeWalks.hpp"
 #include "ast/TreeBuilder.hpp"
@@ -67,7 +68,13 @@ AnalysisImpl::AnalysisImpl(VLNT* engine, ca::CodeInput const& input, ca::Analysi
         if (vcos_) vcos_->updateToAST(nodes, builder, program, symbolTable_);
     }
     vcosAnalyzer_ = engine->getVcosAnalyzer();
-    if (foundation::feature::isEnabled("CAProfileMode") || options_.getComputeAllValues()) getTypeValueAnalysis();
+    bool const profile = foundation::feature::isEnabled("CAProfileMode");
+    if (profile || options_.getComputeAllValues()) getTypeValueAnalysis();
+    if (profile) {
+        // The cyclomatic and unresolved-name analyses are not built yet.
+        getCallResolutionAnalysis();
+        getCodeGenerationAnalysis();
+    }
 }
 
 AnalysisImpl::~AnalysisImpl() = default;
@@ -88,7 +95,12 @@ std::shared_ptr<ca::UnresolvedNameAnalysis> AnalysisImpl::getUnresolvedNameAnaly
 }
 
 std::shared_ptr<ca::callresolution::CallResolutionAnalysis> AnalysisImpl::getCallResolutionAnalysis() const {
-    notAvailable("the call resolution");
+    if (!callResolution_) {
+        ca::astapi::Timer const timer("Call Resolution");
+        ca::SymbolTable const& symbols = getSymbolTable();
+        callResolution_ = std::make_shared<ca::callresolution::CallResolutionAnalysis>(getTreeRoot(), symbols);
+    }
+    return callResolution_;
 }
 
 std::shared_ptr<ca::typevalue::TypeValueAnalysis> AnalysisImpl::getTypeValueAnalysis() const {
@@ -102,7 +114,15 @@ std::shared_ptr<ca::typevalue::TypeValueAnalysis> AnalysisImpl::getTypeValueAnal
 }
 
 std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> AnalysisImpl::getCodeGenerationAnalysis() const {
-    notAvailable("the code-generation analysis");
+    if (!codeGeneration_) {
+        ca::astapi::Timer const timer("Code Generation Analysis");
+        auto calls = getCallResolutionAnalysis();
+        auto values = getTypeValueAnalysis();
+        codeGeneration_ = std::make_shared<ca::codegeneration::CodeGenerationAnalysis>(
+            getTreeRoot(), options_.getCodeGenerationSupport(), symbolTable_, std::move(values), std::move(calls),
+            vcosAnalyzer_);
+    }
+    return codeGeneration_;
 }
 
 std::shared_ptr<ca::CyclomaticAnalysis> AnalysisImpl::getCyclomaticAnalysis() const {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "analyses/callresolution/CallResolutionAnalysis.hpp"
 #include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/TypeValueAnalysis.hpp"
@@ -21,9 +22,6 @@
 
 class VLNT;
 
-namespace ca::callresolution {
-class CallResolutionAnalysis;
-}
 namespace ca::codegeneration {
 class CodeGenerationAnalysis;
 }
@@ -66,8 +64,7 @@ public:
     ca::Scope getEnclosingScope(std::uint32_t position) const override;
     bool isEmpty() const override { return ast_->getRoot().getBody().empty(); }
 
-    // Analyses built on first request; those not built yet in this version
-    // throw ca::AnalysisNotAvailableException.
+    // Analyses built on first request, each under its timer, and cached.
     std::shared_ptr<ca::callresolution::CallResolutionAnalysis> getCallResolutionAnalysis() const;
     // Built under the timer "Type Value Analysis"; with the options' flag to
     // compute all values, every expression's values are computed with it.
@@ -97,7 +94,10 @@ private:
     std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;
     std::shared_ptr<ca::astapi::LineColumnMap> lines_;
     std::shared_ptr<ca::vcos::VcosAnalyzer const> vcosAnalyzer_;
+    // Built on first request.
+    mutable std::shared_ptr<ca::callresolution::CallResolutionAnalysis> callResolution_;
     mutable std::shared_ptr<ca::typevalue::TypeValueAnalysis> typeValue_;
+    mutable std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> codeGeneration_;
     bool treeError_ = false;
     bool blockStructureError_ = false;
 };
