@@ -112,6 +112,19 @@ void BM_EngineClassFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineClassFiles)->Unit(benchmark::kMillisecond);
 
+// One loop of 10,000 indexed assignments to one variable: every one asks
+// for a preallocation along the same definition chain.
+void BM_EngineGrowingLoop(benchmark::State& state) {
+    static std::vector<std::u16string> const loop{[] {
+        std::string s = "function x = grow(n)\nfor i = 1:n\n";
+        for (int k = 0; k < 10000; ++k) s += "    x(i + " + std::to_string(k) + ") = i;\n";
+        s += "end\n";
+        return ca::text::fromUtf8(s);
+    }()};
+    run(state, loop);
+}
+BENCHMARK(BM_EngineGrowingLoop)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

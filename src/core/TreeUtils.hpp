@@ -104,6 +104,10 @@ bool isCellColonIndex(const TreeNode* node);
 bool isEndAndInt(const TreeNode* a, const TreeNode* b);
 bool isEndPlusInt(const TreeNode* node);
 bool hasPlusInSubscript(const TreeNode* node);
+// A PLUS of a call of end and an INT literal, in either order.
+inline bool isEndPlusInteger(const TreeNode* node) { return isEndPlusInt(node); }
+// SUBSCR only: one of its indices is an end-plus-integer form.
+inline bool hasEndPlusIntegerIndex(const TreeNode* subscr) { return hasPlusInSubscript(subscr); }
 
 // ---- argument counting ----
 // {most, fewest} of an argument list: a CELL or DOT argument may expand to

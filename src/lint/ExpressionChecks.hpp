@@ -14,4 +14,8 @@ namespace ca::lint {
 // CELL, SUBSCR); other kinds have none. The walk does not descend here.
 void checkExpressionNode(ca::stage::StageContext& context, ca::core::TreeNode const* node);
 
+// The definition that preallocates the indexed target, the target itself
+// for an outer variable, or the null node.
+ca::core::TreeNode const* findPreallocation(ca::core::TreeNode const* target);
+
 }  // namespace ca::lint

@@ -1,4 +1,217 @@
-// The use and set checks over the symbol records; none is built yet.
+// The use and set checks over the symbol records: outputs never set, unused
+// globals and persistents, uncalled local functions, names used but never
+// defined, and variables shared with nested functions but never read.
+#include "analyses/flow/ReachabilityAnalysis.hpp"
+#include "analyses/flow/UseDefinitionMessages.hpp"
+#include "core/CodeManager.hpp"
+#include "core/ParamNameList.hpp"
+#include "core/TreeUtils.hpp"
 #include "lint/Lint.hpp"
+#include "messageids/MessageIds.hpp"
+#include "messaging/ItemMakers.hpp"
+#include "messaging/MSG_OUT.hpp"
+#include "nameresolution/Clues.hpp"
+#include "nameresolution/CoreSymbolTable.hpp"
+#include "platform/base/Exception.hpp"
+#include "stage/StageContext.hpp"
+#include "vcos/VcosAnalysis.hpp"
 
-void lintUseSet(ca::stage::StageContext&) {}
+namespace {
+
+using ca::core::IdClassification;
+using ca::core::TKIND;
+using ca::core::TreeNode;
+using ca::messaging::makeBuiltinFixItem;
+using ca::messaging::makeBuiltinMessageItem;
+namespace idUse = ca::core::idUse;
+namespace clue = ca::core::clue;
+
+bool isAssignmentTarget(idUse::IdUse use) {
+    switch (use) {
+        case idUse::VarAsg:
+        case idUse::VarAsgCell:
+        case idUse::VarAsgIx:
+        case idUse::VarAsgIxCol:
+        case idUse::VarAsgDot:
+        case idUse::VarAsgIdxDot:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A value that must be kept alive by its variable: a cleanup object or a
+// listener, made directly or indexed.
+bool isKeptAliveValue(TreeNode const* v) {
+    for (int k = 0; k < 2 && !v->isNull(); ++k) {
+        if (ca::core::call::isCallTo(v, IdKey::K_onCleanup)) return true;
+        if (ca::core::isStructFieldChain(v, {IdKey::K_event, IdKey::K_listener}) ||
+            ca::core::isStructFieldChain(v, {IdKey::K_forgeqe, IdKey::K_scopedOverrideOhrOption}))
+            return true;
+        if (!v->is(TKIND::CALL) && !v->is(TKIND::SUBSCR) && !v->is(TKIND::LP) && !v->is(TKIND::CELL)) break;
+        v = v->left;
+    }
+    return false;
+}
+
+bool assignsKeptAliveValue(TreeNode const* id) {
+    if (!isAssignmentTarget(id->idUse)) return false;
+    TreeNode const* t = id;
+    while (t->parent->is(TKIND::SUBSCR) || t->parent->is(TKIND::CELL) || t->parent->is(TKIND::DOT) ||
+           t->parent->is(TKIND::LB) || t->parent->is(TKIND::ROW)) {
+        if (t->parent->left != t && !t->parent->is(TKIND::LB) && !t->parent->is(TKIND::ROW)) return false;
+        t = t->parent;
+    }
+    TreeNode const* e = t->parent;
+    if (!e->is(TKIND::EQUALS)) return false;
+    return isKeptAliveValue(e->right);
+}
+
+char16_t characterAt(ca::stage::StageContext const& context, std::uint32_t p) {
+    return p >= 1 && p <= context.code.length ? context.code.data[p - 1] : u'\0';
+}
+
+// Deletes the declared name, or the whole declaration with its line end
+// when the name is its only one.
+void removeDeclaration(ca::stage::StageContext& context, TreeNode const* d) {
+    TreeNode const* statement = d->parent;
+    bool const alone = d->next->isNull() && statement->left == d;
+    if (!alone || (!statement->is(TKIND::GLOBAL) && !statement->is(TKIND::PERSISTENT))) {
+        context.out.remove(d, 1);
+        return;
+    }
+    std::uint32_t first = ca::core::subtreeFirstPosition(statement);
+    std::uint32_t last = ca::core::subtreeLastPosition(statement);
+    while (first > 1 && (characterAt(context, first - 1) == u' ' || characterAt(context, first - 1) == u'\t'))
+        --first;
+    bool const lineStart = first == 1 || characterAt(context, first - 1) == u'\n';
+    std::uint32_t end = last;
+    while (characterAt(context, end + 1) == u';' || characterAt(context, end + 1) == u',' ||
+           characterAt(context, end + 1) == u' ' || characterAt(context, end + 1) == u'\t')
+        ++end;
+    if (lineStart) {
+        if (characterAt(context, end + 1) == u'\r') ++end;
+        if (characterAt(context, end + 1) == u'\n') ++end;
+    }
+    context.out.replacePosition(first, end, u"");
+}
+
+bool isDeclaringUse(idUse::IdUse use) { return use >= idUse::FunDef && use <= idUse::Pers; }
+
+}  // namespace
+
+void lintUseSet(ca::stage::StageContext& context) {
+    ca::core::SymbolTable const& symbols = context.symbols;
+    auto const* reachability = context.analyses.reachability.get();
+    auto const* vcos = context.analyses.vcos.get();
+    std::uint32_t const count = symbols.getRecordCount();
+    auto unreached = [&](TreeNode const* n) { return reachability && reachability->isUnreached(n); };
+    auto report = [&](ca::astapi::StringId const& id, TreeNode const* at) {
+        context.out.addItem(makeBuiltinMessageItem(context.dictionary, id), at);
+    };
+
+    bool callsLocalFunctions = false;
+    bool callsDynamicCode = false;
+    for (std::uint32_t r = 1; r < count && !callsLocalFunctions && !callsDynamicCode; ++r) {
+        auto const& record = symbols.getRecord(r);
+        if (record.clue != clue::Fu || record.head->isNull()) continue;
+        switch (record.head->idKey) {
+            case IdKey::K_localfunctions:
+                callsLocalFunctions = true;
+                break;
+            case IdKey::K_eval:
+            case IdKey::K_evalc:
+            case IdKey::K_evalin:
+            case IdKey::K_feval:
+            case IdKey::K_str2func:
+                callsDynamicCode = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    for (std::uint32_t r = 1; r < count; ++r) {
+        auto const& record = symbols.getRecord(r);
+        if (record.head->isNull()) continue;
+        auto const& k = record.idClassification;
+        ca::core::IdClassificationSet u;
+        TreeNode* firstReached = ca::core::nullNode();
+        TreeNode* declaring = ca::core::nullNode();
+        for (TreeNode* n = record.head; !n->isNull(); n = n->nextOccurrence) {
+            if (declaring->isNull() && isDeclaringUse(n->idUse)) declaring = n;
+            if (unreached(n)) continue;
+            if (firstReached->isNull()) firstReached = n;
+            u |= ca::nameresolution::idUseToIdClassification(n->idUse);
+            if (assignsKeptAliveValue(n)) u.insert(IdClassification::IsUsed);
+        }
+        if (callsLocalFunctions && record.clue == clue::Fd) u.insert(IdClassification::IsUsed);
+        if (k.test(IdClassification::Redef)) continue;
+        bool const param = k.test(IdClassification::Param);
+        bool const set = u.test(IdClassification::IsSet) || param ||
+                         (vcos && vcos->hasAnnotation(record.head, ca::core::VA_CtorOut));
+        bool const used = u.test(IdClassification::IsUsed) || param;
+        TreeNode* d = declaring->isNull() ? firstReached : declaring;
+        if (d->isNull()) continue;
+
+        if (k.test(IdClassification::OUT) && !set) {
+            bool const exempt = d->getContext().test(ca::core::CX_PROTO) ||
+                                (context.switches.testHarness && record.P == 1 && d->idKey == IdKey::K_test);
+            if (!exempt) report(ca::ids::msg::STOUT(), d);
+            continue;
+        }
+        bool const globalOrPersistent = k.test(IdClassification::GLO) || k.test(IdClassification::PER);
+        if (globalOrPersistent && !used && !set) {
+            report(ca::ids::msg::NUSED(), d);
+            context.out.addItem(makeBuiltinFixItem(context.dictionary, ca::ids::fix::NUSEDf()));
+            removeDeclaration(context, d);
+            continue;
+        }
+        if (k.test(IdClassification::PER)) {
+            if (used && !set) {
+                report(ca::ids::msg::PSET(), d);
+                continue;
+            }
+            if (!used) {
+                report(ca::ids::msg::PUSE(), d);
+                context.out.addItem(makeBuiltinFixItem(context.dictionary, ca::ids::fix::PUSEf()));
+                removeDeclaration(context, d);
+                continue;
+            }
+        }
+        if (globalOrPersistent) continue;
+
+        bool const variable = record.clue == clue::Vd || record.clue == clue::Va || record.clue == clue::Vu;
+        bool const shared = k.test(IdClassification::CHUsed) || k.test(IdClassification::CHSet);
+        if (!used) {
+            if (set && record.clue == clue::Fd && !callsDynamicCode) {
+                bool exempt = context.switches.testHarness
+                                  ? ca::usedef::isTestHarnessName(context, d)
+                                  : record.vcosClassification.test(ca::core::VcosClassification::Method);
+                if (!exempt) report(ca::ids::msg::DEFNU(), d);
+            }
+        } else if (!set && variable && !context.params.contains(record.name)) {
+            if (record.clue == clue::Vd || record.clue == clue::Va) {
+                if (shared && !k.test(IdClassification::ArgumentValidation)) report(ca::ids::msg::SVNODEF(), d);
+                continue;
+            }
+            if (d->getContext().test(ca::core::CX_SCRIPT)) {
+                report(ca::ids::msg::SUSENS(), d);
+            } else if (d->getContext().test(ca::core::CX_STATICWORKSPACE)) {
+                report(ca::ids::msg::USESWNS(), d);
+            } else {
+                TreeNode const* first = symbols.firstOccurrenceWithClue(r, clue::Vu);
+                if (first->isNull() || first->getPosition().getLine() == 0) throw ca::utils::FatalInternalException();
+                context.out.addItem(
+                    ca::messaging::makeBuiltinMessageItemWithArgument(
+                        context.dictionary, ca::ids::msg::USENS(),
+                        ca::messaging::toU16String(first->getPosition().getLine())),
+                    d);
+            }
+            continue;
+        }
+        if (d->idUse == idUse::OutVar) d = d->nextOccurrence;
+        if (variable && set && !used && !k.test(IdClassification::IN) && shared && !d->isNull())
+            report(ca::ids::msg::SETNU(), d);
+    }
+}

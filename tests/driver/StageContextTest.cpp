@@ -42,14 +42,15 @@ TEST_F(StageContextTest, FollowsTheEngineAcrossRuns) {
 }
 
 TEST_F(StageContextTest, WritesReachTheEngine) {
-    lint(u"x = 1;");
+    lint(u"parfor i = 1:2, end");
     ca::stage::StageContext context = engine.getStageContext();
     context.work.nextJoinSerial += 5;
     EXPECT_EQ(engine.getNextJoinSerial(), 1005);
     context.work.currentClassdef = engine.getTreeRoot();
     EXPECT_EQ(engine.currentClassdefNode(), engine.getTreeRoot());
-    context.work.parforLoops.push_front(std::make_shared<VLPFOR>(engine.getTreeRoot()));
-    EXPECT_FALSE(engine.getParforLoops().empty());
+    ASSERT_FALSE(engine.getParforLoops().empty());  // the parfor loop's object
+    context.work.parforLoops.clear();
+    EXPECT_TRUE(engine.getParforLoops().empty());
 }
 
 TEST_F(StageContextTest, TooComplexComesFirstAndEndsTheStage) {

@@ -299,7 +299,8 @@ TEST(UseDefinition, TestHarnessInputsAreNotReported) {
         "end\n"
         "function g(test, testparams, q)\n"
         "end\n");
-    EXPECT_EQ(collected(run), std::vector<std::string>{"INUSD 4:30"});
+    // g itself is never called.
+    EXPECT_EQ(collected(run), (std::vector<std::string>{"DEFNU 4:10", "INUSD 4:30"}));
 }
 
 // Runs the function on a thread with a 1 MB stack.
