@@ -122,10 +122,17 @@ void VLNT::takeParseResult() {
 
 void VLNT::runRuleSystem() {
     ca::astapi::Timer timer("TreeNode Rule System");
-    std::shared_ptr<ca::vcos::VcosAnalyzer> vcos = getVcosAnalyzer();
-    ca::rulesystem::CodeLookupImpl lookup(root, symbols.get(), contextAnalysis, vcosAnalysis, embeddedOutputs, params,
-                                          vcos.get());
-    ca::messagegen::evaluateRules(rules, lookup);
+    std::shared_ptr<ca::vcos::VcosAnalyzer> const vcos = getVcosAnalyzer();
+    // The numbering's table lists the tree's ordinary nodes in the pre-order
+    // the lookup needs; read in order, it spares the lookup a walk.
+    std::span<TreeNode* const> preorder;
+    std::uint32_t const ordinary = getOrdinaryNodeCount();
+    if (ordinary != 0 && ordinary <= nodeTable.size() && nodeTable.front() == root)
+        preorder = std::span<TreeNode* const>(nodeTable.data(), ordinary);
+    // On the heap: the two keyed tables are large for a small thread stack.
+    auto lookup = std::make_unique<ca::rulesystem::CodeLookupImpl>(root, symbols.get(), contextAnalysis, vcosAnalysis,
+                                                                   params, vcos.get(), preorder);
+    ca::messagegen::evaluateRules(rules, *lookup);
 }
 
 void VLNT::reportFrontEndErrors(ca::messaging::MSG_OUT& target) {

@@ -166,7 +166,8 @@ public:
     ca::core::Lexer& getLexer() { return lexer; }
     ca::core::Parser& getParser() { return parser; }
     ca::core::TreeNodePool& getPool() { return pool; }
-    ca::rulesystem::RuleList const& getRules() const { return rules; }
+    ca::messagegen::MessagingRuleList const& getRules() const { return rules; }
+    ca::messagegen::MessagingRuleRegistry& getRuleRegistry() { return ruleRegistry; }
     std::forward_list<std::shared_ptr<VLPFOR>>& getParforLoops() { return parforLoops; }
 
     // Switches and limits (the lint and use-definition stages read them).
@@ -220,7 +221,7 @@ private:
     ca::utils::CodeManager code;
     ca::core::TreeNodePool pool;
     ca::astapi::LineColumnMap lineColumns;
-    ca::rulesystem::RuleList rules;
+    ca::messagegen::MessagingRuleList rules;
     ca::FileType fileType = ca::FileType::Undetermined;
     ca::messagegen::MessagingRuleRegistry ruleRegistry;
     std::shared_ptr<ca::context::ContextAnalysis> contextAnalysis;

@@ -1,0 +1,149 @@
+// Filling the code lookup: the pre-order walk of the tree, the pass over the
+// symbol records, and the trace of each node on channel 8.
+#include "rulesystem/CodeLookupImpl.hpp"
+
+#include <string>
+#include <vector>
+
+#include "core/Accessors.hpp"
+#include "core/Loggers.hpp"
+#include "core/TreeUtils.hpp"
+#include "nameresolution/CoreSymbolTable.hpp"
+#include "platform/base/Text.hpp"
+
+namespace ca::rulesystem {
+
+using ca::core::TKIND;
+using ca::core::TreeNode;
+
+namespace {
+
+constexpr std::uint32_t kLookupTraceChannel = 8;
+
+bool isAbsent(const TreeNode* n) { return n == nullptr || n->isNull(); }
+
+// The trace line of a node.
+[[gnu::noinline]] void writeTrace(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
+    std::string const line = "tree node: num=" + std::to_string(node->getSerial()) +
+                             " pos=" + std::to_string(node->getPos()) + " kind='" +
+                             ca::text::toUtf8(ca::core::nodeKindDisplayText(node->getKind())) + "' text='" +
+                             ca::text::toUtf8(node->getText().view()) + "'";
+    logger.write(kLookupTraceChannel, line);
+}
+
+// One trace line per call; with the channel off it costs one bit test.
+inline void traceNode(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
+    if (logger.isEnabled(kLookupTraceChannel)) writeTrace(logger, node);
+}
+
+}  // namespace
+
+CodeLookupImpl::CodeLookupImpl(const TreeNode* root, const ca::core::SymbolTable* symbols,
+                               std::shared_ptr<ca::context::ContextAnalysis> contexts,
+                               std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
+                               const ca::vcos::VcosAnalyzer* analyzer)
+    : CodeLookupImpl(root, symbols, std::move(contexts), std::move(vcos), std::move(params), analyzer, {}) {}
+
+CodeLookupImpl::CodeLookupImpl(const TreeNode* root, const ca::core::SymbolTable* symbols,
+                               std::shared_ptr<ca::context::ContextAnalysis> contexts,
+                               std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
+                               const ca::vcos::VcosAnalyzer* analyzer, std::span<TreeNode* const> preorder)
+    : root_(root),
+      symbols_(symbols),
+      params_(std::move(params)),
+      contexts_(std::move(contexts)),
+      vcos_(std::move(vcos)),
+      analyzer_(analyzer) {
+    if (preorder.empty())
+        indexTree();
+    else
+        indexNodes(preorder);
+    indexSymbols();
+}
+
+// Traces a node and appends it to the lists it belongs to.
+inline void CodeLookupImpl::indexNode(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
+    traceNode(logger, node);
+    switch (node->getKind()) {
+    case TKIND::CALL:
+    case TKIND::DCALL: {
+        auto const key = ca::core::call::getFunction(node)->getIdKey();
+        if (key != ca::core::IdKey::NO_MATCH) {
+            calls_.append(key, node);
+            traceNode(logger, node);
+        }
+        break;
+    }
+    case TKIND::CLASSDEF:
+        classdefs_.append(node);
+        traceNode(logger, node);
+        break;
+    case TKIND::DOT:
+        if (ca::core::isOutermostDot(node)) {
+            auto const key = ca::core::dot::getField(node)->getIdKey();
+            if (key != ca::core::IdKey::NO_MATCH) {
+                fields_.append(key, node);
+                traceNode(logger, node);
+            }
+        }
+        break;
+    case TKIND::FUNCTION:
+    case TKIND::PROTO:
+        functions_.append(node);
+        traceNode(logger, node);
+        break;
+    default:
+        break;
+    }
+}
+
+// Pre-order: a node, its whole left subtree, its whole right subtree, then
+// its next sibling. The pending links wait on a heap stack, so the depth of
+// the tree never reaches the thread's stack.
+void CodeLookupImpl::indexTree() {
+    if (isAbsent(root_)) return;
+    auto& logger = ca::globals::rulesystemLogger();
+    std::vector<const TreeNode*> pending{root_};
+    while (!pending.empty()) {
+        const TreeNode* node = pending.back();
+        pending.pop_back();
+        indexNode(logger, node);
+        // The walk waits on memory, not on its own work: ask for the nodes
+        // it reaches soon before they are needed.
+        const TreeNode* const links[] = {node->getNext(), node->getRight(), node->getLeft()};
+        for (const TreeNode* link : links) {
+            if (isAbsent(link)) continue;
+            ca::core::walk::prefetchNode(link);
+            pending.push_back(link);
+        }
+    }
+}
+
+void CodeLookupImpl::indexNodes(std::span<TreeNode* const> preorder) {
+    auto& logger = ca::globals::rulesystemLogger();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < preorder.size(); ++i) {
+        if (i + kAhead < preorder.size()) ca::core::walk::prefetchNode(preorder[i + kAhead]);
+        indexNode(logger, preorder[i]);
+    }
+}
+
+// For each record, in index order, the first ID node of its occurrences.
+void CodeLookupImpl::indexSymbols() {
+    if (symbols_ == nullptr) return;
+    auto& logger = ca::globals::rulesystemLogger();
+    auto const records = symbols_->getRecords();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i + kAhead < records.size()) ca::core::walk::prefetchNode(records[i + kAhead].head);
+        for (const TreeNode* n = records[i].head; !isAbsent(n); n = n->getNextOccurrence()) {
+            if (n->getKind() == TKIND::ID) {
+                identifiers_.append(n);
+                traceNode(logger, n);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace ca::rulesystem

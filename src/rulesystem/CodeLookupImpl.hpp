@@ -1,0 +1,63 @@
+// The code lookup of one file: one walk of the core tree and one pass over
+// the symbol records fill its lists when it is built.
+#pragma once
+
+#include <span>
+
+#include "rulesystem/CodeLookup.hpp"
+
+namespace foundation::log {
+class basic_diagnostic_logger;
+}
+
+namespace ca::rulesystem {
+
+class CodeLookupImpl final : public CodeLookup {
+public:
+    // Stores the handles and fills every list; complete once constructed.
+    CodeLookupImpl(const ca::core::TreeNode* root, const ca::core::SymbolTable* symbols,
+                   std::shared_ptr<ca::context::ContextAnalysis> contexts,
+                   std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
+                   const ca::vcos::VcosAnalyzer* analyzer);
+    // The same lists from the tree's nodes given in its pre-order (node,
+    // left subtree, right subtree, next sibling), as the engine's numbering
+    // holds them: a list read in order instead of a walk. An empty list
+    // walks from the root.
+    CodeLookupImpl(const ca::core::TreeNode* root, const ca::core::SymbolTable* symbols,
+                   std::shared_ptr<ca::context::ContextAnalysis> contexts,
+                   std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
+                   const ca::vcos::VcosAnalyzer* analyzer, std::span<ca::core::TreeNode* const> preorder);
+    CodeLookupImpl(const CodeLookupImpl&) = delete;
+    CodeLookupImpl& operator=(const CodeLookupImpl&) = delete;
+
+    NodeListRange getFunctionCalls(ca::core::IdKey key) const override { return calls_.range(key); }
+    NodeListRange getClassdefs() const override { return classdefs_.range(); }
+    NodeListRange getFieldReferences(ca::core::IdKey key) const override { return fields_.range(key); }
+    NodeListRange getFunctions() const override { return functions_.range(); }
+    NodeListRange getSymbolIdentifiers() const override { return identifiers_.range(); }
+    const ca::core::SymbolTable* getSymbolTable() const override { return symbols_; }
+    ca::core::ParamNameList getKnownInputNames() const override { return params_; }
+    std::shared_ptr<ca::context::ContextAnalysis> getContextAnalysis() const override { return contexts_; }
+    std::shared_ptr<ca::vcos::VcosAnalysis> getVcosAnalysis() const override { return vcos_; }
+    const ca::vcos::VcosAnalyzer* getVcosAnalyzer() const override { return analyzer_; }
+
+private:
+    void indexTree();
+    void indexNodes(std::span<ca::core::TreeNode* const> preorder);
+    void indexNode(foundation::log::basic_diagnostic_logger& logger, const ca::core::TreeNode* node);
+    void indexSymbols();
+
+    const ca::core::TreeNode* root_;
+    const ca::core::SymbolTable* symbols_;
+    IdKeyNodeLists calls_;
+    NodeList classdefs_;
+    IdKeyNodeLists fields_;
+    NodeList functions_;
+    NodeList identifiers_;
+    ca::core::ParamNameList params_;
+    std::shared_ptr<ca::context::ContextAnalysis> contexts_;
+    std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;
+    const ca::vcos::VcosAnalyzer* analyzer_;
+};
+
+}  // namespace ca::rulesystem

@@ -1,0 +1,31 @@
+// The filter interface: a lazy, pull-driven sequence of core nodes.
+#pragma once
+
+#include "core/TreeNode.hpp"
+
+namespace ca::rulesystem {
+
+class CodeLookup;
+
+// A filter yields core nodes one at a time; a null pointer means no node.
+// Filters live in shared pointers made by std::make_shared only; chains are
+// built once and restarted with start for every file.
+class Filter {
+public:
+    // Prepares the filter and every filter it draws from for one file.
+    virtual void start(CodeLookup& lookup) = 0;
+    // The next node of the sequence; null once it is exhausted.
+    virtual const ca::core::TreeNode* next() = 0;
+    // The node the last next returned; null before the first and after the end.
+    virtual const ca::core::TreeNode* current() const = 0;
+    // True when other is this filter or one it draws from, at any depth.
+    virtual bool refersTo(const Filter* other) const = 0;
+    virtual ~Filter();
+    // True for null and for the kinds of node the filter's entity stands for.
+    virtual bool acceptsNode(const ca::core::TreeNode* node) const = 0;
+
+protected:
+    bool isSelf(const Filter* other) const { return other == this; }
+};
+
+}  // namespace ca::rulesystem

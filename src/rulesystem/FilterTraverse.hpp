@@ -1,0 +1,53 @@
+// The traversal filter: for each source node a sequence of nodes, its first
+// from one function and each further one from the previous by another.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "rulesystem/Filter.hpp"
+#include "rulesystem/NodeFunctions.hpp"
+
+namespace ca::rulesystem {
+
+template <class T>
+class FilterTraverse : public T {
+public:
+    FilterTraverse(std::shared_ptr<Filter> source, NodeCondition first, NodeCondition following)
+        : source_(std::move(source)), first_(std::move(first)), following_(std::move(following)) {
+        if (!source_) throw std::invalid_argument("a traversal filter needs a source");
+    }
+
+    void start(CodeLookup& lookup) override {
+        T::start(lookup);
+        source_->start(lookup);
+        current_ = nullptr;
+        pending_ = nullptr;
+    }
+    // A source node whose first function gives null is passed over within
+    // the same call.
+    const ca::core::TreeNode* next() override {
+        current_ = nullptr;
+        if (pending_ != nullptr) {
+            pending_ = orNull(following_(pending_));
+            if (pending_ != nullptr) return current_ = pending_;
+        }
+        while (const ca::core::TreeNode* node = source_->next()) {
+            pending_ = orNull(first_(node));
+            if (pending_ != nullptr) return current_ = pending_;
+        }
+        return nullptr;
+    }
+    const ca::core::TreeNode* current() const override { return current_; }
+    bool refersTo(const Filter* other) const override { return this->isSelf(other) || source_->refersTo(other); }
+
+private:
+    std::shared_ptr<Filter> source_;
+    const ca::core::TreeNode* current_ = nullptr;
+    const ca::core::TreeNode* pending_ = nullptr;
+    NodeCondition first_;
+    NodeCondition following_;
+};
+
+}  // namespace ca::rulesystem

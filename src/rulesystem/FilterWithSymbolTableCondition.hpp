@@ -1,0 +1,46 @@
+// The condition filter whose condition also receives the file's core symbol
+// table.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "rulesystem/CodeLookup.hpp"
+#include "rulesystem/Filter.hpp"
+#include "rulesystem/NodeFunctions.hpp"
+
+namespace ca::rulesystem {
+
+template <class T>
+class FilterWithSymbolTableCondition : public T {
+public:
+    FilterWithSymbolTableCondition(std::shared_ptr<Filter> source, SymbolTableCondition condition)
+        : source_(std::move(source)), condition_(std::move(condition)) {
+        if (!source_) throw std::invalid_argument("a condition filter needs a source");
+    }
+
+    void start(CodeLookup& lookup) override {
+        T::start(lookup);
+        symbolTable_ = lookup.getSymbolTable();
+        source_->start(lookup);
+    }
+    const ca::core::TreeNode* next() override {
+        current_ = nullptr;
+        while (const ca::core::TreeNode* node = source_->next()) {
+            current_ = orNull(condition_(symbolTable_, node));
+            if (current_ != nullptr) return current_;
+        }
+        return nullptr;
+    }
+    const ca::core::TreeNode* current() const override { return current_; }
+    bool refersTo(const Filter* other) const override { return this->isSelf(other) || source_->refersTo(other); }
+
+private:
+    std::shared_ptr<Filter> source_;
+    const ca::core::TreeNode* current_ = nullptr;
+    SymbolTableCondition condition_;
+    const ca::core::SymbolTable* symbolTable_ = nullptr;
+};
+
+}  // namespace ca::rulesystem

@@ -1,0 +1,48 @@
+// The two call sources: the calls of one known name, and the dotted
+// references that spell one dotted name.
+#pragma once
+
+#include <vector>
+
+#include "core/IdKey.hpp"
+#include "rulesystem/FunctionCall.hpp"
+
+namespace ca::rulesystem {
+
+// Every CALL and DCALL of the name, in the lookup's order.
+class FunctionCallWithIdKey final : public FunctionCall {
+public:
+    explicit FunctionCallWithIdKey(ca::core::IdKey key) : key(key) {}
+
+    void start(CodeLookup& lookup) override;
+    const ca::core::TreeNode* next() override;
+    const ca::core::TreeNode* current() const override { return currentNode; }
+    bool refersTo(const Filter* other) const override { return isSelf(other); }
+
+private:
+    ca::core::IdKey key;
+    const ca::core::TreeNode* const* position = nullptr;
+    const ca::core::TreeNode* const* end = nullptr;
+    const ca::core::TreeNode* currentNode = nullptr;
+};
+
+// Every outermost DOT that spells the dotted name (leftmost component
+// first) and does not start at a variable. An empty name yields nothing.
+class FunctionCallWithDottedIdKey final : public FunctionCall {
+public:
+    explicit FunctionCallWithDottedIdKey(const std::vector<ca::core::IdKey>& dottedName) : dottedName(dottedName) {}
+
+    void start(CodeLookup& lookup) override;
+    const ca::core::TreeNode* next() override;
+    const ca::core::TreeNode* current() const override { return currentNode; }
+    bool refersTo(const Filter* other) const override { return isSelf(other); }
+
+private:
+    std::vector<ca::core::IdKey> dottedName;
+    const ca::core::TreeNode* const* position = nullptr;
+    const ca::core::TreeNode* const* end = nullptr;
+    const ca::core::SymbolTable* symbols = nullptr;
+    const ca::core::TreeNode* currentNode = nullptr;
+};
+
+}  // namespace ca::rulesystem

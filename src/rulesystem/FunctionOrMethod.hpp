@@ -1,0 +1,19 @@
+// The entity of filters that yield function definitions and declarations.
+#pragma once
+
+#include <memory>
+
+#include "rulesystem/Filter.hpp"
+#include "rulesystem/NodeFunctions.hpp"
+
+namespace ca::rulesystem {
+
+class FunctionOrMethod : public virtual Filter, public std::enable_shared_from_this<FunctionOrMethod> {
+public:
+    void start(CodeLookup& lookup) override;  // caches nothing
+    bool acceptsNode(const ca::core::TreeNode* node) const override;  // FUNCTION, PROTO
+
+    std::shared_ptr<FunctionOrMethod> where(NodePredicate predicate);
+};
+
+}  // namespace ca::rulesystem
