@@ -55,12 +55,12 @@ struct ParsedFile {
             f.engine.getVcosAnalysis(), f.engine.getParams(), analyzer.get());
     }
 
-    // The 1-based position of the nth occurrence (from 0) of a piece of text.
-    std::uint32_t pos(std::string const& piece, std::size_t nth = 0) const {
-        std::u16string const p = ca::text::fromUtf8(piece);
+    // The 1-based position of the nth occurrence (from 0) of a snippet.
+    std::uint32_t pos(std::string const& snippet, std::size_t nth = 0) const {
+        std::u16string const p = ca::text::fromUtf8(snippet);
         std::size_t at = text.find(p);
         for (std::size_t i = 0; i < nth && at != std::u16string::npos; ++i) at = text.find(p, at + 1);
-        if (at == std::u16string::npos) throw std::runtime_error("no " + piece + " in the source");
+        if (at == std::u16string::npos) throw std::runtime_error("no " + snippet + " in the source");
         return static_cast<std::uint32_t>(at + 1);
     }
     // The source text of a node's subtree.
