@@ -1,8 +1,10 @@
 // Throughput of the analysis object: the engine run, the syntax tree and the
 // analyses carried over to it (identifier uses, symbol table, use-definition
 // and reachability), over the fixture corpus and a large generated file;
-// also with the values of every expression computed at construction, and with
-// call resolution and code-generation readiness requested.
+// also with the values of every expression computed at construction; with
+// call resolution and code-generation readiness requested; and with the
+// lazily built analyses requested, all of them or all but the cyclomatic and
+// unresolved-name analyses (their cost is the difference).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -45,7 +47,21 @@ std::u16string generated(std::size_t size) {
     return ca::text::fromUtf8(s);
 }
 
-void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool allValues = false) {
+enum class Lazy { None, AllButComplexityAndNames, All };
+
+void request(ca::Analysis const& analysis, Lazy lazy) {
+    if (lazy == Lazy::None) return;
+    auto const& impl = dynamic_cast<ca::clients::AnalysisImpl const&>(analysis);
+    benchmark::DoNotOptimize(impl.getCallResolutionAnalysis().get());
+    benchmark::DoNotOptimize(impl.getTypeValueAnalysis().get());
+    benchmark::DoNotOptimize(impl.getCodeGenerationAnalysis().get());
+    if (lazy != Lazy::All) return;
+    benchmark::DoNotOptimize(impl.getCyclomaticAnalysis().get());
+    benchmark::DoNotOptimize(impl.getUnresolvedNameAnalysis({}).get());
+}
+
+void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool allValues = false,
+         Lazy lazy = Lazy::None) {
     auto analyzer = ca::createSingleFileAnalyzer();
     ca::AnalysisOptions const options(std::make_shared<ca::CodeGenerationSupport>(), nullptr, false, allValues,
                                       std::make_shared<ca::Config>());
@@ -54,6 +70,7 @@ void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool
     for (auto _ : state) {
         for (auto const& t : texts) {
             auto analysis = analyzer->analyze(ca::CodeInput::createFromSourceCode(t), options);
+            request(*analysis, lazy);
             benchmark::DoNotOptimize(analysis.get());
         }
     }
@@ -123,6 +140,26 @@ void BM_AnalysisLargeFileWithReadiness(benchmark::State& state) {
     runWithReadiness(state, big, true);
 }
 BENCHMARK(BM_AnalysisLargeFileWithReadiness)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusLazyButTwo(benchmark::State& state) {
+    run(state, corpus(), false, Lazy::AllButComplexityAndNames);
+}
+BENCHMARK(BM_AnalysisCorpusLazyButTwo)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisCorpusAllLazy(benchmark::State& state) { run(state, corpus(), false, Lazy::All); }
+BENCHMARK(BM_AnalysisCorpusAllLazy)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileLazyButTwo(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    run(state, big, false, Lazy::AllButComplexityAndNames);
+}
+BENCHMARK(BM_AnalysisLargeFileLazyButTwo)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisLargeFileAllLazy(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(2u << 20)};
+    run(state, big, false, Lazy::All);
+}
+BENCHMARK(BM_AnalysisLargeFileAllLazy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "clients/AnalysisImpl.hpp"
 
 #include "analyses/codegeneration/CodeGenerationAnalysis.hpp"
+#include "analyses/cyclomatic/CyclomaticAnalysis.hpp"
+#include "analyses/dependency/UnresolvedNameAnalysisImpl.hpp"
 #include "ast/PrintAST.hpp"
 #include "ast/ScopeWalks.hpp"
 #include "ast/TreeBuilder.hpp"
@@ -12,10 +14,6 @@
 namespace ca::clients {
 
 namespace {
-
-[[noreturn]] void notAvailable(char const* what) {
-    throw ca::AnalysisNotAvailableException(std::string(what) + " is not available in this version of the analyser");
-}
 
 // Computes the values of every expression of the tree that has meaningful
 // ones, in pre-order, so that later requests find them cached.
@@ -71,9 +69,10 @@ AnalysisImpl::AnalysisImpl(VLNT* engine, ca::CodeInput const& input, ca::Analysi
     bool const profile = foundation::feature::isEnabled("CAProfileMode");
     if (profile || options_.getComputeAllValues()) getTypeValueAnalysis();
     if (profile) {
-        // The cyclomatic and unresolved-name analyses are not built yet.
         getCallResolutionAnalysis();
         getCodeGenerationAnalysis();
+        getCyclomaticAnalysis();
+        getUnresolvedNameAnalysis(ca::UnresolvedNameAnalysisOptions());
     }
 }
 
@@ -90,8 +89,19 @@ std::uint32_t AnalysisImpl::getSourcePosition(std::pair<std::uint32_t, std::uint
 }
 
 std::shared_ptr<ca::UnresolvedNameAnalysis> AnalysisImpl::getUnresolvedNameAnalysis(
-    ca::UnresolvedNameAnalysisOptions) const {
-    notAvailable("the unresolved-name analysis");
+    ca::UnresolvedNameAnalysisOptions options) const {
+    // Options count only on the request that builds the analysis.
+    if (!unresolvedNames_) {
+        ca::astapi::Timer const timer("Unresolved Name Analysis");
+        CommentRange const comments = getComments();
+        auto codeGeneration = getCodeGenerationAnalysis();
+        auto calls = getCallResolutionAnalysis();
+        auto values = getTypeValueAnalysis();
+        unresolvedNames_ = std::make_shared<ca::dependency::UnresolvedNameAnalysisImpl>(
+            std::move(options), getTreeRoot(), symbolTable_, std::move(values), std::move(calls),
+            std::move(codeGeneration), comments, *lines_);
+    }
+    return unresolvedNames_;
 }
 
 std::shared_ptr<ca::callresolution::CallResolutionAnalysis> AnalysisImpl::getCallResolutionAnalysis() const {
@@ -126,7 +136,12 @@ std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> AnalysisImpl::getCod
 }
 
 std::shared_ptr<ca::CyclomaticAnalysis> AnalysisImpl::getCyclomaticAnalysis() const {
-    notAvailable("the cyclomatic analysis");
+    if (!cyclomatic_) {
+        ca::astapi::Timer const timer("Cyclomatic Analysis");
+        ca::FileType const type = getFileType();
+        cyclomatic_ = std::make_shared<ca::cyclomatic::CyclomaticAnalysis>(getTreeRoot(), type);
+    }
+    return cyclomatic_;
 }
 
 ca::FileType AnalysisImpl::getFileType() const {

@@ -98,6 +98,8 @@ private:
     mutable std::shared_ptr<ca::callresolution::CallResolutionAnalysis> callResolution_;
     mutable std::shared_ptr<ca::typevalue::TypeValueAnalysis> typeValue_;
     mutable std::shared_ptr<ca::codegeneration::CodeGenerationAnalysis> codeGeneration_;
+    mutable std::shared_ptr<ca::CyclomaticAnalysis> cyclomatic_;
+    mutable std::shared_ptr<ca::UnresolvedNameAnalysis> unresolvedNames_;
     bool treeError_ = false;
     bool blockStructureError_ = false;
 };

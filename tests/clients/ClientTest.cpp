@@ -140,13 +140,6 @@ TEST(Client, OptionsAfterTheRunCarryAnInstalledCodeGenerationSupport) {
     EXPECT_TRUE(dynamic_cast<ca::clients::AnalysisImpl const&>(*b).getAnalysisOptions().isCodeGen());
 }
 
-TEST(Client, AnalysesNotBuiltYetSaySo) {
-    auto analyzer = ca::createSingleFileAnalyzer();
-    auto a = analyzer->analyzeCode(u"x = 1;");
-    EXPECT_THROW(a->getCyclomaticAnalysis(), ca::AnalysisNotAvailableException);
-    EXPECT_THROW(a->getUnresolvedNameAnalysis({}), ca::AnalysisNotAvailableException);
-}
-
 TEST(Client, ConstantValueAnalysisOnFirstRequestOrAtOnce) {
     std::vector<std::string> timers;
     ca::astapi::Timer::setSink([&timers](std::string const& name) { timers.push_back(name); });

@@ -16,6 +16,7 @@
 #include "platform/analysis/CodeInput.hpp"
 #include "platform/analysis/FileType.hpp"
 #include "platform/analysis/SymbolTable.hpp"
+#include "platform/analysis/UnresolvedNameAnalysis.hpp"
 #include "platform/analysis/UseDefinitionAnalysis.hpp"
 #include "platform/astapi/Tree.hpp"
 
@@ -24,18 +25,14 @@ namespace ca {
 // Whether a printed tree carries the file's comments: 0 yes, 1 no.
 enum IncludeComments : std::uint32_t { WithComments = 0, WithoutComments = 1 };
 
+// Complexity per function-like unit: a Function, MethodDefinition,
+// AnonymousFunction, or the Program of a script. Any other node gives 0.
 class CyclomaticAnalysis {
 public:
     virtual ~CyclomaticAnalysis() = default;
-};
-
-struct UnresolvedNameAnalysisOptions {
-    bool includeKeywords = false;
-};
-
-class UnresolvedNameAnalysis {
-public:
-    virtual ~UnresolvedNameAnalysis() = default;
+    virtual unsigned int getMcCabeComplexity(ca::astapi::Node const* node) const = 0;
+    // As McCabe, but a switch counts once instead of once per case.
+    virtual unsigned int getModifiedComplexity(ca::astapi::Node const* node) const = 0;
 };
 
 // An analysis that this library does not build yet was asked for.

@@ -9,3 +9,4 @@
 #include "platform/analysis/FileType.hpp"
 #include "platform/analysis/LanguageOptions.hpp"
 #include "platform/analysis/Message.hpp"
+#include "platform/analysis/UnresolvedNameAnalysis.hpp"
