@@ -1,6 +1,7 @@
 // End-to-end throughput of the engine on one core: reading, scanning,
 // parsing, every stage and the message dump, over the fixture corpus and a
-// large generated file. Reports source bytes per second and peak memory.
+// large generated file. Reports source bytes per second and peak memory,
+// with no rules and with twenty query chains on frequent names.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "driver/VLNT.hpp"
+#include "messagegen/MessagingRules.hpp"
 #include "platform/base/Text.hpp"
+#include "rulesystem/RuleSystem.hpp"
 #include "CorpusFiles.hpp"
 
 namespace {
@@ -76,9 +79,46 @@ double peakMegabytes() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void run(benchmark::State& state, std::vector<std::u16string> const& texts) {
+// Twenty chains of the kinds rules are made of; each counts what it finds.
+std::vector<std::shared_ptr<ca::rulesystem::Filter>> queryChains() {
+    using namespace ca::rulesystem;
+    using ca::core::IdKey;
+    using ca::core::LetterCase;
+    using ca::usedef::SetterStyle;
+    auto calls = [](IdKey k) { return std::make_shared<FunctionCallWithIdKey>(k); };
+    SetterStyle const s0 = SetterStyle::AnyUseIfNoPartial;
+    return {
+        calls(IdKey::K_disp)->getInputArgument(1)->evaluatesToLiteral(u"done", s0, LetterCase::CaseInsensitive),
+        calls(IdKey::K_disp)->getAllInputArguments()->evaluatesToCharacterLiteral(s0),
+        calls(IdKey::K_disp)->getInputArgument(1)->isFunctionCall(IdKey::K_sprintf, SetterStyle::SingleUse),
+        calls(IdKey::K_disp)->getAllInputArguments()->isCondition(),
+        calls(IdKey::K_set)->getParameterName(u"Mode"),
+        calls(IdKey::K_set)->getParameterNameWithValue(u"Mode", std::u16string(u"fast")),
+        calls(IdKey::K_set)->getParameterNameWithValue(u"Order", -2),
+        calls(IdKey::K_set)->getParameterNameWithValue(u"Visible", IdKey::K_true),
+        calls(IdKey::K_sprintf)->getInputArgument(1)->evaluatesToPartialMatch(u"%d", s0),
+        calls(IdKey::K_sprintf)->getAllInputArguments()->evaluatesToNumericScalar(s0),
+        calls(IdKey::K_sprintf)->resolvesToExpression(),
+        calls(IdKey::K_sprintf)->getInputArgument(2)->evaluatesToLiteral(0, s0),
+        calls(IdKey::K_isempty)->getInputArgument(1)->isCondition(),
+        calls(IdKey::K_isempty)->getInputArgument(1)->isFunctionCall(IdKey::K_strfind, SetterStyle::SingleUse),
+        calls(IdKey::K_isempty)->getInputArgument(1)->resolvesToVariableIndexWithField(IdKey::K_message, s0),
+        calls(IdKey::K_isempty)->getAllInputArguments()->notSetBySimpleFunctions({IdKey::K_cellstr}, s0),
+        calls(IdKey::K_max)->getAllInputArguments()->evaluatesToEmptyDoubleArray(s0),
+        calls(IdKey::K_max)->getInputArgument(2)->evaluatesToFunctionHandle(IdKey::K_isempty, s0),
+        calls(IdKey::K_max)->getAllInputArguments()->isKnownDataType(),
+        calls(IdKey::K_max)->getAllInputArguments()->evaluatesToCellArrayOfCharLiterals(s0, s0),
+    };
+}
+
+void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool withRules = false) {
     ca::messaging::IO io;
     VLNT engine(&io);
+    std::size_t found = 0;
+    if (withRules)
+        for (auto& chain : queryChains())
+            engine.getRuleRegistry().add(std::make_unique<ca::messagegen::MessagingRule>(
+                ca::messagegen::MessagingRule{chain, [&found] { ++found; }}));
     engine.setVcosQuery(
         std::make_unique<VcosQueryHolder>(std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr)));
     std::size_t bytes = 0;
@@ -95,6 +135,7 @@ void run(benchmark::State& state, std::vector<std::u16string> const& texts) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
     state.counters["peak_MB"] = peakMegabytes();
     state.counters["source_KB"] = static_cast<double>(bytes) / 1024.0;
+    if (withRules) state.counters["found"] = static_cast<double>(found);
 }
 
 void BM_EngineCorpus(benchmark::State& state) { run(state, corpus()); }
@@ -124,6 +165,15 @@ void BM_EngineGrowingLoop(benchmark::State& state) {
     run(state, loop);
 }
 BENCHMARK(BM_EngineGrowingLoop)->Unit(benchmark::kMillisecond);
+
+void BM_EngineCorpusQueryChains(benchmark::State& state) { run(state, corpus(), true); }
+BENCHMARK(BM_EngineCorpusQueryChains)->Unit(benchmark::kMillisecond);
+
+void BM_EngineLargeFileQueryChains(benchmark::State& state) {
+    static std::vector<std::u16string> const big{generated(4u << 20)};
+    run(state, big, true);
+}
+BENCHMARK(BM_EngineLargeFileQueryChains)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

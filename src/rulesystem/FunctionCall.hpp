@@ -3,6 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include "core/IdKey.hpp"
 
 #include "rulesystem/Filter.hpp"
 #include "rulesystem/NodeFunctions.hpp"
@@ -11,6 +14,7 @@ namespace ca::rulesystem {
 
 template <class T>
 class Splitter;
+class Expression;
 
 class FunctionCall : public virtual Filter, public std::enable_shared_from_this<FunctionCall> {
 public:
@@ -34,6 +38,22 @@ public:
     // statements.
     std::shared_ptr<FunctionCall> isInFunctionWithNestedFunction();
     std::shared_ptr<FunctionCall> where(NodePredicate predicate);
+
+    // Arguments. The n-th input argument from 1 (n = 0 none).
+    std::shared_ptr<Expression> getInputArgument(unsigned n);
+    std::shared_ptr<Expression> getAllInputArguments();
+    // The arguments at name positions (counted from the end, a CELL or DOT
+    // argument restarting the count) whose value is the text name,
+    // ignoring case.
+    std::shared_ptr<Expression> getParameterName(const std::u16string& name);
+    // The same, followed by the text value (ignoring case), by the integer
+    // value, or by a call of the function value.
+    std::shared_ptr<Expression> getParameterNameWithValue(const std::u16string& name, std::u16string value);
+    std::shared_ptr<Expression> getParameterNameWithValue(const std::u16string& name, int value);
+    std::shared_ptr<Expression> getParameterNameWithValue(const std::u16string& name, ca::core::IdKey value);
+    // The node that stands for the call's value: a CALL itself, a dotted
+    // call with its SUBSCR when it has one; nothing for a DCALL.
+    std::shared_ptr<Expression> resolvesToExpression();
 
     // Shares this filter between two branches of one rule.
     std::shared_ptr<Splitter<FunctionCall>> split();

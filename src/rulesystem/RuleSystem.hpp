@@ -4,6 +4,7 @@
 
 #include "rulesystem/CallArguments.hpp"
 #include "rulesystem/Classdef.hpp"
+#include "rulesystem/ClassdefKey.hpp"
 #include "rulesystem/CodeLookup.hpp"
 #include "rulesystem/CodeLookupImpl.hpp"
 #include "rulesystem/Expression.hpp"
@@ -16,6 +17,7 @@
 #include "rulesystem/FunctionCallSources.hpp"
 #include "rulesystem/FunctionOrMethod.hpp"
 #include "rulesystem/Identifier.hpp"
+#include "rulesystem/IsFunctionCall.hpp"
 #include "rulesystem/IsInFunction.hpp"
 #include "rulesystem/Property.hpp"
 #include "rulesystem/Splitter.hpp"

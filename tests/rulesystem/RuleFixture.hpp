@@ -92,6 +92,25 @@ struct ParsedFile {
     }
 };
 
+// An expression source over given nodes.
+class ExpressionNodes final : public ca::rulesystem::Expression {
+public:
+    explicit ExpressionNodes(std::vector<const TreeNode*> nodes) : nodes_(std::move(nodes)) {}
+    void start(ca::rulesystem::CodeLookup& lookup) override {
+        Expression::start(lookup);
+        at_ = 0;
+        current_ = nullptr;
+    }
+    const TreeNode* next() override { return current_ = at_ < nodes_.size() ? nodes_[at_++] : nullptr; }
+    const TreeNode* current() const override { return current_; }
+    bool refersTo(const ca::rulesystem::Filter* other) const override { return isSelf(other); }
+
+private:
+    std::vector<const TreeNode*> nodes_;
+    std::size_t at_ = 0;
+    const TreeNode* current_ = nullptr;
+};
+
 template <class T, class... A>
 std::shared_ptr<T> make(A&&... a) {
     return std::make_shared<T>(std::forward<A>(a)...);

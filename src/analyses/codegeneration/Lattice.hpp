@@ -10,10 +10,8 @@
 
 #include <boost/dynamic_bitset.hpp>
 
-namespace ca::core {
-// How a name is compared; any value but CaseSensitive ignores letter case.
-enum class LetterCase : std::uint8_t { CaseSensitive = 0, CaseInsensitive = 1 };
-}  // namespace ca::core
+#include "core/LetterCase.hpp"
+
 
 namespace ca::codegeneration {
 

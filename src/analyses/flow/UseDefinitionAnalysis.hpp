@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "core/SetterStyle.hpp"
 #include "core/TreeNode.hpp"
 #include "platform/analysis/UseDefinitionAnalysis.hpp"
 #include "platform/astapi/Tree.hpp"
@@ -20,14 +21,6 @@ class SymbolTable;
 }
 
 namespace ca::usedef {
-
-// How a setter lookup walks the chain of definitions (value 2: no lookup,
-// the Identifier itself is the answer).
-enum class SetterStyle : std::uint8_t {
-    AnyUseIfNoPartial = 0,  // full assignments only; an indexed or field assignment gives none
-    AnyIgnorePartial = 1,   // steps through indexed and field assignments
-    SingleUse = 3,          // as AnyUseIfNoPartial, and the setter is read at most once
-};
 
 class UseDefinitionAnalysis : public ca::UseDefinitionAnalysis {
 public:

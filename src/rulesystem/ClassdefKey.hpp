@@ -1,0 +1,21 @@
+// The source of class chains: every class definition of the file.
+#pragma once
+
+#include "rulesystem/Classdef.hpp"
+
+namespace ca::rulesystem {
+
+class ClassdefKey final : public Classdef {
+public:
+    void start(CodeLookup& lookup) override;
+    const ca::core::TreeNode* next() override;
+    const ca::core::TreeNode* current() const override { return currentNode; }
+    bool refersTo(const Filter* other) const override { return isSelf(other); }
+
+private:
+    const ca::core::TreeNode* const* position = nullptr;
+    const ca::core::TreeNode* const* end = nullptr;
+    const ca::core::TreeNode* currentNode = nullptr;
+};
+
+}  // namespace ca::rulesystem
