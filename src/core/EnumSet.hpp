@@ -1,8 +1,10 @@
-// A set of enumeration values kept in one 32-bit word, bit n for value n.
+// A set of enumeration values kept in one word of 8, 16 or 32 bits (the
+// smallest that holds them), bit n for value n.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 
 namespace ca::utils {
 
@@ -12,9 +14,12 @@ template <class E, unsigned Size = 32>
 class EnumSet {
     static_assert(Size <= 32, "EnumSet holds at most 32 values");
 
+    using Word = std::conditional_t<(Size <= 8), std::uint8_t,
+                                    std::conditional_t<(Size <= 16), std::uint16_t, std::uint32_t>>;
+
 public:
     constexpr EnumSet() = default;
-    constexpr explicit EnumSet(std::uint32_t bits) : bits_(bits) {}
+    constexpr explicit EnumSet(std::uint32_t bits) : bits_(static_cast<Word>(bits)) {}
 
     static constexpr unsigned size() { return Size; }
 
@@ -27,16 +32,19 @@ public:
     EnumSet& insert(E e) {
         const auto n = static_cast<std::uint32_t>(e);
         if (n >= Size) throw std::out_of_range("invalid bitset position");
-        bits_ |= 1u << n;
+        bits_ = static_cast<Word>(bits_ | (1u << n));
         return *this;
     }
     EnumSet& erase(E e) {
         const auto n = static_cast<std::uint32_t>(e);
         if (n >= Size) throw std::out_of_range("invalid bitset position");
-        bits_ &= ~(1u << n);
+        bits_ = static_cast<Word>(bits_ & ~(1u << n));
         return *this;
     }
-    EnumSet& operator|=(EnumSet o) { bits_ |= o.bits_; return *this; }
+    EnumSet& operator|=(EnumSet o) {
+        bits_ = static_cast<Word>(bits_ | o.bits_);
+        return *this;
+    }
     friend EnumSet operator|(EnumSet a, EnumSet b) { return a |= b; }
     friend bool operator==(EnumSet a, EnumSet b) { return a.bits_ == b.bits_; }
 
@@ -45,7 +53,7 @@ public:
     void clear() { bits_ = 0; }
 
 private:
-    std::uint32_t bits_ = 0;
+    Word bits_ = 0;
 };
 
 }  // namespace ca::utils

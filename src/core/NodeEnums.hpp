@@ -37,7 +37,8 @@ constexpr unsigned kContextCount = 23;
 using ContextSet = ca::utils::EnumSet<Context, kContextCount>;
 
 // Data type of an expression; 21 (DT_UNKNOWN) means no analysis set one.
-enum DataType : std::uint32_t {
+// One byte, as every core node holds one.
+enum DataType : std::uint8_t {
     DT_UNK = 0,
     DT_CELL,
     DT_CHAR,

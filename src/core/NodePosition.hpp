@@ -1,5 +1,5 @@
 // A core node's position record: the 1-based source position and the file's
-// line/column map (absent on nodes that carry no map).
+// line/column map (absent on nodes that carry no map), kept by its number.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +11,12 @@ namespace ca::core {
 class NodePosition {
 public:
     constexpr NodePosition() = default;
-    constexpr NodePosition(std::uint32_t pos, const ca::astapi::LineColumnMap* map) : pos_(pos), map_(map) {}
+    NodePosition(std::uint32_t pos, const ca::astapi::LineColumnMap* map)
+        : pos_(pos), map_(map != nullptr ? map->id() : 0) {}
 
     constexpr std::uint32_t getPosition() const { return pos_; }
-    constexpr const ca::astapi::LineColumnMap* getLineColumnMap() const { return map_; }
-    constexpr bool hasMap() const { return map_ != nullptr; }
+    const ca::astapi::LineColumnMap* getLineColumnMap() const { return ca::astapi::LineColumnMap::fromId(map_); }
+    constexpr bool hasMap() const { return map_ != 0; }
 
     // Line and column through the map; FatalInternalException without one.
     std::uint32_t getLine() const;
@@ -25,7 +26,7 @@ public:
 
 private:
     std::uint32_t pos_ = 0;
-    const ca::astapi::LineColumnMap* map_ = nullptr;
+    std::uint32_t map_ = 0;  // LineColumnMap::id(), 0 for none
 };
 
 }  // namespace ca::core

@@ -36,8 +36,8 @@ int StringReference::compare(StringReference other) const {
 }
 
 int StringReference::compare(std::size_t start, std::size_t count, StringReference other) const {
-    const std::size_t s = std::min(start, len_);
-    const std::size_t n = std::min(count, len_ - s);
+    const std::size_t s = std::min<std::size_t>(start, len_);
+    const std::size_t n = std::min<std::size_t>(count, len_ - s);
     return compareRanges(ptr_ + s, n, other.ptr_, other.len_, false);
 }
 

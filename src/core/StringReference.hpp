@@ -1,19 +1,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace ca::utils {
 
 // A non-owning (pointer, length) view of UTF-16 text: into the source
-// buffer or into texts the node pool owns.
-class StringReference {
+// buffer or into texts the node pool owns. Packed to 12 bytes, since every
+// core node holds two; texts are far below 4 G code units (the analysable
+// size is capped well below that).
+class __attribute__((packed, aligned(4))) StringReference {
 public:
     StringReference() = default;
-    StringReference(const char16_t* p, std::size_t n) : ptr_(p), len_(n) {}
-    StringReference(std::u16string_view v) : ptr_(v.data()), len_(v.size()) {}
-    StringReference(const std::u16string& s) : ptr_(s.data()), len_(s.size()) {}
+    StringReference(const char16_t* p, std::size_t n) : ptr_(p), len_(static_cast<std::uint32_t>(n)) {}
+    StringReference(std::u16string_view v) : StringReference(v.data(), v.size()) {}
+    StringReference(const std::u16string& s) : StringReference(s.data(), s.size()) {}
     StringReference(const char16_t* s) : StringReference(std::u16string_view(s)) {}
 
     const char16_t* data() const { return ptr_; }
@@ -44,7 +47,8 @@ public:
 
 private:
     const char16_t* ptr_ = nullptr;
-    std::size_t len_ = 0;
+    std::uint32_t len_ = 0;
 };
+static_assert(sizeof(StringReference) == 12);
 
 }  // namespace ca::utils

@@ -48,8 +48,8 @@ public:
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 
-    // Fields, in record order.
-    ca::utils::StringReference text;
+    // Fields, ordered so that they pack without holes: the links and kind
+    // that the tree walks read come first.
     TreeNode* left = &detail::nullNodeObject;
     TreeNode* right = &detail::nullNodeObject;
     TreeNode* next = &detail::nullNodeObject;
@@ -57,16 +57,17 @@ public:
     TreeNode* backLink = &detail::nullNodeObject;
     TreeNode* nextOccurrence = &detail::nullNodeObject;
     TreeNode* definition = &detail::nullNodeObject;
+    TKIND kind = TKIND::NOKIND;
+    IdKey idKey = IdKey::NO_MATCH;
     std::uint32_t value = 0;
+    ca::utils::StringReference text;
+    NodePosition position;
     ContextSet contextSet;
-    NodeFlags nodeFlags;
     std::uint32_t serial = 0;
     std::uint32_t useFlags = 0;
-    DataType dataType = DT_UNKNOWN;
-    IdKey idKey = IdKey::NO_MATCH;
+    NodeFlags nodeFlags;
     idUse::IdUse idUse = idUse::None;
-    TKIND kind = TKIND::NOKIND;
-    NodePosition position;
+    DataType dataType = DT_UNKNOWN;
     ca::utils::StringReference alternateText;
 
     // Identity.

@@ -83,7 +83,11 @@ private:
         unsigned char* base;
         std::size_t size;
     };
-    static constexpr std::size_t kBlocksPerChunk = 15;
+    // As many blocks as fill 8 MB, so that a chunk is whole large pages and
+    // the memory taken follows the node size.
+    static constexpr std::size_t kChunkBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kBlocksPerChunk = kChunkBytes / sizeof(Block);
+    static_assert(kBlocksPerChunk > 0);
     // Chunks kept mapped over clear(): files of up to this many blocks reuse
     // memory that is already in place.
     static constexpr std::size_t kRetainedChunks = 2;

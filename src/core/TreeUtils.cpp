@@ -1,5 +1,6 @@
 #include "core/TreeUtils.hpp"
 
+#include <cstdint>
 #include <deque>
 #include <tuple>
 #include <vector>
@@ -468,12 +469,11 @@ bool hasPlusInSubscript(const TreeNode* node) {
 ArgumentCounts countArguments(const TreeNode* list) {
     ArgumentCounts c;
     for (; !list->isNull(); list = list->next) {
-        if (list->kind == TKIND::CELL || list->kind == TKIND::DOT) {
-            c.weighted += 1000000;
-        } else {
-            c.weighted += 1;
-            c.plain += 1;
-        }
+        // most stops at the largest count instead of wrapping; fewest
+        // cannot reach it before the nodes run out.
+        std::uint32_t const add = (list->kind == TKIND::CELL || list->kind == TKIND::DOT) ? 1000000u : 1u;
+        c.weighted = add > UINT32_MAX - c.weighted ? UINT32_MAX : c.weighted + add;
+        if (add == 1) c.plain += 1;
     }
     return c;
 }

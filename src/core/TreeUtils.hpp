@@ -106,6 +106,9 @@ bool isEndPlusInt(const TreeNode* node);
 bool hasPlusInSubscript(const TreeNode* node);
 
 // ---- argument counting ----
+// {most, fewest} of an argument list: a CELL or DOT argument may expand to
+// any number of values and adds 1000000 to most only, any other adds 1 to
+// both; most saturates at UINT32_MAX.
 ArgumentCounts countArguments(const TreeNode* list);
 namespace call {
 ArgumentCounts countArguments(const TreeNode* node);  // CALL, DCALL

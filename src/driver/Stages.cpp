@@ -90,6 +90,7 @@ ca::stage::StageContext VLNT::getStageContext() {
         ca::stage::Analyses{idUseAnalysis, contextAnalysis, reachabilityAnalysis, vcosAnalysis},
         out,
         dictionary,
+        code,
         ca::stage::Switches{testHarness, embeddedOutputs, maxDepthExpression, codeGen},
         ca::stage::WorkState{depthCount, nextJoinSerial, lastTypeChange, currentClassdef, parforLoops, useDefTables,
                              walkDepth}};

@@ -1,5 +1,4 @@
 // The built-in lint checks that the stage "Linting" runs over the core tree.
-// Of the statement checks only the unused-input check runs yet.
 #pragma once
 
 #include "core/TreeNode.hpp"
@@ -25,9 +24,11 @@ private:
 // Sets use flags on the identifiers of the node and its following siblings
 // up to stop (excluded), skipping unreached statements.
 void markReachableStatements(ca::stage::StageContext& context, ca::core::TreeNode* node, ca::core::TreeNode* stop);
-// The statement checks; fills the context's parfor list. Runs the
-// unused-input check of every reached function and method with inputs.
-void lintStatements(ca::stage::StageContext& context, ca::core::TreeNode* root);
+// The statement walk over the list from first (the null node: nothing);
+// unreached statements are skipped. Fills the context's parfor list.
+void lintStatements(ca::stage::StageContext& context, ca::core::TreeNode* first);
+// The same for the one statement, without the ones after it.
+void lintStatement(ca::stage::StageContext& context, ca::core::TreeNode* statement);
 // The parfor analysis of every loop in the context's parfor list.
 void runParforAnalyses(ca::stage::StageContext& context);
 // The use and set checks over the symbol records.

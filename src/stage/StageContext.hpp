@@ -20,6 +20,9 @@ class TreeNodePool;
 namespace ca::messaging {
 class MSG_OUT;
 }
+namespace ca::utils {
+class CodeManager;
+}
 namespace ca::context {
 class ContextAnalysis;
 }
@@ -83,6 +86,7 @@ struct StageContext {
     Analyses analyses;
     ca::messaging::MSG_OUT& out;
     MessageDictionary& dictionary;
+    ca::utils::CodeManager const& code;  // the source text
     Switches switches;
     WorkState work;
 

@@ -25,6 +25,7 @@ check() {
 }
 
 printf 'x = 1;\n' >"$work/clean.m"
+printf 'function x = f(y)\nx = y\nend\n' >"$work/display.m"
 printf 'y = 2 != 3;\n' >"$work/ne.m"
 printf 'x = (1\nend\n' >"$work/syntax.m"
 
@@ -34,9 +35,13 @@ check ids 1 "L 1 (C 7-8): BADNE: Write not-equal as ~= instead of !=." "" -- -id
 check fixes 1 "L 1 (C 7-8): BADNE: VL3: Write not-equal as ~= instead of !=.  (CAN FIX)
 ----FIX MESSAGE<BADNEf>  <Replace != by ~=.>
 ----CHANGE MESSAGE L 1 (C 7);  L 1 (C 7):   <~>" "" -- -id -severity -fix "$work/ne.m"
-check syntax 1 "L 1 (C 5): EOLPAR: '(' has no matching ')' before the end of the line.
+check syntax 1 "L 1 (C 3): NOPTS: The value of this script statement is shown in the output; end it with a semicolon to keep it quiet.
+L 1 (C 5): EOLPAR: '(' has no matching ')' before the end of the line.
 L 2 (C 1-3): SYNER: Unexpected 'END'; this is not valid syntax." "" -- -id "$work/syntax.m"
-check suppressed 0 "" "" -- -m3 -CFG:0EOLPAR -CFG:0SYNER "$work/syntax.m"
+check lint-fix 1 "L 2 (C 3): NOPRT: The value of this statement is shown in the output; end it with a semicolon to keep it quiet.  (CAN FIX)
+----FIX MESSAGE<NOPRTf>  <Add a semicolon to keep the value out of the output.>
+----CHANGE MESSAGE L 2 (C 6);  L 2 (C 5):   <;>" "" -- -id -fix "$work/display.m"
+check suppressed 0 "" "" -- -m3 -CFG:0EOLPAR -CFG:0SYNER -CFG:0NOPTS "$work/syntax.m"
 check unknown-word 1 "L 0 (C 0): The option '-Tree' was ignored: the word is not known, or its value is not valid." "" -- -Tree "$work/clean.m"
 check missing-file 2 "" "vlint: cannot read $work/none.m: The file '$work/none.m' was not found." -- "$work/none.m"
 check no-file 2 "" "vlint: no file given (vlint --help lists the options)" -- -id
@@ -55,7 +60,8 @@ check lex 0 "  1/ 1(1): <NAME>:  x
 
 # The cases of the front end, end to end.
 printf 'x = f(a, b\n' >"$work/eolpar.m"
-check eolpar 1 "L 1 (C 6): EOLPAR: '(' has no matching ')' before the end of the line." "" -- -id "$work/eolpar.m"
+check eolpar 1 "L 1 (C 3): NOPTS: The value of this script statement is shown in the output; end it with a semicolon to keep it quiet.
+L 1 (C 6): EOLPAR: '(' has no matching ')' before the end of the line." "" -- -id "$work/eolpar.m"
 printf 'try\n  x = 1;\nend\n' >"$work/trync.m"
 check trync 1 "L 1 (C 1-3): TRYNC: This try block has no catch; errors inside it are ignored." "" -- -id "$work/trync.m"
 printf 'try\n  x = 1;\ncatch\n  y = 2;\nend\n' >"$work/ctch.m"

@@ -103,11 +103,11 @@ check file5mb 0 ""
 check nul 1 "L 1 (C 7): BADCH: "
 check badutf8 1 "L 2 (C 1-3): BADCH: "
 check utf16halves 1 "L 1 (C 5): BADCH: "
-check crs 1 "L 5 (C 5): EOLPAR: "
+check crs 1 "L 5 (C 5): EOLPAR: " -CFG:0NOPTS
 check continuations 0 ""
 check syntax20k 1 "L 1 (C 1): SYNER: "
 grep -q "^L 1 (C 1): TMSMS: " "$work/out" || { echo "FAIL syntax20k: no TMSMS"; failures=$((failures + 1)); }
-check open20k 1 "L 1 (C 5): EOLPAR: "
+check open20k 1 "L 1 (C 5): EOLPAR: " -CFG:0NOPTS
 check_last open20k "L 1 (C 1): TMMSG: "
 check pragmas20k 0 ""
 check classdef 0 ""

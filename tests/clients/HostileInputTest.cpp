@@ -166,12 +166,14 @@ Case const kCases[] = {
     // Characters: NUL, halves of surrogate pairs, lone CRs, continuations.
     {"nul", [] { return std::u16string(u"x = 1;\0y = 2;\n\0\0z = 3;\n", 21); }, false, "", "", kAny},
     {"surrogateHalves", [] { return std::u16string(u"x = '\xD800';\n\xDC00 = 1;\ny\xD83D = 2; % \xDFFF\n"); }, false, "", "", kAny},
-    {"loneCRs", [] { return std::u16string(u"x = 1;\ry = 2;\r\r% c\rz = (1\r"); }, false, "EOLPAR", "", 1},
+    // The unterminated last statement shows its value (NOPTS) before its
+    // unclosed parenthesis.
+    {"loneCRs", [] { return std::u16string(u"x = 1;\ry = 2;\r\r% c\rz = (1\r"); }, false, "NOPTS", "EOLPAR", 2},
     {"continuations", [] { return repeat(u"...\n", 20000); }, false, "", "", 0},
     {"continuedStatement", [] { return u"x = 1 ...\n" + repeat(u"...\n", 20000) + u"+ 2;\n"; }, false, "", "", 0},
     // Many messages: the caps keep their closing message.
     {"syntaxErrors20k", [] { return repeat(u")\n", 20000); }, false, "SYNER", "TMSMS", kAny},
-    {"openParens20k", [] { return repeat(u"x = (1\n", 20000); }, false, "EOLPAR", "TMMSG", 10001},
+    {"openParens20k", [] { return repeat(u"x = (1\n", 20000); }, false, "NOPTS", "TMMSG", 10001},
     {"pragmas20k", [] { return repeat(u"x = 1 != 2; %#ok\n", 20000); }, false, "", "", 0},
     {"unneededPragmas20k", [] { return repeat(u"%#ok\n", 20000); }, false, "MSNU", "TMMSG", 10001},
     // A class with thousands of members (each method leaves its object

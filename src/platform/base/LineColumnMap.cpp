@@ -1,12 +1,33 @@
 #include "platform/base/LineColumnMap.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace ca::astapi {
 
 namespace {
+
+// The numbers of the living maps: segments of slots that are never freed,
+// so a lookup takes no lock; numbers of destroyed maps are handed out again.
+constexpr std::uint32_t kSlotsPerSegment = 1024;
+constexpr std::uint32_t kSegmentCount = 4096;
+
+struct MapRegistry {
+    std::atomic<std::atomic<const LineColumnMap*>*> segments[kSegmentCount] = {};
+    std::mutex mutex;
+    std::vector<std::uint32_t> freeIds;
+    std::uint32_t nextId = 1;
+};
+
+MapRegistry& registry() {
+    static MapRegistry* r = new MapRegistry;  // outlives every static map
+    return *r;
+}
 
 // Whether any of the four code units packed in w is below 0x0E, so may be a
 // line end; exact, with no false answers either way.
@@ -16,6 +37,44 @@ inline bool mayHoldLineEnd(std::uint64_t w) {
 }
 
 }  // namespace
+
+std::uint32_t LineColumnMap::acquireId(const LineColumnMap* map) {
+    MapRegistry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::uint32_t id;
+    if (!r.freeIds.empty()) {
+        id = r.freeIds.back();
+        r.freeIds.pop_back();
+    } else {
+        if (r.nextId / kSlotsPerSegment >= kSegmentCount) throw std::bad_alloc();
+        id = r.nextId++;
+        auto& segment = r.segments[id / kSlotsPerSegment];
+        if (segment.load(std::memory_order_relaxed) == nullptr) {
+            segment.store(new std::atomic<const LineColumnMap*>[kSlotsPerSegment](), std::memory_order_release);
+        }
+    }
+    r.segments[id / kSlotsPerSegment].load(std::memory_order_relaxed)[id % kSlotsPerSegment].store(
+        map, std::memory_order_release);
+    return id;
+}
+
+void LineColumnMap::releaseId(std::uint32_t id) noexcept {
+    MapRegistry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.segments[id / kSlotsPerSegment].load(std::memory_order_relaxed)[id % kSlotsPerSegment].store(
+        nullptr, std::memory_order_relaxed);
+    try {
+        r.freeIds.push_back(id);
+    } catch (...) {
+        // The number is lost, nothing else.
+    }
+}
+
+const LineColumnMap* LineColumnMap::fromId(std::uint32_t id) {
+    if (id == 0) return nullptr;
+    const auto* segment = registry().segments[id / kSlotsPerSegment].load(std::memory_order_acquire);
+    return segment[id % kSlotsPerSegment].load(std::memory_order_acquire);
+}
 
 void LineColumnMap::build(std::u16string_view text) {
     lineStarts_.clear();

@@ -16,8 +16,35 @@ public:
     // Kept as the first member: the legacy export hands it out as its line table.
     std::vector<std::uint32_t> lineStarts_;
 
-    LineColumnMap() { lineStarts_.push_back(1); }
-    explicit LineColumnMap(std::u16string_view text) { build(text); }
+    LineColumnMap() : id_(acquireId(this)) { lineStarts_.push_back(1); }
+    explicit LineColumnMap(std::u16string_view text) : id_(acquireId(this)) { build(text); }
+    // A copy is another map with its own number; assignment keeps it.
+    LineColumnMap(const LineColumnMap& o)
+        : lineStarts_(o.lineStarts_), contentLength_(o.contentLength_), textLength_(o.textLength_), id_(acquireId(this)) {}
+    LineColumnMap(LineColumnMap&& o) noexcept
+        : lineStarts_(std::move(o.lineStarts_)),
+          contentLength_(std::move(o.contentLength_)),
+          textLength_(o.textLength_),
+          id_(acquireId(this)) {}
+    LineColumnMap& operator=(const LineColumnMap& o) {
+        lineStarts_ = o.lineStarts_;
+        contentLength_ = o.contentLength_;
+        textLength_ = o.textLength_;
+        return *this;
+    }
+    LineColumnMap& operator=(LineColumnMap&& o) noexcept {
+        lineStarts_ = std::move(o.lineStarts_);
+        contentLength_ = std::move(o.contentLength_);
+        textLength_ = o.textLength_;
+        return *this;
+    }
+    ~LineColumnMap() { releaseId(id_); }
+
+    // A number that stands for this map while it lives (never 0), so that
+    // small records can refer to it in 32 bits; fromId gives the map back,
+    // nullptr for 0.
+    std::uint32_t id() const { return id_; }
+    static const LineColumnMap* fromId(std::uint32_t id);
 
     void build(std::u16string_view text);
 
@@ -37,8 +64,12 @@ public:
     std::uint32_t textLength() const { return textLength_; }
 
 private:
+    static std::uint32_t acquireId(const LineColumnMap* map);
+    static void releaseId(std::uint32_t id) noexcept;
+
     std::vector<std::uint32_t> contentLength_;  // per line, line end excluded
     std::uint32_t textLength_ = 0;
+    std::uint32_t id_;
 };
 
 }  // namespace ca::astapi

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/base/LineColumnMap.hpp"
 
 using ca::astapi::LineColumnMap;
@@ -66,4 +68,28 @@ TEST(LineColumnMap, LineEndsAtEveryOffsetOfALongLine) {
             EXPECT_EQ(m.getLineLength(2), 9u);
         }
     }
+}
+
+TEST(LineColumnMap, NumbersStandForLivingMapsOnly) {
+    EXPECT_EQ(LineColumnMap::fromId(0), nullptr);
+    auto a = std::make_unique<LineColumnMap>(u"a\nb");
+    const LineColumnMap b(*a);  // a copy is another map
+    LineColumnMap c(u"x");
+    c = *a;  // assignment keeps the number
+    const std::uint32_t ids[] = {a->id(), b.id(), c.id()};
+    EXPECT_NE(ids[0], 0u);
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_NE(ids[1], ids[2]);
+    EXPECT_NE(ids[0], ids[2]);
+    EXPECT_EQ(LineColumnMap::fromId(ids[0]), a.get());
+    EXPECT_EQ(LineColumnMap::fromId(ids[1]), &b);
+    EXPECT_EQ(LineColumnMap::fromId(ids[2]), &c);
+    LineColumnMap moved(std::move(*a));
+    EXPECT_NE(moved.id(), ids[0]);
+    EXPECT_EQ(moved.pos2line(3), 2u);
+    a.reset();
+    EXPECT_EQ(LineColumnMap::fromId(ids[0]), nullptr);
+    // A number given up is handed out again, for the new map.
+    LineColumnMap d;
+    EXPECT_EQ(LineColumnMap::fromId(d.id()), &d);
 }

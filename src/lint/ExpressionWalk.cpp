@@ -1,0 +1,47 @@
+// The walk over the nodes of an expression, on an explicit stack.
+#include "lint/ExpressionWalk.hpp"
+
+#include <vector>
+
+#include "lint/CallChecks.hpp"
+#include "lint/ExpressionChecks.hpp"
+#include "lint/ManualExpressions.hpp"
+
+namespace ca::lint {
+
+using ca::core::TKIND;
+using ca::core::TreeNode;
+
+void lintExpression(ca::stage::StageContext& context, TreeNode const* first) {
+    if (first->isNull()) return;
+    // Each popped node starts a run along its next links; the children of
+    // every node of the run are pushed right first, so the left runs first.
+    std::vector<TreeNode const*> pending{first};
+    while (!pending.empty()) {
+        TreeNode const* y = pending.back();
+        pending.pop_back();
+        for (; !y->isNull(); y = y->next) {
+            bool right = true;
+            bool left = true;
+            switch (y->kind) {
+                case TKIND::CALL:
+                    lintfun(context, y);
+                    break;
+                case TKIND::DOT:
+                    lintManualExpressions(context, y);
+                    right = false;  // the field name
+                    break;
+                case TKIND::ANON:
+                    left = false;  // the parameters
+                    break;
+                default:
+                    checkExpressionNode(context, y);
+                    break;
+            }
+            if (right && !y->right->isNull()) pending.push_back(y->right);
+            if (left && !y->left->isNull()) pending.push_back(y->left);
+        }
+    }
+}
+
+}  // namespace ca::lint
