@@ -221,4 +221,38 @@ TEST(Options, DottedSuffixesAndTheFirstRequest) {
     EXPECT_EQ(std::count(timers.begin(), timers.end(), "Cyclomatic Analysis"), 1);
 }
 
+TEST(Copies, SixListsSurviveTheSource) {
+    ca::UnresolvedNameAnalysisOptions o = dataFileOptions();
+    o.pragmaNames = {u"name"};
+    o.pragmaArgumentSeparators = u" ";
+    o.stringArgumentFunctions = {{u"f", {u"Mode"}}};
+    char const* const source =
+        "%#name a b\nd = load('a.mat');\nf('x', 'Mode', 'fast');\nobj.FileName = 'e.mat';\nparfor i = 1:2\nend\nq\n";
+    Names n(source, o);
+    auto const lists = [](Names const& x) {
+        return std::vector<Strings>{x.symbols(), x.files(), x.pragmas(), x.properties(), x.strings()};
+    };
+    std::vector<Strings> const expected = lists(n);
+    std::vector<std::u16string> const keywords = n.names->getKeywords();
+    for (Strings const& l : expected) EXPECT_FALSE(l.empty());
+    EXPECT_FALSE(keywords.empty());
+
+    using Impl = ca::dependency::UnresolvedNameAnalysisImpl;
+    auto const& original = dynamic_cast<Impl const&>(*n.names);
+    auto source1 = std::make_unique<Impl>(original);
+    auto copy = std::make_shared<Impl>(*source1);
+    source1.reset();
+    // Assignment over the lists of another file.
+    Names other("x = 1;\n", o);
+    auto assigned = std::make_shared<Impl>(dynamic_cast<Impl const&>(*other.names));
+    auto source2 = std::make_unique<Impl>(original);
+    *assigned = *source2;
+    source2.reset();
+    for (auto const& c : {copy, assigned}) {
+        n.names = c;
+        EXPECT_EQ(lists(n), expected);
+        EXPECT_EQ(n.names->getKeywords(), keywords);
+    }
+}
+
 }  // namespace
