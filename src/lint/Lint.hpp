@@ -83,8 +83,9 @@ private:
     std::shared_ptr<ca::context::ContextAnalysis> context_;
     std::shared_ptr<ca::reachability::ReachabilityAnalysis> reachability_;
     std::vector<std::vector<Occurrence>> variables_;
-    ca::messaging::MSG_OUT* out_;
-    MessageDictionary const* dictionary_;
+    // Where the parfor analysis reports; not read until it is built.
+    [[maybe_unused]] ca::messaging::MSG_OUT* out_;
+    [[maybe_unused]] MessageDictionary const* dictionary_;
 };
 
 // Sets use flags on the identifiers of the node and its following siblings
