@@ -49,6 +49,6 @@ void evaluateRules(MessagingRuleList const& rules, ca::rulesystem::CodeLookup& l
 
 }  // namespace ca::messagegen
 
-// Appends every generated messaging rule to the registry's list. The
-// generated rules are not built yet: nothing is appended.
+// Appends the rules of the fifteen rule source files to the registry's
+// list, file by file in a fixed order.
 void registerAllMessagingRules(ca::messagegen::MessagingRuleRegistry& registry);
