@@ -107,6 +107,16 @@ TEST(VariableDotField, FiltersAcceptTheirEntities) {
     EXPECT_TRUE(variable->acceptsNode(ids[0]));
 }
 
+TEST(VariableDotField, CreateWhere) {
+    ParsedFile p("s.Reporting = 1;\nt.Reporting = 2;\n");
+    auto const t = p.pos("t.");
+    auto onlyT = createWhere<VariableLastDot>(reporting(), [t](const TreeNode* d) { return d->getLeft()->getPos() == t; });
+    EXPECT_EQ(p.drainSources(*onlyT->getVariable()), (Strings{"ID t"}));
+    auto empty = createWhere<VariableLastDot>(reporting(), NodePredicate());
+    empty->start(*p.lookup);
+    EXPECT_THROW(empty->next(), std::bad_function_call);
+}
+
 TEST(VariableDotField, RestartedPerFile) {
     auto chain = reporting()->isValueAssignedToField(1);
     ParsedFile one("s.Reporting = 1;\n");
