@@ -40,10 +40,16 @@ bool classHasTrueLogicalAttribute(const TreeNode* classdef, IdKey attribute) {
     return false;
 }
 
+// The attribute test is the cheaper one, so it comes first; both only keep
+// or drop classes.
 std::shared_ptr<Classdef> strictDefaultsSystemObjectClasses() {
-    return ca::rulesystem::createWhere(systemObjectClasses(), [](const TreeNode* classdef) {
-        return classHasTrueLogicalAttribute(classdef, IdKey::K_StrictDefaults);
-    });
+    auto const classes = std::make_shared<ca::rulesystem::ClassdefKey>();
+    return ca::rulesystem::createWhere<Classdef>(classes,
+                                                 [](const TreeNode* classdef) {
+                                                     return classHasTrueLogicalAttribute(classdef,
+                                                                                         IdKey::K_StrictDefaults);
+                                                 })
+        ->isSubClassOfSuperClass(kSystemClass);
 }
 
 // The message with the property's name as its hole, at the name.
