@@ -1,12 +1,15 @@
 // The rule system in one include: the filter model, the code lookup, the
-// entities, the generic filters, the call sources and the splitter.
+// entities, the generic filters, the sources, the splitter and the
+// combinators.
 #pragma once
 
+#include "rulesystem/CallAndDefinitionPatterns.hpp"
 #include "rulesystem/CallArguments.hpp"
 #include "rulesystem/Classdef.hpp"
 #include "rulesystem/ClassdefKey.hpp"
 #include "rulesystem/CodeLookup.hpp"
 #include "rulesystem/CodeLookupImpl.hpp"
+#include "rulesystem/Combinators.hpp"
 #include "rulesystem/EndIndexing.hpp"
 #include "rulesystem/Expression.hpp"
 #include "rulesystem/Filter.hpp"
@@ -17,7 +20,9 @@
 #include "rulesystem/FunctionCallFilter.hpp"
 #include "rulesystem/FunctionCallSources.hpp"
 #include "rulesystem/FunctionOrMethod.hpp"
+#include "rulesystem/FunctionOrMethodFilters.hpp"
 #include "rulesystem/Identifier.hpp"
+#include "rulesystem/IdentifierFilters.hpp"
 #include "rulesystem/IsFunctionCall.hpp"
 #include "rulesystem/IsInFunction.hpp"
 #include "rulesystem/Property.hpp"

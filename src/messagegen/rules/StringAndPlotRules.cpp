@@ -7,10 +7,10 @@
 #include "core/Accessors.hpp"
 #include "core/TreeUtils.hpp"
 #include "messagegen/MessagingRules.hpp"
+#include "messagegen/RuleReporting.hpp"
 #include "messagegen/StringRuleHelpers.hpp"
 #include "messagegen/rules/RuleFiles.hpp"
 #include "messageids/MessageIds.hpp"
-#include "messaging/ItemMakers.hpp"
 #include "messaging/MSG_OUT.hpp"
 #include "messaging/MessageDictionary.hpp"
 #include "rulesystem/RuleSystem.hpp"
@@ -35,17 +35,13 @@ std::shared_ptr<FunctionCall> callsOf(IdKey function) { return std::make_shared<
 
 // The message over the node's own text.
 void reportAt(MSG_OUT& out, const MessageDictionary& dictionary, const StringId& id, const TreeNode* node) {
-    out.addItem(ca::messaging::makeBuiltinMessageItem(dictionary, id), node);
+    reportMessage(out, dictionary, id, node);
 }
 
 // The message over the node's whole subtree.
 void reportOver(MSG_OUT& out, const MessageDictionary& dictionary, const StringId& id, const TreeNode* node) {
     auto const range = ca::core::subtreePositionRange(node);
-    out.addItem(ca::messaging::makeBuiltinMessageItem(dictionary, id), ca::astapi::SourceRange(range.first, range.last));
-}
-
-void addFix(MSG_OUT& out, const MessageDictionary& dictionary, const StringId& id) {
-    out.addItem(ca::messaging::makeBuiltinFixItem(dictionary, id));
+    reportMessage(out, dictionary, id, ca::astapi::SourceRange(range.first, range.last));
 }
 
 // The argument is the value itself, not a variable traced to it.
@@ -131,7 +127,7 @@ void ruleFunStringSimpleArgChar(MessagingRuleRegistry& registry) {
                      std::u16string const text = toStringLiteral(ca::core::getNodeText(value));
                      reportOver(out, dictionary, ca::ids::msg::STRQUOT(), call);
                      if (!isWrittenInPlace(argument) || call->getParent()->is(TKIND::DOT)) return;
-                     addFix(out, dictionary, ca::ids::fix::STRQUOTf());
+                     reportFix(out, dictionary, ca::ids::fix::STRQUOTf());
                      out.replace(argument, text);
                      out.strip(call, 1);
                  });
@@ -154,7 +150,7 @@ void ruleFunIsemptyArgStrfind(MessagingRuleRegistry& registry) {
                      // strip needs a call with parentheses around the strfind call itself.
                      if (!isWrittenInPlace(argument) || !call->is(TKIND::CALL) || !argument->is(TKIND::CALL))
                          return;
-                     addFix(out, dictionary, negated ? ca::ids::fix::STREMPf() : ca::ids::fix::STREMPg());
+                     reportFix(out, dictionary, negated ? ca::ids::fix::STREMPf() : ca::ids::fix::STREMPg());
                      if (negated) out.replaceToken(parent, u"");
                      out.strip(call, 1);
                      out.replaceToken(ca::core::call::getFunction(argument), name);
@@ -199,7 +195,7 @@ void registerNewlineCall(MessagingRuleRegistry& registry, const std::shared_ptr<
                              const TreeNode* argument) {
                      reportOver(out, dictionary, id, call);
                      if (!isWrittenInPlace(argument)) return;
-                     addFix(out, dictionary, fixId);
+                     reportFix(out, dictionary, fixId);
                      out.replace(call, u"newline");
                  });
 }
