@@ -143,31 +143,47 @@ TEST(IsStringTestAbsent, ByTheEnclosingConstruct) {
     }
 }
 
-TEST(IsStringTestAbsent, ClassAttributesScanTheBodyAndAnEmptyBodyAnswersTrue) {
-    Parsed withBody(
-        "classdef (Hidden = iscellstr(x)) C\n  properties\n    p = isstring(y);\n  end\nend\n");
-    const TreeNode* call = withBody.callOf(IdKey::K_iscellstr);
+TEST(IsStringTestAbsent, ClassdefScansItsFirstBlockOnly) {
+    // An enumeration member's arguments stand directly in the class.
+    Parsed inFirst("classdef C\n  enumeration\n    A (iscellstr(x) + isstring(x))\n  end\nend\n");
+    const TreeNode* call = inFirst.callOf(IdKey::K_iscellstr);
     ASSERT_NE(call, nullptr);
-    ASSERT_EQ(ca::core::getEnclosingOfKinds(call, {TKIND::EQUALS, TKIND::CLASSDEF})->kind, TKIND::CLASSDEF);
     EXPECT_FALSE(isStringTestAbsent(call));
 
-    Parsed bodyless("classdef (Hidden = iscellstr(x)) C\nend\n");
-    call = bodyless.callOf(IdKey::K_iscellstr);
+    Parsed inSecond(
+        "classdef C\n  enumeration\n    A (iscellstr(x))\n  end\n  properties\n    p = isstring(y);\n  end\nend\n");
+    call = inSecond.callOf(IdKey::K_iscellstr);
     ASSERT_NE(call, nullptr);
-    const TreeNode* cls = ca::core::getEnclosingOfKinds(call, {TKIND::CLASSDEF});
-    ASSERT_EQ(cls->kind, TKIND::CLASSDEF);
-    ASSERT_TRUE(cls->right->isNull());
+    ASSERT_EQ(ca::core::getEnclosingOfKinds(call, {TKIND::EQUALS, TKIND::CLASSDEF})->kind, TKIND::CLASSDEF);
     EXPECT_TRUE(isStringTestAbsent(call));
 }
 
-TEST(IsStringTestAbsent, NoEnclosingConstructAnswersTrue) {
+// Shapes that parsed source does not give: a call whose construct has no
+// part to scan, and one that no construct encloses.
+struct CallOfIscellstr {
     ca::core::TreeNode name;
-    name.kind = TKIND::ID;
-    name.idKey = IdKey::K_iscellstr;
     ca::core::TreeNode call;
-    call.kind = TKIND::CALL;
-    call.left = &name;
-    EXPECT_TRUE(isStringTestAbsent(&call));
+    CallOfIscellstr() {
+        name.kind = TKIND::ID;
+        name.idKey = IdKey::K_iscellstr;
+        name.parent = &call;
+        call.kind = TKIND::CALL;
+        call.left = &name;
+    }
+};
+
+TEST(IsStringTestAbsent, AnAbsentPartAndNoEnclosingConstructAnswerTrue) {
+    CallOfIscellstr alone;
+    EXPECT_TRUE(isStringTestAbsent(&alone.call));
+
+    const TKIND kinds[] = {TKIND::CLASSDEF, TKIND::SPMD, TKIND::EQUALS, TKIND::EXPR, TKIND::ANON};
+    for (TKIND kind : kinds) {
+        CallOfIscellstr inside;
+        ca::core::TreeNode construct;  // every link is the null node: nothing to scan
+        construct.kind = kind;
+        inside.call.parent = &construct;
+        EXPECT_TRUE(isStringTestAbsent(&inside.call)) << static_cast<int>(kind);
+    }
 }
 
 }  // namespace
