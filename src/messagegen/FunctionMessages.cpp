@@ -9,6 +9,7 @@
 #include "messaging/MSG_OUT.hpp"
 #include "platform/base/Exception.hpp"
 #include "rulesystem/FunctionCallSources.hpp"
+#include "rulesystem/RulePatterns.hpp"
 
 namespace ca::messagegen {
 
@@ -24,7 +25,7 @@ RuleCallback calledNameMessageCallback(ca::astapi::StringId id) {
 
 void addStandaloneFunMessage(ca::astapi::StringId id, MessagingRuleRegistry& registry,
                              const ca::core::IdKey& function) {
-    registry.add(std::make_shared<ca::rulesystem::FunctionCallWithIdKey>(function),
+    registry.add(ca::rulesystem::createFunctionCall(function),
                  calledNameMessageCallback(std::move(id)));
 }
 

@@ -5,7 +5,7 @@
 #include "messagegen/MessagingRules.hpp"
 #include "messagegen/rules/RuleFiles.hpp"
 #include "messageids/MessageIds.hpp"
-#include "rulesystem/FunctionCallSources.hpp"
+#include "rulesystem/RulePatterns.hpp"
 
 namespace ca::messagegen {
 
@@ -29,7 +29,7 @@ constexpr CallMessage kCornerRules[] = {
 
 void registerCornerRules(MessagingRuleRegistry& registry) {
     for (CallMessage const& rule : kCornerRules)
-        registry.add(std::make_shared<ca::rulesystem::FunctionCallWithIdKey>(rule.function),
+        registry.add(ca::rulesystem::createFunctionCall(rule.function),
                      calledNameMessageCallback(rule.id()));
 }
 

@@ -5,13 +5,13 @@
 #include "messagegen/MessagingRules.hpp"
 #include "messagegen/rules/RuleFiles.hpp"
 #include "messageids/MessageIds.hpp"
-#include "rulesystem/FunctionCallSources.hpp"
+#include "rulesystem/RulePatterns.hpp"
 
 namespace ca::messagegen {
 
 // WLGC over the called name of every wlanGeneratorConfig call.
 void registerWlanGeneratorConfigRules(MessagingRuleRegistry& registry) {
-    registry.add(std::make_shared<ca::rulesystem::FunctionCallWithIdKey>(ca::core::IdKey::K_wlanGeneratorConfig),
+    registry.add(ca::rulesystem::createFunctionCall(ca::core::IdKey::K_wlanGeneratorConfig),
                  calledNameMessageCallback(ca::ids::msg::WLGC()));
 }
 
