@@ -73,8 +73,7 @@ void ruleRepmatArgFunOrSetByFun(MessagingRuleRegistry& registry) {
     auto calls = std::make_shared<ca::rulesystem::FunctionCallWithIdKey>(IdKey::K_repmat);
     auto first = calls->getInputArgument(1);
     auto fill = first->isFunctionCall(repmatFillFunctions, SetterStyle::AnyUseIfNoPartial);
-    registry.add(fill, calls, first,
-                 onRepmatOfFillCall);
+    registry.add(fill, calls, first, onRepmatOfFillCall);
 }
 
 // repmat(0, m, n) and repmat(1, m, n): zeros and ones.
@@ -110,8 +109,7 @@ void ruleFunRepmatArgLiteralOrSetByLiteral(MessagingRuleRegistry& registry) {
     auto calls = std::make_shared<ca::rulesystem::FunctionCallWithIdKey>(IdKey::K_repmat);
     auto literal = calls->getInputArgument(1)->evaluatesToLiteral(std::forward_list<int>{1, 0},
                                                                    SetterStyle::AnyUseIfNoPartial);
-    registry.add(literal, calls, literal,
-                 onRepmatOfZeroOrOne);
+    registry.add(literal, calls, literal, onRepmatOfZeroOrOne);
 }
 
 // p.NumberOfChannels with p made by the function.
