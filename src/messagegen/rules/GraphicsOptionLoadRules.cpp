@@ -36,7 +36,7 @@ void ruleFunDrawnowOptionDiscard(MessagingRuleRegistry& registry) {
 }
 
 void ruleClassHgsetget(MessagingRuleRegistry& registry) {
-    auto superClass = std::make_shared<ca::rulesystem::ClassdefKey>()->getAllSuperClasses()->isName(IdKey::K_hgsetget);
+    auto superClass = ca::rulesystem::createSuperClassWithName(IdKey::K_hgsetget);
     registry.add(superClass, [](MSG_OUT& out, const MessageDictionary& dictionary, const TreeNode* name) {
         reportMessageOverNode(out, dictionary, ca::ids::msg::HGSTGT(), name);
     });
