@@ -38,13 +38,15 @@ void MessagingRuleRegistry::add(const std::shared_ptr<Filter>& first, const std:
 void evaluateRules(MessagingRuleList const& rules, ca::rulesystem::CodeLookup& lookup) {
     for (auto const& rule : rules) {
         if (!rule || !rule->filter) continue;
-        // The filter is held for the run; the action is only referred to:
-        // copying it would allocate for every rule and file, and no action
-        // can reach the list (rules are never removed while the engine lives).
+        // Local copies: the rule's filter and action stay alive for the run
+        // whatever the action does. Most rules yield nothing in a file, so the
+        // action (which allocates to copy) is copied only once a node comes.
         std::shared_ptr<Filter> const filter = rule->filter;
-        std::function<void()> const& action = rule->action;
         filter->start(lookup);
-        while (filter->next() != nullptr) action();
+        if (filter->next() == nullptr) continue;
+        std::function<void()> const action = rule->action;
+        do action();
+        while (filter->next() != nullptr);
     }
 }
 
