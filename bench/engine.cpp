@@ -111,12 +111,21 @@ std::vector<std::shared_ptr<ca::rulesystem::Filter>> queryChains() {
     };
 }
 
-void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool withRules = false) {
+// One chain on a name the corpus never calls: what a rule costs per file
+// before it finds anything.
+std::vector<std::shared_ptr<ca::rulesystem::Filter>> uncalledChain() {
+    using namespace ca::rulesystem;
+    return {std::make_shared<FunctionCallWithIdKey>(ca::core::IdKey::K_strfind)->getInputArgument(1)->isCondition()};
+}
+
+void run(benchmark::State& state, std::vector<std::u16string> const& texts,
+         std::vector<std::shared_ptr<ca::rulesystem::Filter>> const& chains = {}) {
+    bool const withRules = !chains.empty();
     ca::messaging::IO io;
     VLNT engine(&io);
     std::size_t found = 0;
     if (withRules)
-        for (auto& chain : queryChains())
+        for (auto& chain : chains)
             engine.getRuleRegistry().add(
                 chain, [&found](ca::messaging::MSG_OUT&, const MessageDictionary&, const ca::core::TreeNode*) { ++found; });
     engine.setVcosQuery(
@@ -166,12 +175,15 @@ void BM_EngineGrowingLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineGrowingLoop)->Unit(benchmark::kMillisecond);
 
-void BM_EngineCorpusQueryChains(benchmark::State& state) { run(state, corpus(), true); }
+void BM_EngineCorpusQueryChains(benchmark::State& state) { run(state, corpus(), queryChains()); }
 BENCHMARK(BM_EngineCorpusQueryChains)->Unit(benchmark::kMillisecond);
+
+void BM_EngineCorpusUncalledChain(benchmark::State& state) { run(state, corpus(), uncalledChain()); }
+BENCHMARK(BM_EngineCorpusUncalledChain)->Unit(benchmark::kMillisecond);
 
 void BM_EngineLargeFileQueryChains(benchmark::State& state) {
     static std::vector<std::u16string> const big{generated(4u << 20)};
-    run(state, big, true);
+    run(state, big, queryChains());
 }
 BENCHMARK(BM_EngineLargeFileQueryChains)->Unit(benchmark::kMillisecond);
 

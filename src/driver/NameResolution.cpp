@@ -350,17 +350,25 @@ bool isIndexableBase(TreeNode const* n) {
 
 void VLNT::markColonIndexing() {
     if (root == nullptr || isNull(root)) throw ca::utils::FatalInternalException();
-    std::vector<TreeNode*> stack;
-    for (TreeNode* n = root; !isNull(n); n = n->getNext()) stack.push_back(n);
-    while (!stack.empty()) {
-        TreeNode* x = stack.back();
-        stack.pop_back();
-        if (!stack.empty()) prefetchNode(stack.back());
-        if (x->is(TKIND::LP)) {
-            if (isNull(x->getLeft())) throw ca::utils::FatalInternalException();
-            if (ca::core::hasColonArgument(x->getRight()) && isIndexableBase(x->getLeft())) x->setKind(TKIND::SUBSCR);
+    // Each node is decided on its own kind and its children's, never on a
+    // kind this pass sets, so the order of the walk does not matter: the
+    // stack holds the first node of each list still to walk.
+    std::vector<TreeNode*> lists{root};
+    while (!lists.empty()) {
+        TreeNode* x = lists.back();
+        lists.pop_back();
+        for (; !isNull(x); x = x->getNext()) {
+            prefetchNode(x->getNext());
+            if (x->is(TKIND::LP)) {
+                if (isNull(x->getLeft())) throw ca::utils::FatalInternalException();
+                if (ca::core::hasColonArgument(x->getRight()) && isIndexableBase(x->getLeft()))
+                    x->setKind(TKIND::SUBSCR);
+            }
+            for (TreeNode* child : {x->getLeft(), x->getRight()}) {
+                if (isNull(child)) continue;
+                prefetchNode(child);
+                lists.push_back(child);
+            }
         }
-        for (TreeNode* n = x->getLeft(); !isNull(n); n = n->getNext()) stack.push_back(n);
-        for (TreeNode* n = x->getRight(); !isNull(n); n = n->getNext()) stack.push_back(n);
     }
 }

@@ -123,7 +123,10 @@ void markReachableStatements(ca::stage::StageContext& context, TreeNode* node, T
     };
     boost::container::small_vector<Pending, 64> lists{{node, stop}};
     auto push = [&lists](Pending p) {
-        if (!p.node->isNull()) lists.push_back(p);
+        if (p.node->isNull()) return;
+        // Taken only after the rest of the current list: time to arrive.
+        ca::core::walk::prefetchNode(p.node);
+        lists.push_back(p);
     };
     while (!lists.empty()) {
         auto const [first, end] = lists.back();

@@ -50,19 +50,27 @@ CodeLookupImpl::CodeLookupImpl(const TreeNode* root, const ca::core::SymbolTable
                                const ca::vcos::VcosAnalyzer* analyzer, std::span<TreeNode* const> preorder)
     : root_(root),
       symbols_(symbols),
+      preorder_(preorder),
       params_(std::move(params)),
       contexts_(std::move(contexts)),
       vcos_(std::move(vcos)),
       analyzer_(analyzer) {
-    if (preorder.empty())
+    if (ca::globals::rulesystemLogger().isEnabled(kLookupTraceChannel)) index();
+}
+
+void CodeLookupImpl::index() const {
+    indexed_ = true;
+    if (preorder_.empty())
         indexTree();
     else
-        indexNodes(preorder);
+        indexNodes(preorder_);
+    calls_.finish();
+    fields_.finish();
     indexSymbols();
 }
 
 // Traces a node and appends it to the lists it belongs to.
-inline void CodeLookupImpl::indexNode(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
+inline void CodeLookupImpl::indexNode(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) const {
     traceNode(logger, node);
     switch (node->getKind()) {
     case TKIND::CALL:
@@ -100,7 +108,7 @@ inline void CodeLookupImpl::indexNode(foundation::log::basic_diagnostic_logger& 
 // Pre-order: a node, its whole left subtree, its whole right subtree, then
 // its next sibling. The pending links wait on a heap stack, so the depth of
 // the tree never reaches the thread's stack.
-void CodeLookupImpl::indexTree() {
+void CodeLookupImpl::indexTree() const {
     if (isAbsent(root_)) return;
     auto& logger = ca::globals::rulesystemLogger();
     std::vector<const TreeNode*> pending{root_};
@@ -119,7 +127,7 @@ void CodeLookupImpl::indexTree() {
     }
 }
 
-void CodeLookupImpl::indexNodes(std::span<TreeNode* const> preorder) {
+void CodeLookupImpl::indexNodes(std::span<TreeNode* const> preorder) const {
     auto& logger = ca::globals::rulesystemLogger();
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < preorder.size(); ++i) {
@@ -129,7 +137,7 @@ void CodeLookupImpl::indexNodes(std::span<TreeNode* const> preorder) {
 }
 
 // For each record, in index order, the first ID node of its occurrences.
-void CodeLookupImpl::indexSymbols() {
+void CodeLookupImpl::indexSymbols() const {
     if (symbols_ == nullptr) return;
     auto& logger = ca::globals::rulesystemLogger();
     auto const records = symbols_->getRecords();

@@ -1,5 +1,5 @@
 // The code lookup of one file: one walk of the core tree and one pass over
-// the symbol records fill its lists when it is built.
+// the symbol records fill its lists when a list is first asked for.
 #pragma once
 
 #include <span>
@@ -14,7 +14,8 @@ namespace ca::rulesystem {
 
 class CodeLookupImpl final : public CodeLookup {
 public:
-    // Stores the handles and fills every list; complete once constructed.
+    // Stores the handles; the lists are filled on first use, or at once
+    // while the lookup's trace is on, so the trace comes when it always did.
     CodeLookupImpl(const ca::core::TreeNode* root, const ca::core::SymbolTable* symbols,
                    std::shared_ptr<ca::context::ContextAnalysis> contexts,
                    std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
@@ -22,7 +23,7 @@ public:
     // The same lists from the tree's nodes given in its pre-order (node,
     // left subtree, right subtree, next sibling), as the engine's numbering
     // holds them: a list read in order instead of a walk. An empty list
-    // walks from the root.
+    // walks from the root. The nodes must stay valid while the lookup lives.
     CodeLookupImpl(const ca::core::TreeNode* root, const ca::core::SymbolTable* symbols,
                    std::shared_ptr<ca::context::ContextAnalysis> contexts,
                    std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
@@ -30,11 +31,11 @@ public:
     CodeLookupImpl(const CodeLookupImpl&) = delete;
     CodeLookupImpl& operator=(const CodeLookupImpl&) = delete;
 
-    NodeListRange getFunctionCalls(ca::core::IdKey key) const override { return calls_.range(key); }
-    NodeListRange getClassdefs() const override { return classdefs_.range(); }
-    NodeListRange getFieldReferences(ca::core::IdKey key) const override { return fields_.range(key); }
-    NodeListRange getFunctions() const override { return functions_.range(); }
-    NodeListRange getSymbolIdentifiers() const override { return identifiers_.range(); }
+    NodeListRange getFunctionCalls(ca::core::IdKey key) const override { return lists().calls_.range(key); }
+    NodeListRange getClassdefs() const override { return lists().classdefs_.range(); }
+    NodeListRange getFieldReferences(ca::core::IdKey key) const override { return lists().fields_.range(key); }
+    NodeListRange getFunctions() const override { return lists().functions_.range(); }
+    NodeListRange getSymbolIdentifiers() const override { return lists().identifiers_.range(); }
     const ca::core::SymbolTable* getSymbolTable() const override { return symbols_; }
     ca::core::ParamNameList getKnownInputNames() const override { return params_; }
     std::shared_ptr<ca::context::ContextAnalysis> getContextAnalysis() const override { return contexts_; }
@@ -42,18 +43,26 @@ public:
     const ca::vcos::VcosAnalyzer* getVcosAnalyzer() const override { return analyzer_; }
 
 private:
-    void indexTree();
-    void indexNodes(std::span<ca::core::TreeNode* const> preorder);
-    void indexNode(foundation::log::basic_diagnostic_logger& logger, const ca::core::TreeNode* node);
-    void indexSymbols();
+    // The filled lists; a file whose rules ask for none never walks.
+    const CodeLookupImpl& lists() const {
+        if (!indexed_) index();
+        return *this;
+    }
+    void index() const;
+    void indexTree() const;
+    void indexNodes(std::span<ca::core::TreeNode* const> preorder) const;
+    void indexNode(foundation::log::basic_diagnostic_logger& logger, const ca::core::TreeNode* node) const;
+    void indexSymbols() const;
 
     const ca::core::TreeNode* root_;
     const ca::core::SymbolTable* symbols_;
-    IdKeyNodeLists calls_;
-    NodeList classdefs_;
-    IdKeyNodeLists fields_;
-    NodeList functions_;
-    NodeList identifiers_;
+    std::span<ca::core::TreeNode* const> preorder_;
+    mutable bool indexed_ = false;
+    mutable IdKeyNodeLists calls_;
+    mutable NodeList classdefs_;
+    mutable IdKeyNodeLists fields_;
+    mutable NodeList functions_;
+    mutable NodeList identifiers_;
     ca::core::ParamNameList params_;
     std::shared_ptr<ca::context::ContextAnalysis> contexts_;
     std::shared_ptr<ca::vcos::VcosAnalysis> vcos_;

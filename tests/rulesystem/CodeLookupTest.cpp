@@ -44,6 +44,28 @@ TEST(CodeLookup, CallsInPreOrderAndCommandsByName) {
     EXPECT_EQ(allCalls(*p.lookup), 4u);
 }
 
+// Few and many listed calls take different sorts; both keep source order
+// within a name and give every name only its own calls.
+TEST(CodeLookup, ManyCallsKeepTheirOrderUnderEachName) {
+    for (int statements : {3, 40, 150}) {
+        std::string text;
+        std::vector<std::string> maxCalls, dispCalls;
+        for (int i = 0; i < statements; ++i) {
+            std::string const n = std::to_string(i);
+            std::string const name = i % 3 == 0 ? "max" : i % 3 == 1 ? "disp" : "zzq";
+            std::string const call = name + "(" + n + ")";
+            text += call + ";\n";
+            if (i % 3 == 0) maxCalls.push_back("CALL " + call);
+            if (i % 3 == 1) dispCalls.push_back("CALL " + call);
+        }
+        ParsedFile p(text);
+        EXPECT_EQ(listed(p, p.lookup->getFunctionCalls(IdKey::K_max)), maxCalls) << statements;
+        EXPECT_EQ(listed(p, p.lookup->getFunctionCalls(IdKey::K_disp)), dispCalls) << statements;
+        EXPECT_TRUE(p.lookup->getFunctionCalls(IdKey::K_min).empty());
+        EXPECT_EQ(allCalls(*p.lookup), maxCalls.size() + dispCalls.size());
+    }
+}
+
 TEST(CodeLookup, FieldReferencesAreOutermostDotsUnderTheirField) {
     ParsedFile p("s.max.message\nt = s(2).message;\nu = s.zzq;\nv = s.zzq.message.zzr;\n");
     EXPECT_EQ(listed(p, p.lookup->getFieldReferences(IdKey::K_message)),

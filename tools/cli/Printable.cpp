@@ -22,6 +22,7 @@ std::string printable(std::u16string_view text, bool keepLineFeeds) {
     std::size_t done = 0;  // start of the text not written yet
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        if (c >= 0x20 && c < 0x7F) continue;  // printable ASCII, the usual case
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             ++i;  // a pair
             continue;

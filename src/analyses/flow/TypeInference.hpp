@@ -82,7 +82,10 @@ private:
     void assignTypes(TreeNode* targets, DataType type, std::uint32_t count, bool passed = false) {
         stack_.push_back({Op::AssignTargets, targets, nullptr, type, count, passed});
     }
-    void passList(TreeNode* first) { stack_.push_back({Op::PassList, first}); }
+    void passList(TreeNode* first) {
+        ca::core::walk::prefetchNode(first);
+        stack_.push_back({Op::PassList, first});
+    }
     bool inSpmd(const TreeNode* n) const;
     void trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const;
 

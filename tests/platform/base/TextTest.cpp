@@ -55,6 +55,24 @@ TEST(Text, Utf8RoundTripAndInvalid) {
     EXPECT_EQ(toUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Text, ToUtf8WritesEachFormInPlace) {
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"plain ascii", "plain ascii"},
+        {u"\u007f\u0080\u07ff\u0800\uffff", "\x7f\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+        {u"x\U0001F600y", "x\xF0\x9F\x98\x80y"},
+        {std::u16string{u'a', char16_t(0xDC00), u'b'}, "a\xEF\xBF\xBD" "b"},
+        {std::u16string{char16_t(0xD83D), u'z'}, "\xEF\xBF\xBD" "z"},
+        {std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {std::u16string{u'q', char16_t(0xDBFF)}, "q\xEF\xBF\xBD"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(toUtf8(c.text), c.bytes) << fromUtf8(c.bytes).size();
+}
+
 TEST(Text, Utf8LongAsciiRunsAroundOtherSequences) {
     // ASCII runs of every length up to past two words, before, between and
     // after multi-byte, invalid and truncated sequences.
