@@ -117,8 +117,8 @@ void run(benchmark::State& state, std::vector<std::u16string> const& texts, bool
     std::size_t found = 0;
     if (withRules)
         for (auto& chain : queryChains())
-            engine.getRuleRegistry().add(std::make_unique<ca::messagegen::MessagingRule>(
-                ca::messagegen::MessagingRule{chain, [&found] { ++found; }}));
+            engine.getRuleRegistry().add(
+                chain, [&found](ca::messaging::MSG_OUT&, const MessageDictionary&, const ca::core::TreeNode*) { ++found; });
     engine.setVcosQuery(
         std::make_unique<VcosQueryHolder>(std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr)));
     std::size_t bytes = 0;

@@ -9,6 +9,13 @@
 
 namespace ca::rulesystem {
 
+namespace detail {
+template <class T>
+class PrimaryFilter;
+template <class T>
+class SecondaryFilter;
+}  // namespace detail
+
 // Not a filter: it only forwards to its source.
 template <class T>
 class Splitter : public std::enable_shared_from_this<Splitter<T>> {
@@ -27,8 +34,68 @@ public:
     // Lets the secondary branch hand out the current call once.
     void arm() { armed = true; }
 
+    // The branch that drives the source; it yields the source's calls.
+    std::shared_ptr<T> getPrimary();
+    // The branch that yields the source's current call once per arming.
+    std::shared_ptr<T> getSecondary();
+
     std::shared_ptr<T> source;
     bool armed = false;
 };
+
+namespace detail {
+
+// Starting it starts the shared source and disarms the splitter.
+template <class T>
+class PrimaryFilter : public T {
+public:
+    explicit PrimaryFilter(std::shared_ptr<Splitter<T>> splitter) : splitter(std::move(splitter)) {}
+
+    void start(CodeLookup& lookup) override {
+        T::start(lookup);
+        splitter->start(lookup);
+    }
+    const ca::core::TreeNode* next() override { return splitter->next(); }
+    const ca::core::TreeNode* current() const override { return splitter->current(); }
+    bool refersTo(const Filter* other) const override { return this->isSelf(other) || splitter->refersTo(other); }
+
+private:
+    std::shared_ptr<Splitter<T>> splitter;
+};
+
+// Hands out the source's current call when armed, else nothing; starting
+// it touches neither the source nor the flag.
+template <class T>
+class SecondaryFilter : public T {
+public:
+    explicit SecondaryFilter(std::shared_ptr<Splitter<T>> splitter) : splitter(std::move(splitter)) {}
+
+    void start(CodeLookup& lookup) override {
+        T::start(lookup);
+        currentNode = nullptr;
+    }
+    const ca::core::TreeNode* next() override {
+        if (!splitter->armed) return currentNode = nullptr;
+        splitter->armed = false;
+        return currentNode = splitter->current();
+    }
+    const ca::core::TreeNode* current() const override { return currentNode; }
+    bool refersTo(const Filter* other) const override { return this->isSelf(other) || splitter->refersTo(other); }
+
+private:
+    const ca::core::TreeNode* currentNode = nullptr;
+    std::shared_ptr<Splitter<T>> splitter;
+};
+
+}  // namespace detail
+
+template <class T>
+std::shared_ptr<T> Splitter<T>::getPrimary() {
+    return std::make_shared<detail::PrimaryFilter<T>>(this->shared_from_this());
+}
+template <class T>
+std::shared_ptr<T> Splitter<T>::getSecondary() {
+    return std::make_shared<detail::SecondaryFilter<T>>(this->shared_from_this());
+}
 
 }  // namespace ca::rulesystem

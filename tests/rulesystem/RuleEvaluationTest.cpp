@@ -13,10 +13,10 @@ namespace {
 
 using namespace vlint_test;
 using namespace ca::rulesystem;
-using ca::messagegen::MessagingRule;
 
 void addRule(VLNT& engine, std::shared_ptr<Filter> filter, std::function<void()> action) {
-    engine.getRuleRegistry().add(std::make_unique<MessagingRule>(MessagingRule{std::move(filter), std::move(action)}));
+    engine.getRuleRegistry().add(filter, [action = std::move(action)](ca::messaging::MSG_OUT&, const MessageDictionary&,
+                                                                      const TreeNode*) { action(); });
 }
 
 void onSmallStack(std::function<void()> f) {

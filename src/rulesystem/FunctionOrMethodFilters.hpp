@@ -1,0 +1,27 @@
+// The source of function definitions: every FUNCTION and PROTO of the file
+// with a given name.
+#pragma once
+
+#include "core/IdKey.hpp"
+#include "rulesystem/FunctionOrMethod.hpp"
+
+namespace ca::rulesystem {
+
+// In the lookup's walk order; nothing before the first start.
+class FunctionOrMethodWithIdKey final : public FunctionOrMethod {
+public:
+    explicit FunctionOrMethodWithIdKey(ca::core::IdKey idKey) : idKey(idKey) {}
+
+    void start(CodeLookup& lookup) override;
+    const ca::core::TreeNode* next() override;
+    const ca::core::TreeNode* current() const override { return currentNode; }
+    bool refersTo(const Filter* other) const override { return isSelf(other); }
+
+private:
+    ca::core::IdKey idKey;
+    const ca::core::TreeNode* const* position = nullptr;
+    const ca::core::TreeNode* const* end = nullptr;
+    const ca::core::TreeNode* currentNode = nullptr;
+};
+
+}  // namespace ca::rulesystem

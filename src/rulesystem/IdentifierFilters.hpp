@@ -1,0 +1,47 @@
+// The identifier source by symbol kind, and the filter that drops the
+// known inputs given with "-param=".
+#pragma once
+
+#include <memory>
+
+#include "core/NodeEnums.hpp"
+#include "core/ParamNameList.hpp"
+#include "rulesystem/FilterWithCondition.hpp"
+#include "rulesystem/Identifier.hpp"
+
+namespace ca::rulesystem {
+
+// One identifier per symbol record whose Clue is the given one: the first ID
+// of the record's occurrence chain, in record order. Nothing before the
+// first start.
+class IdentifierWithClue final : public Identifier {
+public:
+    explicit IdentifierWithClue(ca::core::clue::Clue clue) : clue(clue) {}
+
+    void start(CodeLookup& lookup) override;
+    const ca::core::TreeNode* next() override;
+    const ca::core::TreeNode* current() const override { return currentNode; }
+    bool refersTo(const Filter* other) const override { return isSelf(other); }
+
+private:
+    ca::core::clue::Clue clue;
+    const ca::core::TreeNode* const* position = nullptr;
+    const ca::core::TreeNode* const* end = nullptr;
+    const ca::core::TreeNode* currentNode = nullptr;
+};
+
+// Drops the identifiers whose text is a known input; the list is copied from
+// the lookup at every start.
+class NotOtherKnownInputs final : public FilterWithCondition<Identifier> {
+public:
+    explicit NotOtherKnownInputs(std::shared_ptr<Filter> source);
+
+    void start(CodeLookup& lookup) override;
+
+private:
+    NodeCondition getBoundCondition();
+
+    ca::core::ParamNameList knownInputs;
+};
+
+}  // namespace ca::rulesystem

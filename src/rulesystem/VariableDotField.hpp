@@ -1,0 +1,28 @@
+// The source of the references variable.field of one field name.
+#pragma once
+
+#include "core/IdKey.hpp"
+#include "rulesystem/VariableLastDot.hpp"
+
+namespace ca::rulesystem {
+
+// Every plain reference object.field of the field whose object is an
+// identifier of a variable record, in the lookup's order. An object that is
+// not an identifier linked to a record is no variable.
+class VariableDotField final : public VariableLastDot {
+public:
+    explicit VariableDotField(ca::core::IdKey field) : field(field) {}
+
+    void start(CodeLookup& lookup) override;
+    const ca::core::TreeNode* next() override;
+    const ca::core::TreeNode* current() const override { return currentNode; }
+    bool refersTo(const Filter* other) const override { return isSelf(other); }
+
+private:
+    ca::core::IdKey field;
+    const ca::core::TreeNode* const* position = nullptr;
+    const ca::core::TreeNode* const* end = nullptr;
+    const ca::core::TreeNode* currentNode = nullptr;
+};
+
+}  // namespace ca::rulesystem
