@@ -39,11 +39,14 @@ void evaluateRules(MessagingRuleList const& rules, ca::rulesystem::CodeLookup& l
     for (auto const& rule : rules) {
         if (!rule || !rule->filter) continue;
         // Local copies: the rule's filter and action stay alive for the run
-        // whatever the action does.
+        // whatever the action does. Most rules yield nothing in a file, so the
+        // action (which allocates to copy) is copied only once a node comes.
         std::shared_ptr<Filter> const filter = rule->filter;
-        std::function<void()> const action = rule->action;
         filter->start(lookup);
-        while (filter->next() != nullptr) action();
+        if (filter->next() == nullptr) continue;
+        std::function<void()> const action = rule->action;
+        do action();
+        while (filter->next() != nullptr);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include "core/IdKey.hpp"
 #include "core/SetterStyle.hpp"
+// The chains of function names and call parameters live beside these.
+#include "rulesystem/CallAndDefinitionPatterns.hpp"
 
 namespace ca::rulesystem {
 

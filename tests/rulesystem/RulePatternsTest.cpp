@@ -91,6 +91,38 @@ TEST(RulePatterns, FieldOfCallResult) {
     }
 }
 
+TEST(RulePatterns, SuperClassWithName) {
+    auto names = createSuperClassWithName(IdKey::K_hgsetget);
+    ParsedFile one("classdef K < hgsetget\nend\n");
+    EXPECT_EQ(one.drainSources(*names), (Strings{"ID hgsetget"}));
+    ParsedFile second("classdef K < handle & hgsetget\nend\n");
+    EXPECT_EQ(second.drainSources(*names), (Strings{"ID hgsetget"}));
+    ParsedFile other("classdef K < handle\nend\n");
+    EXPECT_TRUE(drain(*names, *other.lookup).empty());
+}
+
+TEST(RulePatterns, ParameterWithDottedCallValue) {
+    auto params = createParameterWithDottedCallValue(IdKey::K_set, u"DirectFeedthrough",
+                                                     {IdKey::K_dsp, IdKey::K_VariableIntegerDelay});
+    {
+        ParsedFile p(
+            "h = dsp.VariableIntegerDelay();\ng = max(1);\n"
+            "set(g, 'DirectFeedthrough', true);\nset(h, 'DirectFeedthrough', true);\nset(h, 'Other', 1);\n");
+        auto const found = drain(*params, *p.lookup);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0]->getPos(), p.pos("'DirectFeedthrough'", 1));
+    }
+    {
+        ParsedFile p("h = dsp.Other();\nset(h, 'DirectFeedthrough', true);\n");
+        EXPECT_TRUE(drain(*params, *p.lookup).empty());
+    }
+    {
+        // Two pairs of the name in one call: each is asked about separately.
+        ParsedFile p("h = dsp.VariableIntegerDelay();\nset(h, 'DirectFeedthrough', 1, 'DirectFeedthrough', 2);\n");
+        EXPECT_EQ(drain(*params, *p.lookup).size(), 2u);
+    }
+}
+
 // The class of the end call at the nth "end" of the source.
 int classOfEnd(ParsedFile& p, std::size_t nth = 0) {
     return classifyEndIndexing(p.node(TKIND::CALL, p.pos("end", nth)));
