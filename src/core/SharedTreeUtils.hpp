@@ -32,6 +32,9 @@ bool hasUseMark(const TreeNode* node);
 bool isUsedDefinition(const TreeNode* node);
 // 0 function handle, 1 value expression, 2 other.
 std::uint32_t getIdDataType(const TreeNode* node);
+// The kind of the value an identifier's lone reaching assignment gives it:
+// 0 function handle, 1 array value, 2 other (also for a non-identifier).
+inline std::uint32_t getIdValueKind(const TreeNode* node) { return getIdDataType(node); }
 void markSubtreeIdentifiers(TreeNode* node);
 bool isDotUse(const TreeNode* node);
 bool isAssignedNumericLiteralEqualTo(TreeNode* node, std::int32_t n);

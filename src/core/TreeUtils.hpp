@@ -79,6 +79,8 @@ bool rowContainsId(const TreeNode* rows, const TreeNode* id);
 bool isSameText(const TreeNode* a, const TreeNode* b);
 bool isSameTree(const TreeNode* a, const TreeNode* b);
 bool isSameSubtree(const TreeNode* a, const TreeNode* b, bool wholeLists);
+// Both lists null, or the same kinds and texts, children and following nodes.
+inline bool isSameLeaf(const TreeNode* a, const TreeNode* b) { return isSameTree(a, b); }
 
 // ---- classifications ----
 // 0 opens a block, 1 a clause inside one, 2 END, 3 anything else.

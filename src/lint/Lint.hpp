@@ -1,15 +1,20 @@
 // The built-in lint checks that the stage "Linting" runs over the core tree.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "core/EnumSet.hpp"
 #include "core/TreeNode.hpp"
 #include "core/WideStream.hpp"
 
 class MessageDictionary;
+class MessageItem;
+namespace ca::astapi {
+class StringId;
+}
 namespace ca::core {
 class SymbolTable;
 }
@@ -26,7 +31,8 @@ namespace ca::stage {
 struct StageContext;
 }
 
-// How one occurrence in a parfor loop uses its variable.
+// How one occurrence in a parfor loop uses its variable, and the results of
+// the classification kept with it.
 enum class ParforFlag : std::uint32_t {
     None = 0,
     UNK,
@@ -51,7 +57,11 @@ enum class ParforFlag : std::uint32_t {
     OtherSReachUAfter,
 };
 constexpr unsigned kParforFlagCount = 21;
-using ParforFlags = std::bitset<kParforFlagCount>;
+// Testing or setting a position of 21 or more throws std::out_of_range.
+using ParforFlags = ca::utils::EnumSet<ParforFlag, kParforFlagCount>;
+
+// The debug name of a flag with its leading blank (" UNK", " ****None****").
+void printVariableFlags(ca::core::WideStream& out, ParforFlag flag);
 
 // One identifier of a parfor body with its flags.
 struct Occurrence {
@@ -59,10 +69,13 @@ struct Occurrence {
     ParforFlags flags;
 };
 
-// One parfor loop found by the loop checks, with its variables; the first
-// variable is the loop variable.
+// The analysis of one parfor loop found by the loop checks: its variables,
+// each the list of its occurrences in the body in the order they were
+// recorded; the first variable is the loop variable.
 class VLPFOR {
 public:
+    using Variable = std::vector<Occurrence>;
+
     VLPFOR(ca::core::TreeNode const* loop, ca::messaging::MSG_OUT* out, MessageDictionary const* dictionary,
            std::shared_ptr<ca::context::ContextAnalysis> context,
            std::shared_ptr<ca::reachability::ReachabilityAnalysis> reachability);
@@ -72,20 +85,54 @@ public:
     ca::core::TreeNode const* getLoop() const { return loop_; }
     std::uint32_t getStart() const { return start_; }
     std::uint32_t getEnd() const { return end_; }
-    std::vector<std::vector<Occurrence>> const& getVariables() const { return variables_; }
-    // Records an occurrence under the variable of its symbol.
+    std::vector<Variable> const& getVariables() const { return variables_; }
+    // The variable of the symbol index, or null.
+    Variable const* findVariable(std::uint32_t symbol) const;
+
+    // The three passes: the occurrence walk of the body, the classification
+    // and the messages.
+    void analyzeParforLoops(ca::core::SymbolTable const& symbols);
+    // Pass 1 over a statement list, an expression list and one call.
+    void walkStatements(ca::core::TreeNode const* first, ca::core::SymbolTable const& symbols);
+    void walkExpression(ca::core::TreeNode const* first, ca::core::SymbolTable const& symbols);
+    void checkCall(ca::core::TreeNode const* call, ca::core::SymbolTable const& symbols);
+    // Records an occurrence under the variable of its symbol; flags of a node
+    // already recorded are added to its occurrence.
     void addOccurrence(ca::core::TreeNode const* id, ParforFlags flags);
+    void report(std::unique_ptr<MessageItem> item, ca::core::TreeNode const* node);
+    // Pass 2 and pass 3.
+    void classifyVariables(ca::core::SymbolTable const& symbols);
+    void reportVariableMessages(ca::core::SymbolTable const& symbols);
+    // Whether a definition that the link (a definition, a JOIN or null)
+    // stands for lies strictly between lo and hi.
+    bool isDefinedBetween(ca::core::TreeNode const* definition, std::uint32_t lo, std::uint32_t hi) const;
+    // Whether the index of the occurrence slices by the loop variable.
+    bool isSliceIndex(Occurrence const& occurrence) const;
+    // The debug text of the analysis.
+    void dumpParforLoop(ca::core::WideStream& out, ca::core::SymbolTable const& symbols) const;
 
 private:
+    Variable* findVariable(std::uint32_t symbol);
+    bool isUnreached(ca::core::TreeNode const* node) const;
+    bool inScript(ca::core::TreeNode const* node) const;
+    void reportName(ca::astapi::StringId const& id, ca::core::TreeNode const* at, ca::core::TreeNode const* named);
+    void reportNameAndLine(ca::astapi::StringId const& id, ca::core::TreeNode const* at,
+                           ca::core::TreeNode const* line);
+    void reduceCheck(Variable& variable, ParforFlags& kind, ca::core::SymbolTable const& symbols);
+    void sliceChecks(Variable& variable);
+    void broadcastChecks(Variable& variable);
+
     ca::core::TreeNode const* loop_;
     std::uint32_t start_;
     std::uint32_t end_;
     std::shared_ptr<ca::context::ContextAnalysis> context_;
     std::shared_ptr<ca::reachability::ReachabilityAnalysis> reachability_;
-    std::vector<std::vector<Occurrence>> variables_;
-    // Where the parfor analysis reports; not read until it is built.
-    [[maybe_unused]] ca::messaging::MSG_OUT* out_;
-    [[maybe_unused]] MessageDictionary const* dictionary_;
+    std::vector<Variable> variables_;
+    std::unordered_map<std::uint32_t, std::uint32_t> bySymbol_;  // symbol index to place in variables_
+    ca::messaging::MSG_OUT* out_;
+    MessageDictionary const* dictionary_;
+    // Scratch of the walks, kept to avoid allocations per call.
+    mutable std::vector<ca::core::TreeNode const*> work_;
 };
 
 // Sets use flags on the identifiers of the node and its following siblings

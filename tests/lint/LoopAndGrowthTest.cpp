@@ -31,8 +31,8 @@ TEST_F(ParforObjects, OnePerReachedLoopNewestFirst) {
         auto const& index = loop->getVariables().front();
         ASSERT_EQ(index.size(), 1u);
         EXPECT_EQ(index.front().node->getText().str(), names[n]);
-        EXPECT_TRUE(index.front().flags.test(static_cast<std::size_t>(ParforFlag::INDEX)));
-        EXPECT_EQ(index.front().flags.count(), 1u);
+        EXPECT_TRUE(index.front().flags.test(ParforFlag::INDEX));
+        EXPECT_EQ(index.front().flags.bits(), 1u << static_cast<unsigned>(ParforFlag::INDEX));
         ++n;
     }
 }
