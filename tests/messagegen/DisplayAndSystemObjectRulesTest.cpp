@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstMatchLines.hpp"
 #include "messagegen/MessagingRules.hpp"
 #include "messagegen/rules/RuleFiles.hpp"
 #include "messaging/MessageDictionary.hpp"
@@ -27,18 +28,7 @@ std::vector<int> firstMatchLines(ParsedFile& file, void (*registerRules)(ca::mes
     ca::messagegen::MessagingRuleRegistry registry(file.f.engine.getMSG_OUT(), file.f.engine.getDictionary(), rules);
     registerRules(registry);
     EXPECT_EQ(rules.size(), expectedCount);
-    std::vector<int> lines;
-    for (auto const& rule : rules) {
-        rule->filter->start(*file.lookup);
-        const TreeNode* first = rule->filter->next();
-        if (first == nullptr) {
-            lines.push_back(-1);
-            continue;
-        }
-        std::u16string_view const before = std::u16string_view(file.text).substr(0, first->getPos() - 1);
-        lines.push_back(static_cast<int>(std::count(before.begin(), before.end(), u'\n')));
-    }
-    return lines;
+    return vlint_test::firstMatchLines(file, rules);
 }
 
 TEST(DisplayEndSprintfRules, SevenRulesInTheirOrder) {

@@ -2,10 +2,10 @@
 // their order, each run alone over a file with one case per rule.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "FirstMatchLines.hpp"
 #include "messagegen/MessagingRules.hpp"
 #include "messagegen/rules/RuleFiles.hpp"
 #include "rulesystem/RuleFixture.hpp"
@@ -45,18 +45,7 @@ TEST(StringAndPlotRules, EighteenRulesInTheirOrder) {
     ca::messagegen::registerStringAndPlotRules(registry);
     ASSERT_EQ(rules.size(), 18u);
 
-    // The line of each rule's first match.
-    std::vector<int> lines;
-    for (auto const& rule : rules) {
-        rule->filter->start(*file.lookup);
-        const TreeNode* first = rule->filter->next();
-        if (first == nullptr) {
-            lines.push_back(-1);
-            continue;
-        }
-        std::u16string_view const before = std::u16string_view(file.text).substr(0, first->getPos() - 1);
-        lines.push_back(static_cast<int>(std::count(before.begin(), before.end(), u'\n')));
-    }
+    std::vector<int> const lines = firstMatchLines(file, rules);
     std::vector<int> expected;
     for (int k = 1; k <= 18; ++k) expected.push_back(k);
     EXPECT_EQ(lines, expected);
