@@ -7,6 +7,7 @@
 #include "core/Accessors.hpp"
 #include "core/TreeUtils.hpp"
 #include "lint/ClassMembers.hpp"
+#include "lint/DefinitionUses.hpp"
 #include "lint/MissingCommas.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -126,25 +127,7 @@ private:
         if (id->value == 0 || id->value >= context_.symbols.getRecordCount()) return false;
         for (TreeNode const* n = context_.symbols.getRecord(id->value).head; !n->isNull() && n != id;
              n = n->getNextOccurrence()) {
-            switch (n->idUse) {
-                case idUse::InVar:
-                case idUse::OutVar:
-                case idUse::Global:
-                case idUse::Pers:
-                case idUse::VarAsg:
-                case idUse::VarFor:
-                case idUse::VarAsgCell:
-                case idUse::VarAsgIx:
-                case idUse::VarAsgIxCol:
-                case idUse::VarAsgDot:
-                case idUse::VarDefInFcn:
-                case idUse::CatchDef:
-                case idUse::VarAsgIdxDot:
-                case idUse::ArgumentSignature:
-                    return true;
-                default:
-                    break;
-            }
+            if (isDefinitionUse(n->idUse) || n->idUse == idUse::ArgumentSignature) return true;
         }
         return false;
     }

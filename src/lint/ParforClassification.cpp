@@ -6,6 +6,7 @@
 #include "core/Accessors.hpp"
 #include "core/SharedTreeUtils.hpp"
 #include "core/TreeUtils.hpp"
+#include "lint/DefinitionUses.hpp"
 #include "lint/Lint.hpp"
 #include "lint/OperatorAnalyzer.hpp"
 #include "messageids/MessageIds.hpp"
@@ -37,27 +38,6 @@ ParforFlags unionOf(VLPFOR::Variable const& v) {
 
 void addToAll(VLPFOR::Variable& v, ParforFlags f) {
     for (Occurrence& o : v) o.flags |= f;
-}
-
-bool isDefinitionUse(idUse::IdUse u) {
-    switch (u) {
-        case idUse::InVar:
-        case idUse::OutVar:
-        case idUse::Global:
-        case idUse::Pers:
-        case idUse::VarAsg:
-        case idUse::VarFor:
-        case idUse::VarAsgCell:
-        case idUse::VarAsgIx:
-        case idUse::VarAsgIxCol:
-        case idUse::VarAsgDot:
-        case idUse::VarDefInFcn:
-        case idUse::CatchDef:
-        case idUse::VarAsgIdxDot:
-            return true;
-        default:
-            return false;
-    }
 }
 
 // Uses after the loop that count for a value leaving it.
@@ -159,7 +139,7 @@ void VLPFOR::reduceCheck(Variable& v, ParforFlags& kind, ca::core::SymbolTable c
 
 bool VLPFOR::isDefinedBetween(TreeNode const* d, std::uint32_t lo, std::uint32_t hi) const {
     if (d->isNull()) return false;
-    if (!d->is(TKIND::JOIN)) return isDefinitionUse(d->idUse) && lo < d->getPos() && d->getPos() < hi;
+    if (!d->is(TKIND::JOIN)) return ca::lint::isDefinitionUse(d->idUse) && lo < d->getPos() && d->getPos() < hi;
     // JOINs may share branches: each is looked at once.
     std::vector<TreeNode const*> work{d};
     std::unordered_set<TreeNode const*> seen;
@@ -173,7 +153,7 @@ bool VLPFOR::isDefinedBetween(TreeNode const* d, std::uint32_t lo, std::uint32_t
             work.push_back(n->left);
             continue;
         }
-        if (isDefinitionUse(n->idUse) && lo < n->getPos() && n->getPos() < hi) return true;
+        if (ca::lint::isDefinitionUse(n->idUse) && lo < n->getPos() && n->getPos() < hi) return true;
     }
     return false;
 }
