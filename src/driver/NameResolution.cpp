@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/TreeUtils.hpp"
+#include "driver/Prefetch.hpp"
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -13,17 +14,11 @@
 using ca::core::isNull;
 using ca::core::nullNode;
 using ca::core::TreeNode;
+using ca::driver::NodeLookAhead;
+using ca::driver::prefetchNode;
 
 namespace {
 
-// Asks for the cache lines of a node a walk reaches later; the walks are
-// bound by memory latency, not by their own work.
-inline void prefetchNode(TreeNode const* n) {
-    char const* p = reinterpret_cast<char const*>(n);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + sizeof(TreeNode) - 1);
-}
 
 bool isClueFunction(ca::core::clue::Clue c) { return c == ca::core::clue::Fd || c == ca::core::clue::Fu; }
 bool isClueVariable(ca::core::clue::Clue c) {
@@ -77,6 +72,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
     };
     std::vector<Pending> stack;
     stack.reserve(64);
+    NodeLookAhead ahead;
     std::int32_t const baseDecorate = decorateCount;
     std::int32_t const baseParent = parentCount;
     std::int32_t const baseDepth = walkDepth;
@@ -146,8 +142,8 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
             }
             continue;
         }
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
+        ahead.add(x->getNext());
+        ahead.add(x->getRight());
         if constexpr (Decorate) {
             x->serial = c++;
             if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
@@ -232,6 +228,7 @@ void VLNT::classifyChains(TreeNode* node) {
     };
     std::vector<Pending> stack;
     stack.reserve(64);
+    NodeLookAhead ahead;
     bool colonFault = false;
     TreeNode* x = node;
     for (;;) {
@@ -253,8 +250,8 @@ void VLNT::classifyChains(TreeNode* node) {
             x = p.then == Then::RightOf ? p.n->getRight() : p.n->getNext();
             continue;
         }
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
+        ahead.add(x->getNext());
+        ahead.add(x->getRight());
         // The chain to visit first, and whether the right chain follows.
         TreeNode* first = nullNode();
         bool right = false;

@@ -1,6 +1,7 @@
 // Final numbering of the core nodes on an explicit stack.
 #include "driver/NodeNumbering.hpp"
 
+#include "driver/Prefetch.hpp"
 #include "platform/base/Exception.hpp"
 
 namespace ca::driver {
@@ -13,14 +14,6 @@ constexpr std::uint32_t kTaken = 0xffffffffu;
 // Marks a stack entry that came from a definition link (nodes are aligned).
 constexpr std::uintptr_t kDefinitionMark = 1;
 
-// Asks for the cache lines of a node the walk reaches later; the walk is
-// bound by memory latency, not by its own work.
-inline void prefetchNode(const TreeNode* n) {
-    const char* p = reinterpret_cast<const char*>(n);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + sizeof(TreeNode) - 1);
-}
 }  // namespace
 
 void NodeNumbering::number(TreeNode* root) {
@@ -47,6 +40,7 @@ void NodeNumbering::number(TreeNode* root) {
 // for at once and its kind read when it is taken, which costs no wait.
 void NodeNumbering::walk(TreeNode* node) {
     stack_.clear();
+    NodeLookAhead ahead;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
@@ -61,8 +55,8 @@ void NodeNumbering::walk(TreeNode* node) {
         }
         TreeNode* const next = x->getNext();
         TreeNode* const right = x->getRight();
-        prefetchNode(next);
-        prefetchNode(right);
+        ahead.add(next);
+        ahead.add(right);
         if (x->is(TKIND::JOIN)) {
             if (x->serial == kTaken) {
                 x = next;
