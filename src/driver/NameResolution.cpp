@@ -142,6 +142,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
             }
             continue;
         }
+        prefetchNode(x);  // all its lines at once, not one after the other
         ahead.add(x->getNext());
         ahead.add(x->getRight());
         if constexpr (Decorate) {
@@ -250,6 +251,7 @@ void VLNT::classifyChains(TreeNode* node) {
             x = p.then == Then::RightOf ? p.n->getRight() : p.n->getNext();
             continue;
         }
+        prefetchNode(x);  // all its lines at once, not one after the other
         ahead.add(x->getNext());
         ahead.add(x->getRight());
         // The chain to visit first, and whether the right chain follows.

@@ -53,6 +53,7 @@ void NodeNumbering::walk(TreeNode* node) {
             if ((top & kDefinitionMark) != 0 && !x->is(TKIND::JOIN)) x = ca::core::nullNode();
             continue;
         }
+        prefetchNode(x);  // all its lines at once, not one after the other
         TreeNode* const next = x->getNext();
         TreeNode* const right = x->getRight();
         ahead.add(next);
