@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint32_t kTaken = 0xffffffffu;
 // Marks a stack entry that came from a definition link (nodes are aligned).
 constexpr std::uintptr_t kDefinitionMark = 1;
+static_assert(alignof(TreeNode) > kDefinitionMark);
 
 }  // namespace
 
