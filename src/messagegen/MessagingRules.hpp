@@ -53,7 +53,9 @@ using MessagingRuleList = std::list<std::unique_ptr<MessagingRule>>;
 class RuleSourceIndex {
 public:
     void add(const MessagingRule& rule);
-    // True when the index describes the list.
+    // True when the index describes the list, told by its size and its
+    // first and last rules: the engine's list only grows, through the
+    // registry.
     bool describes(MessagingRuleList const& rules) const;
     // Calls run with each rule that may yield a node under the occupancy,
     // in list order.

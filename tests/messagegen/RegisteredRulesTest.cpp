@@ -238,7 +238,9 @@ TEST(RegisteredRules, RulesPassedOverYieldNothing) {
         }
         EXPECT_EQ(occupancy.mayHold({LookupList::Classdefs}), !lookup.getClassdefs().empty());
         EXPECT_EQ(occupancy.mayHold({LookupList::Functions}), !lookup.getFunctions().empty());
-        if (!lookup.getSymbolIdentifiers().empty()) EXPECT_TRUE(occupancy.mayHold({LookupList::SymbolIdentifiers}));
+        if (!lookup.getSymbolIdentifiers().empty()) {
+            EXPECT_TRUE(occupancy.mayHold({LookupList::SymbolIdentifiers}));
+        }
         std::set<const ca::messagegen::MessagingRule*> picked;
         index.forEachRuleToRun(occupancy, [&picked](ca::messagegen::MessagingRule const& r) { picked.insert(&r); });
         std::size_t position = 0;
