@@ -132,7 +132,7 @@ void VLNT::runRuleSystem() {
     // On the heap: the two keyed tables are large for a small thread stack.
     auto lookup = std::make_unique<ca::rulesystem::CodeLookupImpl>(root, symbols.get(), contextAnalysis, vcosAnalysis,
                                                                    params, vcos.get(), preorder);
-    ca::messagegen::evaluateRules(rules, *lookup);
+    ca::messagegen::evaluateRules(rules, *lookup, ruleRegistry.getSourceIndex());
 }
 
 void VLNT::reportFrontEndErrors(ca::messaging::MSG_OUT& target) {

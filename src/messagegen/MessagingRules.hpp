@@ -1,9 +1,12 @@
 // Registration and evaluation of the messaging rules.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "core/TreeNode.hpp"
 #include "rulesystem/CodeLookup.hpp"
@@ -25,13 +28,54 @@ using TwoNodeRuleCallback = std::function<void(ca::messaging::MSG_OUT&, const Me
                                                const ca::core::TreeNode*, const ca::core::TreeNode*)>;
 
 // One registered rule: the filter to drain and the action run per node.
+// The filter yields nothing in a file whose lookup's occupancy has none of
+// the bits of the lists it reads, and the rule may be passed over there
+// unstarted: sourceBit is that bit when the filter reads one list, else
+// kSeveralSources with the bits in sourceBits, or kUnknownSources when the
+// filter cannot tell (the rule always runs).
 struct MessagingRule {
+    static constexpr std::uint16_t kSeveralSources = 0xfffe;
+    static constexpr std::uint16_t kUnknownSources = 0xffff;
+
     std::shared_ptr<ca::rulesystem::Filter> filter;
     std::function<void()> action;
+    std::uint16_t sourceBit = kUnknownSources;
+    std::vector<std::uint16_t> sourceBits = {};
 };
 
 // The engine's rules in evaluation order.
 using MessagingRuleList = std::list<std::unique_ptr<MessagingRule>>;
+
+// The rules of a list by the occupancy bits they read, so that a file's
+// rules to run are found from the bits set in its lookup rather than by
+// asking every rule. It describes the list while the list holds exactly
+// the rules added to it, in the same order.
+class RuleSourceIndex {
+public:
+    void add(const MessagingRule& rule);
+    // True when the index describes the list, told by its size and its
+    // first and last rules: the engine's list only grows, through the
+    // registry.
+    bool describes(MessagingRuleList const& rules) const;
+    // Calls run with each rule that may yield a node under the occupancy,
+    // in list order.
+    template <class Run>
+    void forEachRuleToRun(ca::rulesystem::ListOccupancy const& occupancy, Run&& run) const {
+        select(occupancy);
+        for (std::size_t w = 0; w < chosen_.size(); ++w)
+            for (std::uint64_t bits = chosen_[w]; bits != 0; bits &= bits - 1)
+                run(*rules_[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
+    }
+
+private:
+    void select(ca::rulesystem::ListOccupancy const& occupancy) const;
+
+    std::vector<const MessagingRule*> rules_;
+    std::vector<std::uint64_t> always_;                       // rules that cannot tell, by position
+    std::vector<std::vector<std::uint32_t>> byBit_;          // positions of the rules reading a bit
+    ca::rulesystem::ListOccupancy read_;                      // the bits some rule reads
+    mutable std::vector<std::uint64_t> chosen_;               // one file's rules to run, by position
+};
 
 // Where rules are registered: the engine's collector, dictionary and rule
 // list, none of them owned. Each add appends one rule; the action reads the
@@ -46,6 +90,8 @@ public:
     ca::messaging::MSG_OUT& getOut() const { return *out_; }
     MessageDictionary& getDictionary() const { return *dictionary_; }
     MessagingRuleList& getRules() const { return *rules_; }
+    // The rules added here by their sources.
+    const RuleSourceIndex& getSourceIndex() const { return index_; }
 
     // Iterates filter; the callback gets its current node.
     void add(const std::shared_ptr<ca::rulesystem::Filter>& filter, RuleCallback callback);
@@ -60,17 +106,26 @@ public:
              const std::shared_ptr<ca::rulesystem::Filter>& third, TwoNodeRuleCallback callback);
 
 private:
-    void append(const std::shared_ptr<ca::rulesystem::Filter>& filter, std::function<void()> action);
+    // The action reads current() of the filter and of the others given; a
+    // rule may be passed over only when the filter draws from all of them.
+    void append(const std::shared_ptr<ca::rulesystem::Filter>& filter, std::function<void()> action,
+                std::initializer_list<const ca::rulesystem::Filter*> read = {});
 
     ca::messaging::MSG_OUT* out_;
     MessageDictionary* dictionary_;
     MessagingRuleList* rules_;
+    RuleSourceIndex index_;
 };
 
 // For each rule in list order: starts its filter with the lookup and runs
-// its action once per node the filter yields. Nothing is caught: an
-// exception ends the loop at once.
+// its action once per node the filter yields. A rule whose sources the
+// lookup's occupancy rules out would yield nothing and is not started.
+// Nothing is caught: an exception ends the loop at once.
 void evaluateRules(MessagingRuleList const& rules, ca::rulesystem::CodeLookup& lookup);
+// The same, finding the rules to run through the index when it describes
+// the list.
+void evaluateRules(MessagingRuleList const& rules, ca::rulesystem::CodeLookup& lookup,
+                   const RuleSourceIndex& index);
 
 }  // namespace ca::messagegen
 

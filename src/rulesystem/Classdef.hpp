@@ -42,13 +42,14 @@ public:
     std::shared_ptr<FunctionOrMethod> getProtectedMethodWithName(ca::core::IdKey name);
     std::shared_ptr<Classdef> doesNotHaveProtectedMethodWithName(ca::core::IdKey name);
 
-    // Null until the first start.
+    // Null until the first start; the lookup of the file being evaluated
+    // owns them.
     const ca::vcos::VcosAnalyzer* getVcosAnalyzer() const { return analyzer_; }
-    const std::shared_ptr<ca::vcos::VcosAnalysis>& getVcosAnalysis() const { return analysis_; }
+    ca::vcos::VcosAnalysis* getVcosAnalysis() const { return analysis_; }
 
 private:
     const ca::vcos::VcosAnalyzer* analyzer_ = nullptr;
-    std::shared_ptr<ca::vcos::VcosAnalysis> analysis_;
+    ca::vcos::VcosAnalysis* analysis_ = nullptr;
 };
 
 }  // namespace ca::rulesystem

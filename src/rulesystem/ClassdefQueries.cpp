@@ -123,7 +123,7 @@ std::shared_ptr<FunctionOrMethod> Classdef::getProtectedMethodWithName(ca::core:
     const Classdef* receiver = self.get();
     return std::make_shared<FilterWithCondition<FunctionOrMethod>>(
         std::move(self), [receiver, name](const TreeNode* c) {
-            return findProtectedMethodWithName(receiver->getVcosAnalysis().get(), c, name);
+            return findProtectedMethodWithName(receiver->getVcosAnalysis(), c, name);
         });
 }
 
@@ -132,7 +132,7 @@ std::shared_ptr<Classdef> Classdef::doesNotHaveProtectedMethodWithName(ca::core:
     const Classdef* receiver = self.get();
     return std::make_shared<FilterWithCondition<Classdef>>(
         std::move(self), [receiver, name](const TreeNode* c) -> const TreeNode* {
-            return findProtectedMethodWithName(receiver->getVcosAnalysis().get(), c, name) == nullptr ? c : nullptr;
+            return findProtectedMethodWithName(receiver->getVcosAnalysis(), c, name) == nullptr ? c : nullptr;
         });
 }
 

@@ -7,6 +7,7 @@
 #include "core/IdKey.hpp"
 #include "core/ParamNameList.hpp"
 #include "rulesystem/NodeLists.hpp"
+#include "rulesystem/SourceLists.hpp"
 
 namespace ca::core {
 class SymbolTable;
@@ -41,6 +42,12 @@ public:
     virtual std::shared_ptr<ca::context::ContextAnalysis> getContextAnalysis() const = 0;
     virtual std::shared_ptr<ca::vcos::VcosAnalysis> getVcosAnalysis() const = 0;
     virtual const ca::vcos::VcosAnalyzer* getVcosAnalyzer() const = 0;
+    // The same analyses without a share: owned by the lookup while it lives.
+    virtual ca::context::ContextAnalysis* peekContextAnalysis() const = 0;
+    virtual ca::vcos::VcosAnalysis* peekVcosAnalysis() const = 0;
+    // Which lists may hold nodes; null when the lookup cannot tell, and
+    // every rule then runs.
+    virtual const ListOccupancy* getOccupancy() const { return nullptr; }
 };
 
 }  // namespace ca::rulesystem

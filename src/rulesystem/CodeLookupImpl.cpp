@@ -2,6 +2,7 @@
 // symbol records, and the trace of each node on channel 8.
 #include "rulesystem/CodeLookupImpl.hpp"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,30 @@ namespace {
 constexpr std::uint32_t kLookupTraceChannel = 8;
 
 bool isAbsent(const TreeNode* n) { return n == nullptr || n->isNull(); }
+
+// The kinds of node that the lists hold.
+constexpr auto kListedKinds = [] {
+    std::array<bool, ca::core::kKindCount> k{};
+    for (TKIND t : {TKIND::CALL, TKIND::DCALL, TKIND::CLASSDEF, TKIND::DOT, TKIND::FUNCTION, TKIND::PROTO})
+        k[ca::core::kindIndex(t)] = true;
+    return k;
+}();
+
+inline bool isListedKind(const TreeNode* node) {
+    unsigned const k = ca::core::kindIndex(node->getKind());
+    return k < kListedKinds.size() && kListedKinds[k];
+}
+
+// The walk knows each node's kind, so it reads the links the accessors
+// would check: a call's name is its left, a DOT's field its right, and a
+// DOT is outermost when no DOT holds it above its CELL and SUBSCR links.
+const TreeNode* calledName(const TreeNode* call) { return call->getLeft(); }
+const TreeNode* fieldName(const TreeNode* dot) { return dot->getRight(); }
+bool isOutermost(const TreeNode* dot) {
+    const TreeNode* p = dot->getParent();
+    while (p->getKind() == TKIND::CELL || p->getKind() == TKIND::SUBSCR) p = p->getParent();
+    return p->isNull() || p->getKind() != TKIND::DOT;
+}
 
 // The trace line of a node.
 [[gnu::noinline]] void writeTrace(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) {
@@ -55,50 +80,62 @@ CodeLookupImpl::CodeLookupImpl(const TreeNode* root, const ca::core::SymbolTable
       contexts_(std::move(contexts)),
       vcos_(std::move(vcos)),
       analyzer_(analyzer) {
-    if (ca::globals::rulesystemLogger().isEnabled(kLookupTraceChannel)) index();
+    if (ca::globals::rulesystemLogger().isEnabled(kLookupTraceChannel)) {
+        indexTreeLists();
+        indexSymbols();
+    }
 }
 
-void CodeLookupImpl::index() const {
-    indexed_ = true;
-    if (preorder_.empty())
-        indexTree();
-    else
-        indexNodes(preorder_);
+void CodeLookupImpl::indexTreeLists() const {
+    treeIndexed_ = true;
+    bool const traced = ca::globals::rulesystemLogger().isEnabled(kLookupTraceChannel);
+    if (preorder_.empty()) {
+        if (traced) indexTree<true>();
+        else indexTree<false>();
+    } else {
+        if (traced) indexNodes<true>(preorder_);
+        else indexNodes<false>(preorder_);
+    }
     calls_.finish();
     fields_.finish();
-    indexSymbols();
+    if (symbols_ != nullptr && !symbols_->getRecords().empty()) occupancy_.addSymbolIdentifier();
 }
 
 // Traces a node and appends it to the lists it belongs to.
+template <bool Traced>
 inline void CodeLookupImpl::indexNode(foundation::log::basic_diagnostic_logger& logger, const TreeNode* node) const {
-    traceNode(logger, node);
+    if constexpr (Traced) traceNode(logger, node);
     switch (node->getKind()) {
     case TKIND::CALL:
     case TKIND::DCALL: {
-        auto const key = ca::core::call::getFunction(node)->getIdKey();
+        auto const key = calledName(node)->getIdKey();
         if (key != ca::core::IdKey::NO_MATCH) {
             calls_.append(key, node);
-            traceNode(logger, node);
+            occupancy_.addCall(key);
+            if constexpr (Traced) traceNode(logger, node);
         }
         break;
     }
     case TKIND::CLASSDEF:
         classdefs_.append(node);
-        traceNode(logger, node);
+        occupancy_.addClassdef();
+        if constexpr (Traced) traceNode(logger, node);
         break;
     case TKIND::DOT:
-        if (ca::core::isOutermostDot(node)) {
-            auto const key = ca::core::dot::getField(node)->getIdKey();
+        if (isOutermost(node)) {
+            auto const key = fieldName(node)->getIdKey();
             if (key != ca::core::IdKey::NO_MATCH) {
                 fields_.append(key, node);
-                traceNode(logger, node);
+                occupancy_.addFieldReference(key);
+                if constexpr (Traced) traceNode(logger, node);
             }
         }
         break;
     case TKIND::FUNCTION:
     case TKIND::PROTO:
         functions_.append(node);
-        traceNode(logger, node);
+        occupancy_.addFunction();
+        if constexpr (Traced) traceNode(logger, node);
         break;
     default:
         break;
@@ -108,6 +145,7 @@ inline void CodeLookupImpl::indexNode(foundation::log::basic_diagnostic_logger& 
 // Pre-order: a node, its whole left subtree, its whole right subtree, then
 // its next sibling. The pending links wait on a heap stack, so the depth of
 // the tree never reaches the thread's stack.
+template <bool Traced>
 void CodeLookupImpl::indexTree() const {
     if (isAbsent(root_)) return;
     auto& logger = ca::globals::rulesystemLogger();
@@ -115,7 +153,7 @@ void CodeLookupImpl::indexTree() const {
     while (!pending.empty()) {
         const TreeNode* node = pending.back();
         pending.pop_back();
-        indexNode(logger, node);
+        indexNode<Traced>(logger, node);
         // The walk waits on memory, not on its own work: ask for the nodes
         // it reaches soon before they are needed.
         const TreeNode* const links[] = {node->getNext(), node->getRight(), node->getLeft()};
@@ -127,17 +165,32 @@ void CodeLookupImpl::indexTree() const {
     }
 }
 
+template <bool Traced>
 void CodeLookupImpl::indexNodes(std::span<TreeNode* const> preorder) const {
     auto& logger = ca::globals::rulesystemLogger();
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < preorder.size(); ++i) {
-        if (i + kAhead < preorder.size()) ca::core::walk::prefetchNode(preorder[i + kAhead]);
-        indexNode(logger, preorder[i]);
+    // A small tree is still in the cache from the analyses; a large one is
+    // read ahead.
+    constexpr std::size_t kReadAheadFrom = 4096;
+    std::size_t const n = preorder.size();
+    std::size_t i = 0;
+    if (n >= kReadAheadFrom)
+        for (; i + kAhead < n; ++i) {
+            ca::core::walk::prefetchNode(preorder[i + kAhead]);
+            indexNode<Traced>(logger, preorder[i]);
+        }
+    for (; i < n; ++i) {
+        const TreeNode* const node = preorder[i];
+        // Untraced, the nodes of no list are passed over at once.
+        if constexpr (!Traced)
+            if (!isListedKind(node)) continue;
+        indexNode<Traced>(logger, node);
     }
 }
 
 // For each record, in index order, the first ID node of its occurrences.
 void CodeLookupImpl::indexSymbols() const {
+    symbolsIndexed_ = true;
     if (symbols_ == nullptr) return;
     auto& logger = ca::globals::rulesystemLogger();
     auto const records = symbols_->getRecords();

@@ -1,5 +1,6 @@
-// The code lookup of one file: one walk of the core tree and one pass over
-// the symbol records fill its lists when a list is first asked for.
+// The code lookup of one file: one walk of the core tree fills its lists of
+// the tree, and one pass over the symbol records its identifiers, each when
+// first asked for.
 #pragma once
 
 #include <span>
@@ -31,33 +32,47 @@ public:
     CodeLookupImpl(const CodeLookupImpl&) = delete;
     CodeLookupImpl& operator=(const CodeLookupImpl&) = delete;
 
-    NodeListRange getFunctionCalls(ca::core::IdKey key) const override { return lists().calls_.range(key); }
-    NodeListRange getClassdefs() const override { return lists().classdefs_.range(); }
-    NodeListRange getFieldReferences(ca::core::IdKey key) const override { return lists().fields_.range(key); }
-    NodeListRange getFunctions() const override { return lists().functions_.range(); }
-    NodeListRange getSymbolIdentifiers() const override { return lists().identifiers_.range(); }
+    NodeListRange getFunctionCalls(ca::core::IdKey key) const override { return treeLists().calls_.range(key); }
+    NodeListRange getClassdefs() const override { return treeLists().classdefs_.range(); }
+    NodeListRange getFieldReferences(ca::core::IdKey key) const override { return treeLists().fields_.range(key); }
+    NodeListRange getFunctions() const override { return treeLists().functions_.range(); }
+    NodeListRange getSymbolIdentifiers() const override { return identifierList().identifiers_.range(); }
     const ca::core::SymbolTable* getSymbolTable() const override { return symbols_; }
     ca::core::ParamNameList getKnownInputNames() const override { return params_; }
     std::shared_ptr<ca::context::ContextAnalysis> getContextAnalysis() const override { return contexts_; }
     std::shared_ptr<ca::vcos::VcosAnalysis> getVcosAnalysis() const override { return vcos_; }
     const ca::vcos::VcosAnalyzer* getVcosAnalyzer() const override { return analyzer_; }
+    ca::context::ContextAnalysis* peekContextAnalysis() const override { return contexts_.get(); }
+    ca::vcos::VcosAnalysis* peekVcosAnalysis() const override { return vcos_.get(); }
+    // Exact for the lists of the tree; for the identifiers, any symbol
+    // record counts. Fills the lists of the tree.
+    const ListOccupancy* getOccupancy() const override { return &treeLists().occupancy_; }
 
 private:
     // The filled lists; a file whose rules ask for none never walks.
-    const CodeLookupImpl& lists() const {
-        if (!indexed_) index();
+    const CodeLookupImpl& treeLists() const {
+        if (!treeIndexed_) indexTreeLists();
         return *this;
     }
-    void index() const;
+    const CodeLookupImpl& identifierList() const {
+        if (!symbolsIndexed_) indexSymbols();
+        return *this;
+    }
+    void indexTreeLists() const;
+    template <bool Traced>
     void indexTree() const;
+    template <bool Traced>
     void indexNodes(std::span<ca::core::TreeNode* const> preorder) const;
+    template <bool Traced>
     void indexNode(foundation::log::basic_diagnostic_logger& logger, const ca::core::TreeNode* node) const;
     void indexSymbols() const;
 
     const ca::core::TreeNode* root_;
     const ca::core::SymbolTable* symbols_;
     std::span<ca::core::TreeNode* const> preorder_;
-    mutable bool indexed_ = false;
+    mutable bool treeIndexed_ = false;
+    mutable bool symbolsIndexed_ = false;
+    mutable ListOccupancy occupancy_;
     mutable IdKeyNodeLists calls_;
     mutable NodeList classdefs_;
     mutable IdKeyNodeLists fields_;

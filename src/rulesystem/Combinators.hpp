@@ -42,6 +42,8 @@ public:
     bool refersTo(const Filter* other) const override {
         return this->isSelf(other) || first->refersTo(other) || second->refersTo(other);
     }
+    // Every node comes from the first branch.
+    bool addSourceLists(std::vector<SourceList>& lists) const override { return first->addSourceLists(lists); }
 
 private:
     std::shared_ptr<Filter> first;
@@ -76,6 +78,11 @@ public:
         for (auto const& child : children)
             if (child->refersTo(other)) return true;
         return false;
+    }
+    bool addSourceLists(std::vector<SourceList>& lists) const override {
+        for (auto const& child : children)
+            if (!child->addSourceLists(lists)) return false;
+        return true;
     }
 
 private:

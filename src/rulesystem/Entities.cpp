@@ -42,14 +42,14 @@ constexpr auto kExpressionKinds = [] {
 
 void Classdef::start(CodeLookup& lookup) {
     analyzer_ = lookup.getVcosAnalyzer();
-    analysis_ = lookup.getVcosAnalysis();
+    analysis_ = lookup.peekVcosAnalysis();
 }
 bool Classdef::acceptsNode(const TreeNode* node) const { return node == nullptr || node->getKind() == TKIND::CLASSDEF; }
 std::shared_ptr<Classdef> Classdef::where(NodePredicate predicate) {
     return createWhere<Classdef>(shared_from_this(), std::move(predicate));
 }
 
-void Expression::start(CodeLookup& lookup) { contexts_ = lookup.getContextAnalysis(); }
+void Expression::start(CodeLookup& lookup) { contexts_ = lookup.peekContextAnalysis(); }
 bool Expression::acceptsNode(const TreeNode* node) const {
     if (node == nullptr) return true;
     auto const k = ca::core::kindIndex(node->getKind());

@@ -80,11 +80,12 @@ public:
     // The DOT variable.field that the expression stands for.
     std::shared_ptr<VariableLastDot> resolvesToVariableIndexWithField(ca::core::IdKey field, SetterStyle style);
 
-    // Null until the first start.
-    const std::shared_ptr<ca::context::ContextAnalysis>& getContextAnalysis() const { return contexts_; }
+    // Null until the first start; the lookup of the file being evaluated
+    // owns it.
+    ca::context::ContextAnalysis* getContextAnalysis() const { return contexts_; }
 
 private:
-    std::shared_ptr<ca::context::ContextAnalysis> contexts_;
+    ca::context::ContextAnalysis* contexts_ = nullptr;
 };
 
 }  // namespace ca::rulesystem

@@ -1,7 +1,10 @@
 // The filter interface: a lazy, pull-driven sequence of core nodes.
 #pragma once
 
+#include <vector>
+
 #include "core/TreeNode.hpp"
+#include "rulesystem/SourceLists.hpp"
 
 namespace ca::rulesystem {
 
@@ -23,6 +26,10 @@ public:
     virtual ~Filter();
     // True for null and for the kinds of node the filter's entity stands for.
     virtual bool acceptsNode(const ca::core::TreeNode* node) const = 0;
+    // Appends the lookup lists the filter's sources read: the filter yields
+    // a node in a file only when one of them holds one there. False when the
+    // filter cannot tell; the base cannot.
+    virtual bool addSourceLists(std::vector<SourceList>& lists) const;
 
 protected:
     bool isSelf(const Filter* other) const { return other == this; }

@@ -35,6 +35,7 @@ public:
     }
     const ca::core::TreeNode* current() const override { return current_; }
     bool refersTo(const Filter* other) const override { return this->isSelf(other) || source_->refersTo(other); }
+    bool addSourceLists(std::vector<SourceList>& lists) const override { return source_->addSourceLists(lists); }
 
 private:
     std::shared_ptr<Filter> source_;

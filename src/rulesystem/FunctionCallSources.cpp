@@ -24,6 +24,11 @@ const TreeNode* FunctionCallWithIdKey::next() {
     return currentNode = *position++;
 }
 
+bool FunctionCallWithIdKey::addSourceLists(std::vector<SourceList>& lists) const {
+    lists.push_back({LookupList::Calls, key});
+    return true;
+}
+
 void FunctionCallWithDottedIdKey::start(CodeLookup& lookup) {
     FunctionCall::start(lookup);
     position = end = nullptr;
@@ -47,6 +52,12 @@ const TreeNode* FunctionCallWithDottedIdKey::next() {
         return currentNode = candidate;
     }
     return currentNode = nullptr;
+}
+
+// An empty name reads nothing.
+bool FunctionCallWithDottedIdKey::addSourceLists(std::vector<SourceList>& lists) const {
+    if (!dottedName.empty()) lists.push_back({LookupList::FieldReferences, dottedName.back()});
+    return true;
 }
 
 }  // namespace ca::rulesystem

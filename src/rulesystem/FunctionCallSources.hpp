@@ -18,6 +18,7 @@ public:
     const ca::core::TreeNode* next() override;
     const ca::core::TreeNode* current() const override { return currentNode; }
     bool refersTo(const Filter* other) const override { return isSelf(other); }
+    bool addSourceLists(std::vector<SourceList>& lists) const override;
 
 private:
     ca::core::IdKey key;
@@ -36,6 +37,7 @@ public:
     const ca::core::TreeNode* next() override;
     const ca::core::TreeNode* current() const override { return currentNode; }
     bool refersTo(const Filter* other) const override { return isSelf(other); }
+    bool addSourceLists(std::vector<SourceList>& lists) const override;
 
 private:
     std::vector<ca::core::IdKey> dottedName;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -27,37 +28,58 @@ struct NodeListRange {
 // Nodes in insertion order; the same node may occur more than once.
 class NodeList {
 public:
-    void append(const ca::core::TreeNode* node) { nodes_.push_back(node); }
+    void append(const ca::core::TreeNode* node) {
+        if (nodes_.capacity() == 0) [[unlikely]]
+            nodes_.reserve(kFirstRoom);
+        nodes_.push_back(node);
+    }
     NodeListRange range() const { return {nodes_.data(), nodes_.data() + nodes_.size()}; }
 
 private:
+    static constexpr std::size_t kFirstRoom = 8;
     std::vector<const ca::core::TreeNode*> nodes_;
 };
 
 // One node list for every IdKey value. Appends are gathered, then finish
 // sorts them by key (insertion order kept within a key) into one array that
 // ranges are searched in, so a file pays for the nodes it has, not for
-// every key.
+// every key. The first appends go to room inside the object; more move to
+// the heap.
 class IdKeyNodeLists {
 public:
+    IdKeyNodeLists() = default;
+    IdKeyNodeLists(const IdKeyNodeLists&) = delete;
+    IdKeyNodeLists& operator=(const IdKeyNodeLists&) = delete;
+
     void append(ca::core::IdKey key, const ca::core::TreeNode* node) {
-        keys_.push_back(static_cast<std::uint16_t>(index(key)));
-        nodes_.push_back(node);
+        auto const k = static_cast<std::uint16_t>(index(key));
+        if (count_ < kInline) {
+            inlineKeys_[count_] = k;
+            inlineNodes_[count_] = node;
+        } else {
+            if (count_ == kInline) [[unlikely]]
+                moveToHeap();
+            keys_.push_back(k);
+            nodes_.push_back(node);
+        }
+        ++count_;
     }
     // Sorts the appended nodes; call it once, after the last append.
     void finish() {
-        std::size_t const n = keys_.size();
-        if (n <= kInsertionSortMost) {
+        std::size_t const n = count_;
+        if (n <= kInline) {
+            std::uint16_t* const keys = inlineKeys_.data();
+            const ca::core::TreeNode** const nodes = inlineNodes_.data();
             for (std::size_t i = 1; i < n; ++i) {
-                std::uint16_t const k = keys_[i];
-                const ca::core::TreeNode* const node = nodes_[i];
+                std::uint16_t const k = keys[i];
+                const ca::core::TreeNode* const node = nodes[i];
                 std::size_t j = i;
-                for (; j > 0 && keys_[j - 1] > k; --j) {
-                    keys_[j] = keys_[j - 1];
-                    nodes_[j] = nodes_[j - 1];
+                for (; j > 0 && keys[j - 1] > k; --j) {
+                    keys[j] = keys[j - 1];
+                    nodes[j] = nodes[j - 1];
                 }
-                keys_[j] = k;
-                nodes_[j] = node;
+                keys[j] = k;
+                nodes[j] = node;
             }
             return;
         }
@@ -77,13 +99,31 @@ public:
     }
     NodeListRange range(ca::core::IdKey key) const {
         auto const k = static_cast<std::uint16_t>(index(key));
-        auto const [first, last] = std::equal_range(keys_.begin(), keys_.end(), k);
-        const ca::core::TreeNode* const* base = nodes_.data();
-        return {base + (first - keys_.begin()), base + (last - keys_.begin())};
+        bool const inRoom = count_ <= kInline;
+        const std::uint16_t* const keys = inRoom ? inlineKeys_.data() : keys_.data();
+        const ca::core::TreeNode* const* const nodes = inRoom ? inlineNodes_.data() : nodes_.data();
+        const std::uint16_t* const end = keys + count_;
+        // Most runs are short: search for the start, then step to the end,
+        // searching again only for a long run.
+        const std::uint16_t* const first = std::lower_bound(keys, end, k);
+        const std::uint16_t* last = first;
+        for (int steps = 0; last != end && *last == k; ++last)
+            if (++steps == kStepsBeforeSearch) {
+                last = std::upper_bound(last, end, k);
+                break;
+            }
+        return {nodes + (first - keys), nodes + (last - keys)};
     }
 
 private:
-    static constexpr std::size_t kInsertionSortMost = 64;
+    static constexpr std::size_t kInline = 64;
+    static constexpr int kStepsBeforeSearch = 8;
+    void moveToHeap() {
+        keys_.reserve(2 * kInline);
+        nodes_.reserve(2 * kInline);
+        keys_.assign(inlineKeys_.begin(), inlineKeys_.end());
+        nodes_.assign(inlineNodes_.begin(), inlineNodes_.end());
+    }
     static_assert(ca::core::kIdKeyCount <= 0x10000, "keys are stored in 16 bits");
     // Every key is below kIdKeyCount; a value outside would be a broken
     // tree, and is folded onto NO_MATCH, which no one asks for.
@@ -91,6 +131,9 @@ private:
         auto const k = static_cast<std::size_t>(key);
         return k < ca::core::kIdKeyCount ? k : 0;
     }
+    std::size_t count_ = 0;
+    std::array<std::uint16_t, kInline> inlineKeys_;
+    std::array<const ca::core::TreeNode*, kInline> inlineNodes_;
     std::vector<std::uint16_t> keys_;
     std::vector<const ca::core::TreeNode*> nodes_;
 };

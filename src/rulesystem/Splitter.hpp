@@ -58,6 +58,9 @@ public:
     const ca::core::TreeNode* next() override { return splitter->next(); }
     const ca::core::TreeNode* current() const override { return splitter->current(); }
     bool refersTo(const Filter* other) const override { return this->isSelf(other) || splitter->refersTo(other); }
+    bool addSourceLists(std::vector<SourceList>& lists) const override {
+        return splitter->source->addSourceLists(lists);
+    }
 
 private:
     std::shared_ptr<Splitter<T>> splitter;
@@ -81,6 +84,10 @@ public:
     }
     const ca::core::TreeNode* current() const override { return currentNode; }
     bool refersTo(const Filter* other) const override { return this->isSelf(other) || splitter->refersTo(other); }
+    // It hands out only the source's calls.
+    bool addSourceLists(std::vector<SourceList>& lists) const override {
+        return splitter->source->addSourceLists(lists);
+    }
 
 private:
     const ca::core::TreeNode* currentNode = nullptr;

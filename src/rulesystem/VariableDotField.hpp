@@ -17,6 +17,10 @@ public:
     const ca::core::TreeNode* next() override;
     const ca::core::TreeNode* current() const override { return currentNode; }
     bool refersTo(const Filter* other) const override { return isSelf(other); }
+    bool addSourceLists(std::vector<SourceList>& lists) const override {
+        lists.push_back({LookupList::FieldReferences, field});
+        return true;
+    }
 
 private:
     ca::core::IdKey field;

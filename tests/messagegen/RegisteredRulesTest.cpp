@@ -207,6 +207,57 @@ TEST(RegisteredRules, TwoEnginesHoldEqualLists) {
     }
 }
 
+// A rule is passed over in a file only when its filter would yield nothing
+// there: every rule is drained on every source and compared with the rules
+// the source index picks, and the occupancy agrees with the lists.
+TEST(RegisteredRules, RulesPassedOverYieldNothing) {
+    using ca::rulesystem::ListOccupancy;
+    using ca::rulesystem::LookupList;
+    EngineFixture a;
+    auto const& rules = a.engine.getRules();
+    auto const& index = a.engine.getRuleRegistry().getSourceIndex();
+    ASSERT_TRUE(index.describes(rules));
+    std::size_t known = 0;
+    for (auto const& rule : rules) known += rule->sourceBit != ca::messagegen::MessagingRule::kUnknownSources;
+    EXPECT_EQ(known, rules.size());  // every registered chain names its sources
+    std::size_t passedOver = 0;
+    for (auto const& path : sources()) {
+        a.lint(ca::text::fromUtf8(readFile(path)));
+        if (a.engine.getTreeRoot() == nullptr || a.engine.getTreeRoot()->isNull()) continue;
+        auto analyzer = a.engine.getVcosAnalyzer();
+        ca::rulesystem::CodeLookupImpl lookup(a.engine.getTreeRoot(), &a.engine.getSymbolTable(),
+                                              a.engine.getContextAnalysis(), a.engine.getVcosAnalysis(),
+                                              a.engine.getParams(), analyzer.get());
+        ListOccupancy const& occupancy = *lookup.getOccupancy();
+        for (unsigned k = 0; k < ca::core::kIdKeyCount; ++k) {
+            auto const key = static_cast<ca::core::IdKey>(k);
+            EXPECT_EQ(occupancy.mayHold({LookupList::Calls, key}), !lookup.getFunctionCalls(key).empty())
+                << path.filename() << ": calls of key " << k;
+            EXPECT_EQ(occupancy.mayHold({LookupList::FieldReferences, key}), !lookup.getFieldReferences(key).empty())
+                << path.filename() << ": fields of key " << k;
+        }
+        EXPECT_EQ(occupancy.mayHold({LookupList::Classdefs}), !lookup.getClassdefs().empty());
+        EXPECT_EQ(occupancy.mayHold({LookupList::Functions}), !lookup.getFunctions().empty());
+        if (!lookup.getSymbolIdentifiers().empty()) {
+            EXPECT_TRUE(occupancy.mayHold({LookupList::SymbolIdentifiers}));
+        }
+        std::set<const ca::messagegen::MessagingRule*> picked;
+        index.forEachRuleToRun(occupancy, [&picked](ca::messagegen::MessagingRule const& r) { picked.insert(&r); });
+        std::size_t position = 0;
+        for (auto const& rule : rules) {
+            std::vector<const TreeNode*> yielded;
+            rule->filter->start(lookup);
+            while (const TreeNode* n = rule->filter->next()) yielded.push_back(n);
+            if (!picked.count(rule.get())) {
+                EXPECT_TRUE(yielded.empty()) << path.filename() << ": rule " << position << " passed over";
+                ++passedOver;
+            }
+            ++position;
+        }
+    }
+    EXPECT_GT(passedOver, 0u);
+}
+
 // The IDs of the messages of the syntax group.
 std::set<std::u16string> syntaxMessages() {
     std::set<std::u16string> out;
