@@ -111,6 +111,13 @@ add_executable(vlint_cli ${cli_srcs})
 set_target_properties(vlint_cli PROPERTIES OUTPUT_NAME vlint)
 target_compile_options(vlint_cli PRIVATE ${VLINT_WARNINGS})
 target_link_libraries(vlint_cli PRIVATE vlint_all)
+# The C++ runtime is linked in and the program is not position-independent,
+# so starting it resolves and relocates almost nothing (a run over a few
+# files is mostly start-up). The sanitizers need the shared runtime.
+if(NOT VLINT_SANITIZE)
+  target_link_options(vlint_cli PRIVATE -static-libstdc++ -static-libgcc -no-pie)
+  set_target_properties(vlint_cli PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+endif()
 
 # Tests. Every test runs with a 1 MB stack on each of its threads.
 enable_testing()
