@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -29,8 +30,13 @@ class FileQueue {
 public:
     FileQueue(const std::vector<std::uint64_t>& sizes, const FileQueueLimits& limits,
               const std::function<void(std::size_t, std::size_t)>& analyse,
-              const std::function<void(std::size_t)>& emit)
-        : sizes_(sizes), limits_(limits), analyse_(analyse), emit_(emit), done_(sizes.size(), 0) {
+              const std::function<void(std::size_t)>& emit, const std::function<void()>* drained = nullptr)
+        : sizes_(sizes),
+          limits_(limits),
+          analyse_(analyse),
+          emit_(emit),
+          drained_(drained != nullptr && *drained ? drained : nullptr),
+          done_(sizes.size(), 0) {
         limits_.window = std::max<std::size_t>(limits_.window, 1);
     }
 
@@ -94,16 +100,25 @@ private:
     }
 
     // Hands on the finished files at the front; one thread at a time, the
-    // lock released around each call.
+    // lock released around each call. Files finished while drained_ runs are
+    // handed on by the same thread.
     void emitReady(std::unique_lock<std::mutex>& lock) {
         if (emitting_) return;
         emitting_ = true;
-        while (emitted_ < sizes_.size() && done_[emitted_]) {
-            const std::size_t index = emitted_;
+        for (;;) {
+            bool any = false;
+            while (emitted_ < sizes_.size() && done_[emitted_]) {
+                const std::size_t index = emitted_;
+                lock.unlock();
+                emit_(index);
+                lock.lock();
+                ++emitted_;
+                any = true;
+            }
+            if (!any || drained_ == nullptr) break;
             lock.unlock();
-            emit_(index);
+            (*drained_)();
             lock.lock();
-            ++emitted_;
         }
         emitting_ = false;
     }
@@ -112,6 +127,7 @@ private:
     FileQueueLimits limits_;
     const std::function<void(std::size_t, std::size_t)>& analyse_;
     const std::function<void(std::size_t)>& emit_;
+    const std::function<void()>* drained_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::set<Waiting, LargestFirst> large_;
@@ -137,6 +153,50 @@ void reserveThreadHeap() {
     for (void*& b : blocks) b = std::malloc(kBlock);
     for (void* b : blocks) std::free(b);
 }
+
+// The sizes of a run's files, found by its workers together in chunks taken
+// from a shared counter.
+class Sizing {
+public:
+    Sizing(const std::function<std::uint64_t(std::size_t)>& size, std::vector<std::uint64_t>& sizes,
+           std::size_t workers)
+        : size_(size), sizes_(sizes), left_(size ? sizes.size() : 0), ready_(left_ == 0) {
+        chunk_ = std::clamp<std::size_t>(sizes.size() / (std::max<std::size_t>(workers, 1) * 8), 1, 64);
+    }
+
+    // Finds sizes until no chunk is left.
+    void help() {
+        if (!size_) return;
+        const std::size_t count = sizes_.size();
+        for (;;) {
+            const std::size_t first = next_.fetch_add(chunk_, std::memory_order_relaxed);
+            if (first >= count) return;
+            const std::size_t last = std::min(count, first + chunk_);
+            for (std::size_t i = first; i < last; ++i) sizes_[i] = size_(i);
+            if (left_.fetch_sub(last - first, std::memory_order_acq_rel) == last - first) {
+                std::lock_guard lock(mutex_);
+                ready_ = true;
+                known_.notify_all();
+            }
+        }
+    }
+
+    // Returns once every size is known.
+    void wait() {
+        std::unique_lock lock(mutex_);
+        known_.wait(lock, [this] { return ready_; });
+    }
+
+private:
+    const std::function<std::uint64_t(std::size_t)>& size_;
+    std::vector<std::uint64_t>& sizes_;
+    std::size_t chunk_ = 1;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> left_;
+    std::mutex mutex_;
+    std::condition_variable known_;
+    bool ready_;
+};
 
 }  // namespace
 
@@ -168,6 +228,46 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
     }
     queue.work(0);
     if (retire) retire(0);
+    for (std::thread& t : threads) t.join();
+}
+
+}  // namespace ca::clients
+
+namespace ca::clients {
+
+void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limits, const FileQueueCalls& calls) {
+    std::vector<std::uint64_t> sizes(count, 0);
+    // Before the sizes are known only the fixed cost of each file counts.
+    const std::size_t first = workersFor(sizes, cores, limits);
+    FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
+    Sizing sizing(calls.size, sizes, first);
+    auto finish = [&](std::size_t w) {
+        queue.work(w);
+        if (calls.retire) calls.retire(w);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(first - 1);
+    for (std::size_t w = 1; w < first; ++w) {
+        threads.emplace_back([&, w] {
+            reserveThreadHeap();
+            sizing.help();
+            if (calls.prepare) calls.prepare(w);
+            sizing.wait();
+            finish(w);
+        });
+    }
+    sizing.help();
+    sizing.wait();
+    const std::size_t all = std::max(first, workersFor(sizes, cores, limits));
+    for (std::size_t w = first; w < all; ++w) {
+        threads.emplace_back([&, w] {
+            reserveThreadHeap();
+            if (calls.prepare) calls.prepare(w);
+            finish(w);
+        });
+    }
+    if (calls.prepare && count > 0) calls.prepare(0);
+    finish(0);
     for (std::thread& t : threads) t.join();
 }
 

@@ -47,7 +47,7 @@ constexpr char kHelp[] =
     "Accepted, no effect: -all -m0 -struct -string -text\n";
 
 struct FileResult {
-    std::string text;    // what goes to standard output
+    std::string text;    // what goes to standard output, its header first
     std::string error;   // one line for standard error, when the file failed
     bool printedMessages = false;
 };
@@ -71,6 +71,21 @@ bool readStandardInput(std::string& bytes, std::string& reason) {
             reason = std::strerror(errno);
             return false;
         }
+    }
+}
+
+// Output held before it is written even while more files are ready.
+constexpr std::size_t kPendingOutputBytes = std::size_t{64} << 10;
+
+// A fresh analyzer for the worker, unless it has one. A failure leaves none:
+// the worker's first file then makes its own and reports the failure.
+void prepareAnalyzer(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std::vector<std::u16string> const& words) {
+    if (analyzer) return;
+    try {
+        auto fresh = std::make_unique<zizudavirudo::BasicAnalyzer>();
+        fresh->setArguments(words);
+        analyzer = std::move(fresh);
+    } catch (std::exception const&) {
     }
 }
 
@@ -135,20 +150,12 @@ std::size_t usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Size of each file as the queue orders them (0 when it cannot be told).
-std::vector<std::uint64_t> fileSizes(std::vector<std::string> const& files, std::string const& stdinBytes) {
-    std::vector<std::uint64_t> sizes;
-    sizes.reserve(files.size());
-    for (std::string const& f : files) {
-        if (f == "-") {
-            sizes.push_back(stdinBytes.size());
-            continue;
-        }
-        std::error_code ec;
-        auto const size = std::filesystem::file_size(f, ec);
-        sizes.push_back(ec ? 0 : size);
-    }
-    return sizes;
+// Size of a file as the queue orders them (0 when it cannot be told).
+std::uint64_t fileSize(std::string const& file, std::string const& stdinBytes) {
+    if (file == "-") return stdinBytes.size();
+    std::error_code ec;
+    auto const size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
 }
 
 // The reason of the first failed write to standard output.
@@ -222,34 +229,48 @@ int main(int argc, char** argv) {
     }
 
     // One analyzer per worker, reused from file to file; outputs are printed
-    // in command-line order as soon as they are ready.
+    // in command-line order as soon as they are ready, those ready together
+    // in one write.
     // A small run gets fewer workers: each costs a thread and an analyzer.
-    std::vector<std::uint64_t> const sizes = fileSizes(files, stdinBytes);
     ca::clients::FileQueueLimits const limits;
-    std::size_t const workers = ca::clients::workersFor(sizes, usableCores(), limits);
-    std::vector<std::unique_ptr<zizudavirudo::BasicAnalyzer>> analyzers(workers);
+    std::size_t const cores = usableCores();
+    std::vector<std::unique_ptr<zizudavirudo::BasicAnalyzer>> analyzers(std::max<std::size_t>(1, std::min(cores, files.size())));
     std::vector<FileResult> results(files.size());
+    std::string pending;  // standard output not written yet
+    auto writePending = [&] {
+        if (pending.empty()) return;
+        writeOutput(pending);
+        flushOutput();
+        pending.clear();
+    };
     int status = 0;
-    ca::clients::runFileQueue(
-        sizes, workers, limits,
-        [&](std::size_t worker, std::size_t i) {
-            results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
-        },
-        [&](std::size_t i) {
-            FileResult result = std::move(results[i]);
-            if (files.size() > 1)
-                writeOutput("== " +
-                            (files[i] == "-" ? std::string("(standard input)") : vlint::cli::printableFileName(files[i])) +
-                            "\n");
-            writeOutput(result.text);
-            flushOutput();
-            if (!result.error.empty()) {
-                std::fprintf(stderr, "%s\n", result.error.c_str());
-                status = 2;
-            } else if (result.printedMessages && status == 0) {
-                status = 1;
-            }
-        },
-        [&](std::size_t worker) { analyzers[worker].reset(); });
+    ca::clients::FileQueueCalls calls;
+    calls.size = [&](std::size_t i) { return fileSize(files[i], stdinBytes); };
+    calls.prepare = [&](std::size_t worker) { prepareAnalyzer(analyzers[worker], words); };
+    calls.analyse = [&](std::size_t worker, std::size_t i) {
+        results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
+        if (files.size() > 1)
+            results[i].text.insert(0, "== " +
+                                          (files[i] == "-" ? std::string("(standard input)")
+                                                           : vlint::cli::printableFileName(files[i])) +
+                                          "\n");
+    };
+    calls.emit = [&](std::size_t i) {
+        FileResult result = std::move(results[i]);
+        pending += result.text;
+        if (!result.error.empty()) {
+            // Standard error keeps its place among the outputs.
+            writePending();
+            std::fprintf(stderr, "%s\n", result.error.c_str());
+            status = 2;
+        } else if (result.printedMessages && status == 0) {
+            status = 1;
+        }
+        if (pending.size() >= kPendingOutputBytes) writePending();
+    };
+    calls.drained = writePending;
+    calls.retire = [&](std::size_t worker) { analyzers[worker].reset(); };
+    ca::clients::runFiles(files.size(), cores, limits, calls);
+    writePending();
     return finishOutput(status);
 }
