@@ -245,22 +245,31 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         queue.work(w);
         if (calls.retire) calls.retire(w);
     };
-    std::vector<std::thread> threads;
-    threads.reserve(first - 1);
-    for (std::size_t w = 1; w < first; ++w) {
-        threads.emplace_back([&, w] {
-            reserveThreadHeap();
-            sizing.help();
-            if (calls.prepare) calls.prepare(w);
-            sizing.wait();
-            finish(w);
-        });
-    }
+    // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
+    // starting them takes a few thread starts one after another instead of
+    // one per worker. A parent's number is below its children's, so joining
+    // in order finds every thread stored.
+    // Room for every worker workersFor may want: the vector never grows
+    // while threads store into it.
+    std::vector<std::thread> threads(std::max<std::size_t>(1, std::min(cores, count)));
+    std::function<void(std::size_t)> startChildren = [&](std::size_t w) {
+        for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
+            threads[c] = std::thread([&, c] {
+                startChildren(c);
+                reserveThreadHeap();
+                sizing.help();
+                if (calls.prepare) calls.prepare(c);
+                sizing.wait();
+                finish(c);
+            });
+        }
+    };
+    startChildren(0);
     sizing.help();
     sizing.wait();
-    const std::size_t all = std::max(first, workersFor(sizes, cores, limits));
+    const std::size_t all = std::min(threads.size(), std::max(first, workersFor(sizes, cores, limits)));
     for (std::size_t w = first; w < all; ++w) {
-        threads.emplace_back([&, w] {
+        threads[w] = std::thread([&, w] {
             reserveThreadHeap();
             if (calls.prepare) calls.prepare(w);
             finish(w);
@@ -268,7 +277,8 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     }
     if (calls.prepare && count > 0) calls.prepare(0);
     finish(0);
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        if (t.joinable()) t.join();
 }
 
 }  // namespace ca::clients

@@ -23,7 +23,7 @@ struct FileQueueLimits {
     // file, and the work that pays for starting one more worker (its thread
     // and analyzer).
     std::uint64_t fileCostBytes = 160;
-    std::uint64_t workerCostBytes = std::uint64_t{32} << 10;
+    std::uint64_t workerCostBytes = std::uint64_t{2} << 10;
 };
 
 // How many workers the files are worth, at most `cores`: one per

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -79,9 +80,12 @@ constexpr std::size_t kPendingOutputBytes = std::size_t{64} << 10;
 
 // A fresh analyzer for the worker, unless it has one. A failure leaves none:
 // the worker's first file then makes its own and reports the failure.
-void prepareAnalyzer(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std::vector<std::u16string> const& words) {
+// Each worker makes its own part of the shared tables first.
+void prepareAnalyzer(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std::size_t worker,
+                     std::vector<std::u16string> const& words) {
     if (analyzer) return;
     try {
+        zizudavirudo::BasicAnalyzer::prepareSharedTables(worker);
         auto fresh = std::make_unique<zizudavirudo::BasicAnalyzer>();
         fresh->setArguments(words);
         analyzer = std::move(fresh);
@@ -246,7 +250,7 @@ int main(int argc, char** argv) {
     int status = 0;
     ca::clients::FileQueueCalls calls;
     calls.size = [&](std::size_t i) { return fileSize(files[i], stdinBytes); };
-    calls.prepare = [&](std::size_t worker) { prepareAnalyzer(analyzers[worker], words); };
+    calls.prepare = [&](std::size_t worker) { prepareAnalyzer(analyzers[worker], worker, words); };
     calls.analyse = [&](std::size_t worker, std::size_t i) {
         results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
         if (files.size() > 1)
@@ -269,8 +273,9 @@ int main(int argc, char** argv) {
         if (pending.size() >= kPendingOutputBytes) writePending();
     };
     calls.drained = writePending;
-    calls.retire = [&](std::size_t worker) { analyzers[worker].reset(); };
     ca::clients::runFiles(files.size(), cores, limits, calls);
     writePending();
-    return finishOutput(status);
+    // Everything is written: the analyzers and the rest of the process go
+    // with it, without taking each apart first.
+    std::_Exit(finishOutput(status));
 }
