@@ -265,6 +265,9 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         }
     };
     startChildren(0);
+    // The first worker prepares while the others find the sizes: the first
+    // analyzer also makes what the later ones share.
+    if (calls.prepare && count > 0) calls.prepare(0);
     sizing.help();
     sizing.wait();
     const std::size_t all = std::min(threads.size(), std::max(first, workersFor(sizes, cores, limits)));
@@ -275,7 +278,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
             finish(w);
         });
     }
-    if (calls.prepare && count > 0) calls.prepare(0);
     finish(0);
     for (std::thread& t : threads)
         if (t.joinable()) t.join();

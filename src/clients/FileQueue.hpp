@@ -21,7 +21,7 @@ struct FileQueueLimits {
     std::uint64_t smallBytesInFlight = std::uint64_t{8} << 20;
     // The cost model of workersFor, in source bytes: the fixed cost of one
     // file, and the work that pays for starting one more worker (its thread
-    // and analyzer).
+    // and analyzer; with fileCostBytes near 30 us of work, about 0.4 ms).
     std::uint64_t fileCostBytes = 160;
     std::uint64_t workerCostBytes = std::uint64_t{2} << 10;
 };
@@ -49,8 +49,8 @@ struct FileQueueCalls {
     // The size of a file as the queue orders it (0 when it cannot be told).
     // The workers ask for the sizes in parallel before any file starts.
     std::function<std::uint64_t(std::size_t index)> size;
-    // Once on each worker's own thread before its first file, while the last
-    // sizes may still be found.
+    // Once on each worker's own thread before its first file, while sizes
+    // may still be found (worker 0 before it finds any).
     std::function<void(std::size_t worker)> prepare;
     std::function<void(std::size_t worker, std::size_t index)> analyse;
     std::function<void(std::size_t index)> emit;
