@@ -1,5 +1,6 @@
 // vlint: lints Velmor source files and prints their messages.
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -154,12 +154,13 @@ std::size_t usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Size of a file as the queue orders them (0 when it cannot be told).
+// Size of a file as the queue orders them (0 when it cannot be told or it
+// is no regular file).
 std::uint64_t fileSize(std::string const& file, std::string const& stdinBytes) {
     if (file == "-") return stdinBytes.size();
-    std::error_code ec;
-    auto const size = std::filesystem::file_size(file, ec);
-    return ec ? 0 : size;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 // The reason of the first failed write to standard output.
