@@ -2,7 +2,6 @@
 #include "clients/FileQueue.hpp"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -141,17 +140,18 @@ private:
     bool emitting_ = false;
 };
 
-// Grows the calling thread's malloc heap in a few large steps before its
-// analyzer is built. glibc grows a thread's heap one page at a time, each
-// step an mprotect that takes the process's memory-map lock for writing, so
-// workers starting together queue behind one another and behind every page
-// fault. The blocks stay below the size malloc maps on its own; the heap
-// keeps its grown protection after they are freed.
+// Grows the calling thread's malloc heap in one step before its analyzer is
+// built. glibc grows a thread's heap as far as each request needs, each step
+// an mprotect that takes the process's memory-map lock for writing and stops
+// the other workers' CPUs, so workers starting together queue behind one
+// another. The heap keeps its grown protection after the block is freed. The
+// block must stay below malloc's mapping threshold (the command line sets
+// it above); otherwise it is mapped on its own and this does nothing.
 void reserveThreadHeap() {
-    constexpr std::size_t kBlock = 120 * 1024;
-    std::array<void*, 16> blocks{};
-    for (void*& b : blocks) b = std::malloc(kBlock);
-    for (void* b : blocks) std::free(b);
+    constexpr std::size_t kBlock = std::size_t{2} << 20;
+    // Through a volatile pointer: a malloc freed unused may be left out.
+    void* volatile block = std::malloc(kBlock);
+    std::free(block);
 }
 
 // The sizes of a run's files, found by its workers together in chunks taken

@@ -1,4 +1,5 @@
 // vlint: lints Velmor source files and prints their messages.
+#include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +195,12 @@ int finishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Fixed malloc thresholds: blocks below 4 MiB come from the heaps and
+    // heaps keep up to 8 MiB free, so a run over many small files does not
+    // map, unmap and trim memory for every file (each such change stops
+    // every worker's CPU); large files still give their memory back.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     std::vector<std::u16string> words;
     std::vector<std::string> files;
     bool optionsEnded = false;
