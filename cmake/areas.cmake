@@ -110,6 +110,38 @@ file(GLOB cli_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/cli/*.cpp)
 add_executable(vlint_cli ${cli_srcs})
 set_target_properties(vlint_cli PROPERTIES OUTPUT_NAME vlint)
 target_compile_options(vlint_cli PRIVATE ${VLINT_WARNINGS})
+# Outside the sanitizer build the command line links Boost.Log and the C++
+# runtime in, and packs its relative relocations, so starting it resolves
+# and relocates little (a run over a few files is mostly start-up). Only
+# the logger's source sees Boost.Log; the command line gets its own copy of
+# it, made for the static Boost archives, which the linker takes before the
+# archive's member. The shared Boost libraries are then not needed.
+set(VLINT_CLI_STATIC_BOOST log_setup log thread filesystem chrono regex atomic)
+set(_cli_static ON)
+if(VLINT_SANITIZE)
+  set(_cli_static OFF)
+endif()
+foreach(c ${VLINT_CLI_STATIC_BOOST})
+  find_library(VLINT_BOOST_${c}_ARCHIVE NAMES libboost_${c}.a)
+  if(NOT VLINT_BOOST_${c}_ARCHIVE)
+    set(_cli_static OFF)
+  endif()
+endforeach()
+if(_cli_static)
+  add_library(vlint_cli_log OBJECT ${CMAKE_SOURCE_DIR}/src/platform/base/Log.cpp)
+  target_include_directories(vlint_cli_log PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(vlint_cli_log PRIVATE ${VLINT_WARNINGS})
+  target_sources(vlint_cli PRIVATE $<TARGET_OBJECTS:vlint_cli_log>)
+  foreach(c ${VLINT_CLI_STATIC_BOOST})
+    target_link_libraries(vlint_cli PRIVATE ${VLINT_BOOST_${c}_ARCHIVE})
+  endforeach()
+  target_link_options(vlint_cli PRIVATE -static-libstdc++ -static-libgcc LINKER:--as-needed)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" VLINT_HAS_PACKED_RELOCS)
+  if(VLINT_HAS_PACKED_RELOCS)
+    target_link_options(vlint_cli PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
+endif()
 target_link_libraries(vlint_cli PRIVATE vlint_all)
 
 # Tests. Every test runs with a 1 MB stack on each of its threads.

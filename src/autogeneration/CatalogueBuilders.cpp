@@ -91,16 +91,15 @@ const std::vector<MessageDefinition>& definitions(std::span<const MessageRow> ro
     return *out;
 }
 
-std::unique_ptr<BuiltinMessage> makeMessage(const MessageRow& row, const MessageDefinition& shared) {
+std::unique_ptr<BuiltinMessage> makeMessage(const MessageRow& row, const ca::astapi::StringId& id,
+                                            const MessageDefinition& shared) {
     // No owner: the definition outlives every descriptor.
     std::shared_ptr<const MessageDefinition> d(std::shared_ptr<const MessageDefinition>(), &shared);
-    return std::make_unique<BuiltinMessage>(row.id, std::move(d), static_cast<Severity>(row.severity),
+    return std::make_unique<BuiltinMessage>(id.getString(), std::move(d), static_cast<Severity>(row.severity),
                                             enabledState(row.state), MsgIdFactory(row.factory),
                                             row.feature != nullptr ? std::string(row.feature) : std::string());
 }
 
-// The interned IDs of a row table, made once per process (every dictionary
-// builds the same catalogue, so later builds skip the interning).
 template <class Row>
 std::vector<ca::astapi::StringId> internIds(std::span<const Row> rows) {
     std::vector<ca::astapi::StringId> ids;
@@ -109,23 +108,45 @@ std::vector<ca::astapi::StringId> internIds(std::span<const Row> rows) {
     return ids;
 }
 
-// The interned IDs and the definitions of one row table.
+// The interned IDs of every row table, made once per process in one pass
+// and always in this order (message maps, fixes, groups, templates), so
+// they get the same intern indices whichever table is asked for first.
+struct CatalogueIds {
+    std::vector<ca::astapi::StringId> messages[5];
+    std::vector<ca::astapi::StringId> fixes;
+    std::vector<ca::astapi::StringId> groups;
+    std::vector<ca::astapi::StringId> templates;
+};
+
+const CatalogueIds& catalogueIds() {
+    static const CatalogueIds ids = [] {
+        CatalogueIds c;
+        for (std::size_t t = 0; t < 5; ++t) c.messages[t] = internIds(kMessageMapRows[t]);
+        c.fixes = internIds(kFixRows);
+        c.groups = internIds(kGroupRows);
+        c.templates = internIds(kTemplateRows);
+        return c;
+    }();
+    return ids;
+}
+
+// The interned IDs and the definitions of one row table; the definitions of
+// each table are made once per process, apart from the other tables'.
 struct TableData {
     std::span<const MessageRow> rows;
-    std::vector<ca::astapi::StringId> ids;
+    const std::vector<ca::astapi::StringId>& ids;
     const std::vector<MessageDefinition>& definitions;
 };
 
 template <std::size_t Table>
 const TableData& tableData() {
     static const TableData data = [] {
-        std::span<const MessageRow> rows;
+        const CatalogueIds& ids = catalogueIds();
         if constexpr (Table < 5) {
-            rows = kMessageMapRows[Table];
+            return TableData{kMessageMapRows[Table], ids.messages[Table], definitions(kMessageMapRows[Table])};
         } else {
-            rows = kTemplateRows;
+            return TableData{kTemplateRows, ids.templates, definitions(kTemplateRows)};
         }
-        return TableData{rows, internIds(rows), definitions(rows)};
     }();
     return data;
 }
@@ -135,7 +156,7 @@ const TableData& tableData() {
 template <class Map>
 void addRows(Map& map, const TableData& table) {
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        typename Map::mapped_type descriptor = makeMessage(table.rows[i], table.definitions[i]);
+        typename Map::mapped_type descriptor = makeMessage(table.rows[i], table.ids[i], table.definitions[i]);
         map.try_emplace(table.ids[i], std::move(descriptor));
     }
 }
@@ -205,14 +226,14 @@ const std::vector<FixDefinition>& fixDefinitions() {
 BuiltinFixMap createBuiltinFixMap() {
     BuiltinFixMap map;
     requestBuckets(map, kFixBuckets);
-    static const std::vector<ca::astapi::StringId> ids = internIds(kFixRows);
+    const std::vector<ca::astapi::StringId>& ids = catalogueIds().fixes;
     const std::vector<FixDefinition>& defs = fixDefinitions();
     for (std::size_t r = 0; r < kFixRows.size(); ++r) {
         const FixRow& row = kFixRows[r];
         // No owner: the definition outlives every descriptor.
         std::shared_ptr<const FixDefinition> d(std::shared_ptr<const FixDefinition>(), &defs[r]);
         std::unique_ptr<IFixDescriptor> fix = std::make_unique<BuiltinFix>(
-            row.id, std::move(d), static_cast<ca::messages::Reliability>(row.reliability), MsgIdFactory(row.factory));
+            ids[r].getString(), std::move(d), static_cast<ca::messages::Reliability>(row.reliability), MsgIdFactory(row.factory));
         map.try_emplace(ids[r], std::move(fix));
     }
     return map;
@@ -221,7 +242,7 @@ BuiltinFixMap createBuiltinFixMap() {
 BuiltinGroupMap createBuiltinGroupMap() {
     BuiltinGroupMap map;
     requestBuckets(map, kGroupBuckets);
-    static const std::vector<ca::astapi::StringId> ids = internIds(kGroupRows);
+    const std::vector<ca::astapi::StringId>& ids = catalogueIds().groups;
     for (std::size_t r = 0; r < kGroupRows.size(); ++r) {
         const GroupRow& row = kGroupRows[r];
         std::unique_ptr<IGroupDescriptor> group =
@@ -229,6 +250,18 @@ BuiltinGroupMap createBuiltinGroupMap() {
         map.try_emplace(ids[r], std::move(group));
     }
     return map;
+}
+
+void prepareCatalogue(std::size_t part) {
+    switch (part % kCatalogueParts) {
+        case 0: tableData<0>(); break;
+        case 1: tableData<1>(); break;
+        case 2: tableData<2>(); break;
+        case 3: tableData<3>(); break;
+        case 4: tableData<4>(); break;
+        case 5: tableData<5>(); break;
+        default: fixDefinitions(); break;
+    }
 }
 
 std::shared_ptr<GroupMembers> fillBuiltinGroupMembers(MessageDictionary& dictionary, const IGroupDescriptor* group) {

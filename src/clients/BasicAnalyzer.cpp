@@ -11,6 +11,8 @@ BasicAnalyzer::BasicAnalyzer()
 
 BasicAnalyzer::~BasicAnalyzer() { engine_.reset(); }
 
+void BasicAnalyzer::prepareSharedTables(std::size_t part) { MessageDictionary::prepareBuiltinCatalogue(part); }
+
 void BasicAnalyzer::vlint_text(std::u16string const& code, std::u16string const& fileName) {
     io_->reset();
     ca::CodeInput const input = ca::CodeInput::createFromOptional(code, fileName);

@@ -27,6 +27,10 @@ class BasicAnalyzer {
 public:
     BasicAnalyzer();
     ~BasicAnalyzer();
+    // Makes a part of the tables every analyzer shares; threads about to make
+    // analyzers may each call it with their own number first, so the parts
+    // are made side by side.
+    static void prepareSharedTables(std::size_t part);
     BasicAnalyzer(BasicAnalyzer const&) = delete;
     BasicAnalyzer& operator=(BasicAnalyzer const&) = delete;
 

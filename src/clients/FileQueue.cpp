@@ -2,7 +2,7 @@
 #include "clients/FileQueue.hpp"
 
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -29,8 +29,13 @@ class FileQueue {
 public:
     FileQueue(const std::vector<std::uint64_t>& sizes, const FileQueueLimits& limits,
               const std::function<void(std::size_t, std::size_t)>& analyse,
-              const std::function<void(std::size_t)>& emit)
-        : sizes_(sizes), limits_(limits), analyse_(analyse), emit_(emit), done_(sizes.size(), 0) {
+              const std::function<void(std::size_t)>& emit, const std::function<void()>* drained = nullptr)
+        : sizes_(sizes),
+          limits_(limits),
+          analyse_(analyse),
+          emit_(emit),
+          drained_(drained != nullptr && *drained ? drained : nullptr),
+          done_(sizes.size(), 0) {
         limits_.window = std::max<std::size_t>(limits_.window, 1);
     }
 
@@ -94,16 +99,25 @@ private:
     }
 
     // Hands on the finished files at the front; one thread at a time, the
-    // lock released around each call.
+    // lock released around each call. Files finished while drained_ runs are
+    // handed on by the same thread.
     void emitReady(std::unique_lock<std::mutex>& lock) {
         if (emitting_) return;
         emitting_ = true;
-        while (emitted_ < sizes_.size() && done_[emitted_]) {
-            const std::size_t index = emitted_;
+        for (;;) {
+            bool any = false;
+            while (emitted_ < sizes_.size() && done_[emitted_]) {
+                const std::size_t index = emitted_;
+                lock.unlock();
+                emit_(index);
+                lock.lock();
+                ++emitted_;
+                any = true;
+            }
+            if (!any || drained_ == nullptr) break;
             lock.unlock();
-            emit_(index);
+            (*drained_)();
             lock.lock();
-            ++emitted_;
         }
         emitting_ = false;
     }
@@ -112,6 +126,7 @@ private:
     FileQueueLimits limits_;
     const std::function<void(std::size_t, std::size_t)>& analyse_;
     const std::function<void(std::size_t)>& emit_;
+    const std::function<void()>* drained_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::set<Waiting, LargestFirst> large_;
@@ -125,18 +140,63 @@ private:
     bool emitting_ = false;
 };
 
-// Grows the calling thread's malloc heap in a few large steps before its
-// analyzer is built. glibc grows a thread's heap one page at a time, each
-// step an mprotect that takes the process's memory-map lock for writing, so
-// workers starting together queue behind one another and behind every page
-// fault. The blocks stay below the size malloc maps on its own; the heap
-// keeps its grown protection after they are freed.
+// Grows the calling thread's malloc heap in one step before its analyzer is
+// built. glibc grows a thread's heap as far as each request needs, each step
+// an mprotect that takes the process's memory-map lock for writing and stops
+// the other workers' CPUs, so workers starting together queue behind one
+// another. The heap keeps its grown protection after the block is freed. The
+// block must stay below malloc's mapping threshold (the command line sets
+// it above); otherwise it is mapped on its own and this does nothing.
 void reserveThreadHeap() {
-    constexpr std::size_t kBlock = 120 * 1024;
-    std::array<void*, 16> blocks{};
-    for (void*& b : blocks) b = std::malloc(kBlock);
-    for (void* b : blocks) std::free(b);
+    constexpr std::size_t kBlock = std::size_t{2} << 20;
+    // Through a volatile pointer: a malloc freed unused may be left out.
+    void* volatile block = std::malloc(kBlock);
+    std::free(block);
 }
+
+// The sizes of a run's files, found by its workers together in chunks taken
+// from a shared counter.
+class Sizing {
+public:
+    Sizing(const std::function<std::uint64_t(std::size_t)>& size, std::vector<std::uint64_t>& sizes,
+           std::size_t workers)
+        : size_(size), sizes_(sizes), left_(size ? sizes.size() : 0), ready_(left_ == 0) {
+        chunk_ = std::clamp<std::size_t>(sizes.size() / (std::max<std::size_t>(workers, 1) * 8), 1, 64);
+    }
+
+    // Finds sizes until no chunk is left.
+    void help() {
+        if (!size_) return;
+        const std::size_t count = sizes_.size();
+        for (;;) {
+            const std::size_t first = next_.fetch_add(chunk_, std::memory_order_relaxed);
+            if (first >= count) return;
+            const std::size_t last = std::min(count, first + chunk_);
+            for (std::size_t i = first; i < last; ++i) sizes_[i] = size_(i);
+            if (left_.fetch_sub(last - first, std::memory_order_acq_rel) == last - first) {
+                std::lock_guard lock(mutex_);
+                ready_ = true;
+                known_.notify_all();
+            }
+        }
+    }
+
+    // Returns once every size is known.
+    void wait() {
+        std::unique_lock lock(mutex_);
+        known_.wait(lock, [this] { return ready_; });
+    }
+
+private:
+    const std::function<std::uint64_t(std::size_t)>& size_;
+    std::vector<std::uint64_t>& sizes_;
+    std::size_t chunk_ = 1;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> left_;
+    std::mutex mutex_;
+    std::condition_variable known_;
+    bool ready_;
+};
 
 }  // namespace
 
@@ -169,6 +229,58 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
     queue.work(0);
     if (retire) retire(0);
     for (std::thread& t : threads) t.join();
+}
+
+}  // namespace ca::clients
+
+namespace ca::clients {
+
+void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limits, const FileQueueCalls& calls) {
+    std::vector<std::uint64_t> sizes(count, 0);
+    // Before the sizes are known only the fixed cost of each file counts.
+    const std::size_t first = workersFor(sizes, cores, limits);
+    FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
+    Sizing sizing(calls.size, sizes, first);
+    auto finish = [&](std::size_t w) {
+        queue.work(w);
+        if (calls.retire) calls.retire(w);
+    };
+    // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
+    // starting them takes a few thread starts one after another instead of
+    // one per worker. A parent's number is below its children's, so joining
+    // in order finds every thread stored.
+    // Room for every worker workersFor may want: the vector never grows
+    // while threads store into it.
+    std::vector<std::thread> threads(std::max<std::size_t>(1, std::min(cores, count)));
+    std::function<void(std::size_t)> startChildren = [&](std::size_t w) {
+        for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
+            threads[c] = std::thread([&, c] {
+                startChildren(c);
+                reserveThreadHeap();
+                sizing.help();
+                if (calls.prepare) calls.prepare(c);
+                sizing.wait();
+                finish(c);
+            });
+        }
+    };
+    startChildren(0);
+    // The first worker prepares while the others find the sizes: the first
+    // analyzer also makes what the later ones share.
+    if (calls.prepare && count > 0) calls.prepare(0);
+    sizing.help();
+    sizing.wait();
+    const std::size_t all = std::min(threads.size(), std::max(first, workersFor(sizes, cores, limits)));
+    for (std::size_t w = first; w < all; ++w) {
+        threads[w] = std::thread([&, w] {
+            reserveThreadHeap();
+            if (calls.prepare) calls.prepare(w);
+            finish(w);
+        });
+    }
+    finish(0);
+    for (std::thread& t : threads)
+        if (t.joinable()) t.join();
 }
 
 }  // namespace ca::clients

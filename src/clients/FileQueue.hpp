@@ -21,9 +21,9 @@ struct FileQueueLimits {
     std::uint64_t smallBytesInFlight = std::uint64_t{8} << 20;
     // The cost model of workersFor, in source bytes: the fixed cost of one
     // file, and the work that pays for starting one more worker (its thread
-    // and analyzer).
+    // and analyzer; with fileCostBytes near 30 us of work, about 0.4 ms).
     std::uint64_t fileCostBytes = 160;
-    std::uint64_t workerCostBytes = std::uint64_t{32} << 10;
+    std::uint64_t workerCostBytes = std::uint64_t{2} << 10;
 };
 
 // How many workers the files are worth, at most `cores`: one per
@@ -42,5 +42,27 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
                   const std::function<void(std::size_t worker, std::size_t index)>& analyse,
                   const std::function<void(std::size_t index)>& emit,
                   const std::function<void(std::size_t worker)>& retire = {});
+
+// What runFiles calls. Every call but size and prepare is made as runFileQueue
+// makes it; none may throw.
+struct FileQueueCalls {
+    // The size of a file as the queue orders it (0 when it cannot be told).
+    // The workers ask for the sizes in parallel before any file starts.
+    std::function<std::uint64_t(std::size_t index)> size;
+    // Once on each worker's own thread before its first file, while sizes
+    // may still be found (worker 0 before it finds any).
+    std::function<void(std::size_t worker)> prepare;
+    std::function<void(std::size_t worker, std::size_t index)> analyse;
+    std::function<void(std::size_t index)> emit;
+    // After the last emit of a run of emits with no further file ready.
+    std::function<void()> drained;
+    std::function<void(std::size_t worker)> retire;
+};
+
+// Runs `count` files as runFileQueue does, on workers started at once and
+// sized from the number of files (workersFor with every size 0); once the
+// sizes are known, more workers start if workersFor wants more. The calling
+// thread is worker 0. Returns when everything is emitted.
+void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limits, const FileQueueCalls& calls);
 
 }  // namespace ca::clients

@@ -27,6 +27,12 @@ BuiltinFixMap createBuiltinFixMap();
 BuiltinGroupMap createBuiltinGroupMap();
 // The template messages "functionCall" and "variableName".
 TemplateMessageMap createTemplateMessageMap();
+// The catalogue's shared tables (interned IDs, the rows' fixed parts) are
+// made once per process, in parts; prepareCatalogue(part) makes part
+// `part % kCatalogueParts` and the IDs now, so threads that are about to
+// fill dictionaries can make the parts side by side.
+inline constexpr std::size_t kCatalogueParts = 7;
+void prepareCatalogue(std::size_t part);
 // The group's built-in members in catalogue order, each looked up with
 // dictionary.getMutableBuiltinMessage. Throws ca::utils::FatalInternalException
 // for a group the catalogue does not list.

@@ -38,6 +38,8 @@ MessageDictionary::MessageDictionary()
           return c;
       }()) {}
 
+void MessageDictionary::prepareBuiltinCatalogue(std::size_t part) { ca::autogeneration::prepareCatalogue(part); }
+
 MessageDictionary::MessageDictionary(Catalogue catalogue)
     : builtinMessages_(std::move(catalogue.messages)),
       builtinFixes_(std::move(catalogue.fixes)),

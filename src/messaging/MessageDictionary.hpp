@@ -33,6 +33,10 @@ public:
     MessageDictionary();
     // Filled from the given catalogue (tests, tools).
     explicit MessageDictionary(Catalogue catalogue);
+    // Makes a part of what every dictionary filled from the built-in
+    // catalogue shares (ca::autogeneration::prepareCatalogue); threads about
+    // to make dictionaries can call it with different parts first.
+    static void prepareBuiltinCatalogue(std::size_t part);
     virtual ~MessageDictionary();
     MessageDictionary(const MessageDictionary&) = delete;
     MessageDictionary& operator=(const MessageDictionary&) = delete;

@@ -190,4 +190,79 @@ TEST(FileQueue, AFileLargerThanTheBudgetStillRunsAlone) {
     EXPECT_FALSE(o.smallOverBudget);
 }
 
+TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
+    // Sizes from the size call only; the largest file starts first.
+    std::size_t const count = 300;
+    std::vector<std::uint64_t> truth(count);
+    for (std::size_t i = 0; i < count; ++i) truth[i] = (i * 7919) % 1000;
+    truth[123] = 5000;
+    FileQueueLimits limits;
+    limits.fileCostBytes = 10;
+    limits.workerCostBytes = 100;
+    std::mutex m;
+    std::vector<int> sized(count, 0);
+    std::vector<std::size_t> started;
+    std::vector<std::size_t> emitted;
+    std::vector<std::thread::id> preparedOn(8);
+    std::vector<int> prepared(8, 0);
+    bool analysedUnprepared = false;
+    bool sizedLate = false;
+    std::size_t emitsSinceDrain = 0;
+    std::size_t drains = 0;
+    ca::clients::FileQueueCalls calls;
+    calls.size = [&](std::size_t i) {
+        std::lock_guard lock(m);
+        ++sized[i];
+        if (!started.empty()) sizedLate = true;
+        return truth[i];
+    };
+    calls.prepare = [&](std::size_t worker) {
+        std::lock_guard lock(m);
+        ++prepared[worker];
+        preparedOn[worker] = std::this_thread::get_id();
+    };
+    calls.analyse = [&](std::size_t worker, std::size_t i) {
+        {
+            std::lock_guard lock(m);
+            if (prepared[worker] != 1 || preparedOn[worker] != std::this_thread::get_id()) analysedUnprepared = true;
+            started.push_back(i);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(truth[i] % 5 * 40));
+    };
+    calls.emit = [&](std::size_t i) {
+        emitted.push_back(i);
+        ++emitsSinceDrain;
+    };
+    calls.drained = [&] {
+        EXPECT_GT(emitsSinceDrain, 0u);
+        emitsSinceDrain = 0;
+        ++drains;
+    };
+    ca::clients::runFiles(count, 8, limits, calls);
+    EXPECT_EQ(sized, std::vector<int>(count, 1));
+    EXPECT_FALSE(sizedLate);
+    EXPECT_FALSE(analysedUnprepared);
+    ASSERT_EQ(started.size(), count);
+    EXPECT_EQ(started.front(), 123u);
+    std::vector<std::size_t> inOrder(count);
+    for (std::size_t i = 0; i < count; ++i) inOrder[i] = i;
+    EXPECT_EQ(emitted, inOrder);
+    EXPECT_EQ(emitsSinceDrain, 0u) << "the last emits were not followed by a drain";
+    EXPECT_GE(drains, 1u);
+    for (std::size_t w = 0; w < prepared.size(); ++w) EXPECT_LE(prepared[w], 1) << "worker " << w;
+    EXPECT_EQ(prepared[0], 1);
+
+    // No files: nothing is sized or emitted.
+    ca::clients::FileQueueCalls none;
+    bool called = false;
+    none.size = [&](std::size_t) {
+        called = true;
+        return std::uint64_t{0};
+    };
+    none.analyse = [&](std::size_t, std::size_t) { called = true; };
+    none.emit = [&](std::size_t) { called = true; };
+    ca::clients::runFiles(0, 4, limits, none);
+    EXPECT_FALSE(called);
+}
+
 }  // namespace

@@ -38,6 +38,12 @@ std::string printable(std::u16string_view text, bool keepLineFeeds) {
     return out;
 }
 
-std::string printableFileName(std::string_view bytes) { return printable(ca::text::fromFileNameBytes(bytes)); }
+std::string printableFileName(std::string_view bytes) {
+    // Printable ASCII, the usual name, stays as it is.
+    bool plain = true;
+    for (const char c : bytes) plain = plain && c >= 0x20 && c < 0x7F;
+    if (plain) return std::string(bytes);
+    return printable(ca::text::fromFileNameBytes(bytes));
+}
 
 }  // namespace vlint::cli

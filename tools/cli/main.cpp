@@ -1,14 +1,16 @@
 // vlint: lints Velmor source files and prints their messages.
+#include <malloc.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -47,7 +49,7 @@ constexpr char kHelp[] =
     "Accepted, no effect: -all -m0 -struct -string -text\n";
 
 struct FileResult {
-    std::string text;    // what goes to standard output
+    std::string text;    // what goes to standard output, its header first
     std::string error;   // one line for standard error, when the file failed
     bool printedMessages = false;
 };
@@ -71,6 +73,24 @@ bool readStandardInput(std::string& bytes, std::string& reason) {
             reason = std::strerror(errno);
             return false;
         }
+    }
+}
+
+// Output held before it is written even while more files are ready.
+constexpr std::size_t kPendingOutputBytes = std::size_t{64} << 10;
+
+// A fresh analyzer for the worker, unless it has one. A failure leaves none:
+// the worker's first file then makes its own and reports the failure.
+// Each worker makes its own part of the shared tables first.
+void prepareAnalyzer(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std::size_t worker,
+                     std::vector<std::u16string> const& words) {
+    if (analyzer) return;
+    try {
+        zizudavirudo::BasicAnalyzer::prepareSharedTables(worker);
+        auto fresh = std::make_unique<zizudavirudo::BasicAnalyzer>();
+        fresh->setArguments(words);
+        analyzer = std::move(fresh);
+    } catch (std::exception const&) {
     }
 }
 
@@ -135,20 +155,13 @@ std::size_t usableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Size of each file as the queue orders them (0 when it cannot be told).
-std::vector<std::uint64_t> fileSizes(std::vector<std::string> const& files, std::string const& stdinBytes) {
-    std::vector<std::uint64_t> sizes;
-    sizes.reserve(files.size());
-    for (std::string const& f : files) {
-        if (f == "-") {
-            sizes.push_back(stdinBytes.size());
-            continue;
-        }
-        std::error_code ec;
-        auto const size = std::filesystem::file_size(f, ec);
-        sizes.push_back(ec ? 0 : size);
-    }
-    return sizes;
+// Size of a file as the queue orders them (0 when it cannot be told or it
+// is no regular file).
+std::uint64_t fileSize(std::string const& file, std::string const& stdinBytes) {
+    if (file == "-") return stdinBytes.size();
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 // The reason of the first failed write to standard output.
@@ -182,6 +195,12 @@ int finishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Fixed malloc thresholds: blocks below 4 MiB come from the heaps and
+    // heaps keep up to 8 MiB free, so a run over many small files does not
+    // map, unmap and trim memory for every file (each such change stops
+    // every worker's CPU); large files still give their memory back.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     std::vector<std::u16string> words;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -222,34 +241,49 @@ int main(int argc, char** argv) {
     }
 
     // One analyzer per worker, reused from file to file; outputs are printed
-    // in command-line order as soon as they are ready.
+    // in command-line order as soon as they are ready, those ready together
+    // in one write.
     // A small run gets fewer workers: each costs a thread and an analyzer.
-    std::vector<std::uint64_t> const sizes = fileSizes(files, stdinBytes);
     ca::clients::FileQueueLimits const limits;
-    std::size_t const workers = ca::clients::workersFor(sizes, usableCores(), limits);
-    std::vector<std::unique_ptr<zizudavirudo::BasicAnalyzer>> analyzers(workers);
+    std::size_t const cores = usableCores();
+    std::vector<std::unique_ptr<zizudavirudo::BasicAnalyzer>> analyzers(std::max<std::size_t>(1, std::min(cores, files.size())));
     std::vector<FileResult> results(files.size());
+    std::string pending;  // standard output not written yet
+    auto writePending = [&] {
+        if (pending.empty()) return;
+        writeOutput(pending);
+        flushOutput();
+        pending.clear();
+    };
     int status = 0;
-    ca::clients::runFileQueue(
-        sizes, workers, limits,
-        [&](std::size_t worker, std::size_t i) {
-            results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
-        },
-        [&](std::size_t i) {
-            FileResult result = std::move(results[i]);
-            if (files.size() > 1)
-                writeOutput("== " +
-                            (files[i] == "-" ? std::string("(standard input)") : vlint::cli::printableFileName(files[i])) +
-                            "\n");
-            writeOutput(result.text);
-            flushOutput();
-            if (!result.error.empty()) {
-                std::fprintf(stderr, "%s\n", result.error.c_str());
-                status = 2;
-            } else if (result.printedMessages && status == 0) {
-                status = 1;
-            }
-        },
-        [&](std::size_t worker) { analyzers[worker].reset(); });
-    return finishOutput(status);
+    ca::clients::FileQueueCalls calls;
+    calls.size = [&](std::size_t i) { return fileSize(files[i], stdinBytes); };
+    calls.prepare = [&](std::size_t worker) { prepareAnalyzer(analyzers[worker], worker, words); };
+    calls.analyse = [&](std::size_t worker, std::size_t i) {
+        results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
+        if (files.size() > 1)
+            results[i].text.insert(0, "== " +
+                                          (files[i] == "-" ? std::string("(standard input)")
+                                                           : vlint::cli::printableFileName(files[i])) +
+                                          "\n");
+    };
+    calls.emit = [&](std::size_t i) {
+        FileResult result = std::move(results[i]);
+        pending += result.text;
+        if (!result.error.empty()) {
+            // Standard error keeps its place among the outputs.
+            writePending();
+            std::fprintf(stderr, "%s\n", result.error.c_str());
+            status = 2;
+        } else if (result.printedMessages && status == 0) {
+            status = 1;
+        }
+        if (pending.size() >= kPendingOutputBytes) writePending();
+    };
+    calls.drained = writePending;
+    ca::clients::runFiles(files.size(), cores, limits, calls);
+    writePending();
+    // Everything is written: the analyzers and the rest of the process go
+    // with it, without taking each apart first.
+    std::_Exit(finishOutput(status));
 }

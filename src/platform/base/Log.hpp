@@ -6,17 +6,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-
-#include <boost/log/sources/severity_logger.hpp>
 
 namespace foundation::log {
 
 class basic_diagnostic_logger {
 public:
     explicit basic_diagnostic_logger(std::string name);
+    ~basic_diagnostic_logger();
+    basic_diagnostic_logger(const basic_diagnostic_logger&) = delete;
+    basic_diagnostic_logger& operator=(const basic_diagnostic_logger&) = delete;
 
     const std::string& name() const { return name_; }
     std::uint32_t mask() const { return mask_.load(std::memory_order_relaxed); }
@@ -30,7 +32,9 @@ private:
     std::string name_;
     std::atomic<std::uint32_t> mask_{0};
     std::mutex lock_;
-    boost::log::sources::severity_logger_mt<int> logger_;
+    // The Boost.Log source behind it; only Log.cpp sees Boost.Log.
+    struct Source;
+    std::unique_ptr<Source> source_;
 };
 
 }  // namespace foundation::log

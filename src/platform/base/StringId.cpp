@@ -15,6 +15,9 @@ struct InternTable {
     std::unordered_map<std::u16string_view, std::uint32_t> index;
 
     InternTable() {
+        // Room for the built-in catalogue's IDs and a file's names without
+        // rehashing.
+        index.reserve(8192);
         texts.emplace_back();
         index.emplace(texts.back(), 0);
     }
