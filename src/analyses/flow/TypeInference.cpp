@@ -195,6 +195,9 @@ int TypeInference::inferTypes(TreeNode* root) {
     TreeNode*& changed = context_.work.lastTypeChange;
     changed = root;
     if (isNull(root)) return 0;
+    auto const& reachability = context_.analyses.reachability;
+    if (!tracing_ && root == context_.root && !(reachability && reachability->isUnreached(root)))
+        return inferTypesByPart(root);
     int pass = 1;
     for (; pass <= kMaxPasses; ++pass) {
         changed = nullNode();
@@ -203,6 +206,57 @@ int TypeInference::inferTypes(TreeNode* root) {
     }
     auto item = ca::messaging::makeBuiltinMessageItem(context_.dictionary, ca::ids::msg::ITERS());
     if (item) context_.out.addItem(std::move(item), changed);
+    return kMaxPasses;
+}
+
+int TypeInference::inferTypesByPart(TreeNode* root) {
+    // A top-level function or class definition reads no type outside it (its
+    // definition links stay inside), and the other top-level statements read
+    // only each other. So each part reaches its own fixed point while its
+    // nodes are still in cache. A pass that changes nothing in a part reads
+    // every operator type only after writing it, so the passes after it would
+    // repeat it: the types, the pass count and the ITERS node are those of
+    // passes over the whole file.
+    TreeNode*& changed = context_.work.lastTypeChange;
+    std::vector<TreeNode*> script;
+    std::vector<std::size_t> scriptAt;
+    LastPassChange late;
+    int passes = 1;
+    std::size_t at = 0;
+    for (TreeNode* n = root; !isNull(n); n = n->getNext(), ++at) {
+        if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) {
+            passes = std::max(passes, settlePart(std::span<TreeNode* const>(&n, 1),
+                                                 std::span<std::size_t const>(&at, 1), late));
+        } else {
+            script.push_back(n);
+            scriptAt.push_back(at);
+        }
+    }
+    if (!script.empty()) passes = std::max(passes, settlePart(script, scriptAt, late));
+    changed = late.node;
+    if (isNull(changed)) return passes;
+    auto item = ca::messaging::makeBuiltinMessageItem(context_.dictionary, ca::ids::msg::ITERS());
+    if (item) context_.out.addItem(std::move(item), changed);
+    return kMaxPasses;
+}
+
+int TypeInference::settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at,
+                              LastPassChange& late) {
+    TreeNode*& changed = context_.work.lastTypeChange;
+    for (int pass = 1; pass <= kMaxPasses; ++pass) {
+        pass_ = pass;
+        changed = nullNode();
+        std::size_t first = part.size();
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            stack_.clear();
+            visit(part[k]);
+            run();
+            if (first == part.size() && !isNull(changed)) first = k;
+        }
+        if (isNull(changed)) return pass;
+        if (pass == kMaxPasses && at[first] < late.at) late = {changed, at[first]};
+    }
+    changed = nullNode();
     return kMaxPasses;
 }
 

@@ -2,8 +2,10 @@
 // no node's type changes, at most 100 of them, then ITERS.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "core/NodeEnums.hpp"
@@ -62,15 +64,28 @@ private:
         SubscrBase,
         TypeCall,  // node: targets, aux: the CALL
     };
+    // 24 bytes: the links first, the small fields packed behind them.
     struct Frame {
-        Op op;
+        Frame(Op o, TreeNode* n, TreeNode* a = nullptr, DataType t = ca::core::DT_UNKNOWN, std::uint32_t c = 0,
+              bool p = false)
+            : node(n), aux(a), count(c), type(t), op(o), passed(p) {}
         TreeNode* node;
-        TreeNode* aux = nullptr;
-        DataType type = ca::core::DT_UNKNOWN;
-        std::uint32_t count = 0;
-        bool passed = false;  // the target's subtree was just passed over
+        TreeNode* aux;
+        std::uint32_t count;
+        DataType type;
+        Op op;
+        bool passed;  // the target's subtree was just passed over
     };
+    static_assert(sizeof(Frame) == 24);
 
+    // The first node changed by the last allowed pass, with the place of its
+    // top-level statement in the file.
+    struct LastPassChange {
+        TreeNode* node = ca::core::nullNode();
+        std::size_t at = SIZE_MAX;
+    };
+    int inferTypesByPart(TreeNode* root);
+    int settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at, LastPassChange& late);
     void run();
     void visit(TreeNode* x);
     void visitAssignment(TreeNode* x);

@@ -345,4 +345,37 @@ TEST(TypeInference, ThroughParsedSource) {
     EXPECT_EQ(typeOf(run, u"l"), DT_UNKNOWN);
 }
 
+// The parts of a file settle one at a time; the types and the pass count
+// must be those of passes over the whole file.
+TEST(TypeInference, PartsSettleAsWholeFilePasses) {
+    FlowRun run(
+        "x = 1;\nwhile true\n  y = x;\n  x = {};\n  z = -y;\nend\nq = 'a';\n"
+        "function r = f(a)\n  r = 0;\n  for k = 1:a\n    if iscell(a)\n      r = a;\n    else\n"
+        "      r = r + 1;\n    end\n  end\nend\n"
+        "function g()\n  c = {};\n  for i = 1:3\n    d = c;\n    e = d;\n    c = 'txt';\n  end\n  disp(e);\nend\n");
+    ca::stage::StageContext context = run.engine.getStageContext();
+    std::vector<TreeNode*> const nodes = run.engine.getNodeRange();
+    auto types = [&] {
+        std::vector<DataType> t;
+        for (TreeNode const* n : nodes) t.push_back(n->dataType);
+        return t;
+    };
+    auto reset = [&] {
+        for (TreeNode* n : nodes) n->dataType = DT_UNKNOWN;
+    };
+    reset();
+    int const byPart = ca::types::TypeInference(context).inferTypes(context.root);
+    std::vector<DataType> const partTypes = types();
+    reset();
+    ca::types::TypeInference whole(context);
+    int passes = 0;
+    do {
+        context.work.lastTypeChange = nullNode();
+        whole.inferTypesPass(context.root, ++passes);
+    } while (!isNull(context.work.lastTypeChange));
+    EXPECT_EQ(byPart, passes);
+    EXPECT_GE(passes, 3);
+    EXPECT_EQ(partTypes, types());
+}
+
 }  // namespace
