@@ -27,13 +27,17 @@ void VLNT::runAnalysisStages() {
         symbols->findInScope(ca::utils::StringReference(u"testharness"), 1) != ca::core::kNoSymbol)
         testHarness = true;
     markColonIndexing();
+    // Neither reads the other's result: both walk a top-level statement in
+    // turn, the second one over nodes still in cache.
+    auto before = std::make_shared<ca::reachability::ReachabilityAnalysisBeforeUseDef>();
     {
         ca::astapi::Timer timer("Context Analysis");
-        contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(root, *symbols);
+        contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(
+            root, *symbols, [&before](TreeNode const* n) { before->analyzeStatement(n); });
     }
     {
         ca::astapi::Timer timer("Reachability Before Usedef Analysis");
-        reachabilityAnalysis = std::make_shared<ca::reachability::ReachabilityAnalysisBeforeUseDef>(root);
+        reachabilityAnalysis = std::move(before);
     }
     {
         ca::astapi::Timer timer("Usedef Analysis");

@@ -59,6 +59,18 @@ public:
     // children on the stack, with the set the node was given.
     void run(TreeNode const* root) {
         stack_.push_back({root, bit(CX_SCRIPT)});
+        drain();
+    }
+
+    // One top-level statement and everything below it, as run reaches it.
+    void runStatement(TreeNode const* n) {
+        ca::core::walk::prefetchNode(n->right);
+        visit(n, bit(CX_SCRIPT));
+        drain();
+    }
+
+private:
+    void drain() {
         while (!stack_.empty()) {
             Pending const p = stack_.back();
             stack_.pop_back();
@@ -69,7 +81,6 @@ public:
         }
     }
 
-private:
     void push(TreeNode const* n, std::uint32_t set) {
         if (!n->isNull()) stack_.push_back({n, set});
     }
@@ -308,6 +319,16 @@ private:
 ContextAnalysis::ContextAnalysis(TreeNode const* root, ca::core::SymbolTable const& symbols) {
     Walk walk(symbols);
     walk.run(root);
+}
+
+ContextAnalysis::ContextAnalysis(TreeNode const* root, ca::core::SymbolTable const& symbols,
+                                 std::function<void(TreeNode const*)> const& afterEach) {
+    Walk walk(symbols);
+    for (TreeNode const* n = root; !n->isNull(); n = n->next) {
+        ca::core::walk::prefetchNode(n->next);
+        walk.runStatement(n);
+        afterEach(n);
+    }
 }
 
 ContextSet ContextAnalysis::getContext(ca::astapi::Node const& node) const {
