@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "analyses/flow/Lookahead.hpp"
 #include "ast/NodeImpl.hpp"
 #include "core/Accessors.hpp"
 #include "nameresolution/CoreSymbolTable.hpp"
@@ -62,8 +63,10 @@ public:
         drain();
     }
 
-    // One top-level statement and everything below it, as run reaches it.
+    // One top-level statement and everything below it, as run reaches it,
+    // while the next one is brought into cache.
     void runStatement(TreeNode const* n) {
+        ahead_.start(n->next);
         ca::core::walk::prefetchNode(n->right);
         visit(n, bit(CX_SCRIPT));
         drain();
@@ -74,6 +77,7 @@ private:
         while (!stack_.empty()) {
             Pending const p = stack_.back();
             stack_.pop_back();
+            ahead_.step();
             ca::core::walk::prefetchNode(p.node->next);
             ca::core::walk::prefetchNode(p.node->right);
             push(p.node->next, p.set);
@@ -312,6 +316,7 @@ private:
 
     ca::core::SymbolTable const& symbols_;
     std::vector<Pending> stack_;
+    ca::flow::StatementLookahead ahead_;
 };
 
 }  // namespace
