@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "analyses/flow/Lookahead.hpp"
 #include "core/NodeEnums.hpp"
 #include "core/TreeNode.hpp"
 
@@ -84,8 +85,24 @@ private:
         TreeNode* node = ca::core::nullNode();
         std::size_t at = SIZE_MAX;
     };
+    // Pointers of the definitions a pass has read so far.
+    class ReadSet {
+    public:
+        void clear();
+        void insert(const TreeNode* n);
+        bool contains(const TreeNode* n) const;
+
+    private:
+        std::size_t slotOf(const TreeNode* n) const;
+        std::vector<const TreeNode*> slots_ = std::vector<const TreeNode*>(64, nullptr);
+        std::vector<std::uint32_t> used_;
+    };
+
     int inferTypesByPart(TreeNode* root);
-    int settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at, LastPassChange& late);
+    DataType definitionType(const TreeNode* definition, bool useInSpmd);
+    // Following: the top-level node after the part's last statement.
+    int settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at, TreeNode const* following,
+                   LastPassChange& late);
     void run();
     void visit(TreeNode* x);
     void visitAssignment(TreeNode* x);
@@ -106,6 +123,14 @@ private:
 
     ca::stage::StageContext& context_;
     std::vector<Frame> stack_;
+    ca::flow::StatementLookahead ahead_;
+    // While parts settle: the definitions read in this pass, and whether a
+    // change came after a read of the node (or from a guard), so that the
+    // next pass might read other types.
+    bool tracking_ = false;
+    bool lateChange_ = false;
+    std::uint64_t changes_ = 0;
+    ReadSet readDefinitions_;
     std::vector<TreeNode*> guardStack_;
     int pass_ = 0;
     bool tracing_;
