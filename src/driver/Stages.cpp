@@ -1,5 +1,6 @@
 // The stage driver: every analysis stage after the parse, each under its
 // timer, and the final numbering of the core nodes.
+#include "analyses/flow/Lookahead.hpp"
 #include "analyses/flow/UseDefinition.hpp"
 #include "driver/NodeNumbering.hpp"
 #include "driver/VLNT.hpp"
@@ -43,7 +44,12 @@ void VLNT::runAnalysisStages() {
         ca::astapi::Timer timer("Usedef Analysis");
         bool const codegen =
             (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) && codeGen;
+        // Each statement is brought into cache breadth first, its misses
+        // overlapping, before the walks below go over it depth first.
+        ca::flow::StatementLookahead ahead;
         for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
+            ahead.start(n);
+            while (!ahead.done()) ahead.step();
             markReachableStatements(context, n, n->getNext());
             if (codegen) {
                 if (n->is(TKIND::FUNCTION))

@@ -29,6 +29,8 @@ public:
         queue_.push_back(statement);
     }
 
+    bool done() const { return at_ == queue_.size(); }
+
     void step() {
         if (at_ == queue_.size()) return;
         ca::core::TreeNode const* n = queue_[at_];
