@@ -1,5 +1,6 @@
 // The stage driver: every analysis stage after the parse, each under its
 // timer, and the final numbering of the core nodes.
+#include "analyses/flow/Lookahead.hpp"
 #include "analyses/flow/UseDefinition.hpp"
 #include "driver/NodeNumbering.hpp"
 #include "driver/VLNT.hpp"
@@ -27,19 +28,28 @@ void VLNT::runAnalysisStages() {
         symbols->findInScope(ca::utils::StringReference(u"testharness"), 1) != ca::core::kNoSymbol)
         testHarness = true;
     markColonIndexing();
+    // Neither reads the other's result: both walk a top-level statement in
+    // turn, the second one over nodes still in cache.
+    auto before = std::make_shared<ca::reachability::ReachabilityAnalysisBeforeUseDef>();
     {
         ca::astapi::Timer timer("Context Analysis");
-        contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(root, *symbols);
+        contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(
+            root, *symbols, [&before](TreeNode const* n) { before->analyzeStatement(n); });
     }
     {
         ca::astapi::Timer timer("Reachability Before Usedef Analysis");
-        reachabilityAnalysis = std::make_shared<ca::reachability::ReachabilityAnalysisBeforeUseDef>(root);
+        reachabilityAnalysis = std::move(before);
     }
     {
         ca::astapi::Timer timer("Usedef Analysis");
         bool const codegen =
             (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) && codeGen;
+        // Each statement is brought into cache breadth first, its misses
+        // overlapping, before the walks below go over it depth first.
+        ca::flow::StatementLookahead ahead;
         for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
+            ahead.start(n);
+            while (!ahead.done()) ahead.step();
             markReachableStatements(context, n, n->getNext());
             if (codegen) {
                 if (n->is(TKIND::FUNCTION))

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "analyses/flow/Lookahead.hpp"
 #include "ast/NodeImpl.hpp"
 #include "core/Accessors.hpp"
 #include "nameresolution/CoreSymbolTable.hpp"
@@ -59,9 +60,24 @@ public:
     // children on the stack, with the set the node was given.
     void run(TreeNode const* root) {
         stack_.push_back({root, bit(CX_SCRIPT)});
+        drain();
+    }
+
+    // One top-level statement and everything below it, as run reaches it,
+    // while the next one is brought into cache.
+    void runStatement(TreeNode const* n) {
+        ahead_.start(n->next);
+        ca::core::walk::prefetchNode(n->right);
+        visit(n, bit(CX_SCRIPT));
+        drain();
+    }
+
+private:
+    void drain() {
         while (!stack_.empty()) {
             Pending const p = stack_.back();
             stack_.pop_back();
+            ahead_.step();
             ca::core::walk::prefetchNode(p.node->next);
             ca::core::walk::prefetchNode(p.node->right);
             push(p.node->next, p.set);
@@ -69,7 +85,6 @@ public:
         }
     }
 
-private:
     void push(TreeNode const* n, std::uint32_t set) {
         if (!n->isNull()) stack_.push_back({n, set});
     }
@@ -301,6 +316,7 @@ private:
 
     ca::core::SymbolTable const& symbols_;
     std::vector<Pending> stack_;
+    ca::flow::StatementLookahead ahead_;
 };
 
 }  // namespace
@@ -308,6 +324,16 @@ private:
 ContextAnalysis::ContextAnalysis(TreeNode const* root, ca::core::SymbolTable const& symbols) {
     Walk walk(symbols);
     walk.run(root);
+}
+
+ContextAnalysis::ContextAnalysis(TreeNode const* root, ca::core::SymbolTable const& symbols,
+                                 std::function<void(TreeNode const*)> const& afterEach) {
+    Walk walk(symbols);
+    for (TreeNode const* n = root; !n->isNull(); n = n->next) {
+        ca::core::walk::prefetchNode(n->next);
+        walk.runStatement(n);
+        afterEach(n);
+    }
 }
 
 ContextSet ContextAnalysis::getContext(ca::astapi::Node const& node) const {

@@ -28,9 +28,10 @@ bool mayEndControl(TreeNode const* n) {
 
 }  // namespace
 
-void ReachabilityAnalysis::computeReachability(TreeNode const* start) {
+void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
     // Post-order over each list: a node's left list, then its right list,
-    // then the node itself, then its next sibling. A frame walks one list.
+    // then the node itself, then its next sibling. A frame walks one list;
+    // the first one ends at stop.
     struct Frame {
         TreeNode const* node;
         bool below;  // the lists below node are done or on the stack
@@ -39,7 +40,7 @@ void ReachabilityAnalysis::computeReachability(TreeNode const* start) {
     while (!stack.empty()) {
         Frame& f = stack.back();
         TreeNode const* n = f.node;
-        if (n->isNull()) {
+        if (n->isNull() || (n == stop && stack.size() == 1)) {
             stack.pop_back();
             continue;
         }

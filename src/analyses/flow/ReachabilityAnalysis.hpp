@@ -53,7 +53,9 @@ protected:
     ReachabilityAnalysis() = default;
 
     // Analyses the list from start and every node below it.
-    void computeReachability(ca::core::TreeNode const* start);
+    void computeReachability(ca::core::TreeNode const* start) { computeReachability(start, ca::core::nullNode()); }
+    // The same walk, ending the list from start at stop.
+    void computeReachability(ca::core::TreeNode const* start, ca::core::TreeNode const* stop);
     // Marks the list from start and everything below it unreached; with
     // first set, start begins a region. Functions and comments are passed
     // over; an already unreached node ends the walk of its list.
@@ -104,6 +106,12 @@ private:
 class ReachabilityAnalysisBeforeUseDef : public ReachabilityAnalysis {
 public:
     explicit ReachabilityAnalysisBeforeUseDef(ca::core::TreeNode const* root);
+    // Empty until the top-level statements are given to analyzeStatement,
+    // in order.
+    ReachabilityAnalysisBeforeUseDef() = default;
+    // One top-level statement after the ones before it: the statements of a
+    // list in turn give the result of the list.
+    void analyzeStatement(ca::core::TreeNode const* statement) { computeReachability(statement, statement->next); }
     KnownBooleanValue getKnownBooleanValue(ca::core::TreeNode const* condition) const override;
 };
 

@@ -139,10 +139,13 @@ DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
     return t;
 }
 
-}  // namespace
-
-DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
-    if (!definition->is(TKIND::JOIN)) return leafDefinitionType(definition, useInSpmd);  // the null node too
+// OnLeaf is called with every definition whose type is read.
+template <class OnLeaf>
+DataType definitionDataTypeOf(const TreeNode* definition, bool useInSpmd, OnLeaf&& onLeaf) {
+    if (!definition->is(TKIND::JOIN)) {
+        onLeaf(definition);
+        return leafDefinitionType(definition, useInSpmd);  // the null node too
+    }
     // The combination is order-free, so the JOIN tree is walked in any order;
     // a JOIN met again adds nothing and is left out once the tree is large.
     constexpr std::size_t kPlainSteps = 256;
@@ -166,10 +169,17 @@ DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
             n = n->getLeft();
         }
         if (skip) continue;
+        onLeaf(n);
         r = combineDefinitionTypes(r, leafDefinitionType(n, useInSpmd));
         if (r == DT_UNK) return r;  // nothing changes a conflict
     }
     return r;
+}
+
+}  // namespace
+
+DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
+    return definitionDataTypeOf(definition, useInSpmd, [](const TreeNode*) {});
 }
 
 bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> positions) {
@@ -195,6 +205,9 @@ int TypeInference::inferTypes(TreeNode* root) {
     TreeNode*& changed = context_.work.lastTypeChange;
     changed = root;
     if (isNull(root)) return 0;
+    auto const& reachability = context_.analyses.reachability;
+    if (!tracing_ && root == context_.root && !(reachability && reachability->isUnreached(root)))
+        return inferTypesByPart(root);
     int pass = 1;
     for (; pass <= kMaxPasses; ++pass) {
         changed = nullNode();
@@ -204,6 +217,109 @@ int TypeInference::inferTypes(TreeNode* root) {
     auto item = ca::messaging::makeBuiltinMessageItem(context_.dictionary, ca::ids::msg::ITERS());
     if (item) context_.out.addItem(std::move(item), changed);
     return kMaxPasses;
+}
+
+int TypeInference::inferTypesByPart(TreeNode* root) {
+    // A top-level function or class definition reads no type outside it (its
+    // definition links stay inside), and the other top-level statements read
+    // only each other. So each part reaches its own fixed point while its
+    // nodes are still in cache. A pass that changes nothing in a part reads
+    // every operator type only after writing it, so the passes after it would
+    // repeat it: the types, the pass count and the ITERS node are those of
+    // passes over the whole file.
+    TreeNode*& changed = context_.work.lastTypeChange;
+    std::vector<TreeNode*> script;
+    std::vector<std::size_t> scriptAt;
+    LastPassChange late;
+    int passes = 1;
+    std::size_t at = 0;
+    for (TreeNode* n = root; !isNull(n); n = n->getNext(), ++at) {
+        if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) {
+            passes = std::max(passes, settlePart(std::span<TreeNode* const>(&n, 1),
+                                                 std::span<std::size_t const>(&at, 1), n->getNext(), late));
+        } else {
+            script.push_back(n);
+            scriptAt.push_back(at);
+        }
+    }
+    if (!script.empty()) passes = std::max(passes, settlePart(script, scriptAt, nullNode(), late));
+    changed = late.node;
+    if (isNull(changed)) return passes;
+    auto item = ca::messaging::makeBuiltinMessageItem(context_.dictionary, ca::ids::msg::ITERS());
+    if (item) context_.out.addItem(std::move(item), changed);
+    return kMaxPasses;
+}
+
+int TypeInference::settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at,
+                              TreeNode const* following, LastPassChange& late) {
+    TreeNode*& changed = context_.work.lastTypeChange;
+    tracking_ = true;
+    for (int pass = 1; pass <= kMaxPasses; ++pass) {
+        pass_ = pass;
+        changed = nullNode();
+        lateChange_ = false;
+        readDefinitions_.clear();
+        std::size_t first = part.size();
+        for (std::size_t k = 0; k < part.size(); ++k) {
+            stack_.clear();
+            ahead_.start(k + 1 < part.size() ? part[k + 1] : following);
+            visit(part[k]);
+            run();
+            if (first == part.size() && !isNull(changed)) first = k;
+        }
+        if (isNull(changed)) return pass;
+        // Every type this pass read was final when read: the next pass
+        // would read the same ones and change nothing.
+        if (!lateChange_ && pass < kMaxPasses) {
+            changed = nullNode();
+            return pass + 1;
+        }
+        if (pass == kMaxPasses && at[first] < late.at) late = {changed, at[first]};
+    }
+    changed = nullNode();
+    return kMaxPasses;
+}
+
+DataType TypeInference::definitionType(const TreeNode* definition, bool useInSpmd) {
+    if (!tracking_) return definitionDataType(definition, useInSpmd);
+    return definitionDataTypeOf(definition, useInSpmd, [this](const TreeNode* d) { readDefinitions_.insert(d); });
+}
+
+std::size_t TypeInference::ReadSet::slotOf(const TreeNode* n) const {
+    auto const h = (reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
+}
+
+void TypeInference::ReadSet::clear() {
+    for (std::uint32_t i : used_) slots_[i] = nullptr;
+    used_.clear();
+}
+
+bool TypeInference::ReadSet::contains(const TreeNode* n) const {
+    for (std::size_t i = slotOf(n);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i] == n) return true;
+        if (slots_[i] == nullptr) return false;
+    }
+}
+
+void TypeInference::ReadSet::insert(const TreeNode* n) {
+    std::size_t i = slotOf(n);
+    for (; slots_[i] != nullptr; i = (i + 1) & (slots_.size() - 1))
+        if (slots_[i] == n) return;
+    slots_[i] = n;
+    used_.push_back(static_cast<std::uint32_t>(i));
+    if (used_.size() * 2 <= slots_.size()) return;
+    // Half full: twice the slots, every entry placed again.
+    std::vector<const TreeNode*> old(slots_.size() * 2, nullptr);
+    old.swap(slots_);
+    used_.clear();
+    for (const TreeNode* e : old) {
+        if (e == nullptr) continue;
+        std::size_t j = slotOf(e);
+        while (slots_[j] != nullptr) j = (j + 1) & (slots_.size() - 1);
+        slots_[j] = e;
+        used_.push_back(static_cast<std::uint32_t>(j));
+    }
 }
 
 void TypeInference::inferTypesPass(TreeNode* first, int pass) {
@@ -217,6 +333,8 @@ void TypeInference::setType(TreeNode* node, DataType type) {
     DataType const now = updatedType(node->dataType, type);
     if (now == node->dataType) return;
     node->dataType = now;
+    ++changes_;
+    if (tracking_ && readDefinitions_.contains(node)) lateChange_ = true;
     if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
     if (tracing_) trace("settype", node, now, true);
 }
@@ -226,6 +344,7 @@ void TypeInference::run() {
     while (!stack_.empty()) {
         Frame const f = stack_.back();
         stack_.pop_back();
+        ahead_.step();
         TreeNode* x = f.node;
         switch (f.op) {
             case Op::PassList:
@@ -262,7 +381,7 @@ void TypeInference::run() {
             case Op::BaseFromDefinition: {
                 TreeNode* base = x->getLeft();
                 DataType const t =
-                    isNull(base->getDefinition()) ? DT_STRUCT : definitionDataType(base->getDefinition(), inSpmd(x));
+                    isNull(base->getDefinition()) ? DT_STRUCT : definitionType(base->getDefinition(), inSpmd(x));
                 assignTypes(base, t, 1, f.passed);
                 break;
             }
@@ -275,7 +394,7 @@ void TypeInference::run() {
             case Op::SubscrBase: {
                 TreeNode* base = x->getLeft();
                 DataType const t =
-                    isNull(base->getDefinition()) ? f.type : definitionDataType(base->getDefinition(), inSpmd(x));
+                    isNull(base->getDefinition()) ? f.type : definitionType(base->getDefinition(), inSpmd(x));
                 assignTypes(base, t, 1, f.passed);
                 break;
             }
@@ -304,8 +423,6 @@ void TypeInference::visit(TreeNode* x) {
                 return;
             }
             stack_.push_back({Op::Action, x});
-            ca::core::walk::prefetchNode(x->getLeft());
-            ca::core::walk::prefetchNode(x->getRight());
             if (!isNull(x->getRight())) passList(x->getRight());
             if (!isNull(x->getLeft())) passList(x->getLeft());
             return;
@@ -532,7 +649,7 @@ void TypeInference::action(TreeNode* x) {
             }
             [[fallthrough]];
         case TKIND::ID:
-            if (!isNull(x->getDefinition())) setType(x, definitionDataType(x->getDefinition(), inSpmd(x)));
+            if (!isNull(x->getDefinition())) setType(x, definitionType(x->getDefinition(), inSpmd(x)));
             if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
             return;
         default:
@@ -547,6 +664,14 @@ void TypeInference::typeGuardRule(TreeNode* clause) {
     if (g.symbol == 0 || g.type == DT_UNKNOWN) return;
     TreeNode* body = clause->getRight();
     TreeNode* otherwise = clause->getNext()->is(TKIND::ELSE) ? clause->getNext() : nullNode();
+    // A guard types uses that were read already in this pass.
+    struct NoteLate {
+        TypeInference& t;
+        std::uint64_t before;
+        ~NoteLate() {
+            if (t.changes_ != before) t.lateChange_ = true;
+        }
+    } const noteLate{*this, changes_};
     if (g.polarity == 1) {
         typeGuardedUses(body, g.symbol, g.type);
         if (!isNull(otherwise)) typeGuardedUses(otherwise, g.symbol, DT_UNK);

@@ -2,10 +2,13 @@
 // no node's type changes, at most 100 of them, then ITERS.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
+#include "analyses/flow/Lookahead.hpp"
 #include "core/NodeEnums.hpp"
 #include "core/TreeNode.hpp"
 
@@ -62,15 +65,44 @@ private:
         SubscrBase,
         TypeCall,  // node: targets, aux: the CALL
     };
+    // 24 bytes: the links first, the small fields packed behind them.
     struct Frame {
-        Op op;
+        Frame(Op o, TreeNode* n, TreeNode* a = nullptr, DataType t = ca::core::DT_UNKNOWN, std::uint32_t c = 0,
+              bool p = false)
+            : node(n), aux(a), count(c), type(t), op(o), passed(p) {}
         TreeNode* node;
-        TreeNode* aux = nullptr;
-        DataType type = ca::core::DT_UNKNOWN;
-        std::uint32_t count = 0;
-        bool passed = false;  // the target's subtree was just passed over
+        TreeNode* aux;
+        std::uint32_t count;
+        DataType type;
+        Op op;
+        bool passed;  // the target's subtree was just passed over
+    };
+    static_assert(sizeof(Frame) == 24);
+
+    // The first node changed by the last allowed pass, with the place of its
+    // top-level statement in the file.
+    struct LastPassChange {
+        TreeNode* node = ca::core::nullNode();
+        std::size_t at = SIZE_MAX;
+    };
+    // Pointers of the definitions a pass has read so far.
+    class ReadSet {
+    public:
+        void clear();
+        void insert(const TreeNode* n);
+        bool contains(const TreeNode* n) const;
+
+    private:
+        std::size_t slotOf(const TreeNode* n) const;
+        std::vector<const TreeNode*> slots_ = std::vector<const TreeNode*>(64, nullptr);
+        std::vector<std::uint32_t> used_;
     };
 
+    int inferTypesByPart(TreeNode* root);
+    DataType definitionType(const TreeNode* definition, bool useInSpmd);
+    // Following: the top-level node after the part's last statement.
+    int settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at, TreeNode const* following,
+                   LastPassChange& late);
     void run();
     void visit(TreeNode* x);
     void visitAssignment(TreeNode* x);
@@ -91,6 +123,14 @@ private:
 
     ca::stage::StageContext& context_;
     std::vector<Frame> stack_;
+    ca::flow::StatementLookahead ahead_;
+    // While parts settle: the definitions read in this pass, and whether a
+    // change came after a read of the node (or from a guard), so that the
+    // next pass might read other types.
+    bool tracking_ = false;
+    bool lateChange_ = false;
+    std::uint64_t changes_ = 0;
+    ReadSet readDefinitions_;
     std::vector<TreeNode*> guardStack_;
     int pass_ = 0;
     bool tracing_;

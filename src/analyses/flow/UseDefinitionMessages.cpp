@@ -2,6 +2,7 @@
 // reserves.
 #include "analyses/flow/UseDefinitionMessages.hpp"
 
+#include <array>
 #include <string_view>
 
 #include <boost/container/small_vector.hpp>
@@ -131,12 +132,39 @@ namespace {
 // candidate (an unused target of a call of zeros, ones, true, false or cell
 // with arguments). Without one the walk below cannot report anything.
 bool hasPreallocationCandidate(ca::core::SymbolTable const& symbols) {
-    for (ca::core::SymbolRecord const& r : symbols.getRecords()) {
-        for (TreeNode const* x = r.head; !isNull(x); x = x->getNextOccurrence()) {
-            if (!isPreallocationTarget(x->getIdUse()) || (x->useFlags & useFlag::USE1)) continue;
-            TreeNode const* value = x->getBackLink()->right;
-            if (ca::core::call::isCall(value) && !isNull(value->right) && ca::core::isCallToOneOf(value)) return true;
+    // Several occurrence chains are followed side by side, so that their
+    // cache misses overlap; the answer does not depend on the order.
+    constexpr std::size_t kChains = 8;
+    std::array<TreeNode const*, kChains> at{};
+    std::size_t active = 0;
+    auto const& records = symbols.getRecords();
+    auto next = records.begin();
+    auto refill = [&] {
+        while (active < kChains && next != records.end()) {
+            TreeNode const* head = next->head;
+            ++next;
+            if (!isNull(head)) at[active++] = head;
         }
+    };
+    refill();
+    while (active > 0) {
+        for (std::size_t i = 0; i < active;) {
+            TreeNode const* x = at[i];
+            if (isPreallocationTarget(x->getIdUse()) && !(x->useFlags & useFlag::USE1)) {
+                TreeNode const* value = x->getBackLink()->right;
+                if (ca::core::call::isCall(value) && !isNull(value->right) && ca::core::isCallToOneOf(value))
+                    return true;
+            }
+            TreeNode const* n = x->getNextOccurrence();
+            ca::core::walk::prefetchNode(n);
+            if (isNull(n)) {
+                at[i] = at[--active];
+                continue;
+            }
+            at[i] = n;
+            ++i;
+        }
+        refill();
     }
     return false;
 }

@@ -31,6 +31,15 @@ TEST_P(Reachability, MarksTheRegions) {
     auto const& syntaxFirst = r.analysis->getReachabilityAnalysis()->getFirstUnreachedStatement();
     EXPECT_EQ(syntaxFirst.count(nullptr), 0u);
     EXPECT_EQ(syntaxFirst.size(), c.first.size());
+    // One top-level statement at a time gives the sets of one walk.
+    TreeNode const* root = r.engine.getStageContext().root;
+    ca::reachability::ReachabilityAnalysisBeforeUseDef whole(root);
+    ca::reachability::ReachabilityAnalysisBeforeUseDef stepwise;
+    for (TreeNode const* n = root; !n->isNull(); n = n->next) stepwise.analyzeStatement(n);
+    for (TreeNode const* n : r.engine.getNodeRange()) {
+        EXPECT_EQ(stepwise.isUnreached(n), whole.isUnreached(n));
+        EXPECT_EQ(stepwise.isFirstUnreachedStatement(n), whole.isFirstUnreachedStatement(n));
+    }
 }
 
 Case const kCases[] = {

@@ -2,7 +2,11 @@
 // sources give their nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -343,6 +347,64 @@ TEST(TypeInference, ThroughParsedSource) {
     EXPECT_EQ(typeOf(run, u"n"), DT_SPARSE);
     EXPECT_EQ(typeOf(run, u"m"), DT_INT16);
     EXPECT_EQ(typeOf(run, u"l"), DT_UNKNOWN);
+}
+
+// The parts of a file settle one at a time, and a pass whose every read
+// type was final ends them; the types and the pass count must be those of
+// passes over the whole file until one changes nothing.
+void expectPartsMatchWholeFile(FlowRun& run, std::string const& name, int leastPasses = 1) {
+    ca::stage::StageContext context = run.engine.getStageContext();
+    if (context.root == nullptr || isNull(context.root)) return;
+    std::vector<TreeNode*> const nodes = run.engine.getNodeRange();
+    auto types = [&] {
+        std::vector<DataType> t;
+        for (TreeNode const* n : nodes) t.push_back(n->dataType);
+        return t;
+    };
+    auto reset = [&] {
+        for (TreeNode* n : nodes) n->dataType = DT_UNKNOWN;
+    };
+    reset();
+    int const byPart = ca::types::TypeInference(context).inferTypes(context.root);
+    std::vector<DataType> const partTypes = types();
+    reset();
+    ca::types::TypeInference whole(context);
+    int passes = 0;
+    do {
+        context.work.lastTypeChange = nullNode();
+        whole.inferTypesPass(context.root, ++passes);
+    } while (!isNull(context.work.lastTypeChange) && passes < ca::types::TypeInference::kMaxPasses);
+    EXPECT_EQ(byPart, passes) << name;
+    EXPECT_GE(passes, leastPasses) << name;
+    EXPECT_TRUE(partTypes == types()) << name;
+}
+
+TEST(TypeInference, PartsSettleAsWholeFilePasses) {
+    FlowRun run(
+        "x = 1;\nwhile true\n  y = x;\n  x = {};\n  z = -y;\nend\nq = 'a';\n"
+        "function r = f(a)\n  r = 0;\n  for k = 1:a\n    if iscell(a)\n      r = a;\n    else\n"
+        "      r = r + 1;\n    end\n  end\nend\n"
+        "function g()\n  c = {};\n  for i = 1:3\n    d = c;\n    e = d;\n    c = 'txt';\n  end\n  disp(e);\nend\n"
+        // The guard types the use of a after b = a has read it.
+        "function h(a)\n  if iscell(a)\n    b = a;\n    disp(b);\n  end\nend\n");
+    expectPartsMatchWholeFile(run, "inline", 3);
+}
+
+TEST(TypeInference, PartsSettleAsWholeFilePassesOnEveryFixture) {
+    std::filesystem::path const root(VLINT_SOURCE_DIR);
+    std::vector<std::filesystem::path> files;
+    for (char const* dir : {"tests/fixtures", "examples"})
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(root / dir))
+            if (entry.is_regular_file() && entry.path().extension() == ".m") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (auto const& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        FlowRun run(bytes.str());
+        expectPartsMatchWholeFile(run, path.string());
+    }
 }
 
 }  // namespace
