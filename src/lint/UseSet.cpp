@@ -1,6 +1,8 @@
 // The use and set checks over the symbol records: outputs never set, unused
 // globals and persistents, uncalled local functions, names used but never
 // defined, and variables shared with nested functions but never read.
+#include <span>
+
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
 #include "core/CodeManager.hpp"
@@ -110,10 +112,19 @@ void lintUseSet(ca::stage::StageContext& context) {
         context.out.addItem(makeBuiltinMessageItem(context.dictionary, id), at);
     };
 
+    // The records lie in one array, their first occurrences all over the
+    // tree: both loops ask for the first occurrence a few records ahead.
+    std::span<ca::core::SymbolRecord const> const records = symbols.getRecords();
+    constexpr std::uint32_t kAhead = 8;
+    auto prefetchAhead = [&records](std::uint32_t r) {
+        if (r + kAhead < records.size()) ca::core::walk::prefetchNode(records[r + kAhead].head);
+    };
+
     bool callsLocalFunctions = false;
     bool callsDynamicCode = false;
     for (std::uint32_t r = 1; r < count && !callsLocalFunctions && !callsDynamicCode; ++r) {
-        auto const& record = symbols.getRecord(r);
+        prefetchAhead(r);
+        auto const& record = records[r];
         if (record.clue != clue::Fu || record.head->isNull()) continue;
         switch (record.head->idKey) {
             case IdKey::K_localfunctions:
@@ -132,7 +143,8 @@ void lintUseSet(ca::stage::StageContext& context) {
     }
 
     for (std::uint32_t r = 1; r < count; ++r) {
-        auto const& record = symbols.getRecord(r);
+        prefetchAhead(r);
+        auto const& record = records[r];
         if (record.head->isNull()) continue;
         auto const& k = record.idClassification;
         ca::core::IdClassificationSet u;

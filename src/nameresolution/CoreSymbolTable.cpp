@@ -71,10 +71,10 @@ void SymbolTable::addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes
     diagnostics_.push_back(DefinitionDiagnostic{std::move(nodes), kind});
 }
 
-// A bucket holds one name hash in one scope, so that a name common to many
+// A bucket holds one bucket key in one scope, so that a name common to many
 // functions of a large file does not make every lookup walk all of them.
-std::uint32_t SymbolTable::bucketOf(std::uint32_t hash, std::uint32_t scope) const {
-    std::uint32_t const mixed = (hash + 1u) * 0x9e3779b1u ^ (scope + 1u) * 0x85ebca77u;
+std::uint32_t SymbolTable::bucketOf(std::uint32_t key, std::uint32_t scope) const {
+    std::uint32_t const mixed = key ^ (scope + 1u) * 0x85ebca77u;
     return (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
 }
 
@@ -83,16 +83,23 @@ void SymbolTable::growBuckets() {
     for (std::uint32_t i = 1; i < count_; ++i) {
         SymbolRecord& r = records_[i];
         if (r.name.empty() && isNull(r.head)) continue;  // never in a bucket, or emptied
-        std::uint32_t const b = bucketOf(r.hash, r.P);
+        std::uint32_t const b = bucketOf(r.key, r.P);
         r.hashNext = heads_[b];
         heads_[b] = i;
     }
 }
 
 SymbolTable::HashedName SymbolTable::hashedName(TreeNode const* node) {
-    if (isNull(node)) return {ca::utils::StringReference(), 0};
+    if (isNull(node)) return {ca::utils::StringReference(), 0, kBucketKeySeed};
     ca::utils::StringReference const name = nodeName(node);
-    return {name, nameHash(name.view())};
+    // nameHash and bucketKey in one pass over the units.
+    std::uint32_t h = 0;
+    std::uint32_t k = kBucketKeySeed;
+    for (char16_t c : name.view()) {
+        h = nameHashStep(h, c);
+        k = bucketKeyStep(k, c);
+    }
+    return {name, h, k};
 }
 
 std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }
@@ -111,7 +118,8 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     if (isNull(node)) return index;
     r.name = name.text;
     r.hash = name.hash;
-    std::uint32_t const bucket = bucketOf(name.hash, scope);
+    r.key = name.key;
+    std::uint32_t const bucket = bucketOf(name.key, scope);
     r.hashNext = heads_[bucket];
     heads_[bucket] = index;
     node->value = index;
@@ -132,13 +140,13 @@ std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope, H
 }
 
 std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
-    return findHashedInScope({name, nameHash(name.view())}, scope);
+    return findHashedInScope({name, nameHash(name.view()), bucketKey(name.view())}, scope);
 }
 
 std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope) const {
-    for (std::uint32_t i = heads_[bucketOf(name.hash, scope)]; i != 0; i = records_[i].hashNext) {
+    for (std::uint32_t i = heads_[bucketOf(name.key, scope)]; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
-        if (r.P == scope && r.hash == name.hash && !isNull(r.head) && r.name.view() == name.text.view()) return i;
+        if (r.key == name.key && r.P == scope && !isNull(r.head) && r.name.view() == name.text.view()) return i;
     }
     return kNoSymbol;
 }

@@ -30,6 +30,7 @@ struct SymbolRecord {
     ca::utils::StringReference name;  // empty for record 0 and emptied records
     std::uint32_t hashNext = 0;       // next record of the same bucket; 0 ends it
     std::uint32_t hash = 0;           // nameHash of the name
+    std::uint32_t key = 0;            // bucketKey of the name
     std::uint32_t NX = kNoSymbol;     // next record of the same scope
     std::uint32_t P = kNoSymbol;      // parent-scope record
     std::uint32_t CH = kNoSymbol;     // first child record
@@ -81,14 +82,30 @@ struct PendingClearCall {
     std::uint32_t scope = 0;
 };
 
+// One unit of the 10-bit name hash.
+inline std::uint32_t nameHashStep(std::uint32_t h, char16_t c) {
+    std::uint32_t const t = static_cast<std::uint32_t>(c) + 8u * h;
+    return ((t >> 10) ^ t) & 0x3ffu;
+}
+
 // The 10-bit hash of a name; equal names hash alike.
 inline std::uint32_t nameHash(std::u16string_view name) {
     std::uint32_t h = 0;
-    for (char16_t c : name) {
-        std::uint32_t const t = static_cast<std::uint32_t>(c) + 8u * h;
-        h = ((t >> 10) ^ t) & 0x3ffu;
-    }
+    for (char16_t c : name) h = nameHashStep(h, c);
     return h;
+}
+
+// A 32-bit hash of a name that picks its bucket: the 10-bit hash alone
+// would chain every name of one scope that shares it, so that a scope of
+// many names (the file level of a large file) made lookups grow with it.
+constexpr std::uint32_t kBucketKeySeed = 2166136261u;
+inline std::uint32_t bucketKeyStep(std::uint32_t k, char16_t c) {
+    return (k ^ static_cast<std::uint32_t>(c)) * 16777619u;
+}
+inline std::uint32_t bucketKey(std::u16string_view name) {
+    std::uint32_t k = kBucketKeySeed;
+    for (char16_t c : name) k = bucketKeyStep(k, c);
+    return k;
 }
 
 // The name a node stands for: its override text when set, else its text; a
@@ -209,6 +226,7 @@ private:
     struct HashedName {
         ca::utils::StringReference text;
         std::uint32_t hash;
+        std::uint32_t key;  // bucketKey of the text
     };
     static HashedName hashedName(TreeNode const* node);
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
@@ -216,7 +234,7 @@ private:
     std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope) const;
     std::uint32_t findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
                                               std::uint32_t scope) const;
-    std::uint32_t bucketOf(std::uint32_t hash, std::uint32_t scope) const;
+    std::uint32_t bucketOf(std::uint32_t key, std::uint32_t scope) const;
     void growBuckets();
     bool isParam(ca::utils::StringReference name) const;
     void addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes);
@@ -240,7 +258,7 @@ private:
     ca::core::ParamNameList const* params_;
     std::vector<PendingReference> pendingReferences_;
     std::vector<PendingClearCall> pendingClearCalls_;
-    // Bucket heads; a bucket holds the records of one name hash and scope.
+    // Bucket heads; a bucket holds the records of one bucket key and scope.
     std::vector<std::uint32_t> heads_;
     std::vector<SymbolRecord> records_;  // its size is the capacity
     std::uint32_t count_ = 0;
