@@ -30,16 +30,14 @@ void SymbolTable::reset() {
     count_ = 0;
     fileType_ = ca::FileType::Undetermined;
     heads_.assign(kBucketCount, 0);
+    tags_.assign(kBucketCount, 0);
     diagnostics_.clear();
     diagnosedFirstNodes_.clear();
     pendingReferences_.clear();
     pendingClearCalls_.clear();
 }
 
-SymbolRecord const& SymbolTable::getRecord(std::uint32_t index) const {
-    if (index >= count_) throw std::out_of_range("symbol record index");
-    return records_[index];
-}
+void SymbolTable::throwNoRecord() { throw std::out_of_range("symbol record index"); }
 
 void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
 
@@ -73,19 +71,26 @@ void SymbolTable::addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes
 
 // A bucket holds one bucket key in one scope, so that a name common to many
 // functions of a large file does not make every lookup walk all of them.
-std::uint32_t SymbolTable::bucketOf(std::uint32_t key, std::uint32_t scope) const {
+SymbolTable::Slot SymbolTable::slotOf(std::uint32_t key, std::uint32_t scope) const {
     std::uint32_t const mixed = key ^ (scope + 1u) * 0x85ebca77u;
-    return (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
+    std::uint32_t const bucket = (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
+    return {bucket, static_cast<std::uint8_t>((mixed * 0x9e3779b1u) >> 26)};
+}
+
+void SymbolTable::enterBucket(std::uint32_t index, Slot slot) {
+    std::uint32_t const previous = heads_[slot.bucket];
+    records_[index].hashNext = previous;
+    heads_[slot.bucket] = index;
+    tags_[slot.bucket] = static_cast<std::uint8_t>(kTagUsed | (previous != 0 ? kTagMore : 0) | slot.tag);
 }
 
 void SymbolTable::growBuckets() {
     heads_.assign(heads_.size() * 2, 0);
+    tags_.assign(heads_.size(), 0);
     for (std::uint32_t i = 1; i < count_; ++i) {
-        SymbolRecord& r = records_[i];
+        SymbolRecord const& r = records_[i];
         if (r.name.empty() && isNull(r.head)) continue;  // never in a bucket, or emptied
-        std::uint32_t const b = bucketOf(r.key, r.P);
-        r.hashNext = heads_[b];
-        heads_[b] = i;
+        enterBucket(i, slotOf(r.key, r.P));
     }
 }
 
@@ -119,9 +124,7 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     r.name = name.text;
     r.hash = name.hash;
     r.key = name.key;
-    std::uint32_t const bucket = bucketOf(name.key, scope);
-    r.hashNext = heads_[bucket];
-    heads_[bucket] = index;
+    enterBucket(index, slotOf(name.key, scope));
     node->value = index;
     return index;
 }
@@ -144,7 +147,17 @@ std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uin
 }
 
 std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope) const {
-    for (std::uint32_t i = heads_[bucketOf(name.key, scope)]; i != 0; i = records_[i].hashNext) {
+    Slot const slot = slotOf(name.key, scope);
+    std::uint8_t const tag = tags_[slot.bucket];
+    if (tag == 0) return kNoSymbol;
+    std::uint32_t first = heads_[slot.bucket];
+    // A head of another tag is of another key or scope: its record stays
+    // untouched unless the bucket holds more.
+    if ((tag & kTagBits) != slot.tag) {
+        if ((tag & kTagMore) == 0) return kNoSymbol;
+        first = records_[first].hashNext;
+    }
+    for (std::uint32_t i = first; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
         if (r.key == name.key && r.P == scope && !isNull(r.head) && r.name.view() == name.text.view()) return i;
     }

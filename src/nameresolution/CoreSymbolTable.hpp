@@ -181,7 +181,10 @@ public:
     // Records.
     std::uint32_t getRecordCount() const { return count_; }
     std::uint32_t getCapacity() const { return static_cast<std::uint32_t>(records_.size()); }
-    SymbolRecord const& getRecord(std::uint32_t index) const;
+    SymbolRecord const& getRecord(std::uint32_t index) const {
+        if (index >= count_) throwNoRecord();
+        return records_[index];
+    }
     std::span<SymbolRecord const> getRecords() const { return {records_.data(), count_}; }
     ca::utils::StringReference getName(std::uint32_t index) const { return getRecord(index).name; }
     clue::Clue getClue(std::uint32_t index) const { return getRecord(index).clue; }
@@ -222,6 +225,7 @@ private:
         return records_[index];
     }
     [[noreturn]] static void throwBrokenInvariant();
+    [[noreturn]] static void throwNoRecord();
     // A name with its hash, worked out once per linked node.
     struct HashedName {
         ca::utils::StringReference text;
@@ -234,7 +238,16 @@ private:
     std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope) const;
     std::uint32_t findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
                                               std::uint32_t scope) const;
-    std::uint32_t bucketOf(std::uint32_t key, std::uint32_t scope) const;
+    // A bucket and the tag of a key and scope in it.
+    struct Slot {
+        std::uint32_t bucket;
+        std::uint8_t tag;  // kTagBits of a second mix
+    };
+    static constexpr std::uint8_t kTagUsed = 0x80;  // the bucket holds a record
+    static constexpr std::uint8_t kTagMore = 0x40;  // ... and more than one
+    static constexpr std::uint8_t kTagBits = 0x3f;  // the tag of its newest record
+    Slot slotOf(std::uint32_t key, std::uint32_t scope) const;
+    void enterBucket(std::uint32_t index, Slot slot);
     void growBuckets();
     bool isParam(ca::utils::StringReference name) const;
     void addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes);
@@ -260,6 +273,9 @@ private:
     std::vector<PendingClearCall> pendingClearCalls_;
     // Bucket heads; a bucket holds the records of one bucket key and scope.
     std::vector<std::uint32_t> heads_;
+    // One byte per bucket beside its head, so that most lookups of a name
+    // not in the scope touch neither the head nor a record.
+    std::vector<std::uint8_t> tags_;
     std::vector<SymbolRecord> records_;  // its size is the capacity
     std::uint32_t count_ = 0;
     bool dumpFlag_ = false;
