@@ -33,6 +33,7 @@ void SymbolTable::reset() {
     tags_.assign(kBucketCount, 0);
     diagnostics_.clear();
     diagnosedFirstNodes_.clear();
+    nestingScopes_.clear();
     pendingReferences_.clear();
     pendingClearCalls_.clear();
 }

@@ -42,9 +42,34 @@ struct SymbolRecord {
     // whether the chain is still in source order (the stage sorts it at its
     // end only when not).
     bool inOrder = true;
+    // Whether the chain holds no declaring occurrence, exactly one input,
+    // output or property, or more (a global or persistent counts as more).
+    std::uint8_t declarations = 0;
     TreeNode* tail = nullNode();
     TreeNode* lastLinked = nullNode();
 };
+
+namespace declarations {
+constexpr std::uint8_t None = 0;
+constexpr std::uint8_t One = 1;
+constexpr std::uint8_t More = 2;
+// The state after one more occurrence of the use.
+inline std::uint8_t add(std::uint8_t state, idUse::IdUse use) {
+    switch (use) {
+    case idUse::InVar:
+    case idUse::OutVar:
+    case idUse::PropDef:
+        return state == None ? One : More;
+    case idUse::Global:
+    case idUse::Pers:
+        return More;
+    default:
+        return state;
+    }
+}
+// The state of two chains joined.
+inline std::uint8_t join(std::uint8_t a, std::uint8_t b) { return a == None ? b : b == None ? a : More; }
+}  // namespace declarations
 
 // Kinds of the link diagnostics and the messages they become.
 namespace linkDiagnostic {
@@ -283,6 +308,8 @@ private:
     ca::FileType fileType_ = ca::FileType::Undetermined;
     std::vector<DefinitionDiagnostic> diagnostics_;
     std::unordered_set<TreeNode const*> diagnosedFirstNodes_;
+    // The scopes in which a function was linked: the only ones that nest.
+    std::unordered_set<std::uint32_t> nestingScopes_;
     std::vector<TreeNode*> sortBuffer_;
     // Work stacks of the expression walks, kept between calls.
     struct ExprItem {
