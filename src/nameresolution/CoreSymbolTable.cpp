@@ -96,16 +96,9 @@ void SymbolTable::growBuckets() {
 }
 
 SymbolTable::HashedName SymbolTable::hashedName(TreeNode const* node) {
-    if (isNull(node)) return {ca::utils::StringReference(), 0, kBucketKeySeed};
+    if (isNull(node)) return {ca::utils::StringReference(), kBucketKeySeed};
     ca::utils::StringReference const name = nodeName(node);
-    // nameHash and bucketKey in one pass over the units.
-    std::uint32_t h = 0;
-    std::uint32_t k = kBucketKeySeed;
-    for (char16_t c : name.view()) {
-        h = nameHashStep(h, c);
-        k = bucketKeyStep(k, c);
-    }
-    return {name, h, k};
+    return {name, bucketKey(name.view())};
 }
 
 std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }
@@ -123,7 +116,6 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     r.P = scope;
     if (isNull(node)) return index;
     r.name = name.text;
-    r.hash = name.hash;
     r.key = name.key;
     enterBucket(index, slotOf(name.key, scope));
     node->value = index;
@@ -144,7 +136,7 @@ std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope, H
 }
 
 std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
-    return findHashedInScope({name, nameHash(name.view()), bucketKey(name.view())}, scope);
+    return findHashedInScope({name, bucketKey(name.view())}, scope);
 }
 
 std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope) const {

@@ -29,7 +29,6 @@ constexpr std::uint32_t kNoSymbol = 0xf7ff7fffu;
 struct SymbolRecord {
     ca::utils::StringReference name;  // empty for record 0 and emptied records
     std::uint32_t hashNext = 0;       // next record of the same bucket; 0 ends it
-    std::uint32_t hash = 0;           // nameHash of the name
     std::uint32_t key = 0;            // bucketKey of the name
     std::uint32_t NX = kNoSymbol;     // next record of the same scope
     std::uint32_t P = kNoSymbol;      // parent-scope record
@@ -251,10 +250,9 @@ private:
     }
     [[noreturn]] static void throwBrokenInvariant();
     [[noreturn]] static void throwNoRecord();
-    // A name with its hash, worked out once per linked node.
+    // A name with its bucket key, worked out once per linked node.
     struct HashedName {
         ca::utils::StringReference text;
-        std::uint32_t hash;
         std::uint32_t key;  // bucketKey of the text
     };
     static HashedName hashedName(TreeNode const* node);

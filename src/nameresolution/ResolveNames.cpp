@@ -367,7 +367,7 @@ void SymbolTable::linkFunctionUplevels(TreeNode* function) {
             if (!candidate || rq.idClassification.test(IdClassification::StaticImport) || isNull(rq.head) ||
                 rq.name.view() == ca::globals::ans())
                 continue;
-            std::uint32_t const o = findHashedInEnclosingScopes({rq.name, rq.hash, rq.key}, rq.lastLinked, rq.clue, r);
+            std::uint32_t const o = findHashedInEnclosingScopes({rq.name, rq.key}, rq.lastLinked, rq.clue, r);
             if (o != kNoSymbol) establishUplevel(q, o);
         }
         // Only a scope that had a function linked in it has one to look for.
