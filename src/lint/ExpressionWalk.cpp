@@ -1,7 +1,7 @@
 // The walk over the nodes of an expression, on an explicit stack.
 #include "lint/ExpressionWalk.hpp"
 
-#include <vector>
+#include <boost/container/small_vector.hpp>
 
 #include "lint/CallChecks.hpp"
 #include "lint/ExpressionChecks.hpp"
@@ -16,7 +16,8 @@ void lintExpression(ca::stage::StageContext& context, TreeNode const* first) {
     if (first->isNull()) return;
     // Each popped node starts a run along its next links; the children of
     // every node of the run are pushed right first, so the left runs first.
-    std::vector<TreeNode const*> pending{first};
+    // Most expressions fit the inline part: no allocation per statement.
+    boost::container::small_vector<TreeNode const*, 32> pending{first};
     while (!pending.empty()) {
         TreeNode const* y = pending.back();
         pending.pop_back();

@@ -1,6 +1,8 @@
 // The use and set checks over the symbol records: outputs never set, unused
 // globals and persistents, uncalled local functions, names used but never
 // defined, and variables shared with nested functions but never read.
+#include <span>
+
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
 #include "core/CodeManager.hpp"
@@ -110,10 +112,18 @@ void lintUseSet(ca::stage::StageContext& context) {
         context.out.addItem(makeBuiltinMessageItem(context.dictionary, id), at);
     };
 
+    // The records lie in one array, their first occurrences all over the
+    // tree: both loops ask for the first occurrence they read a few records
+    // ahead.
+    std::span<ca::core::SymbolRecord const> const records = symbols.getRecords();
+    constexpr std::uint32_t kAhead = 8;
+
     bool callsLocalFunctions = false;
     bool callsDynamicCode = false;
     for (std::uint32_t r = 1; r < count && !callsLocalFunctions && !callsDynamicCode; ++r) {
-        auto const& record = symbols.getRecord(r);
+        if (r + kAhead < count && records[r + kAhead].clue == clue::Fu)
+            ca::core::walk::prefetchNode(records[r + kAhead].head);
+        auto const& record = records[r];
         if (record.clue != clue::Fu || record.head->isNull()) continue;
         switch (record.head->idKey) {
             case IdKey::K_localfunctions:
@@ -131,9 +141,20 @@ void lintUseSet(ca::stage::StageContext& context) {
         }
     }
 
+    // Only outputs, globals, persistents, functions defined here and
+    // variables are ever reported: other chains need no walk.
+    auto reportable = [](ca::core::SymbolRecord const& record) {
+        auto const& k = record.idClassification;
+        if (record.head->isNull() || k.test(IdClassification::Redef)) return false;
+        return k.test(IdClassification::OUT) || k.test(IdClassification::GLO) || k.test(IdClassification::PER) ||
+               record.clue == clue::Fd || record.clue == clue::Vd || record.clue == clue::Va ||
+               record.clue == clue::Vu;
+    };
     for (std::uint32_t r = 1; r < count; ++r) {
-        auto const& record = symbols.getRecord(r);
-        if (record.head->isNull()) continue;
+        if (r + kAhead < count && reportable(records[r + kAhead]))
+            ca::core::walk::prefetchNode(records[r + kAhead].head);
+        auto const& record = records[r];
+        if (!reportable(record)) continue;
         auto const& k = record.idClassification;
         ca::core::IdClassificationSet u;
         TreeNode* firstReached = ca::core::nullNode();
@@ -146,7 +167,6 @@ void lintUseSet(ca::stage::StageContext& context) {
             if (assignsKeptAliveValue(n)) u.insert(IdClassification::IsUsed);
         }
         if (callsLocalFunctions && record.clue == clue::Fd) u.insert(IdClassification::IsUsed);
-        if (k.test(IdClassification::Redef)) continue;
         bool const param = k.test(IdClassification::Param);
         bool const set = u.test(IdClassification::IsSet) || param ||
                          (vcos && vcos->hasAnnotation(record.head, ca::core::VA_CtorOut));

@@ -30,16 +30,15 @@ void SymbolTable::reset() {
     count_ = 0;
     fileType_ = ca::FileType::Undetermined;
     heads_.assign(kBucketCount, 0);
+    tags_.assign(kBucketCount, 0);
     diagnostics_.clear();
     diagnosedFirstNodes_.clear();
+    nestingScopes_.clear();
     pendingReferences_.clear();
     pendingClearCalls_.clear();
 }
 
-SymbolRecord const& SymbolTable::getRecord(std::uint32_t index) const {
-    if (index >= count_) throw std::out_of_range("symbol record index");
-    return records_[index];
-}
+void SymbolTable::throwNoRecord() { throw std::out_of_range("symbol record index"); }
 
 void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
 
@@ -71,28 +70,35 @@ void SymbolTable::addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes
     diagnostics_.push_back(DefinitionDiagnostic{std::move(nodes), kind});
 }
 
-// A bucket holds one name hash in one scope, so that a name common to many
+// A bucket holds one bucket key in one scope, so that a name common to many
 // functions of a large file does not make every lookup walk all of them.
-std::uint32_t SymbolTable::bucketOf(std::uint32_t hash, std::uint32_t scope) const {
-    std::uint32_t const mixed = (hash + 1u) * 0x9e3779b1u ^ (scope + 1u) * 0x85ebca77u;
-    return (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
+SymbolTable::Slot SymbolTable::slotOf(std::uint32_t key, std::uint32_t scope) const {
+    std::uint32_t const mixed = key ^ (scope + 1u) * 0x85ebca77u;
+    std::uint32_t const bucket = (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
+    return {bucket, static_cast<std::uint8_t>((mixed * 0x9e3779b1u) >> 26)};
+}
+
+void SymbolTable::enterBucket(std::uint32_t index, Slot slot) {
+    std::uint32_t const previous = heads_[slot.bucket];
+    records_[index].hashNext = previous;
+    heads_[slot.bucket] = index;
+    tags_[slot.bucket] = static_cast<std::uint8_t>(kTagUsed | (previous != 0 ? kTagMore : 0) | slot.tag);
 }
 
 void SymbolTable::growBuckets() {
     heads_.assign(heads_.size() * 2, 0);
+    tags_.assign(heads_.size(), 0);
     for (std::uint32_t i = 1; i < count_; ++i) {
-        SymbolRecord& r = records_[i];
+        SymbolRecord const& r = records_[i];
         if (r.name.empty() && isNull(r.head)) continue;  // never in a bucket, or emptied
-        std::uint32_t const b = bucketOf(r.hash, r.P);
-        r.hashNext = heads_[b];
-        heads_[b] = i;
+        enterBucket(i, slotOf(r.key, r.P));
     }
 }
 
 SymbolTable::HashedName SymbolTable::hashedName(TreeNode const* node) {
-    if (isNull(node)) return {ca::utils::StringReference(), 0};
+    if (isNull(node)) return {ca::utils::StringReference(), kBucketKeySeed};
     ca::utils::StringReference const name = nodeName(node);
-    return {name, nameHash(name.view())};
+    return {name, bucketKey(name.view())};
 }
 
 std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }
@@ -110,10 +116,8 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     r.P = scope;
     if (isNull(node)) return index;
     r.name = name.text;
-    r.hash = name.hash;
-    std::uint32_t const bucket = bucketOf(name.hash, scope);
-    r.hashNext = heads_[bucket];
-    heads_[bucket] = index;
+    r.key = name.key;
+    enterBucket(index, slotOf(name.key, scope));
     node->value = index;
     return index;
 }
@@ -132,13 +136,23 @@ std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope, H
 }
 
 std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
-    return findHashedInScope({name, nameHash(name.view())}, scope);
+    return findHashedInScope({name, bucketKey(name.view())}, scope);
 }
 
 std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope) const {
-    for (std::uint32_t i = heads_[bucketOf(name.hash, scope)]; i != 0; i = records_[i].hashNext) {
+    Slot const slot = slotOf(name.key, scope);
+    std::uint8_t const tag = tags_[slot.bucket];
+    if (tag == 0) return kNoSymbol;
+    std::uint32_t first = heads_[slot.bucket];
+    // A head of another tag is of another key or scope: its record stays
+    // untouched unless the bucket holds more.
+    if ((tag & kTagBits) != slot.tag) {
+        if ((tag & kTagMore) == 0) return kNoSymbol;
+        first = records_[first].hashNext;
+    }
+    for (std::uint32_t i = first; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
-        if (r.P == scope && r.hash == name.hash && !isNull(r.head) && r.name.view() == name.text.view()) return i;
+        if (r.key == name.key && r.P == scope && !isNull(r.head) && r.name.view() == name.text.view()) return i;
     }
     return kNoSymbol;
 }

@@ -29,7 +29,7 @@ constexpr std::uint32_t kNoSymbol = 0xf7ff7fffu;
 struct SymbolRecord {
     ca::utils::StringReference name;  // empty for record 0 and emptied records
     std::uint32_t hashNext = 0;       // next record of the same bucket; 0 ends it
-    std::uint32_t hash = 0;           // nameHash of the name
+    std::uint32_t key = 0;            // bucketKey of the name
     std::uint32_t NX = kNoSymbol;     // next record of the same scope
     std::uint32_t P = kNoSymbol;      // parent-scope record
     std::uint32_t CH = kNoSymbol;     // first child record
@@ -41,9 +41,34 @@ struct SymbolRecord {
     // whether the chain is still in source order (the stage sorts it at its
     // end only when not).
     bool inOrder = true;
+    // Whether the chain holds no declaring occurrence, exactly one input,
+    // output or property, or more (a global or persistent counts as more).
+    std::uint8_t declarations = 0;
     TreeNode* tail = nullNode();
     TreeNode* lastLinked = nullNode();
 };
+
+namespace declarations {
+constexpr std::uint8_t None = 0;
+constexpr std::uint8_t One = 1;
+constexpr std::uint8_t More = 2;
+// The state after one more occurrence of the use.
+inline std::uint8_t add(std::uint8_t state, idUse::IdUse use) {
+    switch (use) {
+    case idUse::InVar:
+    case idUse::OutVar:
+    case idUse::PropDef:
+        return state == None ? One : More;
+    case idUse::Global:
+    case idUse::Pers:
+        return More;
+    default:
+        return state;
+    }
+}
+// The state of two chains joined.
+inline std::uint8_t join(std::uint8_t a, std::uint8_t b) { return a == None ? b : b == None ? a : More; }
+}  // namespace declarations
 
 // Kinds of the link diagnostics and the messages they become.
 namespace linkDiagnostic {
@@ -81,14 +106,30 @@ struct PendingClearCall {
     std::uint32_t scope = 0;
 };
 
+// One unit of the 10-bit name hash.
+inline std::uint32_t nameHashStep(std::uint32_t h, char16_t c) {
+    std::uint32_t const t = static_cast<std::uint32_t>(c) + 8u * h;
+    return ((t >> 10) ^ t) & 0x3ffu;
+}
+
 // The 10-bit hash of a name; equal names hash alike.
 inline std::uint32_t nameHash(std::u16string_view name) {
     std::uint32_t h = 0;
-    for (char16_t c : name) {
-        std::uint32_t const t = static_cast<std::uint32_t>(c) + 8u * h;
-        h = ((t >> 10) ^ t) & 0x3ffu;
-    }
+    for (char16_t c : name) h = nameHashStep(h, c);
     return h;
+}
+
+// A 32-bit hash of a name that picks its bucket: the 10-bit hash alone
+// would chain every name of one scope that shares it, so that a scope of
+// many names (the file level of a large file) made lookups grow with it.
+constexpr std::uint32_t kBucketKeySeed = 2166136261u;
+inline std::uint32_t bucketKeyStep(std::uint32_t k, char16_t c) {
+    return (k ^ static_cast<std::uint32_t>(c)) * 16777619u;
+}
+inline std::uint32_t bucketKey(std::u16string_view name) {
+    std::uint32_t k = kBucketKeySeed;
+    for (char16_t c : name) k = bucketKeyStep(k, c);
+    return k;
 }
 
 // The name a node stands for: its override text when set, else its text; a
@@ -164,7 +205,10 @@ public:
     // Records.
     std::uint32_t getRecordCount() const { return count_; }
     std::uint32_t getCapacity() const { return static_cast<std::uint32_t>(records_.size()); }
-    SymbolRecord const& getRecord(std::uint32_t index) const;
+    SymbolRecord const& getRecord(std::uint32_t index) const {
+        if (index >= count_) throwNoRecord();
+        return records_[index];
+    }
     std::span<SymbolRecord const> getRecords() const { return {records_.data(), count_}; }
     ca::utils::StringReference getName(std::uint32_t index) const { return getRecord(index).name; }
     clue::Clue getClue(std::uint32_t index) const { return getRecord(index).clue; }
@@ -205,10 +249,11 @@ private:
         return records_[index];
     }
     [[noreturn]] static void throwBrokenInvariant();
-    // A name with its hash, worked out once per linked node.
+    [[noreturn]] static void throwNoRecord();
+    // A name with its bucket key, worked out once per linked node.
     struct HashedName {
         ca::utils::StringReference text;
-        std::uint32_t hash;
+        std::uint32_t key;  // bucketKey of the text
     };
     static HashedName hashedName(TreeNode const* node);
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
@@ -216,7 +261,16 @@ private:
     std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope) const;
     std::uint32_t findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
                                               std::uint32_t scope) const;
-    std::uint32_t bucketOf(std::uint32_t hash, std::uint32_t scope) const;
+    // A bucket and the tag of a key and scope in it.
+    struct Slot {
+        std::uint32_t bucket;
+        std::uint8_t tag;  // kTagBits of a second mix
+    };
+    static constexpr std::uint8_t kTagUsed = 0x80;  // the bucket holds a record
+    static constexpr std::uint8_t kTagMore = 0x40;  // ... and more than one
+    static constexpr std::uint8_t kTagBits = 0x3f;  // the tag of its newest record
+    Slot slotOf(std::uint32_t key, std::uint32_t scope) const;
+    void enterBucket(std::uint32_t index, Slot slot);
     void growBuckets();
     bool isParam(ca::utils::StringReference name) const;
     void addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes);
@@ -240,8 +294,11 @@ private:
     ca::core::ParamNameList const* params_;
     std::vector<PendingReference> pendingReferences_;
     std::vector<PendingClearCall> pendingClearCalls_;
-    // Bucket heads; a bucket holds the records of one name hash and scope.
+    // Bucket heads; a bucket holds the records of one bucket key and scope.
     std::vector<std::uint32_t> heads_;
+    // One byte per bucket beside its head, so that most lookups of a name
+    // not in the scope touch neither the head nor a record.
+    std::vector<std::uint8_t> tags_;
     std::vector<SymbolRecord> records_;  // its size is the capacity
     std::uint32_t count_ = 0;
     bool dumpFlag_ = false;
@@ -249,6 +306,8 @@ private:
     ca::FileType fileType_ = ca::FileType::Undetermined;
     std::vector<DefinitionDiagnostic> diagnostics_;
     std::unordered_set<TreeNode const*> diagnosedFirstNodes_;
+    // The scopes in which a function was linked: the only ones that nest.
+    std::unordered_set<std::uint32_t> nestingScopes_;
     std::vector<TreeNode*> sortBuffer_;
     // Work stacks of the expression walks, kept between calls.
     struct ExprItem {

@@ -98,6 +98,7 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
             n->idUse = use;
             n->value = found;
             addOccurrence(r, n);
+            r.declarations = declarations::add(r.declarations, use);
             return found;
         }
         if (!r.idClassification.test(IdClassification::Redef)) addDiagnostic(linkDiagnostic::REDEF, {n, r.lastLinked});
@@ -110,6 +111,7 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
     SymbolRecord& r = record(index);
     if (redefinition) r.idClassification.insert(IdClassification::Redef);
     n->idUse = use;
+    r.declarations = declarations::add(r.declarations, use);
     r.vcosClassification |= ca::nameresolution::idUseToVcosClassification(use);
     if (setsClueAtOnce(use)) r.clue = clue::fromIdUse(use);
     return index;

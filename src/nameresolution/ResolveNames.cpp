@@ -165,6 +165,7 @@ void SymbolTable::linkFunction(TreeNode* f, std::uint32_t s, std::vector<WalkIte
     idUse::IdUse use = u::NestDef;
     if (s == 0) use = (count_ == 1 && fileType_ == ca::FileType::FunctionFile) ? u::FunDef : u::SubfunDef;
     std::uint32_t const r = link_name(function::getName(f), s, use);
+    if (s != 0) nestingScopes_.insert(s);
     for (TreeNode* x = function::getOutputs(f); !isNull(x); x = x->getNext()) link_name(x, r, u::OutVar);
     for (TreeNode* x = function::getInputs(f); !isNull(x); x = x->getNext()) link_name(x, r, u::InVar);
     // The body is walked after the argument blocks and before the scope ends.
@@ -366,10 +367,12 @@ void SymbolTable::linkFunctionUplevels(TreeNode* function) {
             if (!candidate || rq.idClassification.test(IdClassification::StaticImport) || isNull(rq.head) ||
                 rq.name.view() == ca::globals::ans())
                 continue;
-            std::uint32_t const o = findHashedInEnclosingScopes({rq.name, rq.hash}, rq.lastLinked, rq.clue, r);
+            std::uint32_t const o = findHashedInEnclosingScopes({rq.name, rq.key}, rq.lastLinked, rq.clue, r);
             if (o != kNoSymbol) establishUplevel(q, o);
         }
-        frames.push_back({r, function::getBody(f), nullptr});
+        // Only a scope that had a function linked in it has one to look for.
+        bool const nests = !nestingScopes_.empty() && nestingScopes_.count(r) != 0;
+        frames.push_back({r, nests ? function::getBody(f) : nullNode(), nullptr});
     };
     enter(function);
     while (!frames.empty()) {
@@ -430,6 +433,8 @@ void SymbolTable::establishUplevel(std::uint32_t inner, std::uint32_t outer) {
     o.inOrder = o.inOrder && i.inOrder;
     o.head = i.head;
     o.lastLinked = i.lastLinked;
+    o.declarations = declarations::join(i.declarations, o.declarations);
+    i.declarations = declarations::None;
     i.name = ca::utils::StringReference();
     i.head = i.tail = i.lastLinked = nullNode();
     o.clue = clue::combine(i.clue, o.clue);
@@ -486,6 +491,9 @@ void SymbolTable::finalPass() {
 }
 
 bool SymbolTable::checkDeclarations(std::uint32_t index) {
+    // At most one input, output or property and no global or persistent:
+    // nothing to report, and the chain need not be walked.
+    if (record(index).declarations <= declarations::One) return true;
     std::uint32_t nIn = 0, nOut = 0, nGlobal = 0, nPers = 0, nProp = 0;
     TreeNode* firstGlobal = nullNode();
     TreeNode* secondGlobal = nullNode();

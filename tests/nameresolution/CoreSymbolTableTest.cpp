@@ -4,10 +4,12 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "core/ParamNameList.hpp"
 #include "nameresolution/Clues.hpp"
 #include "nameresolution/CoreSymbolTable.hpp"
+#include "platform/base/Text.hpp"
 
 namespace {
 
@@ -152,6 +154,32 @@ TEST(CoreSymbolTable, LookupFindsTheNewestRecordAndNeverAnEmptiedOne) {
     EXPECT_EQ(t.table.findInScope(u"x", nested), kNoSymbol);
     EXPECT_EQ(t.table.findInScope(u"x", f), outer);
     EXPECT_TRUE(t.table.getRecord(outer).idClassification.test(IdClassification::CHUsed));
+}
+
+TEST(CoreSymbolTable, NamesSharingTheTenBitHashKeepTheirOwnRecords) {
+    // Forty names of one 10-bit hash among two thousand others at the file
+    // level, so that the buckets double several times while they arrive.
+    std::uint32_t const target = nameHash(u"w0");
+    std::vector<std::u16string> same;
+    for (int i = 0; same.size() < 41; ++i) {
+        std::u16string name = u"w" + ca::text::fromAscii(std::to_string(i));
+        if (nameHash(name) == target) same.push_back(name);
+    }
+    std::u16string const absent = same.back();
+    same.pop_back();
+    Table t;
+    std::vector<std::uint32_t> records;
+    for (int i = 0; i < 2000; ++i) {
+        t.table.link_name(t.n.make(u"f" + ca::text::fromAscii(std::to_string(i))), 0, u::SubfunDef);
+        if (i % 50 == 0) records.push_back(t.table.link_name(t.n.make(same[i / 50]), 0, u::SubfunDef));
+    }
+    EXPECT_GT(t.table.getBucketCount(), SymbolTable::kBucketCount);
+    for (std::size_t k = 0; k < same.size(); ++k) {
+        EXPECT_EQ(t.table.findInScope(same[k], 0), records[k]) << ca::text::toUtf8(same[k]);
+        EXPECT_EQ(t.table.findInScope(same[k], records[k]), kNoSymbol);
+    }
+    EXPECT_EQ(t.table.findInScope(absent, 0), kNoSymbol);
+    EXPECT_EQ(t.table.findInScope(u"f1999", 0), t.table.getRecordCount() - 1);
 }
 
 TEST(CoreSymbolTable, EnclosingScopesShowNoFileLevelVariableOrProperty) {
