@@ -26,6 +26,8 @@ constexpr std::size_t kChunkAlignment = std::size_t{2} << 20;
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
     : code_(code), lineMap_(lineMap) {
     addNodeBlock();
+    blockCount_ = 1;
+    chargedLeft_ = kNodesPerBlock;
 }
 
 TreeNodePool::~TreeNodePool() { releaseChunks(0); }
@@ -85,12 +87,68 @@ void TreeNodePool::clear() {
     blockEnd_ = nullptr;
     nextFree_ = nullptr;
     blockCount_ = 0;
+    chargedLeft_ = 0;
     nodeCount_ = 0;
+    memoryBlocks_ = 0;
+    slotCount_ = 0;
+    freeCount_ = 0;
+    takenCount_ = 0;
+    freeSlots_.clear();
+    freeNext_ = 0;
+    freeBits_.clear();
 }
 
-void TreeNodePool::addBlockForNode() {
+void TreeNodePool::chargeBlock() {
     if (blockCount_ >= blockLimit_) throw TooManyNodesAllocatedException();
-    addNodeBlock();
+    ++blockCount_;
+    chargedLeft_ = kNodesPerBlock;
+}
+
+TreeNode* TreeNodePool::takeFreeSlot() {
+    const std::uint32_t index = freeSlots_[freeNext_++];
+    TreeNode* n = nodeAt(index);
+    VLINT_POOL_UNPOISON(n, sizeof(TreeNode));
+    freeBits_[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
+    --freeCount_;
+    return n;
+}
+
+std::uint64_t TreeNodePool::reclaimUnmarked(std::uint32_t mark) {
+    if (blocks_ == nullptr) return 0;
+    freeBits_.resize((slotCount_ + 63) / 64, 0);
+    std::vector<std::uint32_t> freed;
+    std::uint64_t kept = 0;
+    std::uint64_t index = 0;
+    // Blocks are carved in order from the chunks, so carving order is
+    // chunk by chunk, block by block.
+    for (std::size_t c = 0; c <= chunkIndex_ && c < chunks_.size(); ++c) {
+        const std::size_t blocks = c == chunkIndex_ ? chunkBlocks_ : kBlocksPerChunk;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            auto* block = reinterpret_cast<Block*>(chunks_[c].base + b * sizeof(Block));
+            TreeNode* first = block->nodes();
+            const std::size_t used = block == blocks_ ? static_cast<std::size_t>(nextFree_ - first) : kNodesPerBlock;
+            for (std::size_t i = 0; i < used; ++i, ++index) {
+                TreeNode* n = first + i;
+                std::uint64_t& word = freeBits_[index >> 6];
+                const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+                if ((word & bit) == 0) {
+                    if (n->serial == mark) {
+                        n->serial = 0;
+                        ++kept;
+                        continue;
+                    }
+                    word |= bit;
+                    ++freeCount_;
+                    VLINT_POOL_POISON(n, sizeof(TreeNode));
+                }
+                freed.push_back(static_cast<std::uint32_t>(index));
+            }
+        }
+    }
+    freed.shrink_to_fit();
+    freeSlots_ = std::move(freed);
+    freeNext_ = 0;
+    return kept;
 }
 
 void TreeNodePool::addNodeBlock() {
@@ -111,7 +169,7 @@ void TreeNodePool::addNodeBlock() {
     blocks_ = block;
     nextFree_ = block->nodes();
     blockEnd_ = nextFree_ + kNodesPerBlock;
-    ++blockCount_;
+    ++memoryBlocks_;
 }
 
 TreeNode* TreeNodePool::newLeafNode(TKIND kind, std::uint32_t value, std::uint32_t position) {

@@ -164,3 +164,58 @@ TEST(TreeNodePoolDeathTest, NodeOfAClearedPoolIsNotReadable) {
     EXPECT_DEATH({ volatile TKIND k = n->kind; (void)k; }, "use-after-poison");
 }
 #endif
+
+TEST(TreeNodePool, UnmarkedNodesAreReclaimedForShortLivedNodesOnly) {
+    PoolFixture f(u"abcdefghij");
+    std::vector<TreeNode*> made;
+    for (std::uint32_t i = 0; i < 10; ++i) made.push_back(f.pool.newNode(TKIND::ID, 0, i + 1, 1));
+    constexpr std::uint32_t mark = 77;
+    for (std::size_t i = 0; i < made.size(); i += 2) made[i]->serial = mark;
+    EXPECT_EQ(f.pool.reclaimUnmarked(mark), 5u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 5u);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 5u);
+    for (std::size_t i = 0; i < made.size(); i += 2) {
+        EXPECT_EQ(made[i]->serial, 0u);  // the mark is taken off again
+        EXPECT_EQ(made[i]->text.view(), std::u16string(1, static_cast<char16_t>(u'a' + i)));
+    }
+    // An ordinary node takes fresh memory; short-lived ones take the
+    // reclaimed nodes in address order, then fresh memory.
+    TreeNode* ordinary = f.pool.newNode(TKIND::ID, 0, 1, 1);
+    EXPECT_EQ(ordinary, made.back() + 1);
+    for (std::size_t i = 1; i < made.size(); i += 2) {
+        TreeNode* n = f.pool.newShortLivedNode(TKIND::LIST, nullNode(), made[0], 3);
+        ASSERT_EQ(n, made[i]);
+        EXPECT_EQ(n->kind, TKIND::LIST);
+        EXPECT_EQ(n->right, made[0]);
+        EXPECT_TRUE(n->next->isNull() && n->left->isNull());
+        EXPECT_EQ(n->serial, 0u);
+    }
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), ordinary + 1);
+    // Every request counts against the limit, reclaimed memory or not.
+    EXPECT_EQ(f.pool.getNodeCount(), 17u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 12u);
+    EXPECT_EQ(f.pool.getMemoryBlockCount(), 1u);
+    // A second collection keeps what is marked and frees what is not, nodes
+    // taken again included.
+    for (TreeNode* n : made) n->serial = mark;
+    EXPECT_EQ(f.pool.reclaimUnmarked(mark), 10u);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 2u);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), ordinary);
+    f.pool.clear();
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 0u);
+    EXPECT_NE(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), nullptr);
+}
+
+TEST(TreeNodePool, ReclaimedMemoryDoesNotRaiseTheLimit) {
+    PoolFixture f(u"x");
+    f.pool.setBlockLimit(1);
+    for (std::uint32_t i = 0; i < TreeNodePool::kNodesPerBlock; ++i) f.pool.allocateNode();
+    EXPECT_EQ(f.pool.reclaimUnmarked(1), 0u);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), TreeNodePool::kNodesPerBlock);
+    EXPECT_THROW(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), TooManyNodesAllocatedException);
+    EXPECT_THROW(f.pool.chargeNode(), TooManyNodesAllocatedException);
+    EXPECT_EQ(f.pool.getNodeCount(), TreeNodePool::kNodesPerBlock);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), TreeNodePool::kNodesPerBlock);
+}
