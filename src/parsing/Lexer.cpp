@@ -65,11 +65,7 @@ void Lexer::releaseTokens() {
     cursor = 0;
 }
 
-void Lexer::addToken(const ScannedToken& token) {
-    if (tokenCount % kTokenChunk == 0) tokenChunks.push_back(std::make_unique_for_overwrite<ScannedToken[]>(kTokenChunk));
-    tokenChunks.back()[tokenCount % kTokenChunk] = token;
-    ++tokenCount;
-}
+void Lexer::addTokenChunk() { tokenChunks.push_back(std::make_unique_for_overwrite<ScannedToken[]>(kTokenChunk)); }
 
 void Lexer::reset() {
     releaseTokens();
@@ -188,14 +184,17 @@ bool isShortLived(TKIND k) {
 
 TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
     if (index >= tokenCount || tokenChunks[index / kTokenChunk] == nullptr) throw std::out_of_range("token index");
-    const ScannedToken& token = tokenAt(index);
+    return makeNodeFor(tokenAt(index));
+}
+
+TreeNode* Lexer::makeNodeFor(const ScannedToken& token) const {
     TreeNode* node = pool->allocateChargedNode(isShortLived(static_cast<TKIND>(token.kind)));
     fillTokenNode(node, token);
     return node;
 }
 
 ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
-                               std::uint32_t& column) {
+                                     std::uint32_t& column) {
     bool reservedWord = false;
     for (;;) {
         std::uint32_t word = pendingWord;
@@ -404,7 +403,7 @@ TreeNode* Lexer::nextToken(std::uint16_t& kind) {
     if (cursor >= tokenCount) {
         node = endNode;
     } else if (tokenAt(cursor).kind == static_cast<std::uint16_t>(TKIND::YYEOI)) {
-        if (endNode->isNull()) endNode = tokenNodeAt(cursor);
+        if (endNode->isNull()) endNode = makeNodeFor(tokenAt(cursor));
         node = endNode;
         // Every token has been handed out: the records are not needed any more.
         releaseTokens();
@@ -413,7 +412,7 @@ TreeNode* Lexer::nextToken(std::uint16_t& kind) {
             node = peeked;
             peeked = nullNode();
         } else {
-            node = tokenNodeAt(cursor);
+            node = makeNodeFor(tokenAt(cursor));
         }
         ++cursor;
         if (cursor % kTokenChunk == 0) tokenChunks[cursor / kTokenChunk - 1].reset();
@@ -431,11 +430,11 @@ TreeNode* Lexer::peekSignificantToken() {
     }
     if (i >= tokenCount) return endNode;
     if (tokenAt(i).kind == static_cast<std::uint16_t>(TKIND::YYEOI)) {
-        if (endNode->isNull()) endNode = tokenNodeAt(i);
+        if (endNode->isNull()) endNode = makeNodeFor(tokenAt(i));
         return endNode;
     }
     if (peeked->isNull() || peekedIndex != i) {
-        peeked = tokenNodeAt(i);
+        peeked = makeNodeFor(tokenAt(i));
         peekedIndex = i;
     }
     return peeked;

@@ -171,8 +171,16 @@ private:
     const ScannedToken& tokenAt(std::size_t index) const {
         return tokenChunks[index / kTokenChunk][index % kTokenChunk];
     }
-    void addToken(const ScannedToken& token);
+    void addToken(const ScannedToken& token) {
+        if (tokenCount % kTokenChunk == 0) [[unlikely]]
+            addTokenChunk();
+        tokenChunks.back()[tokenCount % kTokenChunk] = token;
+        ++tokenCount;
+    }
+    void addTokenChunk();
     void releaseTokens();
+    // The node of a token whose records are held.
+    TreeNode* makeNodeFor(const ScannedToken& token) const;
     // Sets the fields of a token's node.
     void fillTokenNode(TreeNode* node, const ScannedToken& token) const;
 };
