@@ -63,11 +63,22 @@ public:
     void fillNode(TreeNode* n, TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,
                   std::uint32_t position, std::uint32_t length) const;
 
-    // Every node handed out and not reclaimed whose `serial` is not `mark`
-    // goes to the free list; the marked ones get serial 0 back. The caller
-    // guarantees that nothing refers to the unmarked ones any more. Returns
-    // the nodes kept.
-    std::uint64_t reclaimUnmarked(std::uint32_t mark);
+    // A collection: beginMarking(), markNode() for every node still in use,
+    // then reclaimUnmarked(). Every node handed out, not reclaimed and not
+    // marked goes to the free list; the caller guarantees that nothing refers
+    // to those any more. markNode is true when the node was not marked yet;
+    // FatalInternalException for a node that is not this pool's.
+    void beginMarking();
+    bool markNode(const TreeNode* n) {
+        const std::uint64_t index = placeOf(n);
+        std::uint64_t& word = markBits_[index >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+        if (word & bit) return false;
+        word |= bit;
+        return true;
+    }
+    // Returns the nodes kept.
+    std::uint64_t reclaimUnmarked();
 
     // The general maker: the position is brought into the text and the length
     // cut at its end; the text is the source view of (position, length).
@@ -126,9 +137,16 @@ private:
         std::size_t size;
     };
     // As many blocks as fill 8 MB, so that a chunk is whole large pages and
-    // the memory taken follows the node size.
+    // the memory taken follows the node size. A chunk is aligned to its size
+    // and starts with its place in chunks_, so a node's chunk is found from
+    // its address.
     static constexpr std::size_t kChunkBytes = std::size_t{8} << 20;
-    static constexpr std::size_t kBlocksPerChunk = kChunkBytes / sizeof(Block);
+    static constexpr std::size_t kChunkHeader = 64;
+    static constexpr std::size_t kBlocksPerChunk = (kChunkBytes - kChunkHeader) / sizeof(Block);
+    static constexpr std::size_t kStorageOffset = offsetof(Block, storage);
+    Block* blockAt(std::size_t chunk, std::size_t block) const {
+        return reinterpret_cast<Block*>(chunks_[chunk].base + kChunkHeader + block * sizeof(Block));
+    }
     static_assert(kBlocksPerChunk > 0);
     // Chunks kept mapped over clear(): files of up to this many blocks reuse
     // memory that is already in place.
@@ -138,11 +156,26 @@ private:
     // kMaxBlocks * kNodesPerBlock, so 32 bits hold it.
     static constexpr std::uint64_t kNodesPerChunk = std::uint64_t{kBlocksPerChunk} * kNodesPerBlock;
     static_assert(std::uint64_t{kMaxBlocks} * kNodesPerBlock <= 0xFFFFFFFFu);
-    TreeNode* nodeAt(std::uint32_t index) const {
+    // The place in carving order of a node of this pool (from its address);
+    // FatalInternalException for any other address.
+    std::uint64_t placeOf(const TreeNode* n) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(n);
+        const std::uintptr_t base = at & ~std::uintptr_t{kChunkBytes - 1};
+        const std::uint32_t c = *reinterpret_cast<const std::uint32_t*>(base);
+        if (c >= chunks_.size() || reinterpret_cast<std::uintptr_t>(chunks_[c].base) != base ||
+            at < base + kChunkHeader + kStorageOffset) [[unlikely]]
+            throw ca::utils::FatalInternalException();
+        const std::uint64_t offset = at - base - kChunkHeader;
+        const std::uint64_t b = offset / sizeof(Block);
+        const std::uint64_t inBlock = offset - b * sizeof(Block) - kStorageOffset;
+        const std::uint64_t index = c * kNodesPerChunk + b * kNodesPerBlock + inBlock / sizeof(TreeNode);
+        if (inBlock % sizeof(TreeNode) != 0 || inBlock >= kNodesPerBlock * sizeof(TreeNode) || index >= slotCount_)
+            [[unlikely]] throw ca::utils::FatalInternalException();
+        return index;
+    }
+    TreeNode* nodeAt(std::uint64_t index) const {
         const std::uint64_t inChunk = index % kNodesPerChunk;
-        auto* block = reinterpret_cast<Block*>(chunks_[index / kNodesPerChunk].base +
-                                               inChunk / kNodesPerBlock * sizeof(Block));
-        return block->nodes() + inChunk % kNodesPerBlock;
+        return blockAt(index / kNodesPerChunk, inChunk / kNodesPerBlock)->nodes() + inChunk % kNodesPerBlock;
     }
 
     // Raw storage of the next node, counted against the limit.
@@ -165,7 +198,7 @@ private:
     // when the pool is full).
     void chargeBlock();
     void releaseChunks(std::size_t keep);
-    static Chunk mapChunk(bool largePages);
+    static Chunk mapChunk(bool largePages, std::uint32_t place);
     static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
@@ -184,6 +217,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::size_t freeNext_ = 0;
     std::vector<std::uint64_t> freeBits_;  // one bit per carved node: reclaimed, not taken again
+    std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
     std::uint64_t blockLimit_ = kMaxBlocks;
     Block* blocks_ = nullptr;  // newest first, linked through `older`
     std::vector<std::unique_ptr<std::u16string>> ownedTexts_;

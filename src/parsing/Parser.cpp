@@ -183,11 +183,6 @@ bool Parser::push(int state, TreeNode* value) {
     return true;
 }
 
-namespace {
-// `serial` is 0 on every node during a parse; a collection marks with it.
-constexpr std::uint32_t kCollectionMark = 0xFFFFFFFFu;
-}  // namespace
-
 // Between two steps every node the parse can still reach is held by one of
 // the fields below, so every other node handed out since the parse began is
 // garbage: dropped tokens (separators, line ends, brackets, comments that are
@@ -200,6 +195,7 @@ void Parser::collectGarbage() {
     std::size_t queued = 0;
     std::size_t head = 0;
     markStack_.clear();
+    pool->beginMarking();
     auto reach = [this](TreeNode* n) {
         if (n != nullptr && !n->isNull()) markStack_.push_back(n);
     };
@@ -225,8 +221,7 @@ void Parser::collectGarbage() {
         TreeNode* n = queue[head];
         head = (head + 1) % kAhead;
         --queued;
-        if (n->serial == kCollectionMark) continue;
-        n->serial = kCollectionMark;
+        if (!pool->markNode(n)) continue;
         reach(n->left);
         reach(n->right);
         reach(n->next);
@@ -235,7 +230,7 @@ void Parser::collectGarbage() {
         reach(n->nextOccurrence);
         reach(n->definition);
     }
-    const std::uint64_t kept = pool->reclaimUnmarked(kCollectionMark);
+    const std::uint64_t kept = pool->reclaimUnmarked();
     // The next one after the gap, or half the nodes kept if that is more:
     // the work stays linear in the number of nodes.
     nextCollection_ = pool->getTakenCount() + std::max(collectionGap_, kept / 2);
