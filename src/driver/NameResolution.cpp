@@ -1,9 +1,11 @@
 // The name-resolution stage: working numbers with the depth and name-length
 // guards, parent and back links, name linking, and the classification of
 // parenthesised expressions into calls and indexing.
+#include <utility>
 #include <vector>
 
 #include "core/TreeUtils.hpp"
+#include "driver/Prefetch.hpp"
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -12,17 +14,11 @@
 using ca::core::isNull;
 using ca::core::nullNode;
 using ca::core::TreeNode;
+using ca::driver::NodeLookAhead;
+using ca::driver::prefetchNode;
 
 namespace {
 
-// Asks for the cache lines of a node a walk reaches later; the walks are
-// bound by memory latency, not by their own work.
-inline void prefetchNode(TreeNode const* n) {
-    char const* p = reinterpret_cast<char const*>(n);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + sizeof(TreeNode) - 1);
-}
 
 bool isClueFunction(ca::core::clue::Clue c) { return c == ca::core::clue::Fd || c == ca::core::clue::Fu; }
 bool isClueVariable(ca::core::clue::Clue c) {
@@ -33,25 +29,42 @@ bool isClueVariable(ca::core::clue::Clue c) {
 
 void VLNT::runNameResolution(TreeNode* start) {
     if (start == nullptr || isNull(start)) throw ca::utils::FatalInternalException();
-    decorateTree(start, 0);
+    // The decoration and the parent links go through the tree together; the
+    // result is that of the two passes one after the other.
     parentCount = 0;
-    linkParents(start, nullNode());
+    prepareChains<true, true>(start, 0, nullNode());
     symbols->resolveNames(start);
-    classifyCallsAndIndexing(start);
+    // Over the whole tree the classification also does the bare-colon pass.
+    colonMarks = ColonMarks::NotDone;
+    if (start == root)
+        classifyChains<true>(start);
+    else
+        classifyChains<false>(start);
 }
 
-// The three walks below run on explicit stacks in the order of a recursion
-// over the sibling chains: a node, its left chain, its right chain, then its
-// next sibling. The stack holds what is still to do as "the right chain of
-// n" or "the siblings after n", read when it is taken, and the nesting depth
-// of the chain, which stands for the recursion's counters.
+// The walks below run on explicit stacks in the order of a recursion over
+// the sibling chains: a node, its left chain, its right chain, then its next
+// sibling. The stack holds what is still to do as "the right chain of n" or
+// "the siblings after n", read when it is taken, and the nesting depth of the
+// chain, which stands for the recursion's counters.
 namespace {
-enum class Then : std::uint8_t { RightOf, NextOf };
+enum class Then : std::uint8_t { RightOf, NextOf, Self };
 }
 
-void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
+void VLNT::decorateTree(TreeNode* node, std::uint32_t first) { prepareChains<true, false>(node, first, nullNode()); }
+
+void VLNT::linkParents(TreeNode* node, TreeNode* parent) { prepareChains<false, true>(node, 0, parent); }
+
+// Decoration (working numbers, the clause and name-length checks) and parent
+// links in one walk. Neither reads what the other writes. When both run, a
+// fault of the linking waits until the decoration has gone through the whole
+// tree, so that the decoration's own faults and messages come first, as when
+// the linking starts after it; the linking stops at its fault.
+template <bool Decorate, bool Link>
+void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) {
     struct Pending {
         TreeNode* n;
+        TreeNode* owner;        // the owner of n's chain
         std::uint32_t c;        // the chain's next working number
         std::uint32_t clauses;  // CASE and ELSEIF nodes of the chain so far
         std::int32_t depth;     // nesting of the chain, 1 for the first
@@ -59,26 +72,51 @@ void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
     };
     std::vector<Pending> stack;
     stack.reserve(64);
-    std::int32_t const baseCount = decorateCount;
+    NodeLookAhead ahead;
+    std::int32_t const baseDecorate = decorateCount;
+    std::int32_t const baseParent = parentCount;
     std::int32_t const baseDepth = walkDepth;
-    // The counters as a recursion would have them inside a chain, and on
-    // entering one.
-    auto at = [&](std::int32_t depth) {
-        if (maxDecorateTree > 0) decorateCount = baseCount + depth;
-        walkDepth = baseDepth + depth;
+    enum class Fault : std::uint8_t { None, LinkedTwice, TooDeep };
+    Fault fault = Fault::None;
+    std::int32_t faultParentCount = 0;
+    std::int32_t faultDepth = 0;
+    bool linking = Link;
+    // The counters as a recursion would leave them when it stops.
+    auto stopDecorating = [&](std::int32_t depth, std::int32_t walk) {
+        if (maxDecorateTree > 0) decorateCount = baseDecorate + depth;
+        walkDepth = walk;
+        reportTooComplex();
+    };
+    auto stopLinking = [&](Fault f, std::int32_t depth, std::int32_t walk) {
+        faultParentCount = maxParentExpression > 0 ? baseParent + depth : baseParent;
+        faultDepth = walk;
+        fault = f;
+        linking = false;
+        if constexpr (!Decorate) {
+            parentCount = faultParentCount;
+            walkDepth = faultDepth;
+            if (f == Fault::LinkedTwice) throw ca::utils::FatalInternalException();
+            reportTooComplex();
+        }
     };
     auto enter = [&](std::int32_t depth) {
-        if (maxDecorateTree > 0) {
-            decorateCount = baseCount + depth;
-            if (decorateCount > maxDecorateTree) {
-                walkDepth = baseDepth + depth - 1;
-                reportTooComplex();
+        if constexpr (Decorate) {
+            if (maxDecorateTree > 0 && baseDecorate + depth > maxDecorateTree)
+                stopDecorating(depth, baseDepth + depth - 1);
+            if (baseDepth + depth > kMaxWalkDepth) stopDecorating(depth, baseDepth + depth);
+        }
+        if constexpr (Link) {
+            if (linking) {
+                if (maxParentExpression > 0 && baseParent + depth > maxParentExpression)
+                    stopLinking(Fault::TooDeep, depth, baseDepth + depth - 1);
+                else if (baseDepth + depth > kMaxWalkDepth)
+                    stopLinking(Fault::TooDeep, depth, baseDepth + depth);
             }
         }
-        walkDepth = baseDepth + depth;
-        if (walkDepth > kMaxWalkDepth) reportTooComplex();
     };
     TreeNode* x = node;
+    TreeNode* owner = parent;
+    TreeNode* prev = parent;
     std::uint32_t c = first;
     std::uint32_t clauses = 0;
     std::int32_t depth = 1;
@@ -88,51 +126,53 @@ void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
             if (stack.empty()) break;
             Pending const p = stack.back();
             stack.pop_back();
+            prev = p.n;
             c = p.c;
             if (p.then == Then::RightOf) {
                 x = p.n->getRight();
+                owner = p.n;
                 clauses = 0;
                 depth = p.depth + 1;
                 enter(depth);
             } else {
                 x = p.n->getNext();
+                owner = p.owner;
                 clauses = p.clauses;
                 depth = p.depth;
             }
             continue;
         }
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
-        x->serial = c++;
-        if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
-            if (++clauses > kMaxClausesInChain) {
-                at(depth);
-                reportTooComplex();
+        prefetchNode(x);  // all its lines at once, not one after the other
+        ahead.add(x->getNext());
+        ahead.add(x->getRight());
+        if constexpr (Decorate) {
+            x->serial = c++;
+            if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
+                if (++clauses > kMaxClausesInChain) stopDecorating(depth, baseDepth + depth);
+            }
+            if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
+                ++c;
+                bool const second = x->alternateText.size() != 0;
+                ca::utils::StringReference const name = second ? x->alternateText : x->text;
+                // The last component is never longer than the whole name.
+                if (name.size() > kMaxNameLength) shortenLongName(x, second);
             }
         }
-        if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
-            ++c;
-            bool const second = x->alternateText.size() != 0;
-            ca::utils::StringReference const name = second ? x->alternateText : x->text;
-            std::size_t lastDot = name.view().rfind(u'.');
-            std::size_t const offset = lastDot == std::u16string_view::npos ? 0 : lastDot + 1;
-            std::size_t const length = name.size() - offset;
-            if (length > kMaxNameLength) {
-                std::size_t const cut = length - kMaxNameLength;
-                auto shorten = [cut](ca::utils::StringReference& view) {
-                    std::size_t const n = view.size() > cut ? view.size() - cut : 0;
-                    view = ca::utils::StringReference(view.data(), n);
-                };
-                if (second) shorten(x->alternateText);
-                shorten(x->text);
-                auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::ids::msg::LNGNM(), u"63");
-                if (item)
-                    out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset), kMaxNameLength);
+        if constexpr (Link) {
+            if (linking) {
+                if (!isNull(x->backLink)) {
+                    stopLinking(Fault::LinkedTwice, depth, baseDepth + depth);
+                } else {
+                    x->setParent(owner);
+                    x->backLink = prev;
+                }
             }
         }
-        if (!isNull(x->getNext())) stack.push_back({x, c, clauses, depth, Then::NextOf});
-        if (!isNull(x->getRight())) stack.push_back({x, c, clauses, depth, Then::RightOf});
+        if (!isNull(x->getNext())) stack.push_back({x, owner, c, clauses, depth, Then::NextOf});
+        if (!isNull(x->getRight())) stack.push_back({x, owner, c, clauses, depth, Then::RightOf});
         if (!isNull(x->getLeft())) {
+            owner = x;
+            prev = x;
             x = x->getLeft();
             clauses = 0;
             ++depth;
@@ -141,105 +181,79 @@ void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
             x = nullNode();
         }
     }
-    if (maxDecorateTree > 0) decorateCount = baseCount;
-    walkDepth = baseDepth;
-}
-
-void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
-    struct Pending {
-        TreeNode* n;
-        TreeNode* parent;    // the owner of n's chain
-        std::int32_t depth;  // nesting of n's chain, 1 for the first
-        Then then;
-    };
-    std::vector<Pending> stack;
-    stack.reserve(64);
-    std::int32_t const baseCount = parentCount;
-    std::int32_t const baseDepth = walkDepth;
-    auto at = [&](std::int32_t depth) {
-        if (maxParentExpression > 0) parentCount = baseCount + depth;
-        walkDepth = baseDepth + depth;
-    };
-    auto enter = [&](std::int32_t depth) {
-        if (maxParentExpression > 0) {
-            parentCount = baseCount + depth;
-            if (parentCount > maxParentExpression) {
-                walkDepth = baseDepth + depth - 1;
-                reportTooComplex();
-            }
-        }
-        walkDepth = baseDepth + depth;
-        if (walkDepth > kMaxWalkDepth) reportTooComplex();
-    };
-    TreeNode* x = node;
-    TreeNode* owner = parent;
-    TreeNode* prev = parent;
-    std::int32_t depth = 1;
-    enter(depth);
-    for (;;) {
-        if (isNull(x)) {
-            if (stack.empty()) break;
-            Pending const p = stack.back();
-            stack.pop_back();
-            prev = p.n;
-            if (p.then == Then::RightOf) {
-                x = p.n->getRight();
-                owner = p.n;
-                depth = p.depth + 1;
-                enter(depth);
-            } else {
-                x = p.n->getNext();
-                owner = p.parent;
-                depth = p.depth;
-            }
-            continue;
-        }
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
-        if (!isNull(x->backLink)) {
-            at(depth);
-            throw ca::utils::FatalInternalException();
-        }
-        x->setParent(owner);
-        x->backLink = prev;
-        if (!isNull(x->getNext())) stack.push_back({x, owner, depth, Then::NextOf});
-        if (!isNull(x->getRight())) stack.push_back({x, owner, depth, Then::RightOf});
-        if (!isNull(x->getLeft())) {
-            owner = x;
-            prev = x;
-            x = x->getLeft();
-            ++depth;
-            enter(depth);
-        } else {
-            x = nullNode();
+    if constexpr (Link) {
+        if (fault != Fault::None) {
+            parentCount = faultParentCount;
+            walkDepth = faultDepth;
+            if (fault == Fault::LinkedTwice) throw ca::utils::FatalInternalException();
+            reportTooComplex();
         }
     }
-    if (maxParentExpression > 0) parentCount = baseCount;
-    walkDepth = baseDepth;
 }
 
-void VLNT::classifyCallsAndIndexing(TreeNode* node) {
+// Cuts the last dotted component of an identifier or field name to the
+// longest kept length and reports it.
+void VLNT::shortenLongName(TreeNode* x, bool second) {
+    ca::utils::StringReference const name = second ? x->alternateText : x->text;
+    std::size_t const lastDot = name.view().rfind(u'.');
+    std::size_t const offset = lastDot == std::u16string_view::npos ? 0 : lastDot + 1;
+    std::size_t const length = name.size() - offset;
+    if (length <= kMaxNameLength) return;
+    std::size_t const cut = length - kMaxNameLength;
+    auto shorten = [cut](ca::utils::StringReference& view) {
+        std::size_t const n = view.size() > cut ? view.size() - cut : 0;
+        view = ca::utils::StringReference(view.data(), n);
+    };
+    if (second) shorten(x->alternateText);
+    shorten(x->text);
+    auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::ids::msg::LNGNM(), u"63");
+    if (item) out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset), kMaxNameLength);
+}
+
+void VLNT::classifyCallsAndIndexing(TreeNode* node) { classifyChains<false>(node); }
+
+// The classification; with Colons it also does the bare-colon pass over
+// every node, the chains it does not classify included. A node's bare-colon
+// decision reads its own kind, its left child's kind and its arguments'
+// COLON nodes; once the node is classified, none of them changes any more
+// (wrapping only puts a CALL in place of a name), so it is taken at once.
+template <bool Colons>
+void VLNT::classifyChains(TreeNode* node) {
     auto clueOf = [this](TreeNode const* id) {
         std::uint32_t const s = id->getValue();
         return s < symbols->getRecordCount() ? symbols->getRecord(s).clue : ca::core::clue::Err;
     };
     struct Pending {
         TreeNode* n;
-        Then then;
+        Then then;  // Self: a chain that only the bare-colon pass visits
     };
     std::vector<Pending> stack;
     stack.reserve(64);
+    NodeLookAhead ahead;
+    bool colonFault = false;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
             if (stack.empty()) break;
             Pending const p = stack.back();
             stack.pop_back();
+            if constexpr (Colons) {
+                if (p.then == Then::Self) {
+                    for (TreeNode* y = p.n; !isNull(y); y = y->getNext()) {
+                        prefetchNode(y->getNext());
+                        if (y->is(TKIND::LP)) colonFault |= !markColonIndexed(y);
+                        for (TreeNode* child : {y->getLeft(), y->getRight()})
+                            if (!isNull(child)) stack.push_back({child, Then::Self});
+                    }
+                    continue;
+                }
+            }
             x = p.then == Then::RightOf ? p.n->getRight() : p.n->getNext();
             continue;
         }
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
+        prefetchNode(x);  // all its lines at once, not one after the other
+        ahead.add(x->getNext());
+        ahead.add(x->getRight());
         // The chain to visit first, and whether the right chain follows.
         TreeNode* first = nullNode();
         bool right = false;
@@ -296,12 +310,20 @@ void VLNT::classifyCallsAndIndexing(TreeNode* node) {
             right = true;
             break;
         }
+        if constexpr (Colons) {
+            if (x->is(TKIND::LP)) colonFault |= !markColonIndexed(x);
+            TreeNode* const l = x->getLeft();
+            TreeNode* const r = x->getRight();
+            if (!isNull(l) && l != first) stack.push_back({l, Then::Self});
+            if (!isNull(r) && !right && r != first) stack.push_back({r, Then::Self});
+        }
         // A null link stays null while the chains below x are classified:
         // wrapping only replaces links that point at a node.
         if (!isNull(x->getNext())) stack.push_back({x, Then::NextOf});
         if (right && !isNull(x->getRight())) stack.push_back({x, Then::RightOf});
         x = first;
     }
+    if constexpr (Colons) colonMarks = colonFault ? ColonMarks::Faulted : ColonMarks::Done;
 }
 
 TreeNode* VLNT::wrapInCall(TreeNode* x) {
@@ -348,8 +370,21 @@ bool isIndexableBase(TreeNode const* n) {
 
 }  // namespace
 
+// An LP node with a bare ':' argument and an indexable base becomes SUBSCR;
+// false for an LP node without a base.
+bool VLNT::markColonIndexed(TreeNode* x) {
+    if (isNull(x->getLeft())) return false;
+    if (ca::core::hasColonArgument(x->getRight()) && isIndexableBase(x->getLeft())) x->setKind(TKIND::SUBSCR);
+    return true;
+}
+
 void VLNT::markColonIndexing() {
     if (root == nullptr || isNull(root)) throw ca::utils::FatalInternalException();
+    // Name resolution marks the whole tree as it classifies it; a node
+    // without a base that it met fails here, where this pass stands.
+    ColonMarks const marks = std::exchange(colonMarks, ColonMarks::NotDone);
+    if (marks == ColonMarks::Faulted) throw ca::utils::FatalInternalException();
+    if (marks == ColonMarks::Done) return;
     // Each node is decided on its own kind and its children's, never on a
     // kind this pass sets, so the order of the walk does not matter: the
     // stack holds the first node of each list still to walk.
@@ -359,11 +394,7 @@ void VLNT::markColonIndexing() {
         lists.pop_back();
         for (; !isNull(x); x = x->getNext()) {
             prefetchNode(x->getNext());
-            if (x->is(TKIND::LP)) {
-                if (isNull(x->getLeft())) throw ca::utils::FatalInternalException();
-                if (ca::core::hasColonArgument(x->getRight()) && isIndexableBase(x->getLeft()))
-                    x->setKind(TKIND::SUBSCR);
-            }
+            if (x->is(TKIND::LP) && !markColonIndexed(x)) throw ca::utils::FatalInternalException();
             for (TreeNode* child : {x->getLeft(), x->getRight()}) {
                 if (isNull(child)) continue;
                 prefetchNode(child);

@@ -1,6 +1,7 @@
 // Final numbering of the core nodes on an explicit stack.
 #include "driver/NodeNumbering.hpp"
 
+#include "driver/Prefetch.hpp"
 #include "platform/base/Exception.hpp"
 
 namespace ca::driver {
@@ -10,15 +11,10 @@ using ca::core::TreeNode;
 
 namespace {
 constexpr std::uint32_t kTaken = 0xffffffffu;
+// Marks a stack entry that came from a definition link (nodes are aligned).
+constexpr std::uintptr_t kDefinitionMark = 1;
+static_assert(alignof(TreeNode) > kDefinitionMark);
 
-// Asks for the cache lines of a node the walk reaches later; the walk is
-// bound by memory latency, not by its own work.
-inline void prefetchNode(const TreeNode* n) {
-    const char* p = reinterpret_cast<const char*>(n);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + sizeof(TreeNode) - 1);
-}
 }  // namespace
 
 void NodeNumbering::number(TreeNode* root) {
@@ -40,20 +36,29 @@ void NodeNumbering::number(TreeNode* root) {
 // through the definition link, then the next sibling. The use-definition
 // stage gives every new JOIN node a non-zero number; a JOIN node is taken
 // the first time it is reached and marked so that it is taken once. The
-// stack holds the chains still to walk, the next one last.
+// stack holds the chains still to walk, the next one last. A definition
+// link goes on the stack marked, before its kind is read: the node is asked
+// for at once and its kind read when it is taken, which costs no wait.
 void NodeNumbering::walk(TreeNode* node) {
     stack_.clear();
+    NodeLookAhead ahead;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
             if (stack_.empty()) break;
-            x = stack_.back();
+            std::uintptr_t const top = stack_.back();
             stack_.pop_back();
+            x = reinterpret_cast<TreeNode*>(top & ~kDefinitionMark);
+            // The walk writes only numbers, so a kind read now is the kind
+            // the node had when its link was met.
+            if ((top & kDefinitionMark) != 0 && !x->is(TKIND::JOIN)) x = ca::core::nullNode();
             continue;
         }
-        prefetchNode(x->getNext());
-        prefetchNode(x->getRight());
+        prefetchNode(x);  // all its lines at once, not one after the other
         TreeNode* const next = x->getNext();
+        TreeNode* const right = x->getRight();
+        ahead.add(next);
+        ahead.add(right);
         if (x->is(TKIND::JOIN)) {
             if (x->serial == kTaken) {
                 x = next;
@@ -62,15 +67,20 @@ void NodeNumbering::walk(TreeNode* node) {
             if (x->serial == 0) throw ca::utils::FatalInternalException();
             x->serial = kTaken;
             joins_.push_back(x);
-            if (!isNull(next)) stack_.push_back(next);
-            if (x->getRight()->is(TKIND::JOIN)) stack_.push_back(x->getRight());
+            if (!isNull(next)) stack_.push_back(reinterpret_cast<std::uintptr_t>(next));
+            if (right->is(TKIND::JOIN)) stack_.push_back(reinterpret_cast<std::uintptr_t>(right));
             x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
             x->serial = static_cast<std::uint32_t>(table.size());
             table.push_back(x);
-            if (!isNull(next)) stack_.push_back(next);
-            if (x->getDefinition()->is(TKIND::JOIN)) stack_.push_back(x->getDefinition());
-            if (!isNull(x->getRight())) stack_.push_back(x->getRight());
+            if (!isNull(next)) stack_.push_back(reinterpret_cast<std::uintptr_t>(next));
+            TreeNode* const definition = x->getDefinition();
+            if (!isNull(definition)) {
+                __builtin_prefetch(definition);
+                __builtin_prefetch(reinterpret_cast<const char*>(definition) + 63);
+                stack_.push_back(reinterpret_cast<std::uintptr_t>(definition) | kDefinitionMark);
+            }
+            if (!isNull(right)) stack_.push_back(reinterpret_cast<std::uintptr_t>(right));
             x = x->getLeft();
         }
     }

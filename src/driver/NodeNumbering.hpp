@@ -24,7 +24,7 @@ private:
     void walk(ca::core::TreeNode* node);
 
     std::vector<ca::core::TreeNode*> joins_;
-    std::vector<ca::core::TreeNode*> stack_;  // the walk's chains still to go
+    std::vector<std::uintptr_t> stack_;  // the walk's chains still to go, some marked
 };
 
 }  // namespace ca::driver

@@ -70,6 +70,7 @@ void VLNT::reset() {
     vcosAnalysis.reset();
     idUseAnalysis.reset();
     reachabilityAnalysis.reset();
+    colonMarks = ColonMarks::NotDone;
     syntaxDiagnostics.clear();
     sourceRanges.clear();
     root = nullptr;

@@ -204,6 +204,14 @@ private:
     using WorkTable = ca::stage::UseDefTable;
 
     void failRun();
+    // The walks of the name-resolution stage: decoration and parent links in
+    // one walk, and the classification with the bare-colon pass.
+    template <bool Decorate, bool Link>
+    void prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent);
+    template <bool Colons>
+    void classifyChains(TreeNode* node);
+    void shortenLongName(TreeNode* x, bool second);
+    bool markColonIndexed(TreeNode* x);
     void applyNumericLimit(std::u16string const& word, std::size_t prefixLength, std::int32_t& limit);
     void writeMessageListing(bool includeInternalGroups);
     // The built-in message id (an accessor of messageids/MessageIds.hpp),
@@ -268,4 +276,8 @@ private:
     TreeNode* currentClassdef = nullptr;
     WorkTable useDefTables[ca::stage::kUseDefTableCount];
     std::int32_t walkDepth = 0;  // current depth of the guarded walks
+    // Whether name resolution has done the bare-colon pass, and whether it
+    // met an LP node without a base.
+    enum class ColonMarks : std::uint8_t { NotDone, Done, Faulted };
+    ColonMarks colonMarks = ColonMarks::NotDone;
 };

@@ -179,6 +179,19 @@ TEST_F(EngineTest, ParentLinkLimitGivesTooComplex) {
     EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"});
 }
 
+TEST_F(EngineTest, ParentLinkLimitStillCutsEveryLongName) {
+    // The parent links stop at the first statement; the names of the whole
+    // file are still checked first.
+    std::u16string const name = std::u16string(70, u'n');
+    EXPECT_THROW(analyze(u"x = ((((1))));\n" + name + u" = 1;", {u"-maxParentExpression=3"}),
+                 ca::InvalidAnalysisException);
+    EXPECT_EQ(tags(), (std::vector<std::u16string>{u"MXASET", u"LNGNM"}));
+    // A decoration limit stops before the later names.
+    EXPECT_THROW(analyze(u"x = ((((1))));\n" + name + u" = 1;", {u"-maxDecorateTree=3"}),
+                 ca::InvalidAnalysisException);
+    EXPECT_EQ(tags(), std::vector<std::u16string>{u"MXASET"});
+}
+
 TEST_F(EngineTest, WalkLimitsCountOneLevelPerNestedChain) {
     // The smallest limit each walk passes with grows by one per extra pair
     // of parentheses, and both walks nest alike.
@@ -436,6 +449,22 @@ TEST_F(EngineTest, BareColonMakesIndexing) {
         lint(c.text);
         TreeNode* rhs = root()->getLeft()->getRight();
         EXPECT_EQ(rhs->getKind(), c.kind) << ca::text::toUtf8(c.text);
+    }
+}
+
+TEST_F(EngineTest, BareColonMakesIndexingWhereCallsAreNotClassified) {
+    // The body of an anonymous function is not classified, yet its y(:) is
+    // indexing, alone and inside a call's arguments.
+    for (std::u16string const text : {u"g = @() y(:);", u"g = f(@() y(1, :), q(:));"}) {
+        lint(text);
+        std::vector<TKIND> kinds;  // of y's parentheses, then q's
+        for (TreeNode* n : engine.getNodeRange()) {
+            TreeNode const* base = n->getLeft();
+            if (base->is(TKIND::ID) && (base->getText().str() == u"y" || base->getText().str() == u"q"))
+                kinds.push_back(n->getKind());
+        }
+        std::vector<TKIND> const expected(text.find(u"q(") != std::u16string::npos ? 2 : 1, TKIND::SUBSCR);
+        EXPECT_EQ(kinds, expected) << ca::text::toUtf8(text);
     }
 }
 
