@@ -111,7 +111,7 @@ void BM_ScanOnly(benchmark::State& state) {
     Fixture f(static_cast<std::size_t>(state.range(0)) << 10);
     for (auto _ : state) {
         f.scan();
-        benchmark::DoNotOptimize(f.lexer->getFirstToken());
+        benchmark::DoNotOptimize(f.lexer->getTokenCount());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(f.code.length));

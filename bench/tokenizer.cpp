@@ -89,7 +89,7 @@ void BM_ScanGeneratedSource(benchmark::State& state) {
         pragmas.clear();
         lexer.reset();
         lexer.scanSource();
-        benchmark::DoNotOptimize(lexer.firstToken);
+        benchmark::DoNotOptimize(lexer.getTokenCount());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * code.length));
     state.counters["nodes"] = static_cast<double>(pool.getNodeCount());

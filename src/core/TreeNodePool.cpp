@@ -1,5 +1,6 @@
 #include "core/TreeNodePool.hpp"
 
+#include <bit>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -20,20 +21,24 @@ namespace ca::core {
 namespace {
 // Chunks are aligned to large pages, so the system can back them with few,
 // large pages: a fresh block of a large file then costs few page faults.
-constexpr std::size_t kChunkAlignment = std::size_t{2} << 20;
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
     : code_(code), lineMap_(lineMap) {
     addNodeBlock();
+    blockCount_ = 1;
+    chargedLeft_ = kNodesPerBlock;
 }
 
 TreeNodePool::~TreeNodePool() { releaseChunks(0); }
 
-TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
+TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages, std::uint32_t place) {
     // Whole large pages, so the tail can be backed by one as well.
     const std::size_t size =
-        (kBlocksPerChunk * sizeof(Block) + kChunkAlignment - 1) / kChunkAlignment * kChunkAlignment;
+        (kChunkHeader + kBlocksPerChunk * sizeof(Block) + kLargePage - 1) / kLargePage * kLargePage;
+    static_assert(kChunkHeader + kBlocksPerChunk * sizeof(Block) <= kChunkBytes);
+    constexpr std::size_t kChunkAlignment = kChunkBytes;
 #if defined(__linux__)
     const std::size_t span = size + kChunkAlignment;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -53,7 +58,8 @@ TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
     (void)largePages;
     auto* base = static_cast<unsigned char*>(::operator new(size, std::align_val_t{kChunkAlignment}));
 #endif
-    VLINT_POOL_POISON(base, size);
+    *reinterpret_cast<std::uint32_t*>(base) = place;
+    VLINT_POOL_POISON(base + kChunkHeader, size - kChunkHeader);
     return Chunk{base, size};
 }
 
@@ -62,7 +68,7 @@ void TreeNodePool::unmapChunk(const Chunk& c) {
 #if defined(__linux__)
     ::munmap(c.base, c.size);
 #else
-    ::operator delete(c.base, std::align_val_t{kChunkAlignment});
+    ::operator delete(c.base, std::align_val_t{kChunkBytes});
 #endif
 }
 
@@ -72,7 +78,7 @@ void TreeNodePool::releaseChunks(std::size_t keep) {
         chunks_.pop_back();
     }
     // Nodes of the released blocks must not be reached any more.
-    for (const Chunk& c : chunks_) VLINT_POOL_POISON(c.base, c.size);
+    for (const Chunk& c : chunks_) VLINT_POOL_POISON(c.base + kChunkHeader, c.size - kChunkHeader);
     chunkIndex_ = 0;
     chunkBlocks_ = 0;
 }
@@ -85,12 +91,61 @@ void TreeNodePool::clear() {
     blockEnd_ = nullptr;
     nextFree_ = nullptr;
     blockCount_ = 0;
+    chargedLeft_ = 0;
     nodeCount_ = 0;
+    memoryBlocks_ = 0;
+    slotCount_ = 0;
+    freeCount_ = 0;
+    takenCount_ = 0;
+    freeSlots_.clear();
+    freeNext_ = 0;
+    freeBits_.clear();
+    markBits_.clear();
 }
 
-void TreeNodePool::addBlockForNode() {
+void TreeNodePool::chargeBlock() {
     if (blockCount_ >= blockLimit_) throw TooManyNodesAllocatedException();
-    addNodeBlock();
+    ++blockCount_;
+    chargedLeft_ = kNodesPerBlock;
+}
+
+TreeNode* TreeNodePool::takeFreeSlot() {
+    const std::uint32_t index = freeSlots_[freeNext_++];
+    TreeNode* n = nodeAt(index);
+    VLINT_POOL_UNPOISON(n, sizeof(TreeNode));
+    freeBits_[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
+    --freeCount_;
+    return n;
+}
+
+void TreeNodePool::beginMarking() {
+    markBits_.assign((slotCount_ + 63) / 64, 0);
+    freeBits_.resize(markBits_.size(), 0);
+}
+
+std::uint64_t TreeNodePool::reclaimUnmarked() {
+    std::uint64_t kept = 0;
+    std::vector<std::uint32_t> freed;
+    const std::size_t words = markBits_.size();
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t valid = ~std::uint64_t{0};
+        if (w + 1 == words && slotCount_ % 64 != 0) valid = (std::uint64_t{1} << (slotCount_ % 64)) - 1;
+        const std::uint64_t inUse = valid & ~freeBits_[w];
+        kept += static_cast<std::uint64_t>(std::popcount(inUse & markBits_[w]));
+        for (std::uint64_t dropped = inUse & ~markBits_[w]; dropped != 0; dropped &= dropped - 1) {
+            const std::uint64_t index = w * 64 + static_cast<std::uint64_t>(std::countr_zero(dropped));
+            VLINT_POOL_POISON(nodeAt(index), sizeof(TreeNode));
+            ++freeCount_;
+        }
+        freeBits_[w] |= inUse & ~markBits_[w];
+        for (std::uint64_t free = freeBits_[w]; free != 0; free &= free - 1)
+            freed.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::uint64_t>(std::countr_zero(free))));
+    }
+    freed.shrink_to_fit();
+    freeSlots_ = std::move(freed);
+    freeNext_ = 0;
+    std::vector<std::uint64_t>().swap(markBits_);
+    return kept;
 }
 
 void TreeNodePool::addNodeBlock() {
@@ -102,16 +157,17 @@ void TreeNodePool::addNodeBlock() {
         if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
         // The first chunk, all that small files use, takes small pages:
         // a fresh large page costs its whole size in zeroing.
-        chunks_.push_back(mapChunk(!chunks_.empty()));  // cannot throw after the reserve
+        const Chunk c = mapChunk(!chunks_.empty(), static_cast<std::uint32_t>(chunks_.size()));
+        chunks_.push_back(c);  // cannot throw after the reserve
     }
-    auto* block = reinterpret_cast<Block*>(chunks_[chunkIndex_].base + chunkBlocks_ * sizeof(Block));
+    Block* block = blockAt(chunkIndex_, chunkBlocks_);
     VLINT_POOL_UNPOISON(block, sizeof(Block));
     ++chunkBlocks_;
     block->older = blocks_;
     blocks_ = block;
     nextFree_ = block->nodes();
     blockEnd_ = nextFree_ + kNodesPerBlock;
-    ++blockCount_;
+    ++memoryBlocks_;
 }
 
 TreeNode* TreeNodePool::newLeafNode(TKIND kind, std::uint32_t value, std::uint32_t position) {

@@ -1,5 +1,6 @@
-// The block pool that hands out the core nodes of one file. Nodes are never
-// freed one by one; clear() releases them all together.
+// The block pool that hands out the core nodes of one file. clear() releases
+// them all together; reclaimUnmarked() returns the nodes a caller found
+// unreachable to a free list that later requests take first.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,48 @@ public:
     // when a block beyond the block limit would be needed.
     TreeNode* allocateNode() { return new (takeNode()) TreeNode; }
 
+    // Counts one node against the limit without handing one out (for a node
+    // that is made later by makeChargedNode); throws as allocateNode would.
+    void chargeNode() {
+        if (chargedLeft_ == 0) [[unlikely]]
+            chargeBlock();
+        --chargedLeft_;
+        ++nodeCount_;
+    }
+    // As allocateNode, for a node already counted by chargeNode. A
+    // short-lived node (one that is likely dropped soon) takes reclaimed
+    // memory first; every other node is carved in order, so that nodes made
+    // one after another stay close together for the walks.
+    TreeNode* allocateChargedNode(bool shortLived) { return new (takeSlot(shortLived)) TreeNode; }
+    // As newNode (kind, left, right, position), for a short-lived node.
+    TreeNode* newShortLivedNode(TKIND kind, TreeNode* left, TreeNode* right, std::uint32_t position) {
+        chargeNode();
+        TreeNode* n = new (takeSlot(true)) TreeNode;
+        fillNode(n, kind, 0, left, right, position, 0);
+        return n;
+    }
+    // Sets the fields of a node as newTreeNode does, the node's memory
+    // anywhere (for a node outside the pool).
+    void fillNode(TreeNode* n, TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,
+                  std::uint32_t position, std::uint32_t length) const;
+
+    // A collection: beginMarking(), markNode() for every node still in use,
+    // then reclaimUnmarked(). Every node handed out, not reclaimed and not
+    // marked goes to the free list; the caller guarantees that nothing refers
+    // to those any more. markNode is true when the node was not marked yet;
+    // FatalInternalException for a node that is not this pool's.
+    void beginMarking();
+    bool markNode(const TreeNode* n) {
+        const std::uint64_t index = placeOf(n);
+        std::uint64_t& word = markBits_[index >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+        if (word & bit) return false;
+        word |= bit;
+        return true;
+    }
+    // Returns the nodes kept.
+    std::uint64_t reclaimUnmarked();
+
     // The general maker: the position is brought into the text and the length
     // cut at its end; the text is the source view of (position, length).
     TreeNode* newTreeNode(TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right, std::uint32_t position,
@@ -63,8 +106,18 @@ public:
     void setBlockLimit(std::uint64_t blocks) { blockLimit_ = blocks < kMaxBlocks ? blocks : kMaxBlocks; }
     std::uint64_t getBlockLimit() const { return blockLimit_; }
 
+    // Blocks and nodes counted against the limit: every node asked for,
+    // whether its memory came fresh or from the free list.
     std::uint64_t getBlockCount() const { return blockCount_; }
     std::uint64_t getNodeCount() const { return nodeCount_; }
+    // Reclaimed nodes not yet taken again.
+    std::uint64_t getFreeNodeCount() const { return freeCount_; }
+    // Nodes in use now: handed out and not reclaimed.
+    std::uint64_t getLiveNodeCount() const { return slotCount_ - freeCount_; }
+    // Node memory handed out so far, reclaimed memory taken again included.
+    std::uint64_t getTakenCount() const { return takenCount_; }
+    // Blocks of memory carved so far.
+    std::uint64_t getMemoryBlockCount() const { return memoryBlocks_; }
     const ca::utils::CodeManager* getCodeManager() const { return code_; }
     const ca::astapi::LineColumnMap* getLineColumnMap() const { return lineMap_; }
 
@@ -84,33 +137,87 @@ private:
         std::size_t size;
     };
     // As many blocks as fill 8 MB, so that a chunk is whole large pages and
-    // the memory taken follows the node size.
+    // the memory taken follows the node size. A chunk is aligned to its size
+    // and starts with its place in chunks_, so a node's chunk is found from
+    // its address.
     static constexpr std::size_t kChunkBytes = std::size_t{8} << 20;
-    static constexpr std::size_t kBlocksPerChunk = kChunkBytes / sizeof(Block);
+    static constexpr std::size_t kChunkHeader = 64;
+    static constexpr std::size_t kBlocksPerChunk = (kChunkBytes - kChunkHeader) / sizeof(Block);
+    static constexpr std::size_t kStorageOffset = offsetof(Block, storage);
+    Block* blockAt(std::size_t chunk, std::size_t block) const {
+        return reinterpret_cast<Block*>(chunks_[chunk].base + kChunkHeader + block * sizeof(Block));
+    }
     static_assert(kBlocksPerChunk > 0);
     // Chunks kept mapped over clear(): files of up to this many blocks reuse
     // memory that is already in place.
     static constexpr std::size_t kRetainedChunks = 2;
 
-    // Raw storage of the next node; the counts advanced.
+    // Nodes carved from one chunk; a node's place in carving order is below
+    // kMaxBlocks * kNodesPerBlock, so 32 bits hold it.
+    static constexpr std::uint64_t kNodesPerChunk = std::uint64_t{kBlocksPerChunk} * kNodesPerBlock;
+    static_assert(std::uint64_t{kMaxBlocks} * kNodesPerBlock <= 0xFFFFFFFFu);
+    // The place in carving order of a node of this pool (from its address);
+    // FatalInternalException for any other address.
+    std::uint64_t placeOf(const TreeNode* n) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(n);
+        const std::uintptr_t base = at & ~std::uintptr_t{kChunkBytes - 1};
+        const std::uint32_t c = *reinterpret_cast<const std::uint32_t*>(base);
+        if (c >= chunks_.size() || reinterpret_cast<std::uintptr_t>(chunks_[c].base) != base ||
+            at < base + kChunkHeader + kStorageOffset) [[unlikely]]
+            throw ca::utils::FatalInternalException();
+        const std::uint64_t offset = at - base - kChunkHeader;
+        const std::uint64_t b = offset / sizeof(Block);
+        const std::uint64_t inBlock = offset - b * sizeof(Block) - kStorageOffset;
+        const std::uint64_t index = c * kNodesPerChunk + b * kNodesPerBlock + inBlock / sizeof(TreeNode);
+        if (inBlock % sizeof(TreeNode) != 0 || inBlock >= kNodesPerBlock * sizeof(TreeNode) || index >= slotCount_)
+            [[unlikely]] throw ca::utils::FatalInternalException();
+        return index;
+    }
+    TreeNode* nodeAt(std::uint64_t index) const {
+        const std::uint64_t inChunk = index % kNodesPerChunk;
+        return blockAt(index / kNodesPerChunk, inChunk / kNodesPerBlock)->nodes() + inChunk % kNodesPerBlock;
+    }
+
+    // Raw storage of the next node, counted against the limit.
     TreeNode* takeNode() {
+        chargeNode();
+        return takeSlot(false);
+    }
+    // Raw storage: the next node of the block, or for a short-lived node a
+    // reclaimed one if there is one.
+    TreeNode* takeSlot(bool shortLived) {
+        ++takenCount_;
+        if (shortLived && freeNext_ != freeSlots_.size()) return takeFreeSlot();
         if (nextFree_ == blockEnd_ || blocks_ == nullptr) [[unlikely]]
-            addBlockForNode();
-        ++nodeCount_;
+            addNodeBlock();
+        ++slotCount_;
         return nextFree_++;
     }
-    // addNodeBlock unless the pool is full (TooManyNodesAllocatedException).
-    void addBlockForNode();
+    TreeNode* takeFreeSlot();
+    // One more block counted against the limit (TooManyNodesAllocatedException
+    // when the pool is full).
+    void chargeBlock();
     void releaseChunks(std::size_t keep);
-    static Chunk mapChunk(bool largePages);
+    static Chunk mapChunk(bool largePages, std::uint32_t place);
     static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
     const ca::astapi::LineColumnMap* lineMap_;
     TreeNode* blockEnd_ = nullptr;
     TreeNode* nextFree_ = nullptr;
-    std::uint64_t blockCount_ = 0;
-    std::uint64_t nodeCount_ = 0;
+    std::uint64_t blockCount_ = 0;       // counted against the limit
+    std::uint64_t chargedLeft_ = 0;      // nodes left in the last counted block
+    std::uint64_t nodeCount_ = 0;        // counted against the limit
+    std::uint64_t memoryBlocks_ = 0;     // carved
+    std::uint64_t slotCount_ = 0;        // nodes carved from blocks
+    std::uint64_t freeCount_ = 0;        // of them on the free list
+    std::uint64_t takenCount_ = 0;
+    // Reclaimed nodes by place in carving order, ascending, taken from
+    // freeNext_ on, so that nodes made one after another lie close together.
+    std::vector<std::uint32_t> freeSlots_;
+    std::size_t freeNext_ = 0;
+    std::vector<std::uint64_t> freeBits_;  // one bit per carved node: reclaimed, not taken again
+    std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
     std::uint64_t blockLimit_ = kMaxBlocks;
     Block* blocks_ = nullptr;  // newest first, linked through `older`
     std::vector<std::unique_ptr<std::u16string>> ownedTexts_;
@@ -122,6 +229,12 @@ private:
 inline TreeNode* TreeNodePool::newTreeNode(TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,
                                            std::uint32_t position, std::uint32_t length) {
     TreeNode* n = new (takeNode()) TreeNode;
+    fillNode(n, kind, value, left, right, position, length);
+    return n;
+}
+
+inline void TreeNodePool::fillNode(TreeNode* n, TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,
+                                   std::uint32_t position, std::uint32_t length) const {
     n->right = right;
     n->kind = kind;
     n->left = left;
@@ -149,7 +262,6 @@ inline TreeNode* TreeNodePool::newTreeNode(TKIND kind, std::uint32_t value, Tree
         else if (stored > code_->length - start + 1) stored = code_->length - start + 1;
         n->text = code_->makeStringReference(start, stored);
     }
-    return n;
 }
 
 }  // namespace ca::core

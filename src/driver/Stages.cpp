@@ -110,7 +110,7 @@ void VLNT::numberNodes() {
     ca::driver::NodeNumbering numbering;
     numbering.nodeCount = nodeCount;
     numbering.joinCount = joinCount;
-    numbering.table.reserve(static_cast<std::size_t>(pool.getNodeCount()));  // every node comes from the pool
+    numbering.table.reserve(static_cast<std::size_t>(pool.getLiveNodeCount()));  // every node comes from the pool
     numbering.number(root);
     nodeTable = std::move(numbering.table);
     nodeCount = numbering.nodeCount;

@@ -1,5 +1,6 @@
 #include "parsing/Lexer.hpp"
 
+#include <stdexcept>
 #include <string_view>
 
 #include "core/IdKey.hpp"
@@ -51,17 +52,27 @@ bool isLexicalTreeError(const LexicalDiagnostic& d) {
 Lexer::Lexer(TreeNodePool* pool_, ca::utils::CodeManager* codeManager_, MessagePragmas* pragmas_)
     : pool(pool_),
       codeManager(codeManager_),
-      firstToken(nullNode()),
-      cursor(nullNode()),
       lastToken(nullNode()),
+      peeked(nullNode()),
+      endNode(nullNode()),
       pragmas(pragmas_) {}
 
 Lexer::~Lexer() = default;
 
+void Lexer::releaseTokens() {
+    tokenChunks.clear();
+    tokenCount = 0;
+    cursor = 0;
+}
+
+void Lexer::addTokenChunk() { tokenChunks.push_back(std::make_unique_for_overwrite<ScannedToken[]>(kTokenChunk)); }
+
 void Lexer::reset() {
-    firstToken = nullNode();
-    cursor = nullNode();
+    releaseTokens();
     lastToken = nullNode();
+    peeked = nullNode();
+    peekedIndex = 0;
+    endNode = nullNode();
     text = nullptr;
     positionBase = 0;
     positionOffset = 0;
@@ -101,26 +112,20 @@ void Lexer::scanSource() {
     textLength = codeManager->length;
     positionOffset = 0;
     positionBase = 1;
-    firstToken = nullNode();
+    releaseTokens();
     lastToken = nullNode();
-    cursor = nullNode();
+    peeked = nullNode();
+    endNode = nullNode();
     tokenizer.initialize(text, textLength, true);
     std::uint32_t lineStart = 1;
     std::uint32_t pendingWord = 0;
     std::uint32_t line = 1;
     std::uint32_t column = 1;
     for (;;) {
-        TreeNode* node = nextTokenNode(lineStart, pendingWord, line, column);
-        if (firstToken->isNull()) {
-            firstToken = node;
-        } else {
-            lastToken->next = node;
-        }
-        lastToken = node;
-        if (node->kind == TKIND::YYEOI) break;
+        const ScannedToken token = nextScannedToken(lineStart, pendingWord, line, column);
+        addToken(token);
+        if (token.kind == static_cast<std::uint16_t>(TKIND::YYEOI)) break;
     }
-    cursor = firstToken;
-    lastToken = firstToken;
     if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
         recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
     }
@@ -134,22 +139,62 @@ bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
     return true;
 }
 
-TreeNode* Lexer::makeTokenNode(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position,
-                               std::uint32_t length, std::uint32_t runWord, std::uint32_t& lineStart,
-                               std::uint32_t& line, std::uint32_t& column) {
-    TreeNode* node = pool->newNode(static_cast<TKIND>(kind), 0, position, length);
-    if (mapped == kLexPragma) node->setPragma();
-    if (inContinuation) node->setContinuationComment();
-    if (node->kind == TKIND::ID || node->kind == TKIND::EEND) node->idKey = lookupIdKey(node->text);
+ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position,
+                              std::uint32_t length, std::uint32_t runWord, std::uint32_t& lineStart,
+                              std::uint32_t& line, std::uint32_t& column) {
+    pool->chargeNode();
+    ScannedToken token;
+    token.position = position;
+    token.length = length;
+    token.kind = static_cast<std::uint16_t>(kind);
+    if (mapped == kLexPragma) token.flags |= ScannedToken::kPragma;
+    if (inContinuation) token.flags |= ScannedToken::kContinuationComment;
 
     const std::uint32_t lineBefore = line;
     tokenizer.update_lc(line, column, positionBase, positionOffset, runWord);
     if (line != lineBefore) lineStart = currentPosition();
+    return token;
+}
+
+void Lexer::fillTokenNode(TreeNode* node, const ScannedToken& token) const {
+    pool->fillNode(node, static_cast<TKIND>(token.kind), 0, nullNode(), nullNode(), token.position, token.length);
+    if (token.flags & ScannedToken::kPragma) node->setPragma();
+    if (token.flags & ScannedToken::kContinuationComment) node->setContinuationComment();
+    if (node->kind == TKIND::ID || node->kind == TKIND::EEND) node->idKey = lookupIdKey(node->text);
+}
+
+namespace {
+// Tokens that the parser nearly always drops once their construct is reduced.
+bool isShortLived(TKIND k) {
+    switch (k) {
+        case TKIND::EOL:
+        case TKIND::SEMI:
+        case TKIND::COMMA:
+        case TKIND::RP:
+        case TKIND::RB:
+        case TKIND::RC:
+        case TKIND::END:
+        case TKIND::COMMENT:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
+    if (index >= tokenCount || tokenChunks[index / kTokenChunk] == nullptr) throw std::out_of_range("token index");
+    return makeNodeFor(tokenAt(index));
+}
+
+TreeNode* Lexer::makeNodeFor(const ScannedToken& token) const {
+    TreeNode* node = pool->allocateChargedNode(isShortLived(static_cast<TKIND>(token.kind)));
+    fillTokenNode(node, token);
     return node;
 }
 
-TreeNode* Lexer::nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
-                               std::uint32_t& column) {
+ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
+                                     std::uint32_t& column) {
     bool reservedWord = false;
     for (;;) {
         std::uint32_t word = pendingWord;
@@ -158,7 +203,13 @@ TreeNode* Lexer::nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingW
         } else {
             word = tokenizer.next_token();
         }
-        if (word == 0) return pool->newNode(TKIND::YYEOI, 0, currentPosition(), 0);
+        if (word == 0) {
+            pool->chargeNode();
+            ScannedToken end;
+            end.position = currentPosition();
+            end.kind = static_cast<std::uint16_t>(TKIND::YYEOI);
+            return end;
+        }
 
         const std::uint32_t code = vtok::wordCode(word);
         std::uint32_t length = vtok::wordLength(word);
@@ -179,7 +230,7 @@ TreeNode* Lexer::nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingW
                     tokenizer.update_lc(line, column, positionBase, positionOffset, word);
                     continue;
                 }
-                return makeTokenNode(mapped, mapped, position, length, word, lineStart, line, column);
+                return makeToken(mapped, mapped, position, length, word, lineStart, line, column);
             }
         }
 
@@ -240,7 +291,7 @@ TreeNode* Lexer::nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingW
             }
         }
 
-        return makeTokenNode(kind, mapped, position, length, runWord, lineStart, line, column);
+        return makeToken(kind, mapped, position, length, runWord, lineStart, line, column);
     }
 }
 
@@ -348,24 +399,45 @@ void Lexer::parsePragmaComment(std::uint32_t position, std::uint32_t length, std
 }
 
 TreeNode* Lexer::nextToken(std::uint16_t& kind) {
-    TreeNode* node = cursor;
-    lastToken = node;
-    if (!node->isNull() && node->kind != TKIND::YYEOI) {
-        cursor = node->next;
-        node->next = nullNode();
+    TreeNode* node;
+    if (cursor >= tokenCount) {
+        node = endNode;
+    } else if (tokenAt(cursor).kind == static_cast<std::uint16_t>(TKIND::YYEOI)) {
+        if (endNode->isNull()) endNode = makeNodeFor(tokenAt(cursor));
+        node = endNode;
+        // Every token has been handed out: the records are not needed any more.
+        releaseTokens();
+    } else {
+        if (!peeked->isNull() && peekedIndex == cursor) {
+            node = peeked;
+            peeked = nullNode();
+        } else {
+            node = makeNodeFor(tokenAt(cursor));
+        }
+        ++cursor;
+        if (cursor % kTokenChunk == 0) tokenChunks[cursor / kTokenChunk - 1].reset();
     }
+    lastToken = node;
     kind = static_cast<std::uint16_t>(node->kind);
     return node;
 }
 
-TreeNode* Lexer::peekSignificantToken() const {
-    TreeNode* n = cursor;
-    while (!n->isNull()) {
-        const TKIND k = n->kind;
+TreeNode* Lexer::peekSignificantToken() {
+    std::size_t i = cursor;
+    for (; i < tokenCount; ++i) {
+        const auto k = static_cast<TKIND>(tokenAt(i).kind);
         if (k != TKIND::CELLMARK && k != TKIND::COMMENT && k != TKIND::BLKCOM && k != TKIND::BLKEND) break;
-        n = n->next;
     }
-    return n;
+    if (i >= tokenCount) return endNode;
+    if (tokenAt(i).kind == static_cast<std::uint16_t>(TKIND::YYEOI)) {
+        if (endNode->isNull()) endNode = makeNodeFor(tokenAt(i));
+        return endNode;
+    }
+    if (peeked->isNull() || peekedIndex != i) {
+        peeked = makeNodeFor(tokenAt(i));
+        peekedIndex = i;
+    }
+    return peeked;
 }
 
 std::uint32_t Lexer::trimTrailingNewlines(ca::utils::StringReference& view) {
@@ -376,7 +448,11 @@ std::uint32_t Lexer::trimTrailingNewlines(ca::utils::StringReference& view) {
 }
 
 WideStream& Lexer::dumpTokens(WideStream& out) const {
-    for (const TreeNode* n = firstToken; !n->isNull(); n = n->next) {
+    for (std::size_t i = cursor; i < tokenCount; ++i) {
+        const ScannedToken& token = tokenAt(i);
+        TreeNode node;
+        fillTokenNode(&node, token);
+        const TreeNode* n = &node;
         const ca::astapi::LineColumnMap* map = n->position.getLineColumnMap();
         if (map == nullptr) throw ca::utils::FatalInternalException();
         const std::uint32_t pos = n->position.getPosition();

@@ -1,16 +1,17 @@
-// The scanner: turns the source buffer into the chain of token nodes the
-// parser consumes, records lexical diagnostics and hands pragma comments to
-// the pragma store.
+// The scanner: turns the source buffer into the tokens the parser consumes,
+// records lexical diagnostics and hands pragma comments to the pragma store.
 //
-// Token list: one leaf node per token (value 0, text viewing the source),
-// linked through `next` in source order and ending in a YYEOI node of length
-// 0. Blanks, skipped tokens, comments of blanks only, continuation markers
+// Token list: one compact record per token in source order, ending in a
+// YYEOI token of length 0; each becomes a leaf node (value 0, text viewing
+// the source) only when the parser takes or peeks at it. Blanks, skipped tokens, comments of blanks only, continuation markers
 // and their line ends make no node; a run of invalid characters makes one ERR
 // node. Comment nodes after a continuation marker carry ContinuationComment,
-// pragma comments carry Pragma.
+// pragma comments carry Pragma. Every token is counted against the node
+// pool's limit when it is scanned.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/CodeManager.hpp"
@@ -58,6 +59,16 @@ struct LexicalDiagnostic {
     std::uint32_t code = 0;
 };
 
+// One scanned token; its node is made from it on demand.
+struct ScannedToken {
+    static constexpr std::uint8_t kPragma = 1;
+    static constexpr std::uint8_t kContinuationComment = 2;
+    std::uint32_t position = 0;
+    std::uint32_t length = 0;
+    std::uint16_t kind = 0;
+    std::uint8_t flags = 0;
+};
+
 // True when a record makes the tree count as having errors (every code but
 // the old code-generation pragma).
 bool isLexicalTreeError(const LexicalDiagnostic& d);
@@ -80,14 +91,27 @@ public:
     // a token the table does not accept.
     void scanSource();
     // One step of the scan.
-    TreeNode* nextTokenNode(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
-                            std::uint32_t& column);
+    ScannedToken nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
+                                  std::uint32_t& column);
 
-    // The parser's side: the token at the cursor (unlinked from the list),
-    // its kind written to kind; the YYEOI node again and again at the end.
+    // The parser's side: the node of the token at the cursor, its kind
+    // written to kind; the YYEOI node again and again at the end (the
+    // records are released once it is reached). The null node before a scan.
     TreeNode* nextToken(std::uint16_t& kind);
-    // The first token from the cursor that is no comment or cell marker.
-    TreeNode* peekSignificantToken() const;
+    // The node of the first token from the cursor that is no comment or cell
+    // marker; nextToken hands out the same node when it gets there.
+    TreeNode* peekSignificantToken();
+    // Tokens scanned (until the end is reached), and a new node for one not
+    // yet handed out.
+    std::size_t getTokenCount() const { return tokenCount; }
+    TreeNode* tokenNodeAt(std::size_t index) const;
+    // Calls f with each node the scanner still refers to.
+    template <class F>
+    void forEachHeldNode(F&& f) const {
+        f(lastToken);
+        f(peeked);
+        f(endNode);
+    }
     // Drops line feeds and carriage returns from the end of the view.
     static std::uint32_t trimTrailingNewlines(ca::utils::StringReference& text);
 
@@ -107,14 +131,20 @@ public:
     bool hasCodeGenerationPragma() const { return codeGenerationPragma; }
     const char16_t* getText() const { return text; }
     std::uint32_t getTextLength() const { return textLength; }
-    TreeNode* getFirstToken() const { return firstToken; }
 
     // Fields.
     TreeNodePool* pool;
     ca::utils::CodeManager* codeManager;
-    TreeNode* firstToken;
-    TreeNode* cursor;
-    TreeNode* lastToken;
+    // The records in chunks of kTokenChunk; the parser's side releases each
+    // chunk once it has handed out all of its tokens.
+    static constexpr std::size_t kTokenChunk = std::size_t{1} << 14;
+    std::vector<std::unique_ptr<ScannedToken[]>> tokenChunks;
+    std::size_t tokenCount = 0;
+    std::size_t cursor = 0;   // next token to hand out
+    TreeNode* lastToken;      // the last node handed out
+    TreeNode* peeked;         // node made by a peek, not yet handed out
+    std::size_t peekedIndex = 0;
+    TreeNode* endNode;        // the YYEOI node, once made
     std::uint32_t positionOffset = 0;
     std::uint32_t positionBase = 0;
     std::uint32_t textLength = 0;
@@ -131,13 +161,28 @@ private:
     bool hasBidiControl(std::uint32_t position, std::uint32_t length) const;
     // True when every character of the range is a blank or a tab.
     bool isBlankRun(std::uint32_t position, std::uint32_t length) const;
-    // The token node of a scanned token; line, column and the position move
+    // The record of a scanned token; line, column and the position move
     // past the token (runWord: its whole word, or the run of invalid
     // characters).
-    TreeNode* makeTokenNode(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position, std::uint32_t length,
+    ScannedToken makeToken(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position, std::uint32_t length,
                             std::uint32_t runWord, std::uint32_t& lineStart, std::uint32_t& line,
                             std::uint32_t& column);
     void checkLiteral(std::uint32_t position, std::uint32_t length);
+    const ScannedToken& tokenAt(std::size_t index) const {
+        return tokenChunks[index / kTokenChunk][index % kTokenChunk];
+    }
+    void addToken(const ScannedToken& token) {
+        if (tokenCount % kTokenChunk == 0) [[unlikely]]
+            addTokenChunk();
+        tokenChunks.back()[tokenCount % kTokenChunk] = token;
+        ++tokenCount;
+    }
+    void addTokenChunk();
+    void releaseTokens();
+    // The node of a token whose records are held.
+    TreeNode* makeNodeFor(const ScannedToken& token) const;
+    // Sets the fields of a token's node.
+    void fillTokenNode(TreeNode* node, const ScannedToken& token) const;
 };
 
 }  // namespace ca::core

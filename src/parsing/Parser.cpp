@@ -3,6 +3,8 @@
 // reduce actions in TreeBuild.cpp.
 #include "parsing/Parser.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -21,6 +23,8 @@ namespace gr = grammar;
 namespace sym = grammar::sym;
 
 namespace {
+
+std::atomic<std::uint64_t> defaultCollectionGap{Parser::kCollectionGap};
 
 // The scanner as a token source.
 class LexerTokens final : public TokenSource {
@@ -47,7 +51,8 @@ Parser::Parser(ca::utils::CodeManager* codeManager_, Lexer* lexer_, ca::astapi::
       pool(pool_),
       languageOptions(languageOptions_),
       tokens_(nullptr),
-      ownedTokens_(std::make_unique<LexerTokens>(lexer_)) {
+      ownedTokens_(std::make_unique<LexerTokens>(lexer_)),
+      collectionGap_(defaultCollectionGap.load()) {
     tokens_ = ownedTokens_.get();
 }
 
@@ -58,9 +63,12 @@ Parser::Parser(ca::utils::CodeManager* codeManager_, TokenSource* tokens, ca::as
       lineColumnMap(map),
       pool(pool_),
       languageOptions(languageOptions_),
-      tokens_(tokens) {}
+      tokens_(tokens),
+      collectionGap_(defaultCollectionGap.load()) {}
 
 Parser::~Parser() = default;
+
+void Parser::setDefaultCollectionGap(std::uint64_t nodes) { defaultCollectionGap = nodes == 0 ? 1 : nodes; }
 
 void Parser::reset() {
     diagnostics.clear();
@@ -169,9 +177,63 @@ bool Parser::push(int state, TreeNode* value) {
         return false;
     }
     ++top_;
+    if (top_ > valueHigh_) valueHigh_ = top_;
     stateStack_[top_] = static_cast<std::int16_t>(state);
     valueStack_[top_] = value;
     return true;
+}
+
+// Between two steps every node the parse can still reach is held by one of
+// the fields below, so every other node handed out since the parse began is
+// garbage: dropped tokens (separators, line ends, brackets, comments that are
+// not kept) and nodes that reduce actions replaced.
+void Parser::collectGarbage() {
+    // Nodes wait in a short queue after they are asked for, so that the
+    // memory of several is on its way at once.
+    constexpr std::size_t kAhead = 16;
+    TreeNode* queue[kAhead];
+    std::size_t queued = 0;
+    std::size_t head = 0;
+    markStack_.clear();
+    pool->beginMarking();
+    auto reach = [this](TreeNode* n) {
+        if (n != nullptr && !n->isNull()) markStack_.push_back(n);
+    };
+    for (int i = 0; i <= valueHigh_; ++i) reach(valueStack_[i]);
+    reach(lookahead_);
+    reach(lastShifted_);
+    reach(firstFunctionToken_);
+    reach(firstStraySeparator);
+    reach(root);
+    for (TreeNode* t : pushedBackTokens) reach(t);
+    for (TreeNode* t : savedComments) reach(t);
+    for (const SyntaxDiagnostic& d : diagnostics)
+        for (TreeNode* t : d.nodes) reach(t);
+    lexer->forEachHeldNode(reach);
+    for (;;) {
+        while (queued < kAhead && !markStack_.empty()) {
+            TreeNode* n = markStack_.back();
+            markStack_.pop_back();
+            walk::prefetchNode(n);
+            queue[(head + queued++) % kAhead] = n;
+        }
+        if (queued == 0) break;
+        TreeNode* n = queue[head];
+        head = (head + 1) % kAhead;
+        --queued;
+        if (!pool->markNode(n)) continue;
+        reach(n->left);
+        reach(n->right);
+        reach(n->next);
+        reach(n->parent);
+        reach(n->backLink);
+        reach(n->nextOccurrence);
+        reach(n->definition);
+    }
+    const std::uint64_t kept = pool->reclaimUnmarked();
+    // The next one after the gap, or half the nodes kept if that is more:
+    // the work stays linear in the number of nodes.
+    nextCollection_ = pool->getTakenCount() + std::max(collectionGap_, kept / 2);
 }
 
 void Parser::traceStack() {
@@ -247,8 +309,14 @@ int Parser::parseTokens(int mode) {
     repairsWithoutProgress_ = 0;
     result_ = 0;
     stop_ = false;
+    valueHigh_ = 0;
+    // Collections run only on the scanner's tokens and on a pool that holds
+    // nothing from before this parse (a second parse keeps the first tree).
+    collect_ = lexer != nullptr && pool->getLiveNodeCount() == 0;
+    nextCollection_ = pool->getTakenCount() + collectionGap_;
 
     for (;;) {
+        if (collect_ && pool->getTakenCount() >= nextCollection_) collectGarbage();
         if (lookaheadKind_ == gr::kNoLookahead) setLookahead(fetchToken());
         if (trace_) traceStack();
         const int state = topState();

@@ -123,6 +123,12 @@ public:
 
     void reset();
     void setOptions(bool keepComments, bool keepCellMarkers);
+    // Nodes handed out between two collections of dropped nodes at least
+    // (kCollectionGap unless changed; small values make tests and fuzzing
+    // collect often). The process-wide value is taken by new parsers.
+    static constexpr std::uint64_t kCollectionGap = std::uint64_t{1} << 16;
+    void setCollectionGap(std::uint64_t nodes) { collectionGap_ = nodes == 0 ? 1 : nodes; }
+    static void setDefaultCollectionGap(std::uint64_t nodes);
     // Mode 0 normal, 1 re-parse by indentation. 1 when a file rule was
     // reduced, 0 otherwise.
     int parseTokens(int mode);
@@ -159,6 +165,9 @@ private:
     int topState() const { return stateStack_[top_]; }
     void reduce(int rule);
     void traceStack();
+    // Returns the nodes that nothing the parse holds can reach any more to
+    // the pool (see parseTokens).
+    void collectGarbage();
 
     // ---- recovery ----
     enum class Flow { Continue, Stop };
@@ -241,6 +250,11 @@ private:
     int result_ = 0;
     bool stop_ = false;  // an action ended the parse
     bool trace_ = false;
+    int valueHigh_ = 0;  // highest value stack entry written
+    bool collect_ = false;
+    std::uint64_t collectionGap_ = kCollectionGap;
+    std::uint64_t nextCollection_ = 0;  // pool node count that starts the next collection
+    std::vector<TreeNode*> markStack_;
 };
 
 }  // namespace ca::core

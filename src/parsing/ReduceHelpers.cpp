@@ -30,13 +30,14 @@ bool isSeparator(const TreeNode* n) { return n->kind == TKIND::SEMI || n->kind =
 
 TreeNode* Parser::makeList(TreeNode* x) {
     if (x->kind == TKIND::LIST && !isNull(x)) return x;
+    // Lists are mostly consumed by the construct around them.
     if (isNull(x)) {
-        TreeNode* l = pool->newNode(TKIND::LIST, 0, 0);
+        TreeNode* l = pool->newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 0);
         l->position = NodePosition(0, lineColumnMap);
         l->text = {};
         return l;
     }
-    return pool->newNode(TKIND::LIST, x, lastOfChain(x), x->getPos());
+    return pool->newShortLivedNode(TKIND::LIST, x, lastOfChain(x), x->getPos());
 }
 
 TreeNode* Parser::append(TreeNode* a, TreeNode* b) {

@@ -164,3 +164,81 @@ TEST(TreeNodePoolDeathTest, NodeOfAClearedPoolIsNotReadable) {
     EXPECT_DEATH({ volatile TKIND k = n->kind; (void)k; }, "use-after-poison");
 }
 #endif
+
+TEST(TreeNodePool, UnmarkedNodesAreReclaimedForShortLivedNodesOnly) {
+    PoolFixture f(u"abcdefghij");
+    std::vector<TreeNode*> made;
+    for (std::uint32_t i = 0; i < 10; ++i) made.push_back(f.pool.newNode(TKIND::ID, 0, i + 1, 1));
+    f.pool.beginMarking();
+    for (std::size_t i = 0; i < made.size(); i += 2) EXPECT_TRUE(f.pool.markNode(made[i]));
+    EXPECT_FALSE(f.pool.markNode(made[0]));  // marked already
+    EXPECT_EQ(f.pool.reclaimUnmarked(), 5u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 5u);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 5u);
+    for (std::size_t i = 0; i < made.size(); i += 2) {
+        EXPECT_EQ(made[i]->serial, 0u);
+        EXPECT_EQ(made[i]->text.view(), std::u16string(1, static_cast<char16_t>(u'a' + i)));
+    }
+    // An ordinary node takes fresh memory; short-lived ones take the
+    // reclaimed nodes in address order, then fresh memory.
+    TreeNode* ordinary = f.pool.newNode(TKIND::ID, 0, 1, 1);
+    EXPECT_EQ(ordinary, made.back() + 1);
+    for (std::size_t i = 1; i < made.size(); i += 2) {
+        TreeNode* n = f.pool.newShortLivedNode(TKIND::LIST, nullNode(), made[0], 3);
+        ASSERT_EQ(n, made[i]);
+        EXPECT_EQ(n->kind, TKIND::LIST);
+        EXPECT_EQ(n->right, made[0]);
+        EXPECT_TRUE(n->next->isNull() && n->left->isNull());
+        EXPECT_EQ(n->serial, 0u);
+    }
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), ordinary + 1);
+    // Every request counts against the limit, reclaimed memory or not.
+    EXPECT_EQ(f.pool.getNodeCount(), 17u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 12u);
+    EXPECT_EQ(f.pool.getMemoryBlockCount(), 1u);
+    // A second collection keeps what is marked and frees what is not, nodes
+    // taken again included.
+    f.pool.beginMarking();
+    for (TreeNode* n : made) EXPECT_TRUE(f.pool.markNode(n));
+    EXPECT_EQ(f.pool.reclaimUnmarked(), 10u);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 2u);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), ordinary);
+    f.pool.clear();
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 0u);
+    EXPECT_NE(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), nullptr);
+}
+
+TEST(TreeNodePool, MarkingTakesOnlyItsOwnNodes) {
+    PoolFixture f(u"x");
+    PoolFixture other(u"y");
+    std::vector<TreeNode*> made;
+    // Nodes in several blocks and chunks.
+    for (std::uint32_t i = 0; i < 20 * TreeNodePool::kNodesPerBlock; ++i) made.push_back(f.pool.allocateNode());
+    TreeNode* foreign = other.pool.allocateNode();
+    f.pool.beginMarking();
+    EXPECT_THROW(f.pool.markNode(foreign), ca::utils::FatalInternalException);
+    EXPECT_THROW(f.pool.markNode(reinterpret_cast<TreeNode*>(reinterpret_cast<char*>(made[5]) + 8)),
+                 ca::utils::FatalInternalException);
+    for (std::size_t i = 0; i < made.size(); i += 3) ASSERT_TRUE(f.pool.markNode(made[i]));
+    EXPECT_EQ(f.pool.reclaimUnmarked(), (made.size() + 2) / 3);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), made.size() - (made.size() + 2) / 3);
+    // Reclaimed nodes come back in address order.
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[1]);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[2]);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[4]);
+}
+
+TEST(TreeNodePool, ReclaimedMemoryDoesNotRaiseTheLimit) {
+    PoolFixture f(u"x");
+    f.pool.setBlockLimit(1);
+    for (std::uint32_t i = 0; i < TreeNodePool::kNodesPerBlock; ++i) f.pool.allocateNode();
+    f.pool.beginMarking();
+    EXPECT_EQ(f.pool.reclaimUnmarked(), 0u);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), TreeNodePool::kNodesPerBlock);
+    EXPECT_THROW(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), TooManyNodesAllocatedException);
+    EXPECT_THROW(f.pool.chargeNode(), TooManyNodesAllocatedException);
+    EXPECT_EQ(f.pool.getNodeCount(), TreeNodePool::kNodesPerBlock);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), TreeNodePool::kNodesPerBlock);
+}

@@ -44,7 +44,7 @@ struct Scanned {
 
     std::vector<ca::core::TreeNode*> nodes() const {
         std::vector<ca::core::TreeNode*> out;
-        for (ca::core::TreeNode* n = lexer->firstToken; !n->isNull(); n = n->next) out.push_back(n);
+        for (std::size_t i = 0; i < lexer->getTokenCount(); ++i) out.push_back(lexer->tokenNodeAt(i));
         return out;
     }
 

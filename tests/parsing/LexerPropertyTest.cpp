@@ -18,7 +18,7 @@ void expectSound(const std::u16string& text) {
     ASSERT_FALSE(nodes.empty());
     if (!s.abandoned) {
         ASSERT_EQ(nodes.back()->kind, TKIND::YYEOI);
-        EXPECT_EQ(s.lexer->cursor, s.lexer->firstToken);
+        EXPECT_EQ(s.lexer->cursor, 0u);
     }
     std::uint32_t last = 0;
     for (const auto* n : nodes) {

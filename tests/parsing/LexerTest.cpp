@@ -16,8 +16,8 @@ using lexertest::Scanned;
 TEST(Lexer, EmptyTextGivesOnlyTheEndOfInput) {
     Scanned s(u"");
     ASSERT_EQ(s.kinds(), "YYEOI");
-    EXPECT_EQ(s.lexer->firstToken->getPos(), 1u);
-    EXPECT_EQ(s.lexer->firstToken->text.size(), 0u);
+    EXPECT_EQ(s.nodes()[0]->getPos(), 1u);
+    EXPECT_EQ(s.nodes()[0]->text.size(), 0u);
     EXPECT_TRUE(s.lexer->diagnostics.empty());
 }
 
@@ -37,8 +37,8 @@ TEST(Lexer, TokenNodesViewTheSource) {
     EXPECT_EQ(nodes[0]->getIdKey(), ca::core::lookupIdKey(ca::utils::StringReference(u"x")));
     EXPECT_EQ(nodes[4]->getIdKey(), ca::core::lookupIdKey(ca::utils::StringReference(u"end")));
     EXPECT_TRUE(s.lexer->diagnostics.empty());
-    EXPECT_EQ(s.lexer->cursor, s.lexer->firstToken);
-    EXPECT_EQ(s.lexer->lastToken, s.lexer->firstToken);
+    EXPECT_EQ(s.lexer->cursor, 0u);
+    EXPECT_TRUE(s.lexer->lastToken->isNull());
     EXPECT_EQ(s.lexer->text, s.code.data);
     EXPECT_EQ(s.lexer->textLength, s.code.length);
 }
@@ -243,7 +243,7 @@ TEST(Lexer, ResetAndRescan) {
     EXPECT_EQ(s.lexer->diagnostics.size(), 1u);  // the second scan replaces the records
     EXPECT_EQ(s.pragmas.getLinePragmas().size(), 2u);  // the store keeps both scans' records
     s.lexer->reset();
-    EXPECT_TRUE(s.lexer->firstToken->isNull());
+    EXPECT_EQ(s.lexer->getTokenCount(), 0u);
     EXPECT_TRUE(s.lexer->diagnostics.empty());
     EXPECT_FALSE(s.lexer->suppressAllMessages);
     EXPECT_FALSE(s.lexer->codeGenerationPragma);

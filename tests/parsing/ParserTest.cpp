@@ -217,3 +217,34 @@ TEST(ParseDriver, TracesDoNotChangeTheResult) {
     EXPECT_EQ(quiet.codes(), traced.codes());
     EXPECT_EQ(dumpChain(quiet.root()), dumpChain(traced.root()));
 }
+
+TEST(ParseDriver, CollectingDroppedNodesKeepsTheTreeAndReusesTheirMemory) {
+    std::string clean;
+    std::string broken;
+    for (int i = 0; i < 600; ++i) {
+        const std::string n = std::to_string(i);
+        clean += "x" + n + " = f(a, [1, 2; 3, 4], {b}); % note " + n + "\nif x, y = g(1); end\n";
+        broken += "x = (1 + ;\nfor k = 1:3\n  y(k) = ]\nend end\n";
+    }
+    struct Case {
+        const std::string* text;
+        bool comments;
+    };
+    for (const Case& c : {Case{&clean, false}, Case{&clean, true}, Case{&broken, false}}) {
+        collectionGap = std::uint64_t{1} << 40;
+        Parse never(c.text->c_str(), c.comments);
+        collectionGap = 1;
+        Parse often(c.text->c_str(), c.comments);
+        EXPECT_EQ(often.result, never.result);
+        EXPECT_EQ(often.codes(), never.codes());
+        ASSERT_EQ(often.root() == nullptr, never.root() == nullptr);
+        if (never.root() != nullptr) {
+            EXPECT_EQ(dumpChain(often.root()), dumpChain(never.root()));
+        }
+        // The same nodes count against the limit; far fewer are in memory.
+        EXPECT_EQ(often.pool->getNodeCount(), never.pool->getNodeCount());
+        EXPECT_EQ(never.pool->getFreeNodeCount(), 0u);
+        EXPECT_LT(often.pool->getLiveNodeCount() * 10, never.pool->getLiveNodeCount() * 8) << c.comments;
+        EXPECT_LE(often.pool->getMemoryBlockCount() * 10, never.pool->getMemoryBlockCount() * 8) << c.comments;
+    }
+}

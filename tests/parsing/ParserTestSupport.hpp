@@ -49,6 +49,9 @@ public:
     }
 };
 
+// Nodes handed out between collections of dropped nodes in Parse.
+inline std::uint64_t collectionGap = 1;
+
 // One scan and parse of one source text.
 struct Parse {
     ca::utils::CodeManager code;
@@ -67,6 +70,9 @@ struct Parse {
         pool = std::make_unique<ca::core::TreeNodePool>(&code, &map);
         lexer = std::make_unique<ca::core::Lexer>(pool.get(), &code, &pragmas);
         parser = std::make_unique<ca::core::Parser>(&code, lexer.get(), &map, pool.get());
+        // Collect dropped nodes at nearly every step: every parse test then
+        // also checks that nothing still in use is reclaimed.
+        parser->setCollectionGap(collectionGap);
         lexer->reset();
         lexer->scanSource();
         parser->reset();
