@@ -109,7 +109,7 @@ Node* TreeBuilder::buildExpressionKinds(const TreeNode* c) {
         }
         case K::FIELD: {
             const auto& name = c->getName();
-            const std::u16string_view nameText = c->alternateText.size() != 0
+            const std::u16string_view nameText = c->hasAlternateText()
                                                      ? factory_->copyStringRef(name.view())
                                                      : sourceView(c);
             auto* n = f.constructNode<FieldImpl>(nameText, pos(c));
@@ -169,7 +169,7 @@ IdentifierImpl* TreeBuilder::buildIdentifier(const TreeNode* c) {
     if (c->text.view() == u"import" && is(c->parent, K::DCALL) && core::call::getFunction(c->parent) == c)
         return nullptr;  // the import command stands for it
     const std::u16string_view name =
-        c->alternateText.size() != 0 ? f.copyStringRef(c->alternateText.view()) : sourceView(c);
+        c->hasAlternateText() ? f.copyStringRef(c->getAlternateText().view()) : sourceView(c);
     auto* n = f.constructNode<IdentifierImpl>(name, pos(c));
     n->setStringId(astapi::StringId(name));
     copyContext(c, n);

@@ -63,14 +63,15 @@ Node* TreeBuilder::buildTextLiteral(const TreeNode* c) {
     if (static_cast<std::int32_t>(c->value) > 0) {
         std::u16string_view idText;
         std::uint32_t idPos;
-        if (c->alternateText.size() != 0) {
-            const char16_t* o = c->alternateText.data();
+        if (c->hasAlternateText()) {
+            const ca::utils::StringReference& alternate = c->getAlternateText();
+            const char16_t* o = alternate.data();
             const char16_t* whole = c->text.data();
             // The override must lie inside the literal's text.
-            if (o < whole || o + c->alternateText.size() > whole + c->text.size()) fail();
+            if (o < whole || o + alternate.size() > whole + c->text.size()) fail();
             const std::size_t offset = static_cast<std::size_t>(o - whole);
             if (offset > t.size()) throw std::out_of_range("string_ref::substr");
-            idText = t.substr(offset, c->alternateText.size());
+            idText = t.substr(offset, alternate.size());
             idPos = pos(c) + static_cast<std::uint32_t>(offset);
         } else if (string || utils::isSingleQuoted(c->text)) {
             idText = t.size() >= 2 ? t.substr(1, t.size() - 2) : std::u16string_view();

@@ -1,10 +1,47 @@
 #include "core/TreeNode.hpp"
 
+#include <unordered_map>
+
 namespace ca::core {
 
 namespace detail {
 // Constant-initialised: valid before any code runs.
 constinit TreeNode nullNodeObject{TreeNode::SelfLinked{}};
+
+namespace {
+// An entry counts only while its node has alternateTextSet; a node made at
+// the same address starts without it.
+using AlternateTexts = std::unordered_map<const TreeNode*, ca::utils::StringReference>;
+// Set once the table is destroyed, so a pool taken apart later on the same
+// thread does not reach it.
+thread_local bool tableGone = false;
+struct Table {
+    AlternateTexts texts;
+    ~Table() { tableGone = true; }
+};
+thread_local Table table;
+}  // namespace
+
+const ca::utils::StringReference& alternateTextOf(const TreeNode* n) {
+    if (tableGone) return noText;
+    const auto it = table.texts.find(n);
+    return it != table.texts.end() ? it->second : noText;
+}
+
+void storeAlternateText(const TreeNode* n, ca::utils::StringReference s) {
+    if (!tableGone) table.texts[n] = s;
+}
+
+void forgetAlternateTexts(const void* begin, const void* end) {
+    if (tableGone || table.texts.empty()) return;
+    AlternateTexts& texts = table.texts;
+    const auto lo = reinterpret_cast<std::uintptr_t>(begin);
+    const auto hi = reinterpret_cast<std::uintptr_t>(end);
+    std::erase_if(texts, [lo, hi](const auto& e) {
+        const auto at = reinterpret_cast<std::uintptr_t>(e.first);
+        return at >= lo && at < hi;
+    });
+}
 }  // namespace detail
 
 TreeNode* TreeNode::getEnclosingLoop() const {

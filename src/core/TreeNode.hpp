@@ -17,6 +17,12 @@ namespace ca::core {
 class TreeNode;
 namespace detail {
 extern TreeNode nullNodeObject;
+inline const ca::utils::StringReference noText{};
+// The side table of alternate texts, one per thread, keyed by node address.
+const ca::utils::StringReference& alternateTextOf(const TreeNode* n);
+void storeAlternateText(const TreeNode* n, ca::utils::StringReference s);
+// Drops this thread's entries of the nodes in [begin, end).
+void forgetAlternateTexts(const void* begin, const void* end);
 }
 
 // Bits of `nodeFlags`.
@@ -68,7 +74,9 @@ public:
     NodeFlags nodeFlags;
     idUse::IdUse idUse = idUse::None;
     DataType dataType = DT_UNKNOWN;
-    ca::utils::StringReference alternateText;
+    // Set by setAlternateText: the text lives in a side table (few nodes
+    // have one), so a node made at the same address later never sees it.
+    bool alternateTextSet = false;
 
     // Identity.
     bool isNull() const { return this == &detail::nullNodeObject; }
@@ -93,9 +101,15 @@ public:
     NodePosition getPosition() const { return position; }
     std::uint32_t getPos() const { return position.getPosition(); }
     const ca::utils::StringReference& getText() const { return text; }
-    const ca::utils::StringReference& getAlternateText() const { return alternateText; }
-    // The node's name: `alternateText` when it is set, else `text`.
-    const ca::utils::StringReference& getName() const { return alternateText.size() != 0 ? alternateText : text; }
+    // The alternate name; empty when none is set.
+    const ca::utils::StringReference& getAlternateText() const {
+        return alternateTextSet ? detail::alternateTextOf(this) : detail::noText;
+    }
+    bool hasAlternateText() const { return alternateTextSet; }
+    // The node's name: the alternate text when it is set, else `text`.
+    const ca::utils::StringReference& getName() const {
+        return alternateTextSet ? detail::alternateTextOf(this) : text;
+    }
     ContextSet getContext() const { return contextSet; }
     std::uint32_t getUseFlags() const { return useFlags; }
 
@@ -113,6 +127,15 @@ public:
     void setPosition(NodePosition p) { position = p; }
     void setParent(TreeNode* n) { parent = n; }
     void setContext(ContextSet s) { contextSet = s; }
+    // An empty text clears it, as if it had never been set.
+    void setAlternateText(ca::utils::StringReference s) {
+        if (s.empty()) {
+            alternateTextSet = false;
+            return;
+        }
+        detail::storeAlternateText(this, s);
+        alternateTextSet = true;
+    }
 
     // Node flags.
     bool hasFlag(NodeFlag f) const { return nodeFlags.test(f); }

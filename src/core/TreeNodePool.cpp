@@ -73,6 +73,8 @@ void TreeNodePool::unmapChunk(const Chunk& c) {
 }
 
 void TreeNodePool::releaseChunks(std::size_t keep) {
+    // The alternate texts of this pool's nodes go with them.
+    for (const Chunk& c : chunks_) detail::forgetAlternateTexts(c.base, c.base + c.size);
     while (chunks_.size() > keep) {
         unmapChunk(chunks_.back());
         chunks_.pop_back();

@@ -152,8 +152,8 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
             }
             if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
                 ++c;
-                bool const second = x->alternateText.size() != 0;
-                ca::utils::StringReference const name = second ? x->alternateText : x->text;
+                bool const second = x->hasAlternateText();
+                ca::utils::StringReference const name = x->getName();
                 // The last component is never longer than the whole name.
                 if (name.size() > kMaxNameLength) shortenLongName(x, second);
             }
@@ -194,7 +194,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
 // Cuts the last dotted component of an identifier or field name to the
 // longest kept length and reports it.
 void VLNT::shortenLongName(TreeNode* x, bool second) {
-    ca::utils::StringReference const name = second ? x->alternateText : x->text;
+    ca::utils::StringReference const name = second ? x->getAlternateText() : x->text;
     std::size_t const lastDot = name.view().rfind(u'.');
     std::size_t const offset = lastDot == std::u16string_view::npos ? 0 : lastDot + 1;
     std::size_t const length = name.size() - offset;
@@ -204,7 +204,11 @@ void VLNT::shortenLongName(TreeNode* x, bool second) {
         std::size_t const n = view.size() > cut ? view.size() - cut : 0;
         view = ca::utils::StringReference(view.data(), n);
     };
-    if (second) shorten(x->alternateText);
+    if (second) {
+        ca::utils::StringReference alternate = x->getAlternateText();
+        shorten(alternate);
+        x->setAlternateText(alternate);
+    }
     shorten(x->text);
     auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::ids::msg::LNGNM(), u"63");
     if (item) out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset), kMaxNameLength);

@@ -48,7 +48,7 @@ void SymbolTable::linkArgsOfSyms(TreeNode* first, std::uint32_t s, u::IdUse use)
             std::size_t const start = text.find_first_of(*kinds[k].name);
             std::size_t const length = kinds[k].name->size();
             if (start != std::u16string_view::npos && start + length <= text.size())
-                a->alternateText = ca::utils::StringReference(text.data() + start, length);
+                a->setAlternateText(ca::utils::StringReference(text.data() + start, length));
         }
         link_name(a, s, use);
     }
@@ -62,7 +62,7 @@ void SymbolTable::linkArgsOfImport(TreeNode* first, std::uint32_t s, u::IdUse us
         if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\'') text = text.substr(1, text.size() - 2);
         std::size_t const dot = text.rfind(u'.');
         if (dot != std::u16string_view::npos) text = text.substr(dot + 1);
-        a->alternateText = ca::utils::StringReference(text.data(), text.size());
+        a->setAlternateText(ca::utils::StringReference(text.data(), text.size()));
         if (ca::utils::isValidVelmorIdentifier(text)) link_name(a, s, use);
     }
 }

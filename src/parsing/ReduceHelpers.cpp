@@ -233,7 +233,7 @@ TreeNode* Parser::foldDottedName(TreeNode* d) {
         joined += std::u16string_view((*it)->getName());
     }
     if (codeManager != nullptr) n->text = codeManager->makeStringReference(start, span);
-    if (span != joined.size()) n->alternateText = pool->addString(joined);
+    if (span != joined.size()) n->setAlternateText(pool->addString(joined));
     return n;
 }
 

@@ -138,7 +138,9 @@ TEST(TreeNodePool, NodesAfterClearHaveTheirDefaultsAgain) {
             ASSERT_EQ(n->nodeFlags.bits(), 0u);
             ASSERT_TRUE(n->next->isNull() && n->parent->isNull() && n->left->isNull());
             ASSERT_EQ(n->text.size(), 0u);
+            ASSERT_TRUE(n->getAlternateText().empty() && n->getName().empty());
             // Leave marks behind for the next file.
+            n->setAlternateText(u"stale");
             n->kind = TKIND::ID;
             n->setMock();
             n->next = n;
@@ -169,6 +171,7 @@ TEST(TreeNodePool, UnmarkedNodesAreReclaimedForShortLivedNodesOnly) {
     PoolFixture f(u"abcdefghij");
     std::vector<TreeNode*> made;
     for (std::uint32_t i = 0; i < 10; ++i) made.push_back(f.pool.newNode(TKIND::ID, 0, i + 1, 1));
+    for (TreeNode* n : made) n->setAlternateText(u"alt");
     f.pool.beginMarking();
     for (std::size_t i = 0; i < made.size(); i += 2) EXPECT_TRUE(f.pool.markNode(made[i]));
     EXPECT_FALSE(f.pool.markNode(made[0]));  // marked already
@@ -188,6 +191,8 @@ TEST(TreeNodePool, UnmarkedNodesAreReclaimedForShortLivedNodesOnly) {
         ASSERT_EQ(n, made[i]);
         EXPECT_EQ(n->kind, TKIND::LIST);
         EXPECT_EQ(n->right, made[0]);
+        EXPECT_FALSE(n->hasAlternateText());
+        EXPECT_TRUE(n->getAlternateText().empty());
         EXPECT_TRUE(n->next->isNull() && n->left->isNull());
         EXPECT_EQ(n->serial, 0u);
     }

@@ -31,6 +31,29 @@ TEST(TreeNode, FreshNodeHasDefaults) {
     EXPECT_EQ(n.idUse, idUse::None);
 }
 
+TEST(TreeNode, AlternateTextNamesTheNodeUntilClearedByAnEmptyOne) {
+    TreeNode a;
+    TreeNode b;
+    a.text = u"a.b";
+    b.text = u"c";
+    EXPECT_FALSE(a.hasAlternateText());
+    EXPECT_EQ(a.getName().view(), u"a.b");
+    a.setAlternateText(u"ab");
+    EXPECT_TRUE(a.hasAlternateText());
+    EXPECT_EQ(a.getAlternateText().view(), u"ab");
+    EXPECT_EQ(a.getName().view(), u"ab");
+    EXPECT_EQ(b.getName().view(), u"c");  // other nodes keep their own name
+    b.setAlternateText(u"d");
+    a.setAlternateText(u"xy");
+    EXPECT_EQ(a.getName().view(), u"xy");
+    EXPECT_EQ(b.getName().view(), u"d");
+    a.setAlternateText(ca::utils::StringReference());
+    EXPECT_FALSE(a.hasAlternateText());
+    EXPECT_TRUE(a.getAlternateText().empty());
+    EXPECT_EQ(a.getName().view(), u"a.b");
+    EXPECT_EQ(nullNode()->getName().size(), 0u);
+}
+
 TEST(TreeNode, ListWalkFromNullNodeVisitsNothing) {
     int visited = 0;
     for (TreeNode* p = nullNode(); !p->isNull(); p = p->next) ++visited;
