@@ -262,6 +262,12 @@ std::u16string fromFileNameBytes(std::string_view s) {
 std::string toFileNameBytes(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());
+    bool ascii = true;
+    for (const char16_t c : s) ascii &= c < 0x80;
+    if (ascii) {
+        for (const char16_t c : s) out.push_back(static_cast<char>(c));
+        return out;
+    }
     std::size_t done = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char16_t c = s[i];
