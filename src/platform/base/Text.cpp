@@ -242,6 +242,9 @@ std::string toUtf8(std::u16string_view s) {
 }
 
 std::u16string fromFileNameBytes(std::string_view s) {
+    unsigned char any = 0;
+    for (const char c : s) any |= static_cast<unsigned char>(c);
+    if (any < 0x80) return fromAscii(s);
     std::u16string out;
     out.reserve(s.size());
     std::size_t i = 0;
@@ -262,10 +265,11 @@ std::u16string fromFileNameBytes(std::string_view s) {
 std::string toFileNameBytes(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());
-    bool ascii = true;
-    for (const char16_t c : s) ascii &= c < 0x80;
-    if (ascii) {
-        for (const char16_t c : s) out.push_back(static_cast<char>(c));
+    char16_t any = 0;
+    for (const char16_t c : s) any |= c;
+    if (any < 0x80) {
+        out.resize(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(s[i]);
         return out;
     }
     std::size_t done = 0;
