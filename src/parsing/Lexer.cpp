@@ -143,7 +143,7 @@ ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uin
                               std::uint32_t length, std::uint32_t runWord, std::uint32_t& lineStart,
                               std::uint32_t& line, std::uint32_t& column) {
     pool->chargeNode();
-    ScannedToken token;
+    ScannedToken token{};
     token.position = position;
     token.length = length;
     token.kind = static_cast<std::uint16_t>(kind);
@@ -205,7 +205,7 @@ ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pe
         }
         if (word == 0) {
             pool->chargeNode();
-            ScannedToken end;
+            ScannedToken end{};
             end.position = currentPosition();
             end.kind = static_cast<std::uint16_t>(TKIND::YYEOI);
             return end;

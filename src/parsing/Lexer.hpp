@@ -59,14 +59,15 @@ struct LexicalDiagnostic {
     std::uint32_t code = 0;
 };
 
-// One scanned token; its node is made from it on demand.
+// One scanned token; its node is made from it on demand. Trivial, so a new
+// chunk of records is not written before use; value-initialise a local one.
 struct ScannedToken {
     static constexpr std::uint8_t kPragma = 1;
     static constexpr std::uint8_t kContinuationComment = 2;
-    std::uint32_t position = 0;
-    std::uint32_t length = 0;
-    std::uint16_t kind = 0;
-    std::uint8_t flags = 0;
+    std::uint32_t position;
+    std::uint32_t length;
+    std::uint16_t kind;
+    std::uint8_t flags;
 };
 
 // True when a record makes the tree count as having errors (every code but

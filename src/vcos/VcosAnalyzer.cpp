@@ -6,10 +6,15 @@ namespace ca::vcos {
 
 VcosAnalyzer::VcosAnalyzer(std::shared_ptr<IVcosQuery> q, std::set<std::u16string> const& names,
                            std::u16string const& file)
-    : query(std::move(q)), classNames(names), fileName(file) {
-    for (char16_t const* n : {u"Logical", u"Nontunable", u"DiscreteState", u"ContinuousState", u"PositiveInteger"})
-        logicalAttributeNames.insert(n);
+    : query(std::move(q)), classNames(names), fileName(file) {}
+
+namespace {
+std::unordered_set<std::u16string> const& logicalAttributeNames() {
+    static std::unordered_set<std::u16string> const names{u"Logical", u"Nontunable", u"DiscreteState",
+                                                          u"ContinuousState", u"PositiveInteger"};
+    return names;
 }
+}  // namespace
 
 void VcosAnalyzer::ensurePathInformation() const {
     if (state != NotAsked) return;
@@ -75,7 +80,7 @@ bool VcosAnalyzer::isCustomMethodAttribute(std::u16string const& name, std::u16s
 
 bool VcosAnalyzer::isLogicalAttributeName(std::u16string const& name, std::u16string const& attribute) const {
     if (!isRequestedClass(name)) throw ca::utils::FatalInternalException();
-    return pathInformation[name].found && logicalAttributeNames.count(attribute) != 0;
+    return pathInformation[name].found && logicalAttributeNames().count(attribute) != 0;
 }
 
 }  // namespace ca::vcos

@@ -56,7 +56,6 @@ private:
     std::set<std::u16string> classNames;
     std::u16string fileName;
     mutable PathInformation pathInformation;
-    std::unordered_set<std::u16string> logicalAttributeNames;
     mutable std::uint32_t state = NotAsked;
 };
 

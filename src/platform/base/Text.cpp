@@ -242,6 +242,9 @@ std::string toUtf8(std::u16string_view s) {
 }
 
 std::u16string fromFileNameBytes(std::string_view s) {
+    unsigned char any = 0;
+    for (const char c : s) any |= static_cast<unsigned char>(c);
+    if (any < 0x80) return fromAscii(s);
     std::u16string out;
     out.reserve(s.size());
     std::size_t i = 0;
@@ -262,6 +265,13 @@ std::u16string fromFileNameBytes(std::string_view s) {
 std::string toFileNameBytes(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());
+    char16_t any = 0;
+    for (const char16_t c : s) any |= c;
+    if (any < 0x80) {
+        out.resize(s.size());
+        for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(s[i]);
+        return out;
+    }
     std::size_t done = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char16_t c = s[i];
