@@ -8,15 +8,14 @@
 #include "core/EnumSet.hpp"
 #include "core/IdKey.hpp"
 #include "core/NodeEnums.hpp"
+#include "core/NodeLink.hpp"
 #include "core/NodePosition.hpp"
 #include "core/StringReference.hpp"
 #include "core/TreeKind.hpp"
 
 namespace ca::core {
 
-class TreeNode;
 namespace detail {
-extern TreeNode nullNodeObject;
 inline const ca::utils::StringReference noText{};
 // The side table of alternate texts, one per thread, keyed by node address.
 const ca::utils::StringReference& alternateTextOf(const TreeNode* n);
@@ -47,22 +46,22 @@ public:
     struct SelfLinked {};
 
     constexpr TreeNode() = default;
-    // The null node: every link points at the node itself.
-    constexpr explicit TreeNode(SelfLinked)
-        : left(this), right(this), next(this), parent(this), backLink(this), nextOccurrence(this), definition(this) {}
+    // The null node: every link points at the node itself (a link made
+    // empty is the null node).
+    constexpr explicit TreeNode(SelfLinked) {}
 
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 
     // Fields, ordered so that they pack without holes: the links and kind
     // that the tree walks read come first.
-    TreeNode* left = &detail::nullNodeObject;
-    TreeNode* right = &detail::nullNodeObject;
-    TreeNode* next = &detail::nullNodeObject;
-    TreeNode* parent = &detail::nullNodeObject;
-    TreeNode* backLink = &detail::nullNodeObject;
-    TreeNode* nextOccurrence = &detail::nullNodeObject;
-    TreeNode* definition = &detail::nullNodeObject;
+    NodeLink left;
+    NodeLink right;
+    NodeLink next;
+    NodeLink parent;
+    NodeLink backLink;
+    NodeLink nextOccurrence;
+    NodeLink definition;
     TKIND kind = TKIND::NOKIND;
     IdKey idKey = IdKey::NO_MATCH;
     std::uint32_t value = 0;
@@ -70,10 +69,10 @@ public:
     NodePosition position;
     ContextSet contextSet;
     std::uint32_t serial = 0;
-    std::uint32_t useFlags = 0;
     NodeFlags nodeFlags;
     idUse::IdUse idUse = idUse::None;
     DataType dataType = DT_UNKNOWN;
+    std::uint8_t useFlags = 0;  // useFlag bits
     // Set by setAlternateText: the text lives in a side table (few nodes
     // have one), so a node made at the same address later never sees it.
     bool alternateTextSet = false;
@@ -84,13 +83,13 @@ public:
     bool is(TKIND k) const { return kind == k; }
 
     // Links (plain reads; the null node stands for an absent node).
-    TreeNode* getLeft() const { return left; }
-    TreeNode* getRight() const { return right; }
-    TreeNode* getNext() const { return next; }
-    TreeNode* getParent() const { return parent; }
-    TreeNode* getBackLink() const { return backLink; }
-    TreeNode* getNextOccurrence() const { return nextOccurrence; }
-    TreeNode* getDefinition() const { return definition; }
+    TreeNode* getLeft() const { return left.get(); }
+    TreeNode* getRight() const { return right.get(); }
+    TreeNode* getNext() const { return next.get(); }
+    TreeNode* getParent() const { return parent.get(); }
+    TreeNode* getBackLink() const { return backLink.get(); }
+    TreeNode* getNextOccurrence() const { return nextOccurrence.get(); }
+    TreeNode* getDefinition() const { return definition.get(); }
 
     // Plain values.
     std::uint32_t getValue() const { return value; }
@@ -174,6 +173,9 @@ public:
     TreeNode* getLastLeftDescendant() const;
     TreeNode* getLastRightDescendant() const;
 };
+
+// Links count the offset of a node in its region in 4-byte units.
+static_assert(alignof(TreeNode) >= 4);
 
 namespace walk {
 // Asks for the cache lines of a node that a walk reaches soon; tree walks

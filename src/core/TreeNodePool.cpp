@@ -59,11 +59,19 @@ TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages, std::uint32_t place)
     auto* base = static_cast<unsigned char*>(::operator new(size, std::align_val_t{kChunkAlignment}));
 #endif
     *reinterpret_cast<std::uint32_t*>(base) = place;
+    const Chunk chunk{base, size};
+    try {
+        detail::numberChunkRegion(base);
+    } catch (...) {
+        unmapChunk(chunk);
+        throw;
+    }
     VLINT_POOL_POISON(base + kChunkHeader, size - kChunkHeader);
-    return Chunk{base, size};
+    return chunk;
 }
 
 void TreeNodePool::unmapChunk(const Chunk& c) {
+    detail::releaseChunkRegion(c.base);
     VLINT_POOL_UNPOISON(c.base, c.size);
 #if defined(__linux__)
     ::munmap(c.base, c.size);

@@ -148,6 +148,7 @@ private:
         return reinterpret_cast<Block*>(chunks_[chunk].base + kChunkHeader + block * sizeof(Block));
     }
     static_assert(kBlocksPerChunk > 0);
+    static_assert(kChunkBytes == std::size_t{1} << detail::kRegionShift, "a chunk is one link region");
     // Chunks kept mapped over clear(): files of up to this many blocks reuse
     // memory that is already in place.
     static constexpr std::size_t kRetainedChunks = 2;

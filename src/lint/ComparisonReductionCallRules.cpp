@@ -76,9 +76,9 @@ void isvectorWithSize(const CheckedCall& c) {
     TreeNode* p = c.call->getParent();
     if (p->kind != TKIND::ANDAND || c.n == 0) return;
     const TreeNode* q = p->left->kind == TKIND::PARENS ? p->left : p->right->kind == TKIND::PARENS ? p->right : p;
-    const TreeNode* e = q->left->kind == TKIND::EQ ? q->left : q->right->kind == TKIND::EQ ? q->right : nullptr;
+    const TreeNode* e = q->left->kind == TKIND::EQ ? q->left : q->right->kind == TKIND::EQ ? q->right.get() : nullptr;
     if (e == nullptr) return;
-    const TreeNode* s = isCallOf(e->left, IdKey::K_size) ? e->left : isCallOf(e->right, IdKey::K_size) ? e->right : nullptr;
+    const TreeNode* s = isCallOf(e->left, IdKey::K_size) ? e->left : isCallOf(e->right, IdKey::K_size) ? e->right.get() : nullptr;
     if (s == nullptr) return;
     const TreeNode* o = s == e->left ? e->right : e->left;
     if (!ca::core::getNumericValue(o, 1) || argumentCount(s) < 2) return;

@@ -1,0 +1,87 @@
+// NodeLink: a 32-bit link to a core node, read and written like a pointer.
+// A link holds the number of the node's 8 MB address region and the node's
+// offset in it in 4-byte units; number 0 is the null node. Regions are
+// numbered process-wide: the node pool numbers its chunks when it maps them,
+// any other region is numbered when a node in it is first linked to.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace ca::core {
+
+class TreeNode;
+
+namespace detail {
+extern TreeNode nullNodeObject;
+
+constexpr unsigned kRegionShift = 23;
+constexpr unsigned kOffsetBits = kRegionShift - 2;
+constexpr std::uint32_t kRegionNumbers = std::uint32_t{1} << (32 - kOffsetBits);
+// Region numbers of addresses below 2^47: a table per 2^35 bytes.
+constexpr unsigned kUpperShift = 35;
+constexpr std::uint32_t kUpperTables = std::uint32_t{1} << (47 - kUpperShift);
+constexpr std::uint32_t kRegionsPerTable = std::uint32_t{1} << (kUpperShift - kRegionShift);
+
+// The address each region number stands for (its first byte; the null
+// node itself for number 0).
+extern const void* regionBase[kRegionNumbers];
+// The region numbers by address; a table is made when it is first needed.
+extern std::atomic<std::atomic<std::uint16_t>*> regionNumbers[kUpperTables];
+
+// The link of a node whose region has no number yet: numbers it.
+std::uint32_t linkOfUnnumbered(const TreeNode* n);
+
+inline std::uint32_t linkOf(const TreeNode* n) {
+    if (n == &nullNodeObject) return 0;
+    const auto at = reinterpret_cast<std::uintptr_t>(n);
+    const std::uintptr_t upper = at >> kUpperShift;
+    if (upper < kUpperTables) [[likely]] {
+        const std::atomic<std::uint16_t>* table = regionNumbers[upper].load(std::memory_order_acquire);
+        if (table != nullptr) [[likely]] {
+            const std::uint32_t number =
+                table[(at >> kRegionShift) & (kRegionsPerTable - 1)].load(std::memory_order_relaxed);
+            if (number != 0) [[likely]]
+                return number << kOffsetBits |
+                       static_cast<std::uint32_t>((at & ((std::uintptr_t{1} << kRegionShift) - 1)) >> 2);
+        }
+    }
+    return linkOfUnnumbered(n);
+}
+
+inline TreeNode* nodeOf(std::uint32_t link) {
+    const auto base = reinterpret_cast<std::uintptr_t>(regionBase[link >> kOffsetBits]);
+    return reinterpret_cast<TreeNode*>(base + (std::uintptr_t{link & ((1u << kOffsetBits) - 1)} << 2));
+}
+
+// Numbers the region that starts at base (aligned to 8 MB) for a chunk of
+// node memory; std::bad_alloc when every number is taken.
+void numberChunkRegion(const void* base);
+// Drops the number again, unless a node outside the pool was linked to in
+// the region meanwhile.
+void releaseChunkRegion(const void* base);
+}  // namespace detail
+
+class NodeLink {
+public:
+    constexpr NodeLink() = default;
+    explicit NodeLink(TreeNode* n) : link_(detail::linkOf(n)) {}
+
+    NodeLink& operator=(TreeNode* n) {
+        link_ = detail::linkOf(n);
+        return *this;
+    }
+
+    TreeNode* get() const { return detail::nodeOf(link_); }
+    operator TreeNode*() const { return get(); }
+    TreeNode* operator->() const { return get(); }
+    TreeNode& operator*() const { return *get(); }
+
+    // Links to the same node are equal words.
+    friend bool operator==(NodeLink a, NodeLink b) { return a.link_ == b.link_; }
+
+private:
+    std::uint32_t link_ = 0;
+};
+
+}  // namespace ca::core
