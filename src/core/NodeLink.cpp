@@ -9,7 +9,7 @@
 namespace ca::core::detail {
 
 constinit const void* regionBase[kRegionNumbers] = {&nullNodeObject};
-constinit std::atomic<std::atomic<std::uint16_t>*> regionNumbers[kUpperTables] = {};
+constinit std::atomic<std::atomic<std::uint32_t>*> regionNumbers[kUpperTables] = {};
 
 namespace {
 constexpr std::uintptr_t kRegionBytes = std::uintptr_t{1} << kRegionShift;
@@ -28,12 +28,12 @@ Numbering& numbering() {
     return *n;
 }
 
-std::atomic<std::uint16_t>& slotOf(std::uintptr_t at) {
+std::atomic<std::uint32_t>& slotOf(std::uintptr_t at) {
     const std::uintptr_t upper = at >> kUpperShift;
     if (upper >= kUpperTables) throw ca::utils::FatalInternalException();
-    std::atomic<std::uint16_t>* table = regionNumbers[upper].load(std::memory_order_acquire);
+    std::atomic<std::uint32_t>* table = regionNumbers[upper].load(std::memory_order_acquire);
     if (table == nullptr) {
-        table = new std::atomic<std::uint16_t>[kRegionsPerTable]();
+        table = new std::atomic<std::uint32_t>[kRegionsPerTable]();
         regionNumbers[upper].store(table, std::memory_order_release);
     }
     return table[(at >> kRegionShift) & (kRegionsPerTable - 1)];
@@ -41,14 +41,15 @@ std::atomic<std::uint16_t>& slotOf(std::uintptr_t at) {
 
 // The region's number, given out now if it has none; the caller holds the lock.
 std::uint32_t numberOf(Numbering& n, std::uintptr_t base) {
-    std::atomic<std::uint16_t>& slot = slotOf(base);
-    std::uint32_t number = slot.load(std::memory_order_relaxed);
-    if (number != 0) return number;
+    std::atomic<std::uint32_t>& slot = slotOf(base);
+    const std::uint32_t shifted = slot.load(std::memory_order_relaxed);
+    if (shifted != 0) return shifted >> kOffsetBits;
+    std::uint32_t number = 0;
     if (n.freeCount != 0) number = n.free[--n.freeCount];
     else if (n.next < kRegionNumbers) number = n.next++;
     else throw std::bad_alloc();
-    regionBase[number] = reinterpret_cast<const void*>(base);
-    slot.store(static_cast<std::uint16_t>(number), std::memory_order_release);
+    regionBase[number] = reinterpret_cast<const void*>(base - (std::uintptr_t{number} << kRegionShift));
+    slot.store(number << kOffsetBits, std::memory_order_release);
     return number;
 }
 }  // namespace
@@ -75,8 +76,8 @@ void numberChunkRegion(const void* base) {
 void releaseChunkRegion(const void* base) {
     Numbering& n = numbering();
     const std::lock_guard<std::mutex> guard(n.lock);
-    std::atomic<std::uint16_t>& slot = slotOf(reinterpret_cast<std::uintptr_t>(base));
-    const std::uint32_t number = slot.load(std::memory_order_relaxed);
+    std::atomic<std::uint32_t>& slot = slotOf(reinterpret_cast<std::uintptr_t>(base));
+    const std::uint32_t number = slot.load(std::memory_order_relaxed) >> kOffsetBits;
     if (number == 0 || n.pinned[number]) return;
     slot.store(0, std::memory_order_relaxed);
     regionBase[number] = nullptr;

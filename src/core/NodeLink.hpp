@@ -23,35 +23,36 @@ constexpr unsigned kUpperShift = 35;
 constexpr std::uint32_t kUpperTables = std::uint32_t{1} << (47 - kUpperShift);
 constexpr std::uint32_t kRegionsPerTable = std::uint32_t{1} << (kUpperShift - kRegionShift);
 
-// The address each region number stands for (its first byte; the null
-// node itself for number 0).
+// By region number, the region's first byte less the number times the
+// region size, so that a link times 4 added to it is the node's address
+// (number 0: the null node itself).
 extern const void* regionBase[kRegionNumbers];
-// The region numbers by address; a table is made when it is first needed.
-extern std::atomic<std::atomic<std::uint16_t>*> regionNumbers[kUpperTables];
+// By address, the region numbers shifted into place (0: none yet); a table
+// is made when it is first needed.
+extern std::atomic<std::atomic<std::uint32_t>*> regionNumbers[kUpperTables];
 
 // The link of a node whose region has no number yet: numbers it.
 std::uint32_t linkOfUnnumbered(const TreeNode* n);
 
-inline std::uint32_t linkOf(const TreeNode* n) {
+[[gnu::always_inline]] inline std::uint32_t linkOf(const TreeNode* n) {
     if (n == &nullNodeObject) return 0;
     const auto at = reinterpret_cast<std::uintptr_t>(n);
     const std::uintptr_t upper = at >> kUpperShift;
     if (upper < kUpperTables) [[likely]] {
-        const std::atomic<std::uint16_t>* table = regionNumbers[upper].load(std::memory_order_acquire);
+        const std::atomic<std::uint32_t>* table = regionNumbers[upper].load(std::memory_order_acquire);
         if (table != nullptr) [[likely]] {
             const std::uint32_t number =
                 table[(at >> kRegionShift) & (kRegionsPerTable - 1)].load(std::memory_order_relaxed);
             if (number != 0) [[likely]]
-                return number << kOffsetBits |
-                       static_cast<std::uint32_t>((at & ((std::uintptr_t{1} << kRegionShift) - 1)) >> 2);
+                return number | (static_cast<std::uint32_t>(at >> 2) & ((std::uint32_t{1} << kOffsetBits) - 1));
         }
     }
     return linkOfUnnumbered(n);
 }
 
-inline TreeNode* nodeOf(std::uint32_t link) {
+[[gnu::always_inline]] inline TreeNode* nodeOf(std::uint32_t link) {
     const auto base = reinterpret_cast<std::uintptr_t>(regionBase[link >> kOffsetBits]);
-    return reinterpret_cast<TreeNode*>(base + (std::uintptr_t{link & ((1u << kOffsetBits) - 1)} << 2));
+    return reinterpret_cast<TreeNode*>(base + std::uintptr_t{link} * 4);
 }
 
 // Numbers the region that starts at base (aligned to 8 MB) for a chunk of
@@ -76,6 +77,8 @@ public:
     operator TreeNode*() const { return get(); }
     TreeNode* operator->() const { return get(); }
     TreeNode& operator*() const { return *get(); }
+    // Whether the link is the null node, without reading the node.
+    bool isNull() const { return link_ == 0; }
 
     // Links to the same node are equal words.
     friend bool operator==(NodeLink a, NodeLink b) { return a.link_ == b.link_; }

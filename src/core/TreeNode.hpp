@@ -191,5 +191,6 @@ inline void prefetchNode(const TreeNode* n) {
 // The shared null node.
 inline TreeNode* nullNode() { return &detail::nullNodeObject; }
 inline bool isNull(const TreeNode* n) { return n == &detail::nullNodeObject; }
+inline bool isNull(NodeLink n) { return n.isNull(); }
 
 }  // namespace ca::core
