@@ -25,6 +25,7 @@ std::vector<ca::messages::Message> const& BasicAnalyzer::getMessages(std::u16str
     engine_->setVcosQuery(
         std::make_unique<VcosQueryHolder>(std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr)));
     vlint_text(code, fileName);
+    engine_->releaseAnalysisTables();
     engine_->getMSG_OUT().dump_messages();
     return io_->getMessages();
 }

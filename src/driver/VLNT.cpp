@@ -76,6 +76,14 @@ void VLNT::reset() {
     root = nullptr;
 }
 
+void VLNT::releaseAnalysisTables() {
+    constexpr std::size_t kKeptTableEntries = std::size_t{1} << 16;
+    if (nodeTable.capacity() > kKeptTableEntries) std::vector<TreeNode*>().swap(nodeTable);
+    else nodeTable.clear();
+    nodeCount = joinCount = 0;
+    symbols->release();
+}
+
 void VLNT::resetMessages() {
     out.reset_messages();
     dictionary.reset();

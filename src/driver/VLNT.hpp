@@ -77,6 +77,10 @@ public:
     void reset();
     void resetOptions();
     void resetMessages();
+    // Once the messages are stored: empties the symbol records and the node
+    // table as reset() does, and gives back their memory when a large file
+    // made them large. The stored messages need neither.
+    void releaseAnalysisTables();
 
     void setVcosQuery(std::unique_ptr<VcosQueryHolder> holder);
     void setLanguageOptions(lf::util::LanguageOptions options);

@@ -38,6 +38,27 @@ void SymbolTable::reset() {
     pendingClearCalls_.clear();
 }
 
+namespace {
+
+// Gives back a vector's memory when it holds more than a small file needs.
+template <class T>
+void releaseLarge(std::vector<T>& v, std::size_t kept) {
+    if (v.capacity() > kept) std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+void SymbolTable::release() {
+    constexpr std::size_t kKept = std::size_t{1} << 14;
+    if (records_.capacity() > kKept) std::vector<SymbolRecord>(kCapacityStep).swap(records_);
+    releaseLarge(heads_, kKept);
+    releaseLarge(tags_, kKept);
+    releaseLarge(diagnostics_, kKept / 8);
+    releaseLarge(sortBuffer_, kKept);
+    if (diagnosedFirstNodes_.bucket_count() > kKept) std::unordered_set<TreeNode const*>().swap(diagnosedFirstNodes_);
+    reset();
+}
+
 void SymbolTable::throwNoRecord() { throw std::out_of_range("symbol record index"); }
 
 void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }

@@ -149,6 +149,8 @@ public:
     // No records, no diagnostics and nothing pending; the record array and
     // its capacity stay.
     void reset();
+    // reset(), and the memory beyond what a small file needs given back.
+    void release();
 
     // Appends a record for the node (the null node for record 0) and returns
     // its index; a named node is entered into its hash bucket and gets the
