@@ -28,6 +28,7 @@ SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamName
 
 void SymbolTable::reset() {
     count_ = 0;
+    linkingDone_ = false;
     fileType_ = ca::FileType::Undetermined;
     heads_.assign(kBucketCount, 0);
     tags_.assign(kBucketCount, 0);
@@ -55,6 +56,7 @@ void SymbolTable::release() {
     releaseLarge(tags_, kKept);
     releaseLarge(diagnostics_, kKept / 8);
     releaseLarge(sortBuffer_, kKept);
+    releaseLarge(ends_, kKeptChainEnds);
     if (diagnosedFirstNodes_.bucket_count() > kKept) std::unordered_set<TreeNode const*>().swap(diagnosedFirstNodes_);
     reset();
 }
@@ -65,16 +67,18 @@ void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
 
 // The chain grows at its end, so that a walk in source order leaves it
 // sorted; the record remembers when a node arrives out of order.
-void SymbolTable::addOccurrence(SymbolRecord& r, TreeNode* node) {
+void SymbolTable::addOccurrence(std::uint32_t index, TreeNode* node) {
+    SymbolRecord& r = records_[index];
+    ChainEnds& e = ends_[index];
     node->nextOccurrence = nullNode();
     if (isNull(r.head)) {
         r.head = node;
     } else {
-        if (node->getPos() < r.tail->getPos()) r.inOrder = false;
-        r.tail->nextOccurrence = node;
+        if (node->getPos() < e.tail->getPos()) r.inOrder = false;
+        e.tail->nextOccurrence = node;
     }
-    r.tail = node;
-    r.lastLinked = node;
+    e.tail = node;
+    e.lastLinked = node;
 }
 
 bool SymbolTable::isVariable(std::uint32_t index) const {
@@ -126,14 +130,15 @@ std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, 
 
 std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name) {
     if (count_ > records_.size()) throw FatalInternalException();
+    if (linkingDone_) throwBrokenInvariant();
     if (count_ == records_.size()) records_.resize(records_.size() + kCapacityStep);
+    if (count_ == ends_.size()) ends_.resize(records_.size());
     if (!isNull(node) && count_ >= heads_.size()) growBuckets();
     std::uint32_t const index = count_++;
     SymbolRecord& r = records_[index];
     r = SymbolRecord{};
     r.head = node;
-    r.tail = node;
-    r.lastLinked = node;
+    ends_[index] = {node, node};
     r.P = scope;
     if (isNull(node)) return index;
     r.name = name.text;

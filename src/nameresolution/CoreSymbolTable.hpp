@@ -37,15 +37,21 @@ struct SymbolRecord {
     IdClassificationSet idClassification{1u};  // bit 0 is set on every record
     VcosClassificationSet vcosClassification;
     clue::Clue clue = clue::Err;
-    // While linking: the chain's last node, the occurrence linked last, and
-    // whether the chain is still in source order (the stage sorts it at its
-    // end only when not).
+    // While linking: whether the chain is still in source order (the stage
+    // sorts it at its end only when not).
     bool inOrder = true;
     // Whether the chain holds no declaring occurrence, exactly one input,
     // output or property, or more (a global or persistent counts as more).
     std::uint8_t declarations = 0;
-    TreeNode* tail = nullNode();
-    TreeNode* lastLinked = nullNode();
+};
+
+static_assert(sizeof(SymbolRecord) == 48, "a record is 48 bytes");
+
+// While linking, beside each record: the chain's last node and the
+// occurrence linked last (set when the record is made).
+struct ChainEnds {
+    TreeNode* tail;
+    TreeNode* lastLinked;
 };
 
 namespace declarations {
@@ -244,11 +250,17 @@ private:
         bool finalize;  // finalizeScope(scope) instead of walking node
     };
 
-    // Adds an occurrence to the record's chain.
-    static void addOccurrence(SymbolRecord& r, TreeNode* node);
+    // Adds an occurrence to the chain of the record (an index found while
+    // linking).
+    void addOccurrence(std::uint32_t index, TreeNode* node);
     SymbolRecord& record(std::uint32_t index) {
         if (index >= count_) throwBrokenInvariant();
         return records_[index];
+    }
+    // The chain ends of a record; only while the stage links.
+    ChainEnds& ends(std::uint32_t index) {
+        if (index >= count_ || index >= ends_.size()) throwBrokenInvariant();
+        return ends_[index];
     }
     [[noreturn]] static void throwBrokenInvariant();
     [[noreturn]] static void throwNoRecord();
@@ -302,6 +314,11 @@ private:
     // not in the scope touch neither the head nor a record.
     std::vector<std::uint8_t> tags_;
     std::vector<SymbolRecord> records_;  // its size is the capacity
+    // Beside records_ while the stage links; given back when it is done, and
+    // no record is made after that.
+    std::vector<ChainEnds> ends_;
+    static constexpr std::size_t kKeptChainEnds = std::size_t{1} << 14;
+    bool linkingDone_ = false;
     std::uint32_t count_ = 0;
     bool dumpFlag_ = false;
     bool tracing_ = false;  // the trace channel, read when the stage starts
