@@ -88,11 +88,16 @@ bool SymbolTable::isVariable(std::uint32_t index) const {
 
 bool SymbolTable::isParam(ca::utils::StringReference name) const { return params_ && params_->contains(name); }
 
-void SymbolTable::addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes) {
+void DiagnosticNodes::assign(TreeNode* const* nodes, std::size_t n) {
+    if (n > 2) throw FatalInternalException();
+    for (std::size_t i = 0; i < n; ++i) nodes_[i] = nodes[i];
+}
+
+void SymbolTable::addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes) {
     // Only shared-variable diagnostics are asked for by their first node
     // (the other kinds never start at a variable use while uplevels link).
     if (kind == linkDiagnostic::SHVAU || kind == linkDiagnostic::SHVAI) diagnosedFirstNodes_.insert(nodes.front());
-    diagnostics_.push_back(DefinitionDiagnostic{std::move(nodes), kind});
+    diagnostics_.push_back(DefinitionDiagnostic{nodes, kind});
 }
 
 // A bucket holds one bucket key in one scope, so that a name common to many

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <unordered_set>
 #include <vector>
@@ -91,10 +92,32 @@ enum Kind : std::uint32_t {
 };
 }
 
+// The nodes of a definition problem, at most two, held in place; a null
+// pointer is no node.
+class DiagnosticNodes {
+public:
+    DiagnosticNodes() = default;
+    DiagnosticNodes(std::initializer_list<TreeNode*> nodes) { assign(nodes.begin(), nodes.size()); }
+    DiagnosticNodes(std::vector<TreeNode*> const& nodes) { assign(nodes.data(), nodes.size()); }
+
+    std::size_t size() const { return nodes_[1] ? 2 : nodes_[0] ? 1 : 0; }
+    bool empty() const { return size() == 0; }
+    TreeNode* operator[](std::size_t i) const { return nodes_[i]; }
+    TreeNode* front() const { return nodes_[0]; }
+    TreeNode* const* begin() const { return nodes_; }
+    TreeNode* const* end() const { return nodes_ + size(); }
+
+private:
+    // More than two is a broken invariant.
+    void assign(TreeNode* const* nodes, std::size_t n);
+
+    TreeNode* nodes_[2] = {nullptr, nullptr};
+};
+
 // A definition problem found while linking: its nodes (one or two, never
 // empty) and its kind.
 struct DefinitionDiagnostic {
-    std::vector<TreeNode*> nodes;
+    DiagnosticNodes nodes;
     std::uint32_t code = 0;
 };
 using LinkDiagnostic = DefinitionDiagnostic;
@@ -287,7 +310,7 @@ private:
     void enterBucket(std::uint32_t index, Slot slot);
     void growBuckets();
     bool isParam(ca::utils::StringReference name) const;
-    void addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes);
+    void addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes);
     // Enters a new record of the node into the scope's child list.
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope);
     void linkFunction(TreeNode* function, std::uint32_t scope, std::vector<WalkItem>& work);
