@@ -4,6 +4,7 @@
 #include "analyses/flow/UseDefinition.hpp"
 #include "driver/NodeNumbering.hpp"
 #include "driver/VLNT.hpp"
+#include "rulesystem/CodeLookupImpl.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Timer.hpp"
 
@@ -106,11 +107,30 @@ ca::stage::StageContext VLNT::getStageContext() {
                              walkDepth}};
 }
 
+namespace {
+
+// The kinds of node the rule system's lookup lists.
+std::array<bool, ca::core::kKindCount> const& listedKinds() {
+    static std::array<bool, ca::core::kKindCount> const kinds = [] {
+        std::array<bool, ca::core::kKindCount> k{};
+        for (unsigned i = 0; i < k.size(); ++i) k[i] = ca::rulesystem::CodeLookupImpl::listsKind(static_cast<TKIND>(i));
+        return k;
+    }();
+    return kinds;
+}
+
+}  // namespace
+
 void VLNT::numberNodes() {
     ca::driver::NodeNumbering numbering;
     numbering.nodeCount = nodeCount;
     numbering.joinCount = joinCount;
-    numbering.table.reserve(static_cast<std::size_t>(pool.getLiveNodeCount()));  // every node comes from the pool
+    // Without a traced lookup, the rule system reads the listed nodes only.
+    nodeTableReduced = !fullNodeTable && !ca::rulesystem::CodeLookupImpl::tracesNodes();
+    if (nodeTableReduced)
+        numbering.kept = &listedKinds();
+    else
+        numbering.table.reserve(static_cast<std::size_t>(pool.getLiveNodeCount()));  // every node comes from the pool
     numbering.number(root);
     nodeTable = std::move(numbering.table);
     nodeCount = numbering.nodeCount;

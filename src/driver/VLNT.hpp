@@ -81,6 +81,10 @@ public:
     // table as reset() does, and gives back their memory when a large file
     // made them large. The stored messages need neither.
     void releaseAnalysisTables();
+    // Off: the numbering's node table (getNodeTable, getNodeRange) keeps only
+    // the nodes the rule system lists, for runs whose tree is not read after
+    // them. On by default.
+    void setFullNodeTable(bool on) { fullNodeTable = on; }
 
     void setVcosQuery(std::unique_ptr<VcosQueryHolder> holder);
     void setLanguageOptions(lf::util::LanguageOptions options);
@@ -248,6 +252,8 @@ private:
     ca::core::Lexer lexer;
     ca::messaging::MSG_OUT out;
     std::vector<TreeNode*> nodeTable;
+    bool fullNodeTable = true;
+    bool nodeTableReduced = false;  // the table of the last numbering holds the listed nodes only
     std::unique_ptr<ca::core::SymbolTable> symbols;
     std::unique_ptr<VcosQueryHolder> vcosQuery;
     std::shared_ptr<ca::vcos::VcosAnalyzer> vcosAnalyzer;
