@@ -51,12 +51,15 @@ void releaseLarge(std::vector<T>& v, std::size_t kept) {
 
 void SymbolTable::release() {
     constexpr std::size_t kKept = std::size_t{1} << 14;
-    if (records_.capacity() > kKept) std::vector<SymbolRecord>(kCapacityStep).swap(records_);
+    if (records_.capacity() > kKept) {
+        records_.release();
+        records_.resize(kCapacityStep);
+    }
     releaseLarge(heads_, kKept);
     releaseLarge(tags_, kKept);
     releaseLarge(diagnostics_, kKept / 8);
     releaseLarge(sortBuffer_, kKept);
-    releaseLarge(ends_, kKeptChainEnds);
+    if (ends_.capacity() > kKeptChainEnds) ends_.release();
     if (diagnosedFirstNodes_.bucket_count() > kKept) std::unordered_set<TreeNode const*>().swap(diagnosedFirstNodes_);
     reset();
 }

@@ -12,6 +12,7 @@
 #include "core/NodeEnums.hpp"
 #include "core/StringReference.hpp"
 #include "core/TreeNode.hpp"
+#include "nameresolution/GrowingArray.hpp"
 #include "platform/analysis/FileType.hpp"
 
 namespace ca::core {
@@ -336,10 +337,10 @@ private:
     // One byte per bucket beside its head, so that most lookups of a name
     // not in the scope touch neither the head nor a record.
     std::vector<std::uint8_t> tags_;
-    std::vector<SymbolRecord> records_;  // its size is the capacity
+    GrowingArray<SymbolRecord> records_;  // its size is the capacity
     // Beside records_ while the stage links; given back when it is done, and
     // no record is made after that.
-    std::vector<ChainEnds> ends_;
+    GrowingArray<ChainEnds> ends_;
     static constexpr std::size_t kKeptChainEnds = std::size_t{1} << 14;
     bool linkingDone_ = false;
     std::uint32_t count_ = 0;

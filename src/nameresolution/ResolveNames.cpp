@@ -47,7 +47,7 @@ void SymbolTable::resolveNames(TreeNode* root) {
     finalPass();
     // The chain ends are read while linking only.
     linkingDone_ = true;
-    if (ends_.size() > kKeptChainEnds) std::vector<ChainEnds>().swap(ends_);
+    if (ends_.capacity() > kKeptChainEnds) ends_.release();
 }
 
 void SymbolTable::useLinkList(TreeNode* first, std::uint32_t scope) {
