@@ -39,7 +39,32 @@ public:
         limits_.window = std::max<std::size_t>(limits_.window, 1);
     }
 
+    // Once the sizes are known and before any work: when no bound can ever
+    // hold a file back (every file inside the window, none large, all of
+    // them within the small-file budget together), the order of the files
+    // is fixed now and the workers take them through one counter, without
+    // the lock.
+    void plan() {
+        if (sizes_.size() > limits_.window) return;
+        std::uint64_t total = 0;
+        for (const std::uint64_t size : sizes_) {
+            if (size > limits_.largeFileBytes || size > limits_.smallBytesInFlight - total) return;
+            total += size;
+        }
+        order_.resize(sizes_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+            return LargestFirst{}(Waiting{sizes_[a], a}, Waiting{sizes_[b], b});
+        });
+        ready_ = std::vector<std::atomic<bool>>(sizes_.size());
+        fixed_ = true;
+    }
+
     void work(std::size_t worker) {
+        if (fixed_) {
+            workFixed(worker);
+            return;
+        }
         std::unique_lock lock(mutex_);
         for (;;) {
             admit();
@@ -64,6 +89,42 @@ public:
     }
 
 private:
+    void workFixed(std::size_t worker) {
+        const std::size_t count = order_.size();
+        for (;;) {
+            const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
+            if (k >= count) return;
+            const std::size_t index = order_[k];
+            analyse_(worker, index);
+            ready_[index].store(true);
+            emitReadyFixed();
+        }
+    }
+
+    // As emitReady, with a flag for the one emitting thread. A file that
+    // becomes ready while another thread holds the flag is seen by that
+    // thread when it looks again after letting the flag go.
+    void emitReadyFixed() {
+        const std::size_t count = order_.size();
+        for (;;) {
+            if (emittingFixed_.exchange(true)) return;
+            std::size_t next = emittedFixed_.load(std::memory_order_relaxed);
+            for (;;) {
+                bool any = false;
+                while (next < count && ready_[next].load()) {
+                    emit_(next);
+                    ++next;
+                    any = true;
+                }
+                emittedFixed_.store(next, std::memory_order_relaxed);
+                if (!any || drained_ == nullptr) break;
+                (*drained_)();
+            }
+            emittingFixed_.store(false);
+            if (next >= count || !ready_[next].load()) return;
+        }
+    }
+
     // Files inside the window become waiting files.
     void admit() {
         const std::size_t end = std::min(sizes_.size(), emitted_ + limits_.window);
@@ -138,6 +199,13 @@ private:
     std::uint64_t smallBytes_ = 0;
     bool largeBusy_ = false;
     bool emitting_ = false;
+    // The order fixed by plan, and the state of its lock-free run.
+    bool fixed_ = false;
+    std::vector<std::size_t> order_;
+    std::vector<std::atomic<bool>> ready_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> emittedFixed_{0};
+    std::atomic<bool> emittingFixed_{false};
 };
 
 // Grows the calling thread's malloc heap in one step before its analyzer is
@@ -158,10 +226,13 @@ void reserveThreadHeap() {
 // from a shared counter.
 class Sizing {
 public:
+    // known runs once, on the thread that finds the last size (here when
+    // there is none to find), before any waiting thread goes on.
     Sizing(const std::function<std::uint64_t(std::size_t)>& size, std::vector<std::uint64_t>& sizes,
-           std::size_t workers)
-        : size_(size), sizes_(sizes), left_(size ? sizes.size() : 0), ready_(left_ == 0) {
+           std::size_t workers, const std::function<void()>& known)
+        : size_(size), sizes_(sizes), known_(known), left_(size ? sizes.size() : 0), ready_(left_ == 0) {
         chunk_ = std::clamp<std::size_t>(sizes.size() / (std::max<std::size_t>(workers, 1) * 8), 1, 64);
+        if (ready_) known_();
     }
 
     // Finds sizes until no chunk is left.
@@ -174,9 +245,10 @@ public:
             const std::size_t last = std::min(count, first + chunk_);
             for (std::size_t i = first; i < last; ++i) sizes_[i] = size_(i);
             if (left_.fetch_sub(last - first, std::memory_order_acq_rel) == last - first) {
+                known_();
                 std::lock_guard lock(mutex_);
                 ready_ = true;
-                known_.notify_all();
+                allKnown_.notify_all();
             }
         }
     }
@@ -184,17 +256,18 @@ public:
     // Returns once every size is known.
     void wait() {
         std::unique_lock lock(mutex_);
-        known_.wait(lock, [this] { return ready_; });
+        allKnown_.wait(lock, [this] { return ready_; });
     }
 
 private:
     const std::function<std::uint64_t(std::size_t)>& size_;
     std::vector<std::uint64_t>& sizes_;
+    const std::function<void()>& known_;
     std::size_t chunk_ = 1;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> left_;
     std::mutex mutex_;
-    std::condition_variable known_;
+    std::condition_variable allKnown_;
     bool ready_;
 };
 
@@ -216,6 +289,7 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
                   const std::function<void(std::size_t, std::size_t)>& analyse,
                   const std::function<void(std::size_t)>& emit, const std::function<void(std::size_t)>& retire) {
     FileQueue queue(sizes, limits, analyse, emit);
+    queue.plan();
     workers = std::max<std::size_t>(1, std::min(workers, sizes.size()));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
@@ -240,7 +314,14 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Before the sizes are known only the fixed cost of each file counts.
     const std::size_t first = workersFor(sizes, cores, limits);
     FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
-    Sizing sizing(calls.size, sizes, first);
+    // Room for every worker workersFor may want: the vector never grows
+    // while threads store into it.
+    std::vector<std::thread> threads(std::max<std::size_t>(1, std::min(cores, count)));
+    // A single worker takes the files in their own order: the sizes would
+    // only share the files out among workers.
+    const std::function<std::uint64_t(std::size_t)> noSize;
+    const std::function<void()> known = [&queue] { queue.plan(); };
+    Sizing sizing(threads.size() > 1 ? calls.size : noSize, sizes, first, known);
     auto finish = [&](std::size_t w) {
         queue.work(w);
         if (calls.retire) calls.retire(w);
@@ -249,9 +330,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
     // in order finds every thread stored.
-    // Room for every worker workersFor may want: the vector never grows
-    // while threads store into it.
-    std::vector<std::thread> threads(std::max<std::size_t>(1, std::min(cores, count)));
     std::function<void(std::size_t)> startChildren = [&](std::size_t w) {
         for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
             threads[c] = std::thread([&, c] {
