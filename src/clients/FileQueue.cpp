@@ -57,11 +57,19 @@ public:
             return LargestFirst{}(Waiting{sizes_[a], a}, Waiting{sizes_[b], b});
         });
         ready_ = std::vector<std::atomic<bool>>(sizes_.size());
-        fixed_ = true;
+        fixed_.store(true, std::memory_order_release);
+    }
+
+    // True once every file has been taken by a worker: no worker starts
+    // another.
+    bool allTaken() {
+        if (fixed_.load(std::memory_order_acquire)) return next_.load(std::memory_order_relaxed) >= order_.size();
+        std::lock_guard lock(mutex_);
+        return admitted_ == sizes_.size() && large_.empty() && small_.empty();
     }
 
     void work(std::size_t worker) {
-        if (fixed_) {
+        if (fixed_.load(std::memory_order_acquire)) {
             workFixed(worker);
             return;
         }
@@ -200,7 +208,7 @@ private:
     bool largeBusy_ = false;
     bool emitting_ = false;
     // The order fixed by plan, and the state of its lock-free run.
-    bool fixed_ = false;
+    std::atomic<bool> fixed_{false};
     std::vector<std::size_t> order_;
     std::vector<std::atomic<bool>> ready_;
     std::atomic<std::size_t> next_{0};
@@ -336,7 +344,8 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 startChildren(c);
                 reserveThreadHeap();
                 sizing.help();
-                if (calls.prepare) calls.prepare(c);
+                // A worker that would find no file left does not prepare.
+                if (calls.prepare && !queue.allTaken()) calls.prepare(c);
                 sizing.wait();
                 finish(c);
             });
@@ -352,7 +361,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     for (std::size_t w = first; w < all; ++w) {
         threads[w] = std::thread([&, w] {
             reserveThreadHeap();
-            if (calls.prepare) calls.prepare(w);
+            if (calls.prepare && !queue.allTaken()) calls.prepare(w);
             finish(w);
         });
     }
