@@ -325,11 +325,8 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Room for every worker workersFor may want: the vector never grows
     // while threads store into it.
     std::vector<std::thread> threads(std::max<std::size_t>(1, std::min(cores, count)));
-    // A single worker takes the files in their own order: the sizes would
-    // only share the files out among workers.
-    const std::function<std::uint64_t(std::size_t)> noSize;
     const std::function<void()> known = [&queue] { queue.plan(); };
-    Sizing sizing(threads.size() > 1 ? calls.size : noSize, sizes, first, known);
+    Sizing sizing(calls.size, sizes, first, known);
     auto finish = [&](std::size_t w) {
         queue.work(w);
         if (calls.retire) calls.retire(w);

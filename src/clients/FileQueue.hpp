@@ -47,9 +47,7 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
 // makes it; none may throw.
 struct FileQueueCalls {
     // The size of a file as the queue orders it (0 when it cannot be told).
-    // The workers ask for the sizes in parallel before any file starts. Not
-    // called when only one worker can run (one core or one file): the files
-    // then go in their own order.
+    // The workers ask for the sizes in parallel before any file starts.
     std::function<std::uint64_t(std::size_t index)> size;
     // Once on each worker's own thread before its first file, while sizes
     // may still be found (worker 0 before it finds any).
