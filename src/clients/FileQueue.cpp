@@ -1,6 +1,9 @@
 // The shared work queue of a run over many files.
 #include "clients/FileQueue.hpp"
 
+#include <sched.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -35,9 +38,13 @@ public:
           analyse_(analyse),
           emit_(emit),
           drained_(drained != nullptr && *drained ? drained : nullptr),
-          done_(sizes.size(), 0) {
+          done_(sizes.size(), 0),
+          allEmitted_(sizes.empty()) {
         limits_.window = std::max<std::size_t>(limits_.window, 1);
     }
+
+    // Returns once every file is emitted.
+    void waitAllEmitted() { allEmitted_.wait(false); }
 
     // Once the sizes are known and before any work: when no bound can ever
     // hold a file back (every file inside the window, none large, all of
@@ -125,12 +132,18 @@ private:
                     any = true;
                 }
                 emittedFixed_.store(next, std::memory_order_relaxed);
+                if (next == count) noteAllEmitted();
                 if (!any || drained_ == nullptr) break;
                 (*drained_)();
             }
             emittingFixed_.store(false);
             if (next >= count || !ready_[next].load()) return;
         }
+    }
+
+    void noteAllEmitted() {
+        allEmitted_.store(true);
+        allEmitted_.notify_all();
     }
 
     // Files inside the window become waiting files.
@@ -181,6 +194,7 @@ private:
                 emit_(index);
                 lock.lock();
                 ++emitted_;
+                if (emitted_ == sizes_.size()) noteAllEmitted();
                 any = true;
             }
             if (!any || drained_ == nullptr) break;
@@ -214,7 +228,21 @@ private:
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> emittedFixed_{0};
     std::atomic<bool> emittingFixed_{false};
+    std::atomic<bool> allEmitted_;
 };
+
+#if defined(__linux__)
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
+#endif
+
+// Heap a worker's analyzer and its first files write (about 0.5 MB each
+// now), and what the first worker writes besides: the shared tables.
+constexpr std::size_t kWorkerHeapBytes = std::size_t{512} << 10;
+constexpr std::size_t kFirstHeapBytes = std::size_t{1} << 20;
 
 // Grows the calling thread's malloc heap in one step before its analyzer is
 // built. glibc grows a thread's heap as far as each request needs, each step
@@ -223,11 +251,36 @@ private:
 // another. The heap keeps its grown protection after the block is freed. The
 // block must stay below malloc's mapping threshold (the command line sets
 // it above); otherwise it is mapped on its own and this does nothing.
-void reserveThreadHeap() {
+//
+// The first `populate` bytes of the block are also given their pages now, in
+// one call: faulting them in one by one as the heap is first written costs
+// about half as much again.
+void reserveThreadHeap(std::size_t populate) {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
     // Through a volatile pointer: a malloc freed unused may be left out.
     void* volatile block = std::malloc(kBlock);
+#if defined(__linux__)
+    if (block != nullptr && populate > 0) {
+        constexpr std::uintptr_t kPage = 4096;
+        const auto start = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+        const std::size_t bytes = std::min<std::size_t>(populate, kBlock - kPage) & ~(kPage - 1);
+        // Older kernels refuse the advice; the pages then come on first use.
+        ::madvise(reinterpret_cast<void*>(start), bytes, kPopulateWrite);
+    }
+#else
+    (void)populate;
+#endif
     std::free(block);
+}
+
+// Gives the calling thread a table of open files of its own, a copy of the
+// process's: files opened and closed on one thread then take no lock shared
+// with the other workers. Standard input, output and error stay shared.
+void ownFileTable() {
+#if defined(__linux__)
+    // On failure the thread keeps the shared table.
+    (void)::unshare(CLONE_FILES);
+#endif
 }
 
 // The sizes of a run's files, found by its workers together in chunks taken
@@ -303,7 +356,7 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
     threads.reserve(workers - 1);
     for (std::size_t w = 1; w < workers; ++w) {
         threads.emplace_back([&queue, &retire, w] {
-            reserveThreadHeap();
+            reserveThreadHeap(0);
             queue.work(w);
             if (retire) retire(w);
         });
@@ -331,6 +384,11 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         queue.work(w);
         if (calls.retire) calls.retire(w);
     };
+    // A worker done early waits for the last output instead of ending: the
+    // end of a thread gives its stack back, which stops the CPUs of the
+    // workers still running, and a process that ends at its last output
+    // (the command line does) takes the waiting threads with it.
+    auto lingerUntilEmitted = [&queue] { queue.waitAllEmitted(); };
     // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
@@ -339,27 +397,32 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
             threads[c] = std::thread([&, c] {
                 startChildren(c);
-                reserveThreadHeap();
+                ownFileTable();
+                reserveThreadHeap(kWorkerHeapBytes);
                 sizing.help();
                 // A worker that would find no file left does not prepare.
                 if (calls.prepare && !queue.allTaken()) calls.prepare(c);
                 sizing.wait();
                 finish(c);
+                lingerUntilEmitted();
             });
         }
     };
     startChildren(0);
     // The first worker prepares while the others find the sizes: the first
     // analyzer also makes what the later ones share.
+    if (count > 0) reserveThreadHeap(kFirstHeapBytes);
     if (calls.prepare && count > 0) calls.prepare(0);
     sizing.help();
     sizing.wait();
     const std::size_t all = std::min(threads.size(), std::max(first, workersFor(sizes, cores, limits)));
     for (std::size_t w = first; w < all; ++w) {
         threads[w] = std::thread([&, w] {
-            reserveThreadHeap();
+            ownFileTable();
+            reserveThreadHeap(kWorkerHeapBytes);
             if (calls.prepare && !queue.allTaken()) calls.prepare(w);
             finish(w);
+            lingerUntilEmitted();
         });
     }
     finish(0);
