@@ -240,9 +240,17 @@ constexpr int kPopulateWrite = 23;
 #endif
 
 // Heap a worker's analyzer and its first files write (about 0.5 MB each
-// now), and what the first worker writes besides: the shared tables.
+// now), and what the first worker writes: the shared tables besides, and
+// the command line's own.
 constexpr std::size_t kWorkerHeapBytes = std::size_t{512} << 10;
 constexpr std::size_t kFirstHeapBytes = std::size_t{1} << 20;
+
+// Pages at the start of a heap block: where the next allocations of its
+// thread go once the block is freed.
+struct HeapPages {
+    std::uintptr_t start = 0;
+    std::size_t bytes = 0;
+};
 
 // Grows the calling thread's malloc heap in one step before its analyzer is
 // built. glibc grows a thread's heap as far as each request needs, each step
@@ -251,26 +259,32 @@ constexpr std::size_t kFirstHeapBytes = std::size_t{1} << 20;
 // another. The heap keeps its grown protection after the block is freed. The
 // block must stay below malloc's mapping threshold (the command line sets
 // it above); otherwise it is mapped on its own and this does nothing.
-//
-// The first `populate` bytes of the block are also given their pages now, in
-// one call: faulting them in one by one as the heap is first written costs
-// about half as much again.
-void reserveThreadHeap(std::size_t populate) {
+// Returns the first `populate` bytes of the block, for populate().
+HeapPages reserveThreadHeap(std::size_t populate) {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
+    constexpr std::uintptr_t kPage = 4096;
     // Through a volatile pointer: a malloc freed unused may be left out.
     void* volatile block = std::malloc(kBlock);
-#if defined(__linux__)
-    if (block != nullptr && populate > 0) {
-        constexpr std::uintptr_t kPage = 4096;
-        const auto start = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-        const std::size_t bytes = std::min<std::size_t>(populate, kBlock - kPage) & ~(kPage - 1);
-        // Older kernels refuse the advice; the pages then come on first use.
-        ::madvise(reinterpret_cast<void*>(start), bytes, kPopulateWrite);
+    HeapPages pages;
+    if (block != nullptr) {
+        pages.start = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+        pages.bytes = std::min<std::size_t>(populate, kBlock - kPage) & ~(kPage - 1);
     }
-#else
-    (void)populate;
-#endif
     std::free(block);
+    return pages;
+}
+
+// Gives heap pages their memory now, in one call: faulting them in one by
+// one as the heap is first written costs about half as much again. Any
+// thread may do it for another; pages already there are left as they are,
+// and a range given back meanwhile is refused, as older kernels refuse the
+// advice; the pages then come on first use.
+void populate(const HeapPages& pages) {
+#if defined(__linux__)
+    if (pages.bytes > 0) ::madvise(reinterpret_cast<void*>(pages.start), pages.bytes, kPopulateWrite);
+#else
+    (void)pages;
+#endif
 }
 
 // Gives the calling thread a table of open files of its own, a copy of the
@@ -389,6 +403,9 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // workers still running, and a process that ends at its last output
     // (the command line does) takes the waiting threads with it.
     auto lingerUntilEmitted = [&queue] { queue.waitAllEmitted(); };
+    // Grown before any worker starts: worker 1 gives these pages their
+    // memory while worker 0 (this thread) goes on.
+    const HeapPages firstHeap = count > 0 ? reserveThreadHeap(kFirstHeapBytes) : HeapPages{};
     // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
@@ -397,8 +414,11 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
             threads[c] = std::thread([&, c] {
                 startChildren(c);
+                // The first worker's heap pages come from here, so that
+                // worker does not wait for them.
+                if (c == 1) populate(firstHeap);
                 ownFileTable();
-                reserveThreadHeap(kWorkerHeapBytes);
+                populate(reserveThreadHeap(kWorkerHeapBytes));
                 sizing.help();
                 // A worker that would find no file left does not prepare.
                 if (calls.prepare && !queue.allTaken()) calls.prepare(c);
@@ -411,7 +431,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     startChildren(0);
     // The first worker prepares while the others find the sizes: the first
     // analyzer also makes what the later ones share.
-    if (count > 0) reserveThreadHeap(kFirstHeapBytes);
+    if (first == 1) populate(firstHeap);
     if (calls.prepare && count > 0) calls.prepare(0);
     sizing.help();
     sizing.wait();
@@ -419,7 +439,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     for (std::size_t w = first; w < all; ++w) {
         threads[w] = std::thread([&, w] {
             ownFileTable();
-            reserveThreadHeap(kWorkerHeapBytes);
+            populate(reserveThreadHeap(kWorkerHeapBytes));
             if (calls.prepare && !queue.allTaken()) calls.prepare(w);
             finish(w);
             lingerUntilEmitted();
