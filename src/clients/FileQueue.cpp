@@ -1,6 +1,7 @@
 // The shared work queue of a run over many files.
 #include "clients/FileQueue.hpp"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 
@@ -9,7 +10,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <exception>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace ca::clients {
@@ -297,6 +300,66 @@ void ownFileTable() {
 #endif
 }
 
+// A worker thread that starts away from the CPU of the thread starting it.
+// A new thread is often queued on its parent's CPU when no CPU is idle, and
+// there it waits while the parent goes on working, often for milliseconds;
+// the starting CPU is left out of its CPUs until it runs, and then it may
+// run anywhere the process may.
+class WorkerThread {
+public:
+    WorkerThread() = default;
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+    ~WorkerThread() {
+        if (started_) std::terminate();
+    }
+
+    // Runs body on a new thread; throws std::system_error when none starts.
+    void start(std::function<void()> body) {
+        body_ = std::move(body);
+        pthread_attr_t attr;
+        if (int const rc = ::pthread_attr_init(&attr); rc != 0) throw std::system_error(rc, std::generic_category());
+#if defined(__linux__)
+        const int cpu = ::sched_getcpu();
+        if (cpu >= 0 && cpu < CPU_SETSIZE && ::sched_getaffinity(0, sizeof cpus_, &cpus_) == 0 &&
+            CPU_ISSET(cpu, &cpus_) && CPU_COUNT(&cpus_) > 1) {
+            cpu_set_t away = cpus_;
+            CPU_CLR(cpu, &away);
+            away_ = ::pthread_attr_setaffinity_np(&attr, sizeof away, &away) == 0;
+        }
+#endif
+        const int rc = ::pthread_create(&thread_, &attr, &WorkerThread::run, this);
+        ::pthread_attr_destroy(&attr);
+        if (rc != 0) throw std::system_error(rc, std::generic_category());
+        started_ = true;
+    }
+
+    bool joinable() const { return started_; }
+
+    void join() {
+        ::pthread_join(thread_, nullptr);
+        started_ = false;
+    }
+
+private:
+    static void* run(void* self) {
+        auto* const worker = static_cast<WorkerThread*>(self);
+#if defined(__linux__)
+        if (worker->away_) ::pthread_setaffinity_np(::pthread_self(), sizeof worker->cpus_, &worker->cpus_);
+#endif
+        worker->body_();
+        return nullptr;
+    }
+
+    std::function<void()> body_;
+    pthread_t thread_{};
+#if defined(__linux__)
+    cpu_set_t cpus_{};
+#endif
+    bool away_ = false;
+    bool started_ = false;
+};
+
 // The sizes of a run's files, found by its workers together in chunks taken
 // from a shared counter.
 class Sizing {
@@ -391,7 +454,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
     // Room for every worker workersFor may want: the vector never grows
     // while threads store into it.
-    std::vector<std::thread> threads(std::max<std::size_t>(1, std::min(cores, count)));
+    std::vector<WorkerThread> threads(std::max<std::size_t>(1, std::min(cores, count)));
     const std::function<void()> known = [&queue] { queue.plan(); };
     Sizing sizing(calls.size, sizes, first, known);
     auto finish = [&](std::size_t w) {
@@ -412,7 +475,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // in order finds every thread stored.
     std::function<void(std::size_t)> startChildren = [&](std::size_t w) {
         for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
-            threads[c] = std::thread([&, c] {
+            threads[c].start([&, c] {
                 startChildren(c);
                 // The first worker's heap pages come from here, so that
                 // worker does not wait for them.
@@ -437,7 +500,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     sizing.wait();
     const std::size_t all = std::min(threads.size(), std::max(first, workersFor(sizes, cores, limits)));
     for (std::size_t w = first; w < all; ++w) {
-        threads[w] = std::thread([&, w] {
+        threads[w].start([&, w] {
             ownFileTable();
             populate(reserveThreadHeap(kWorkerHeapBytes));
             if (calls.prepare && !queue.allTaken()) calls.prepare(w);
@@ -446,7 +509,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         });
     }
     finish(0);
-    for (std::thread& t : threads)
+    for (WorkerThread& t : threads)
         if (t.joinable()) t.join();
 }
 
