@@ -1,6 +1,7 @@
 // The shared work queue of a run over many files.
 #include "clients/FileQueue.hpp"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -255,6 +256,18 @@ struct HeapPages {
     std::size_t bytes = 0;
 };
 
+// Gives heap pages their memory now, in one call: faulting them in one by
+// one as the heap is first written costs about half as much again. Pages
+// already there are left as they are; older kernels refuse the advice, and
+// the pages then come on first use.
+void populate(const HeapPages& pages) {
+#if defined(__linux__)
+    if (pages.bytes > 0) ::madvise(reinterpret_cast<void*>(pages.start), pages.bytes, kPopulateWrite);
+#else
+    (void)pages;
+#endif
+}
+
 // Grows the calling thread's malloc heap in one step before its analyzer is
 // built. glibc grows a thread's heap as far as each request needs, each step
 // an mprotect that takes the process's memory-map lock for writing and stops
@@ -262,32 +275,28 @@ struct HeapPages {
 // another. The heap keeps its grown protection after the block is freed. The
 // block must stay below malloc's mapping threshold (the command line sets
 // it above); otherwise it is mapped on its own and this does nothing.
-// Returns the first `populate` bytes of the block, for populate().
-HeapPages reserveThreadHeap(std::size_t populate) {
+//
+// The first `now` bytes of the block get their memory before it is freed.
+// Of a block from the heap itself (not mapped on its own) the first `later`
+// bytes are returned, for populate() on any thread: they stay the heap's,
+// or go back to the system with its top, and then the advice is refused.
+HeapPages reserveThreadHeap(std::size_t now, std::size_t later = 0) {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
     constexpr std::uintptr_t kPage = 4096;
+    const std::size_t mappedBefore = later > 0 ? ::mallinfo2().hblks : 0;
     // Through a volatile pointer: a malloc freed unused may be left out.
     void* volatile block = std::malloc(kBlock);
     HeapPages pages;
     if (block != nullptr) {
         pages.start = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-        pages.bytes = std::min<std::size_t>(populate, kBlock - kPage) & ~(kPage - 1);
+        pages.bytes = std::min<std::size_t>(now, kBlock - kPage) & ~(kPage - 1);
+        populate(pages);
+        pages.bytes = std::min<std::size_t>(later, kBlock - kPage) & ~(kPage - 1);
+        if (later > 0 && ::mallinfo2().hblks != mappedBefore) pages.bytes = 0;
     }
     std::free(block);
+    if (block == nullptr) pages.bytes = 0;
     return pages;
-}
-
-// Gives heap pages their memory now, in one call: faulting them in one by
-// one as the heap is first written costs about half as much again. Any
-// thread may do it for another; pages already there are left as they are,
-// and a range given back meanwhile is refused, as older kernels refuse the
-// advice; the pages then come on first use.
-void populate(const HeapPages& pages) {
-#if defined(__linux__)
-    if (pages.bytes > 0) ::madvise(reinterpret_cast<void*>(pages.start), pages.bytes, kPopulateWrite);
-#else
-    (void)pages;
-#endif
 }
 
 // Gives the calling thread a table of open files of its own, a copy of the
@@ -468,7 +477,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     auto lingerUntilEmitted = [&queue] { queue.waitAllEmitted(); };
     // Grown before any worker starts: worker 1 gives these pages their
     // memory while worker 0 (this thread) goes on.
-    const HeapPages firstHeap = count > 0 ? reserveThreadHeap(kFirstHeapBytes) : HeapPages{};
+    const HeapPages firstHeap = count > 0 ? reserveThreadHeap(0, kFirstHeapBytes) : HeapPages{};
     // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
@@ -481,7 +490,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 // worker does not wait for them.
                 if (c == 1) populate(firstHeap);
                 ownFileTable();
-                populate(reserveThreadHeap(kWorkerHeapBytes));
+                reserveThreadHeap(kWorkerHeapBytes);
                 sizing.help();
                 // A worker that would find no file left does not prepare.
                 if (calls.prepare && !queue.allTaken()) calls.prepare(c);
@@ -502,7 +511,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     for (std::size_t w = first; w < all; ++w) {
         threads[w].start([&, w] {
             ownFileTable();
-            populate(reserveThreadHeap(kWorkerHeapBytes));
+            reserveThreadHeap(kWorkerHeapBytes);
             if (calls.prepare && !queue.allTaken()) calls.prepare(w);
             finish(w);
             lingerUntilEmitted();
