@@ -50,7 +50,8 @@ struct FileQueueCalls {
     // The workers ask for the sizes in parallel before any file starts.
     std::function<std::uint64_t(std::size_t index)> size;
     // Once on each worker's own thread before its first file, while sizes
-    // may still be found (worker 0 before it finds any).
+    // may still be found (worker 0 before it finds any); not called for a
+    // worker that would find every file taken already.
     std::function<void(std::size_t worker)> prepare;
     std::function<void(std::size_t worker, std::size_t index)> analyse;
     std::function<void(std::size_t index)> emit;
@@ -62,7 +63,9 @@ struct FileQueueCalls {
 // Runs `count` files as runFileQueue does, on workers started at once and
 // sized from the number of files (workersFor with every size 0); once the
 // sizes are known, more workers start if workersFor wants more. The calling
-// thread is worker 0. Returns when everything is emitted.
+// thread is worker 0. Returns when everything is emitted. The other workers'
+// threads end only after the last emit, so the last emit may end the
+// process without waiting for them.
 void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limits, const FileQueueCalls& calls);
 
 }  // namespace ca::clients

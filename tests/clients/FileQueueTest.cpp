@@ -79,23 +79,28 @@ TEST(FileQueue, EveryFileOnceInOrderWithinTheBounds) {
     std::mt19937 random(7);
     std::vector<std::uint64_t> sizes(600);
     for (auto& s : sizes) s = random() % 10 == 0 ? 2000 + random() % 5000 : random() % 900;
-    FileQueueLimits limits;
-    limits.window = 40;
-    limits.largeFileBytes = 1000;
-    limits.smallBytesInFlight = 1500;
-    for (std::size_t workers : {1u, 2u, 8u}) {
-        SCOPED_TRACE(workers);
-        Observed o;
-        run(sizes, workers, limits, o);
-        std::vector<std::size_t> expected(sizes.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
-        EXPECT_EQ(o.emitted, expected);
-        std::vector<std::size_t> started = o.started;
-        std::sort(started.begin(), started.end());
-        EXPECT_EQ(started, expected);
-        EXPECT_LE(o.mostHeld, limits.window);
-        EXPECT_EQ(o.mostLarge, 1u);
-        EXPECT_FALSE(o.smallOverBudget);
+    FileQueueLimits bounded;
+    bounded.window = 40;
+    bounded.largeFileBytes = 1000;
+    bounded.smallBytesInFlight = 1500;
+    // Bounds that hold no file back: the order is fixed once for all.
+    FileQueueLimits const loose;
+    for (FileQueueLimits const& limits : {bounded, loose}) {
+        for (std::size_t workers : {1u, 2u, 8u}) {
+            SCOPED_TRACE(workers);
+            SCOPED_TRACE(limits.window);
+            Observed o;
+            run(sizes, workers, limits, o);
+            std::vector<std::size_t> expected(sizes.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+            EXPECT_EQ(o.emitted, expected);
+            std::vector<std::size_t> started = o.started;
+            std::sort(started.begin(), started.end());
+            EXPECT_EQ(started, expected);
+            EXPECT_LE(o.mostHeld, limits.window);
+            EXPECT_EQ(o.mostLarge, limits.largeFileBytes == bounded.largeFileBytes ? 1u : 0u);
+            EXPECT_FALSE(o.smallOverBudget);
+        }
     }
 }
 
@@ -190,6 +195,16 @@ TEST(FileQueue, AFileLargerThanTheBudgetStillRunsAlone) {
     EXPECT_FALSE(o.smallOverBudget);
 }
 
+// Counts the threads that end after they analysed a file.
+std::atomic<int> ended{0};
+struct EndOfThread {
+    bool used = false;
+    ~EndOfThread() {
+        if (used) ++ended;
+    }
+};
+thread_local EndOfThread endOfThread;
+
 TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
     // Sizes from the size call only; the largest file starts first.
     std::size_t const count = 300;
@@ -251,6 +266,25 @@ TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
     EXPECT_GE(drains, 1u);
     for (std::size_t w = 0; w < prepared.size(); ++w) EXPECT_LE(prepared[w], 1) << "worker " << w;
     EXPECT_EQ(prepared[0], 1);
+
+    // No worker's thread ends before the last emit, so that emit may end
+    // the process.
+    {
+        ca::clients::FileQueueCalls lasting;
+        std::atomic<int> endedBeforeLastEmit{-1};
+        lasting.size = [](std::size_t i) { return std::uint64_t{i == 0 ? 1000u : 1u}; };
+        lasting.analyse = [](std::size_t, std::size_t i) {
+            endOfThread.used = true;
+            // The largest file goes first and ends last.
+            if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        };
+        lasting.emit = [&](std::size_t i) {
+            if (i + 1 == 64) endedBeforeLastEmit = ended.load();
+        };
+        ca::clients::runFiles(64, 4, limits, lasting);
+        EXPECT_EQ(endedBeforeLastEmit.load(), 0);
+        EXPECT_GE(ended.load(), 1) << "no other worker analysed a file";
+    }
 
     // No files: nothing is sized or emitted.
     ca::clients::FileQueueCalls none;
