@@ -490,10 +490,12 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 // worker does not wait for them.
                 if (c == 1) populate(firstHeap);
                 ownFileTable();
-                reserveThreadHeap(kWorkerHeapBytes);
                 sizing.help();
                 // A worker that would find no file left does not prepare.
-                if (calls.prepare && !queue.allTaken()) calls.prepare(c);
+                if (!queue.allTaken()) {
+                    reserveThreadHeap(kWorkerHeapBytes);
+                    if (calls.prepare) calls.prepare(c);
+                }
                 sizing.wait();
                 finish(c);
                 lingerUntilEmitted();
@@ -511,8 +513,10 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     for (std::size_t w = first; w < all; ++w) {
         threads[w].start([&, w] {
             ownFileTable();
-            reserveThreadHeap(kWorkerHeapBytes);
-            if (calls.prepare && !queue.allTaken()) calls.prepare(w);
+            if (!queue.allTaken()) {
+                reserveThreadHeap(kWorkerHeapBytes);
+                if (calls.prepare) calls.prepare(w);
+            }
             finish(w);
             lingerUntilEmitted();
         });
