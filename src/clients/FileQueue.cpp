@@ -42,13 +42,9 @@ public:
           analyse_(analyse),
           emit_(emit),
           drained_(drained != nullptr && *drained ? drained : nullptr),
-          done_(sizes.size(), 0),
-          allEmitted_(sizes.empty()) {
+          done_(sizes.size(), 0) {
         limits_.window = std::max<std::size_t>(limits_.window, 1);
     }
-
-    // Returns once every file is emitted.
-    void waitAllEmitted() { allEmitted_.wait(false); }
 
     // Once the sizes are known and before any work: when no bound can ever
     // hold a file back (every file inside the window, none large, all of
@@ -136,18 +132,12 @@ private:
                     any = true;
                 }
                 emittedFixed_.store(next, std::memory_order_relaxed);
-                if (next == count) noteAllEmitted();
                 if (!any || drained_ == nullptr) break;
                 (*drained_)();
             }
             emittingFixed_.store(false);
             if (next >= count || !ready_[next].load()) return;
         }
-    }
-
-    void noteAllEmitted() {
-        allEmitted_.store(true);
-        allEmitted_.notify_all();
     }
 
     // Files inside the window become waiting files.
@@ -198,7 +188,6 @@ private:
                 emit_(index);
                 lock.lock();
                 ++emitted_;
-                if (emitted_ == sizes_.size()) noteAllEmitted();
                 any = true;
             }
             if (!any || drained_ == nullptr) break;
@@ -232,7 +221,6 @@ private:
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> emittedFixed_{0};
     std::atomic<bool> emittingFixed_{false};
-    std::atomic<bool> allEmitted_;
 };
 
 #if defined(__linux__)
@@ -470,11 +458,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         queue.work(w);
         if (calls.retire) calls.retire(w);
     };
-    // A worker done early waits for the last output instead of ending: the
-    // end of a thread gives its stack back, which stops the CPUs of the
-    // workers still running, and a process that ends at its last output
-    // (the command line does) takes the waiting threads with it.
-    auto lingerUntilEmitted = [&queue] { queue.waitAllEmitted(); };
     // Grown before any worker starts: worker 1 gives these pages their
     // memory while worker 0 (this thread) goes on.
     const HeapPages firstHeap = count > 0 ? reserveThreadHeap(0, kFirstHeapBytes) : HeapPages{};
@@ -498,7 +481,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 }
                 sizing.wait();
                 finish(c);
-                lingerUntilEmitted();
             });
         }
     };
@@ -518,7 +500,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 if (calls.prepare) calls.prepare(w);
             }
             finish(w);
-            lingerUntilEmitted();
         });
     }
     finish(0);

@@ -63,9 +63,7 @@ struct FileQueueCalls {
 // Runs `count` files as runFileQueue does, on workers started at once and
 // sized from the number of files (workersFor with every size 0); once the
 // sizes are known, more workers start if workersFor wants more. The calling
-// thread is worker 0. Returns when everything is emitted. The other workers'
-// threads end only after the last emit, so the last emit may end the
-// process without waiting for them.
+// thread is worker 0. Returns when everything is emitted.
 void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limits, const FileQueueCalls& calls);
 
 }  // namespace ca::clients

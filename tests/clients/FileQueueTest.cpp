@@ -195,16 +195,6 @@ TEST(FileQueue, AFileLargerThanTheBudgetStillRunsAlone) {
     EXPECT_FALSE(o.smallOverBudget);
 }
 
-// Counts the threads that end after they analysed a file.
-std::atomic<int> ended{0};
-struct EndOfThread {
-    bool used = false;
-    ~EndOfThread() {
-        if (used) ++ended;
-    }
-};
-thread_local EndOfThread endOfThread;
-
 TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
     // Sizes from the size call only; the largest file starts first.
     std::size_t const count = 300;
@@ -266,25 +256,6 @@ TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
     EXPECT_GE(drains, 1u);
     for (std::size_t w = 0; w < prepared.size(); ++w) EXPECT_LE(prepared[w], 1) << "worker " << w;
     EXPECT_EQ(prepared[0], 1);
-
-    // No worker's thread ends before the last emit, so that emit may end
-    // the process.
-    {
-        ca::clients::FileQueueCalls lasting;
-        std::atomic<int> endedBeforeLastEmit{-1};
-        lasting.size = [](std::size_t i) { return std::uint64_t{i == 0 ? 1000u : 1u}; };
-        lasting.analyse = [](std::size_t, std::size_t i) {
-            endOfThread.used = true;
-            // The largest file goes first and ends last.
-            if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        };
-        lasting.emit = [&](std::size_t i) {
-            if (i + 1 == 64) endedBeforeLastEmit = ended.load();
-        };
-        ca::clients::runFiles(64, 4, limits, lasting);
-        EXPECT_EQ(endedBeforeLastEmit.load(), 0);
-        EXPECT_GE(ended.load(), 1) << "no other worker analysed a file";
-    }
 
     // No files: nothing is sized or emitted.
     ca::clients::FileQueueCalls none;
