@@ -231,10 +231,10 @@ constexpr int kPopulateWrite = 23;
 #endif
 #endif
 
-// Heap a worker's analyzer and its first files write (about 0.5 MB each
-// now), and what the first worker writes: the shared tables besides, and
-// the command line's own.
-constexpr std::size_t kWorkerHeapBytes = std::size_t{512} << 10;
+// Heap the first worker writes before its first file: the shared tables,
+// its analyzer and the command line's own (about 1 MB now). The other
+// workers' heaps are left to fill page by page: given their pages in one go
+// as well they use less CPU but finish later on a busy machine.
 constexpr std::size_t kFirstHeapBytes = std::size_t{1} << 20;
 
 // Pages at the start of a heap block: where the next allocations of its
@@ -244,13 +244,19 @@ struct HeapPages {
     std::size_t bytes = 0;
 };
 
-// Gives heap pages their memory now, in one call: faulting them in one by
-// one as the heap is first written costs about half as much again. Pages
-// already there are left as they are; older kernels refuse the advice, and
-// the pages then come on first use.
+// Gives heap pages their memory now, a few calls for many pages: faulting
+// them in one by one as the heap is first written costs about half as much
+// again. Each call holds the memory-map lock, which threads being started
+// need for their stacks, so the pages go in small steps. Pages already
+// there are left as they are; older kernels refuse the advice, and the
+// pages then come on first use.
 void populate(const HeapPages& pages) {
 #if defined(__linux__)
-    if (pages.bytes > 0) ::madvise(reinterpret_cast<void*>(pages.start), pages.bytes, kPopulateWrite);
+    constexpr std::size_t kStep = std::size_t{64} << 10;
+    for (std::size_t done = 0; done < pages.bytes; done += kStep) {
+        const std::size_t bytes = std::min(kStep, pages.bytes - done);
+        if (::madvise(reinterpret_cast<void*>(pages.start + done), bytes, kPopulateWrite) != 0) return;
+    }
 #else
     (void)pages;
 #endif
@@ -264,26 +270,22 @@ void populate(const HeapPages& pages) {
 // block must stay below malloc's mapping threshold (the command line sets
 // it above); otherwise it is mapped on its own and this does nothing.
 //
-// The first `now` bytes of the block get their memory before it is freed.
-// Of a block from the heap itself (not mapped on its own) the first `later`
-// bytes are returned, for populate() on any thread: they stay the heap's,
-// or go back to the system with its top, and then the advice is refused.
-HeapPages reserveThreadHeap(std::size_t now, std::size_t later = 0) {
+// Of a block from the heap itself (not mapped on its own) the first
+// `bytes` are returned, for populate() on any thread: they stay the
+// heap's, or go back to the system with its top, and then the advice is
+// refused.
+HeapPages reserveThreadHeap(std::size_t bytes = 0) {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
     constexpr std::uintptr_t kPage = 4096;
-    const std::size_t mappedBefore = later > 0 ? ::mallinfo2().hblks : 0;
+    const std::size_t mappedBefore = bytes > 0 ? ::mallinfo2().hblks : 0;
     // Through a volatile pointer: a malloc freed unused may be left out.
     void* volatile block = std::malloc(kBlock);
     HeapPages pages;
-    if (block != nullptr) {
+    if (block != nullptr && bytes > 0 && ::mallinfo2().hblks == mappedBefore) {
         pages.start = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-        pages.bytes = std::min<std::size_t>(now, kBlock - kPage) & ~(kPage - 1);
-        populate(pages);
-        pages.bytes = std::min<std::size_t>(later, kBlock - kPage) & ~(kPage - 1);
-        if (later > 0 && ::mallinfo2().hblks != mappedBefore) pages.bytes = 0;
+        pages.bytes = std::min<std::size_t>(bytes, kBlock - kPage) & ~(kPage - 1);
     }
     std::free(block);
-    if (block == nullptr) pages.bytes = 0;
     return pages;
 }
 
@@ -430,7 +432,7 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
     threads.reserve(workers - 1);
     for (std::size_t w = 1; w < workers; ++w) {
         threads.emplace_back([&queue, &retire, w] {
-            reserveThreadHeap(0);
+            reserveThreadHeap();
             queue.work(w);
             if (retire) retire(w);
         });
@@ -460,7 +462,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     };
     // Grown before any worker starts: worker 1 gives these pages their
     // memory while worker 0 (this thread) goes on.
-    const HeapPages firstHeap = count > 0 ? reserveThreadHeap(0, kFirstHeapBytes) : HeapPages{};
+    const HeapPages firstHeap = count > 0 ? reserveThreadHeap(kFirstHeapBytes) : HeapPages{};
     // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
@@ -476,7 +478,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 sizing.help();
                 // A worker that would find no file left does not prepare.
                 if (!queue.allTaken()) {
-                    reserveThreadHeap(kWorkerHeapBytes);
+                    reserveThreadHeap();
                     if (calls.prepare) calls.prepare(c);
                 }
                 sizing.wait();
@@ -496,7 +498,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         threads[w].start([&, w] {
             ownFileTable();
             if (!queue.allTaken()) {
-                reserveThreadHeap(kWorkerHeapBytes);
+                reserveThreadHeap();
                 if (calls.prepare) calls.prepare(w);
             }
             finish(w);
