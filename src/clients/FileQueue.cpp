@@ -10,8 +10,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <exception>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
