@@ -20,21 +20,47 @@ void VLNT::runAnalysisStages() {
     }
     {
         ca::astapi::Timer timer("Name Resolution");
-        runNameResolution(root);
+        prepareAndResolve(root);
     }
     depthCount = 0;
     if (fileType == ca::FileType::FunctionFile && symbols->getRecordCount() > 1 &&
         symbols->getRecord(1).clue == ca::core::clue::Fd &&
         symbols->findInScope(ca::utils::StringReference(u"testharness"), 1) != ca::core::kNoSymbol)
         testHarness = true;
-    markColonIndexing();
-    // Neither reads the other's result: both walk a top-level statement in
-    // turn, the second one over nodes still in cache.
+    // The classification (calls, indexing, bare colons), the contexts, the
+    // first reachability analysis and the use flags of reached identifiers
+    // go through the file one top-level statement at a time, each over nodes
+    // the one before has just loaded. The classification runs one statement
+    // ahead, since the reachability of a statement may mark the next one.
+    // Its faults come first, as when it ran over the whole file first: once
+    // a fault is met, or the other analyses fail, the rest of the file is
+    // still classified before the run ends.
     auto before = std::make_shared<ca::reachability::ReachabilityAnalysisBeforeUseDef>();
     {
         ca::astapi::Timer timer("Context Analysis");
-        contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(
-            root, *symbols, [&before](TreeNode const* n) { before->analyzeStatement(n); });
+        bool colonFault = false;
+        TreeNode* classified = classifyStatement(root, colonFault);
+        bool classifying = false;  // a fault of the classification itself ends the run at once
+        try {
+            if (colonFault) throw ca::utils::FatalInternalException();
+            contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(
+                root, *symbols, [&](TreeNode const* done) {
+                    TreeNode* n = const_cast<TreeNode*>(done);
+                    if (!isNull(n->getNext())) {
+                        classifying = true;
+                        classified = classifyStatement(n->getNext(), colonFault);
+                        classifying = false;
+                        if (colonFault) throw ca::utils::FatalInternalException();
+                    }
+                    before->analyzeStatement(n);
+                    markReachableStatements(context, before.get(), n, n->getNext());
+                });
+        } catch (ca::utils::FatalInternalException const&) {
+            if (classifying) throw;
+            for (TreeNode* n = classified->getNext(); !isNull(n); n = n->getNext())
+                n = classifyStatement(n, colonFault);
+            throw;
+        }
     }
     {
         ca::astapi::Timer timer("Reachability Before Usedef Analysis");
@@ -44,20 +70,20 @@ void VLNT::runAnalysisStages() {
         ca::astapi::Timer timer("Usedef Analysis");
         bool const codegen =
             (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) && codeGen;
-        // Each statement is brought into cache breadth first, its misses
-        // overlapping, before the walks below go over it depth first.
+        // Each function is brought into cache breadth first, its misses
+        // overlapping, before the linker walks it depth first.
         ca::flow::StatementLookahead ahead;
         for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
+            if (!n->is(TKIND::FUNCTION) && !n->is(TKIND::CLASSDEF)) continue;
             ahead.start(n);
             while (!ahead.done()) ahead.step();
-            markReachableStatements(context, n, n->getNext());
             if (codegen) {
                 if (n->is(TKIND::FUNCTION))
                     symbols->markExtrinsicSymbols(n->getRight(), n->getLeft()->getRight()->getLeft()->getValue());
-                else if (n->is(TKIND::CLASSDEF))
+                else
                     symbols->markExtrinsicSymbols(n->getRight(), 0);
             }
-            if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) analyzeFunctionUseDef(context, n);
+            analyzeFunctionUseDef(context, n);
         }
         analyzeTopLevelUseDef(context, root);
     }
