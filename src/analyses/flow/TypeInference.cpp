@@ -199,7 +199,6 @@ bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> 
 TypeInference::TypeInference(ca::stage::StageContext& context)
     : context_(context), tracing_(ca::core::coreTraceEnabled()) {}
 
-bool TypeInference::inSpmd(const TreeNode* n) const { return inContextSpmd(n); }
 
 int TypeInference::inferTypes(TreeNode* root) {
     TreeNode*& changed = context_.work.lastTypeChange;
@@ -285,11 +284,6 @@ DataType TypeInference::definitionType(const TreeNode* definition, bool useInSpm
     return definitionDataTypeOf(definition, useInSpmd, [this](const TreeNode* d) { readDefinitions_.insert(d); });
 }
 
-std::size_t TypeInference::ReadSet::slotOf(const TreeNode* n) const {
-    auto const h = (reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
-}
-
 void TypeInference::ReadSet::clear() {
     for (std::uint32_t i : used_) slots_[i] = nullptr;
     used_.clear();
@@ -348,16 +342,15 @@ void TypeInference::run() {
         TreeNode* x = f.node;
         switch (f.op) {
             case Op::PassList:
-                if (isNull(x) || (reachability && reachability->isUnreached(x))) break;
+                // Only lists that are not empty are pushed.
+                if (reachability && reachability->isUnreached(x)) break;
                 if (tracing_) trace("linttype", x, -1, true);
-                stack_.push_back({Op::ListNext, x->getNext()});
-                ca::core::walk::prefetchNode(x->getNext());
-                visit(x);
-                break;
+                [[fallthrough]];
             case Op::ListNext:
-                if (isNull(x)) break;
-                stack_.push_back({Op::ListNext, x->getNext()});
-                ca::core::walk::prefetchNode(x->getNext());
+                if (TreeNode* next = x->getNext(); !isNull(next)) {
+                    stack_.push_back({Op::ListNext, next});
+                    ca::core::walk::prefetchNode(next);
+                }
                 visit(x);
                 break;
             case Op::ForBody: {
