@@ -3,6 +3,8 @@
 // defined, and variables shared with nested functions but never read.
 #include <span>
 
+#include <boost/container/small_vector.hpp>
+
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
 #include "core/CodeManager.hpp"
@@ -159,12 +161,23 @@ void lintUseSet(ca::stage::StageContext& context) {
         ca::core::IdClassificationSet u;
         TreeNode* firstReached = ca::core::nullNode();
         TreeNode* declaring = ca::core::nullNode();
+        // A target whose value keeps itself alive counts as a use; the test
+        // reads the target's surroundings, so it is made only when no other
+        // occurrence is a use.
+        boost::container::small_vector<TreeNode const*, 16> targets;
         for (TreeNode* n = record.head; !n->isNull(); n = n->nextOccurrence) {
             if (declaring->isNull() && isDeclaringUse(n->idUse)) declaring = n;
             if (unreached(n)) continue;
             if (firstReached->isNull()) firstReached = n;
             u |= ca::nameresolution::idUseToIdClassification(n->idUse);
-            if (assignsKeptAliveValue(n)) u.insert(IdClassification::IsUsed);
+            if (isAssignmentTarget(n->idUse)) targets.push_back(n);
+        }
+        if (!u.test(IdClassification::IsUsed)) {
+            for (TreeNode const* t : targets) {
+                if (!assignsKeptAliveValue(t)) continue;
+                u.insert(IdClassification::IsUsed);
+                break;
+            }
         }
         if (callsLocalFunctions && record.clue == clue::Fd) u.insert(IdClassification::IsUsed);
         bool const param = k.test(IdClassification::Param);
