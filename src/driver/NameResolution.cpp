@@ -130,21 +130,26 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
     for (;;) {
         if (isNull(x)) {
             if (stack.empty()) break;
-            Pending const p = stack.back();
-            stack.pop_back();
-            prev = p.n;
+            // Field by field: the entry was often pushed just now, and a wide
+            // load across its separate stores would wait for them.
+            Pending const& p = stack.back();
+            TreeNode* const n = p.n;
+            Then const then = p.then;
             c = p.c;
-            if (p.then == Then::RightOf) {
-                x = p.n->getRight();
-                owner = p.n;
-                clauses = 0;
+            prev = n;
+            if (then == Then::RightOf) {
                 depth = p.depth + 1;
+                stack.pop_back();
+                x = n->getRight();
+                owner = n;
+                clauses = 0;
                 enter(depth);
             } else {
-                x = p.n->getNext();
                 owner = p.owner;
                 clauses = p.clauses;
                 depth = p.depth;
+                stack.pop_back();
+                x = n->getNext();
             }
             continue;
         }

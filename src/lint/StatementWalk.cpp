@@ -45,7 +45,10 @@ public:
     void run(TreeNode* first, TreeNode* stop) {
         work_.push_back({Step::List, first, stop});
         while (!work_.empty()) {
-            Work const w = work_.back();
+            // Field by field: the entry was often pushed just now, and a wide
+            // load across its separate stores would wait for them.
+            Work const& top = work_.back();
+            Work const w{top.step, top.node, top.stop};
             work_.pop_back();
             switch (w.step) {
                 case Step::List:

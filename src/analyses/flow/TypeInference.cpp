@@ -336,11 +336,20 @@ void TypeInference::setType(TreeNode* node, DataType type) {
 void TypeInference::run() {
     auto const& reachability = context_.analyses.reachability;
     while (!stack_.empty()) {
-        Frame const f = stack_.back();
+        // Field by field: a frame is mostly taken right after it was pushed,
+        // and a wide load across its separate stores would wait for them.
+        Frame const& top = stack_.back();
+        TreeNode* const x = top.node;
+        Op const op = top.op;
+        struct {
+            TreeNode* aux;
+            DataType type;
+            std::uint32_t count;
+            bool passed;
+        } const f{top.aux, top.type, top.count, top.passed};
         stack_.pop_back();
         ahead_.step();
-        TreeNode* x = f.node;
-        switch (f.op) {
+        switch (op) {
             case Op::PassList:
                 // Only lists that are not empty are pushed.
                 if (reachability && reachability->isUnreached(x)) break;
