@@ -6,6 +6,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "analyses/flow/Lookahead.hpp"
 #include "core/TreeUtils.hpp"
 #include "driver/Prefetch.hpp"
 #include "driver/VLNT.hpp"
@@ -79,6 +80,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
     std::vector<Pending> stack;
     stack.reserve(64);
     NodeLookAhead ahead;
+    ca::flow::StatementLookahead statementAhead;
     std::int32_t const baseDecorate = decorateCount;
     std::int32_t const baseParent = parentCount;
     std::int32_t const baseDepth = walkDepth;
@@ -156,6 +158,11 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
         prefetchNode(x);  // all its lines at once, not one after the other
         ahead.add(x->getNext());
         ahead.add(x->getRight());
+        // While a top-level statement is walked, the next one is brought
+        // into cache breadth first.
+        if (depth == 1) statementAhead.start(x->getNext());
+        statementAhead.step();
+        statementAhead.step();
         if constexpr (Decorate) {
             x->serial = c++;
             if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
