@@ -77,7 +77,7 @@ public:
 private:
     // Each statement's checks are much work: several nodes of the next
     // top-level statement are asked for per step.
-    static constexpr int kAheadSteps = 16;
+    static constexpr int kAheadSteps = 8;
     enum class Step { List, Switch, Loop, Spmd };
     struct Work {
         Step step;
