@@ -127,6 +127,12 @@ public:
     void classifyCallsAndIndexing(TreeNode* node);
     TreeNode* wrapInCall(TreeNode* node);
     void markColonIndexing();
+    // The classification with the bare-colon marks of one statement and what
+    // lies below it; returns the node then in its place. An LP node without
+    // a base sets colonFault.
+    TreeNode* classifyStatement(TreeNode* statement, bool& colonFault);
+    // Name resolution without the classification.
+    void prepareAndResolve(TreeNode* start);
 
     // What the stages read and write of this engine; valid while the engine
     // lives.
@@ -218,6 +224,8 @@ private:
     void prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent);
     template <bool Colons>
     void classifyChains(TreeNode* node);
+    template <bool Colons>
+    bool classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed);
     void shortenLongName(TreeNode* x, bool second);
     bool markColonIndexed(TreeNode* x);
     void applyNumericLimit(std::u16string const& word, std::size_t prefixLength, std::int32_t& limit);
