@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ca::astapi {
 
@@ -16,6 +18,9 @@ public:
     StringId(std::u16string_view s);
     StringId(const std::u16string& s) : StringId(std::u16string_view(s)) {}
     StringId(const char16_t* s) : StringId(std::u16string_view(s)) {}
+    // The handles of texts, in order: the same indices as interning each on
+    // its own, in one step.
+    static std::vector<StringId> internAll(std::span<const std::u16string_view> texts);
 
     const std::u16string& getString() const { return *text_; }
     std::uint32_t index() const { return index_; }
@@ -26,6 +31,8 @@ public:
     friend bool operator<(const StringId& a, const StringId& b) { return a.index_ < b.index_; }
 
 private:
+    StringId(const std::u16string* text, std::uint32_t index) : text_(text), index_(index) {}
+
     const std::u16string* text_;
     std::uint32_t index_;
 };
