@@ -133,11 +133,6 @@ std::unique_ptr<BuiltinMessage> newMessage(const MessageRow& row, const ca::asta
                                             row.feature != nullptr ? std::string(row.feature) : std::string());
 }
 
-template <class Row>
-void addIdTexts(std::vector<std::u16string_view>& out, std::span<const Row> rows) {
-    for (const Row& row : rows) out.emplace_back(row.id);
-}
-
 // The interned IDs of every row table, made once per process in one pass
 // and always in this order (message maps, fixes, groups, templates), so
 // they get the same intern indices whichever table is asked for first.
@@ -152,14 +147,8 @@ struct CatalogueIds {
 
 const CatalogueIds& catalogueIds() {
     static const CatalogueIds ids = [] {
-        std::vector<std::u16string_view> texts;
-        texts.reserve(rowNumbering().total + kFixRows.size() + kGroupRows.size());
-        for (std::size_t t = 0; t < 5; ++t) addIdTexts(texts, kMessageMapRows[t]);
-        addIdTexts(texts, kFixRows);
-        addIdTexts(texts, kGroupRows);
-        addIdTexts(texts, kTemplateRows);
         CatalogueIds c;
-        c.all = ca::astapi::StringId::internAll(texts);
+        c.all = ca::astapi::StringId::internAll(kIdTexts, kIdHashes);
         for (const ca::astapi::StringId& id : c.all) c.maxIndex = std::max(c.maxIndex, id.index());
         std::size_t at = 0;
         auto take = [&c, &at](std::span<const ca::astapi::StringId>& into, std::size_t n) {

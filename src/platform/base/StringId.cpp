@@ -12,11 +12,9 @@ namespace ca::astapi {
 
 namespace {
 
-std::uint32_t hashOf(std::u16string_view s) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (char16_t c : s) h = (h ^ c) * 0x100000001b3ull;
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
+using MakeId = StringId (*)(const std::u16string*, std::uint32_t);
+
+std::uint32_t hashOf(std::u16string_view s) { return StringId::hashOf(s); }
 
 // Open addressing over (hash, index + 1) pairs; texts in chunks that never
 // move, so handles keep their text pointers.
@@ -39,12 +37,12 @@ public:
         return internLocked(s, h);
     }
 
-    void internAll(std::span<const std::u16string_view> texts, std::vector<StringId>& out,
-                   StringId (*make)(const std::u16string*, std::uint32_t)) {
-        out.reserve(out.size() + texts.size());
+    void internAll(std::span<const std::u16string_view> texts, const std::uint32_t* hashes, std::vector<StringId>& out,
+                   MakeId make) {
+        out.reserve(texts.size());
         std::unique_lock lock(mutex_);
-        for (std::u16string_view s : texts) {
-            const auto r = internLocked(s, hashOf(s));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto r = internLocked(texts[i], hashes ? hashes[i] : hashOf(texts[i]));
             out.push_back(make(r.first, r.second));
         }
     }
@@ -134,7 +132,16 @@ StringId::StringId(std::u16string_view s) {
 
 std::vector<StringId> StringId::internAll(std::span<const std::u16string_view> texts) {
     std::vector<StringId> out;
-    table().internAll(texts, out, [](const std::u16string* text, std::uint32_t index) { return StringId(text, index); });
+    table().internAll(texts, nullptr, out, [](const std::u16string* text, std::uint32_t index) { return StringId(text, index); });
+    return out;
+}
+
+std::vector<StringId> StringId::internAll(std::span<const std::u16string_view> texts,
+                                          std::span<const std::uint32_t> hashes) {
+    if (hashes.size() != texts.size()) return internAll(texts);
+    std::vector<StringId> out;
+    table().internAll(texts, hashes.data(), out,
+                      [](const std::u16string* text, std::uint32_t index) { return StringId(text, index); });
     return out;
 }
 
