@@ -1,12 +1,13 @@
 // The builders of the built-in catalogue: each is a loop over the rows that
 // tools/catgen/catgen.py generates from data/catalogue/.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "autogeneration/CatalogueBuilders.hpp"
@@ -82,16 +83,48 @@ MessageDefinition definition(const MessageRow& row) {
     return d;
 }
 
-// The definitions of a row table, made once per process and never freed:
-// every dictionary's descriptors of a row share its definition.
-const std::vector<MessageDefinition>& definitions(std::span<const MessageRow> rows) {
-    auto* out = new std::vector<MessageDefinition>();
-    out->reserve(rows.size());
-    for (const MessageRow& row : rows) out->push_back(definition(row));
-    return *out;
+// Every message row in one numbering: the five map tables in order, then
+// the templates.
+struct RowNumbering {
+    std::size_t first[6];
+    std::size_t total;
+};
+
+const RowNumbering& rowNumbering() {
+    static const RowNumbering numbering = [] {
+        RowNumbering n{};
+        std::size_t at = 0;
+        for (std::size_t t = 0; t < 5; ++t) {
+            n.first[t] = at;
+            at += kMessageMapRows[t].size();
+        }
+        n.first[5] = at;
+        n.total = at + kTemplateRows.size();
+        return n;
+    }();
+    return numbering;
 }
 
-std::unique_ptr<BuiltinMessage> makeMessage(const MessageRow& row, const ca::astapi::StringId& id,
+// Made at the first call for each n and never freed; threads may ask at
+// once (one of two racing copies is dropped).
+template <class T, class Make>
+const T& madeOnce(std::atomic<const T*>& slot, Make make) {
+    const T* made = slot.load(std::memory_order_acquire);
+    if (made) return *made;
+    const T* fresh = make();
+    if (slot.compare_exchange_strong(made, fresh, std::memory_order_acq_rel, std::memory_order_acquire)) return *fresh;
+    delete fresh;
+    return *made;
+}
+
+// The definition of message row n: every descriptor of the row in every
+// dictionary shares it.
+const MessageDefinition& sharedDefinition(std::size_t n, const MessageRow& row) {
+    static auto* made = new std::atomic<const MessageDefinition*>[rowNumbering().total]();
+    return madeOnce(made[n], [&row] { return new MessageDefinition(definition(row)); });
+}
+
+std::unique_ptr<BuiltinMessage> newMessage(const MessageRow& row, const ca::astapi::StringId& id,
                                             const MessageDefinition& shared) {
     // No owner: the definition outlives every descriptor.
     std::shared_ptr<const MessageDefinition> d(std::shared_ptr<const MessageDefinition>(), &shared);
@@ -100,55 +133,48 @@ std::unique_ptr<BuiltinMessage> makeMessage(const MessageRow& row, const ca::ast
                                             row.feature != nullptr ? std::string(row.feature) : std::string());
 }
 
-template <class Row>
-std::vector<ca::astapi::StringId> internIds(std::span<const Row> rows) {
-    std::vector<ca::astapi::StringId> ids;
-    ids.reserve(rows.size());
-    for (const Row& row : rows) ids.emplace_back(row.id);
-    return ids;
-}
-
 // The interned IDs of every row table, made once per process in one pass
 // and always in this order (message maps, fixes, groups, templates), so
 // they get the same intern indices whichever table is asked for first.
 struct CatalogueIds {
-    std::vector<ca::astapi::StringId> messages[5];
-    std::vector<ca::astapi::StringId> fixes;
-    std::vector<ca::astapi::StringId> groups;
-    std::vector<ca::astapi::StringId> templates;
+    std::vector<ca::astapi::StringId> all;
+    std::span<const ca::astapi::StringId> messages[5];
+    std::span<const ca::astapi::StringId> fixes;
+    std::span<const ca::astapi::StringId> groups;
+    std::span<const ca::astapi::StringId> templates;
+    std::uint32_t maxIndex = 0;
 };
 
 const CatalogueIds& catalogueIds() {
     static const CatalogueIds ids = [] {
         CatalogueIds c;
-        for (std::size_t t = 0; t < 5; ++t) c.messages[t] = internIds(kMessageMapRows[t]);
-        c.fixes = internIds(kFixRows);
-        c.groups = internIds(kGroupRows);
-        c.templates = internIds(kTemplateRows);
+        c.all = ca::astapi::StringId::internAll(kIdTexts, kIdHashes);
+        for (const ca::astapi::StringId& id : c.all) c.maxIndex = std::max(c.maxIndex, id.index());
+        std::size_t at = 0;
+        auto take = [&c, &at](std::span<const ca::astapi::StringId>& into, std::size_t n) {
+            into = std::span<const ca::astapi::StringId>(c.all).subspan(at, n);
+            at += n;
+        };
+        for (std::size_t t = 0; t < 5; ++t) take(c.messages[t], kMessageMapRows[t].size());
+        take(c.fixes, kFixRows.size());
+        take(c.groups, kGroupRows.size());
+        take(c.templates, kTemplateRows.size());
         return c;
     }();
     return ids;
 }
 
-// The interned IDs and the definitions of one row table; the definitions of
-// each table are made once per process, apart from the other tables'.
+// One row table with its interned IDs and the number of its first row.
 struct TableData {
     std::span<const MessageRow> rows;
-    const std::vector<ca::astapi::StringId>& ids;
-    const std::vector<MessageDefinition>& definitions;
+    std::span<const ca::astapi::StringId> ids;
+    std::size_t first;
 };
 
-template <std::size_t Table>
-const TableData& tableData() {
-    static const TableData data = [] {
-        const CatalogueIds& ids = catalogueIds();
-        if constexpr (Table < 5) {
-            return TableData{kMessageMapRows[Table], ids.messages[Table], definitions(kMessageMapRows[Table])};
-        } else {
-            return TableData{kTemplateRows, ids.templates, definitions(kTemplateRows)};
-        }
-    }();
-    return data;
+TableData tableData(std::size_t table) {
+    const CatalogueIds& ids = catalogueIds();
+    if (table < 5) return TableData{kMessageMapRows[table], ids.messages[table], rowNumbering().first[table]};
+    return TableData{kTemplateRows, ids.templates, rowNumbering().first[5]};
 }
 
 // Inserts each row's descriptor under its ID unless the ID is present; a
@@ -156,7 +182,8 @@ const TableData& tableData() {
 template <class Map>
 void addRows(Map& map, const TableData& table) {
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        typename Map::mapped_type descriptor = makeMessage(table.rows[i], table.ids[i], table.definitions[i]);
+        typename Map::mapped_type descriptor =
+            newMessage(table.rows[i], table.ids[i], sharedDefinition(table.first + i, table.rows[i]));
         map.try_emplace(table.ids[i], std::move(descriptor));
     }
 }
@@ -164,22 +191,67 @@ void addRows(Map& map, const TableData& table) {
 // The interned member IDs of every member list, made once per process.
 const std::vector<ca::astapi::StringId>& memberIds() {
     static const std::vector<ca::astapi::StringId> ids = [] {
-        std::vector<ca::astapi::StringId> out;
+        std::vector<std::u16string_view> texts;
         for (const MemberList& list : kMemberLists) {
-            for (std::size_t i = 0; i < list.members.count; ++i) out.emplace_back(kTextPool[list.members.first + i]);
+            for (std::size_t i = 0; i < list.members.count; ++i) texts.emplace_back(kTextPool[list.members.first + i]);
         }
-        return out;
+        return ca::astapi::StringId::internAll(texts);
     }();
     return ids;
 }
 
+FixDefinition* fixDefinition(const FixRow& row) {
+    auto* d = new FixDefinition();
+    d->usedWith.max_load_factor(1.0f);
+    d->usedWith.reserve(row.usedWith.count);
+    for (std::size_t i = 0; i < row.usedWith.count; ++i) d->usedWith.emplace(kTextPool[row.usedWith.first + i]);
+    d->formatSpecifiers.assign(row.defaults.count, ca::messaging::FormatSpecifier{0});
+    d->presetHoleTexts = texts(row.defaults);
+    return d;
+}
+
+// The definition of fix row r, made at its first use and never freed.
+const FixDefinition& sharedFixDefinition(std::size_t r) {
+    static auto* made = new std::atomic<const FixDefinition*>[kFixRows.size()]();
+    return madeOnce(made[r], [r] { return fixDefinition(kFixRows[r]); });
+}
+
+std::unique_ptr<BuiltinFix> makeFix(std::size_t r) {
+    const FixRow& row = kFixRows[r];
+    // No owner: the definition outlives every descriptor.
+    std::shared_ptr<const FixDefinition> d(std::shared_ptr<const FixDefinition>(), &sharedFixDefinition(r));
+    return std::make_unique<BuiltinFix>(catalogueIds().fixes[r].getString(), std::move(d),
+                                        static_cast<ca::messages::Reliability>(row.reliability),
+                                        MsgIdFactory(row.factory));
+}
+
+// The fix of row r that every dictionary shares, made at its first use.
+const IFixDescriptor& sharedFix(std::size_t r) {
+    static auto* made = new std::atomic<const IFixDescriptor*>[kFixRows.size()]();
+    return madeOnce(made[r], [r] { return makeFix(r).release(); });
+}
+
+std::unique_ptr<BuiltinGroup> makeGroup(const GroupRow& row) {
+    return std::make_unique<BuiltinGroup>(row.id, row.priority, row.internal, MsgIdFactory(row.factory));
+}
+
+// Slot by intern index (the table covers every catalogue ID); kNoSlot where
+// the index is not listed.
+void listSlot(std::vector<std::uint32_t>& bySlot, const ca::astapi::StringId& id, std::uint32_t slot) {
+    if (bySlot[id.index()] == SharedCatalogue::kNoSlot) bySlot[id.index()] = slot;
+}
+
+std::uint32_t slotOf(const std::vector<std::uint32_t>& bySlot, const ca::astapi::StringId& id) {
+    return id.index() < bySlot.size() ? bySlot[id.index()] : SharedCatalogue::kNoSlot;
+}
+
 }  // namespace
 
-void addToBuiltinMessageMap1(BuiltinMessageMap& map) { addRows(map, tableData<0>()); }
-void addToBuiltinMessageMap2(BuiltinMessageMap& map) { addRows(map, tableData<1>()); }
-void addToBuiltinMessageMap3(BuiltinMessageMap& map) { addRows(map, tableData<2>()); }
-void addToBuiltinMessageMap4(BuiltinMessageMap& map) { addRows(map, tableData<3>()); }
-void addToBuiltinMessageMap5(BuiltinMessageMap& map) { addRows(map, tableData<4>()); }
+void addToBuiltinMessageMap1(BuiltinMessageMap& map) { addRows(map, tableData(0)); }
+void addToBuiltinMessageMap2(BuiltinMessageMap& map) { addRows(map, tableData(1)); }
+void addToBuiltinMessageMap3(BuiltinMessageMap& map) { addRows(map, tableData(2)); }
+void addToBuiltinMessageMap4(BuiltinMessageMap& map) { addRows(map, tableData(3)); }
+void addToBuiltinMessageMap5(BuiltinMessageMap& map) { addRows(map, tableData(4)); }
 
 BuiltinMessageMap createBuiltinMessageMap() {
     BuiltinMessageMap map;
@@ -195,74 +267,108 @@ BuiltinMessageMap createBuiltinMessageMap() {
 TemplateMessageMap createTemplateMessageMap() {
     TemplateMessageMap map;
     requestBuckets(map, kTemplateBuckets);
-    addRows(map, tableData<5>());
+    addRows(map, tableData(5));
     return map;
 }
-
-namespace {
-
-// The fix definitions, made once per process and never freed.
-const std::vector<FixDefinition>& fixDefinitions() {
-    static const std::vector<FixDefinition>& defs = [] {
-        auto* out = new std::vector<FixDefinition>();
-        out->reserve(kFixRows.size());
-        for (const FixRow& row : kFixRows) {
-            FixDefinition& d = out->emplace_back();
-            d.usedWith.max_load_factor(1.0f);
-            d.usedWith.reserve(row.usedWith.count);
-            for (std::size_t i = 0; i < row.usedWith.count; ++i) {
-                d.usedWith.emplace(kTextPool[row.usedWith.first + i]);
-            }
-            d.formatSpecifiers.assign(row.defaults.count, ca::messaging::FormatSpecifier{0});
-            d.presetHoleTexts = texts(row.defaults);
-        }
-        return std::cref(*out);
-    }();
-    return defs;
-}
-
-}  // namespace
 
 BuiltinFixMap createBuiltinFixMap() {
     BuiltinFixMap map;
     requestBuckets(map, kFixBuckets);
-    const std::vector<ca::astapi::StringId>& ids = catalogueIds().fixes;
-    const std::vector<FixDefinition>& defs = fixDefinitions();
-    for (std::size_t r = 0; r < kFixRows.size(); ++r) {
-        const FixRow& row = kFixRows[r];
-        // No owner: the definition outlives every descriptor.
-        std::shared_ptr<const FixDefinition> d(std::shared_ptr<const FixDefinition>(), &defs[r]);
-        std::unique_ptr<IFixDescriptor> fix = std::make_unique<BuiltinFix>(
-            ids[r].getString(), std::move(d), static_cast<ca::messages::Reliability>(row.reliability), MsgIdFactory(row.factory));
-        map.try_emplace(ids[r], std::move(fix));
-    }
+    const std::span<const ca::astapi::StringId> ids = catalogueIds().fixes;
+    for (std::size_t r = 0; r < kFixRows.size(); ++r) map.try_emplace(ids[r], makeFix(r));
     return map;
 }
 
 BuiltinGroupMap createBuiltinGroupMap() {
     BuiltinGroupMap map;
     requestBuckets(map, kGroupBuckets);
-    const std::vector<ca::astapi::StringId>& ids = catalogueIds().groups;
-    for (std::size_t r = 0; r < kGroupRows.size(); ++r) {
-        const GroupRow& row = kGroupRows[r];
-        std::unique_ptr<IGroupDescriptor> group =
-            std::make_unique<BuiltinGroup>(row.id, row.priority, row.internal, MsgIdFactory(row.factory));
-        map.try_emplace(ids[r], std::move(group));
-    }
+    const std::span<const ca::astapi::StringId> ids = catalogueIds().groups;
+    for (std::size_t r = 0; r < kGroupRows.size(); ++r) map.try_emplace(ids[r], makeGroup(kGroupRows[r]));
     return map;
 }
 
-void prepareCatalogue(std::size_t part) {
-    switch (part % kCatalogueParts) {
-        case 0: tableData<0>(); break;
-        case 1: tableData<1>(); break;
-        case 2: tableData<2>(); break;
-        case 3: tableData<3>(); break;
-        case 4: tableData<4>(); break;
-        case 5: tableData<5>(); break;
-        default: fixDefinitions(); break;
+SharedCatalogue::SharedCatalogue() {
+    const CatalogueIds& ids = catalogueIds();
+    const RowNumbering& numbering = rowNumbering();
+    messageSlots_.assign(ids.maxIndex + 1, kNoSlot);
+    fixSlots_.assign(ids.maxIndex + 1, kNoSlot);
+    groupSlots_.assign(ids.maxIndex + 1, kNoSlot);
+    messages_.reserve(numbering.first[5]);
+    for (std::size_t t = 0; t < 5; ++t) {
+        for (std::size_t i = 0; i < kMessageMapRows[t].size(); ++i) {
+            const ca::astapi::StringId& id = ids.messages[t][i];
+            if (slotOf(messageSlots_, id) != kNoSlot) continue;  // the first row of an ID wins
+            const auto slot = static_cast<std::uint32_t>(messages_.size());
+            listSlot(messageSlots_, id, slot);
+            messages_.push_back(Message{&kMessageMapRows[t][i], id, numbering.first[t] + i});
+            if (kMessageMapRows[t][i].feature != nullptr) featureSlots_.push_back(slot);
+        }
     }
+    for (std::size_t r = 0; r < kFixRows.size(); ++r) listSlot(fixSlots_, ids.fixes[r], static_cast<std::uint32_t>(r));
+    groups_.reserve(kGroupRows.size());
+    for (std::size_t r = 0; r < kGroupRows.size(); ++r) {
+        if (slotOf(groupSlots_, ids.groups[r]) != kNoSlot) continue;
+        listSlot(groupSlots_, ids.groups[r], static_cast<std::uint32_t>(groups_.size()));
+        groups_.push_back(makeGroup(kGroupRows[r]).release());
+    }
+    templates_ = createTemplateMessageMap();
 }
+
+const SharedCatalogue& SharedCatalogue::get() {
+    static const SharedCatalogue* catalogue = new SharedCatalogue();  // lives until the process ends
+    return *catalogue;
+}
+
+std::uint32_t SharedCatalogue::messageSlot(const ca::astapi::StringId& id) const { return slotOf(messageSlots_, id); }
+
+std::unique_ptr<IMessageDescriptor> SharedCatalogue::makeMessage(std::uint32_t slot) const {
+    const Message& m = messages_[slot];
+    return newMessage(*m.row, m.id, sharedDefinition(m.rowNumber, *m.row));
+}
+
+Severity SharedCatalogue::defaultSeverity(std::uint32_t slot) const {
+    return static_cast<Severity>(messages_[slot].row->severity);
+}
+
+const ca::EnabledState* SharedCatalogue::defaultState(std::uint32_t slot) const {
+    return enabledState(messages_[slot].row->state);
+}
+
+const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalogue::secondaryIds() const {
+    std::call_once(secondaryOnce_, [this] {
+        // Listed in the order a map of every built-in message iterates, so
+        // the IDs are interned in the same order as when dictionaries
+        // indexed such a map.
+        std::unordered_map<ca::astapi::StringId, std::uint32_t> order;
+        requestBuckets(order, kMessageBuckets);
+        for (std::uint32_t slot = 0; slot < messages_.size(); ++slot) order.try_emplace(messages_[slot].id, slot);
+        std::vector<std::u16string_view> texts;
+        std::vector<std::uint32_t> slots;
+        for (const auto& [id, slot] : order) {
+            const PoolRange range = messages_[slot].row->secondary;
+            for (std::size_t i = 0; i < range.count; ++i) {
+                texts.emplace_back(kTextPool[range.first + i]);
+                slots.push_back(slot);
+            }
+        }
+        const std::vector<ca::astapi::StringId> interned = ca::astapi::StringId::internAll(texts);
+        secondaryIds_.reserve(interned.size());
+        for (std::size_t i = 0; i < interned.size(); ++i) secondaryIds_.emplace_back(interned[i], slots[i]);
+    });
+    return secondaryIds_;
+}
+
+const IFixDescriptor* SharedCatalogue::fix(const ca::astapi::StringId& id) const {
+    const std::uint32_t r = slotOf(fixSlots_, id);
+    return r == kNoSlot ? nullptr : &sharedFix(r);
+}
+
+const IGroupDescriptor* SharedCatalogue::group(const ca::astapi::StringId& id) const {
+    const std::uint32_t g = slotOf(groupSlots_, id);
+    return g == kNoSlot ? nullptr : groups_[g];
+}
+
+void prepareCatalogue(std::size_t) { SharedCatalogue::get(); }
 
 std::shared_ptr<GroupMembers> fillBuiltinGroupMembers(MessageDictionary& dictionary, const IGroupDescriptor* group) {
     auto members = std::make_shared<GroupMembers>();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/i18n/BaseMsgID.hpp"
@@ -72,5 +73,9 @@ extern const std::span<const MessageRow> kMessageMapRows[5];
 extern const std::span<const FixRow> kFixRows;
 extern const std::span<const GroupRow> kGroupRows;
 extern const std::span<const MemberList> kMemberLists;
+// Every row's ID in the order the catalogue interns them (the five message
+// maps, fixes, groups, templates), with StringId::hashOf of each.
+extern const std::span<const std::u16string_view> kIdTexts;
+extern const std::span<const std::uint32_t> kIdHashes;
 
 }  // namespace ca::autogeneration::rows

@@ -1,6 +1,7 @@
 #include "messaging/MessageDictionary.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "messageids/MessageIds.hpp"
 
@@ -28,15 +29,13 @@ bool substitute(GroupMembers& v, IMessageDescriptor* old, IMessageDescriptor* re
 }  // namespace
 
 MessageDictionary::MessageDictionary()
-    : MessageDictionary([] {
-          Catalogue c;
-          c.messages = ca::autogeneration::createBuiltinMessageMap();
-          c.fixes = ca::autogeneration::createBuiltinFixMap();
-          c.groups = ca::autogeneration::createBuiltinGroupMap();
-          c.templates = ca::autogeneration::createTemplateMessageMap();
-          c.groupMembers = &ca::autogeneration::fillBuiltinGroupMembers;
-          return c;
-      }()) {}
+    : shared_(&ca::autogeneration::SharedCatalogue::get()),
+      slots_(shared_->messageCount()),
+      groupFiller_(&ca::autogeneration::fillBuiltinGroupMembers) {
+    changedBuiltins_.reserve(64);
+    // A default that follows a feature switch has to be watched from the start.
+    for (std::uint32_t slot : shared_->featureSlots()) slotMessage(slot);
+}
 
 void MessageDictionary::prepareBuiltinCatalogue(std::size_t part) { ca::autogeneration::prepareCatalogue(part); }
 
@@ -50,7 +49,7 @@ MessageDictionary::MessageDictionary(Catalogue catalogue)
     for (auto& [id, m] : builtinMessages_) watchBuiltin(m.get());
 }
 
-void MessageDictionary::watchBuiltin(IMessageDescriptor* d) {
+void MessageDictionary::watchBuiltin(IMessageDescriptor* d) const {
     d->listChangesIn(&changedBuiltins_);
     if (d->followsFeature()) featureBuiltins_.push_back(d);
 }
@@ -63,19 +62,40 @@ void MessageDictionary::unwatchBuiltin(IMessageDescriptor* d) {
 
 MessageDictionary::~MessageDictionary() = default;
 
+IMessageDescriptor* MessageDictionary::slotMessage(std::uint32_t slot) const {
+    std::unique_ptr<IMessageDescriptor>& d = slots_[slot];
+    if (!d) {
+        d = shared_->makeMessage(slot);
+        watchBuiltin(d.get());
+    }
+    return d.get();
+}
+
+bool MessageDictionary::isStoredSlot(std::uint32_t slot) const {
+    return std::find(storedSlots_.begin(), storedSlots_.end(), slot) != storedSlots_.end();
+}
+
 const IMessageDescriptor* MessageDictionary::getBuiltinMessage(const ca::astapi::StringId& id) const {
+    if (shared_) {
+        if (const std::uint32_t slot = shared_->messageSlot(id); slot != ca::autogeneration::SharedCatalogue::kNoSlot) {
+            return slotMessage(slot);
+        }
+        if (builtinMessages_.empty()) return nullptr;
+    }
     auto it = builtinMessages_.find(id);
     return it == builtinMessages_.end() ? nullptr : it->second.get();
 }
 
 IMessageDescriptor* MessageDictionary::getMutableBuiltinMessage(const ca::astapi::StringId& id) {
-    auto it = builtinMessages_.find(id);
-    return it == builtinMessages_.end() ? nullptr : it->second.get();
+    return const_cast<IMessageDescriptor*>(getBuiltinMessage(id));
 }
 
 const IFixDescriptor* MessageDictionary::getBuiltinFix(const ca::astapi::StringId& id) const {
-    auto it = builtinFixes_.find(id);
-    return it == builtinFixes_.end() ? nullptr : it->second.get();
+    if (!shared_ || !builtinFixes_.empty()) {
+        auto it = builtinFixes_.find(id);
+        if (it != builtinFixes_.end()) return it->second.get();
+    }
+    return shared_ ? shared_->fix(id) : nullptr;
 }
 
 IMessageDescriptor* MessageDictionary::getRuntimeMessageDescriptorById(const std::u16string& id) const {
@@ -99,14 +119,20 @@ const IFixDescriptor* MessageDictionary::findFix(const ca::astapi::StringId& id)
 }
 
 const IGroupDescriptor* MessageDictionary::findGroup(const std::u16string& groupId) const {
-    auto it = builtinGroups_.find(ca::astapi::StringId(groupId));
+    const ca::astapi::StringId key(groupId);
+    if (shared_) return shared_->group(key);
+    auto it = builtinGroups_.find(key);
     return it == builtinGroups_.end() ? nullptr : it->second.get();
 }
 
 void MessageDictionary::initializeGroupDescriptorsIfNeeded() const {
     if (!groupList_.empty()) return;
-    groupList_.reserve(builtinGroups_.size());
-    for (const auto& [id, g] : builtinGroups_) groupList_.push_back(g.get());
+    if (shared_) {
+        groupList_ = shared_->groups();
+    } else {
+        groupList_.reserve(builtinGroups_.size());
+        for (const auto& [id, g] : builtinGroups_) groupList_.push_back(g.get());
+    }
     // The map's own order is arbitrary; list the groups in catalogue order.
     std::stable_sort(groupList_.begin(), groupList_.end(), [](const IGroupDescriptor* a, const IGroupDescriptor* b) {
         if (a->getPriority() != b->getPriority()) return a->getPriority() > b->getPriority();
@@ -155,7 +181,19 @@ bool MessageDictionary::isPublicMessage(const std::u16string& messageId) const {
 
 void MessageDictionary::initializeSecondarySuppressionBuiltinMessages() {
     if (!builtinSecondary_.empty()) return;
-    builtinSecondary_.reserve(builtinMessages_.size());
+    if (shared_) {
+        const auto& ids = shared_->secondaryIds();
+        builtinSecondary_.reserve(ids.size() + builtinMessages_.size());
+        for (const auto& [s, slot] : ids) {
+            if (!isStoredSlot(slot)) builtinSecondary_[s].push_back(slotMessage(slot));
+        }
+        for (std::uint32_t slot : storedSlots_) {
+            IMessageDescriptor* m = slots_[slot].get();
+            for (const auto& s : m->getSecondarySuppressionIDs()) builtinSecondary_[ca::astapi::StringId(s)].push_back(m);
+        }
+    } else {
+        builtinSecondary_.reserve(builtinMessages_.size());
+    }
     for (auto& [id, m] : builtinMessages_) {
         for (const auto& s : m->getSecondarySuppressionIDs()) builtinSecondary_[ca::astapi::StringId(s)].push_back(m.get());
     }
@@ -203,6 +241,14 @@ void MessageDictionary::setEnabledStateByGroupId(const std::u16string& groupId, 
 }
 
 void MessageDictionary::disableAllMessages() {
+    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        if (IMessageDescriptor* m = slots_[slot].get()) {
+            if (m->canBeDisabled()) m->setEnabled(false);
+        } else if (shared_->defaultState(slot) == &ca::EnabledState::on) {
+            // One that is off by default stays as it is.
+            slotMessage(slot)->setEnabled(false);
+        }
+    }
     for (auto& [id, m] : builtinMessages_) {
         if (m->canBeDisabled()) m->setEnabled(false);
     }
@@ -217,6 +263,14 @@ void MessageDictionary::disableMessageBySeverity(Severity level) {
             m.setEnabled(false);
         }
     };
+    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        if (IMessageDescriptor* m = slots_[slot].get()) {
+            apply(*m);
+        } else if (static_cast<std::int32_t>(shared_->defaultSeverity(slot)) < static_cast<std::int32_t>(level) &&
+                   shared_->defaultState(slot) == &ca::EnabledState::on) {
+            slotMessage(slot)->setEnabled(false);
+        }
+    }
     for (auto& [id, m] : builtinMessages_) apply(*m);
     for (auto& [id, m] : runtimeMessages_) apply(*m);
 }
@@ -260,12 +314,22 @@ void MessageDictionary::replaceEverywhere(IMessageDescriptor* old, IMessageDescr
 void MessageDictionary::storeBuiltinMessageDescriptor(std::unique_ptr<IMessageDescriptor> d) {
     if (!d) return;
     const ca::astapi::StringId key(d->descriptorId());
-    auto it = builtinMessages_.find(key);
-    IMessageDescriptor* old = it == builtinMessages_.end() ? nullptr : it->second.get();
+    const std::uint32_t slot = shared_ ? shared_->messageSlot(key) : ca::autogeneration::SharedCatalogue::kNoSlot;
+    IMessageDescriptor* old = nullptr;
+    if (slot != ca::autogeneration::SharedCatalogue::kNoSlot) {
+        old = slotMessage(slot);
+    } else if (auto it = builtinMessages_.find(key); it != builtinMessages_.end()) {
+        old = it->second.get();
+    }
     replaceEverywhere(old, d.get(), addedBuiltinMembers_);
     if (old) unwatchBuiltin(old);
     watchBuiltin(d.get());
-    builtinMessages_[key] = std::move(d);
+    if (slot != ca::autogeneration::SharedCatalogue::kNoSlot) {
+        slots_[slot] = std::move(d);
+        if (!isStoredSlot(slot)) storedSlots_.push_back(slot);
+    } else {
+        builtinMessages_[key] = std::move(d);
+    }
 }
 
 void MessageDictionary::storeBuiltinFixDescriptor(std::unique_ptr<IFixDescriptor> d) {
@@ -288,8 +352,9 @@ void MessageDictionary::storeRuntimeFixDescriptor(std::unique_ptr<IFixDescriptor
 
 bool MessageDictionary::storeRuntimeMessageDescriptorFromTemplate(const ca::astapi::StringId& templateId,
                                                                   const std::u16string& newId) {
-    auto it = templates_.find(templateId);
-    if (it == templates_.end()) return false;
+    const TemplateMessageMap& templates = getTemplates();
+    auto it = templates.find(templateId);
+    if (it == templates.end()) return false;
     storeRuntimeMessageDescriptor(it->second->clone(newId));
     return true;
 }
@@ -312,6 +377,7 @@ void MessageDictionary::reset() {
 }
 
 void MessageDictionary::forEachMessage(const std::function<void(const IMessageDescriptor&)>& f) const {
+    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) f(*slotMessage(slot));
     for (const auto& [id, m] : builtinMessages_) f(*m);
     for (const auto& [id, m] : runtimeMessages_) f(*m);
 }

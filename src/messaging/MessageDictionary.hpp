@@ -1,6 +1,9 @@
 // The registry of every message, fix and group descriptor with the settings
 // in force on them: built-in descriptors from the catalogue, two templates,
-// and run-time descriptors stored between resets.
+// and run-time descriptors stored between resets. Filled from the built-in
+// catalogue, a dictionary shares its fixes, groups and templates with every
+// other one and makes its own descriptor of a message at the message's first
+// lookup.
 #pragma once
 
 #include <functional>
@@ -29,13 +32,12 @@ public:
         GroupFiller groupMembers;  // the catalogue members of a group
     };
 
-    // Filled from the built-in catalogue (ca::autogeneration).
+    // Filled from the built-in catalogue (ca::autogeneration::SharedCatalogue).
     MessageDictionary();
     // Filled from the given catalogue (tests, tools).
     explicit MessageDictionary(Catalogue catalogue);
-    // Makes a part of what every dictionary filled from the built-in
-    // catalogue shares (ca::autogeneration::prepareCatalogue); threads about
-    // to make dictionaries can call it with different parts first.
+    // Makes what every dictionary filled from the built-in catalogue shares
+    // (ca::autogeneration::prepareCatalogue); any part number does.
     static void prepareBuiltinCatalogue(std::size_t part);
     virtual ~MessageDictionary();
     MessageDictionary(const MessageDictionary&) = delete;
@@ -93,7 +95,7 @@ public:
     // Iteration over the built-in messages (unspecified order) and run-time
     // messages (by ID).
     void forEachMessage(const std::function<void(const IMessageDescriptor&)>& f) const;
-    const TemplateMessageMap& getTemplates() const { return templates_; }
+    const TemplateMessageMap& getTemplates() const { return shared_ ? shared_->templates() : templates_; }
 
 private:
     using MemberMap = std::map<const IGroupDescriptor*, std::shared_ptr<GroupMembers>>;
@@ -104,8 +106,11 @@ private:
     void initializeSecondarySuppressionRuntimeMessages();
     const std::shared_ptr<GroupMembers>& catalogueMembers(const IGroupDescriptor* group) const;
     void replaceEverywhere(IMessageDescriptor* old, IMessageDescriptor* replacement, MemberMap& storeList);
-    void watchBuiltin(IMessageDescriptor* d);
+    void watchBuiltin(IMessageDescriptor* d) const;
     void unwatchBuiltin(IMessageDescriptor* d);
+    // The descriptor of a shared catalogue slot, made now if need be.
+    IMessageDescriptor* slotMessage(std::uint32_t slot) const;
+    bool isStoredSlot(std::uint32_t slot) const;
 
     mutable GroupList groupList_;
     mutable MemberMap groupMemberCache_;
@@ -113,7 +118,15 @@ private:
     MemberMap runtimeMembers_;
     std::map<std::u16string, std::unique_ptr<IMessageDescriptor>> runtimeMessages_;
     std::map<std::u16string, std::unique_ptr<IFixDescriptor>> runtimeFixes_;
+    // Null for a dictionary filled from a given catalogue.
+    const ca::autogeneration::SharedCatalogue* shared_ = nullptr;
+    // The shared catalogue's messages by slot; null until first looked up.
+    mutable std::vector<std::unique_ptr<IMessageDescriptor>> slots_;
+    std::vector<std::uint32_t> storedSlots_;  // slots holding a stored descriptor
+    // A given catalogue's messages, and stored ones the shared catalogue
+    // does not list.
     BuiltinMessageMap builtinMessages_;
+    // A given catalogue's fixes, and stored ones (ahead of shared ones).
     BuiltinFixMap builtinFixes_;
     BuiltinGroupMap builtinGroups_;
     TemplateMessageMap templates_;
@@ -123,6 +136,6 @@ private:
     // What reset has to put back: the built-in messages changed since the
     // last reset, and those whose default follows a feature switch (their
     // default may move without a setter).
-    std::vector<IMessageDescriptor*> changedBuiltins_;
-    std::vector<IMessageDescriptor*> featureBuiltins_;
+    mutable std::vector<IMessageDescriptor*> changedBuiltins_;
+    mutable std::vector<IMessageDescriptor*> featureBuiltins_;
 };

@@ -390,9 +390,22 @@ def write_rows(cat, path):
         body.append(f"    {{{u16(gid)}, {{{mf}, {mc}}}}},\n")
     body.append("};\n\n")
 
-    out = [HEADER_NOTE, "#include \"autogeneration/CatalogueRows.hpp\"\n",
-           "#include \"autogeneration/CatalogueKeys.hpp\"\n\n",
+    out = [HEADER_NOTE, "#include \"autogeneration/CatalogueRows.hpp\"\n\n",
+           "#include <array>\n#include <iterator>\n\n",
+           "#include \"autogeneration/CatalogueKeys.hpp\"\n",
+           "#include \"platform/base/StringId.hpp\"\n\n",
            "namespace ca::autogeneration::rows {\nnamespace {\n\n"]
+    ids = ([m["id"] for i in range(1, 6) for m in cat["messages"][str(i)]] + [x["id"] for x in cat["fixes"]] +
+           [g["id"] for g in cat["groups"]] + [m["id"] for m in cat["messages"]["T"]])
+    out.append("constexpr std::u16string_view kIdTextData[] = {\n")
+    for ident in ids or [""]:
+        out.append(f"    {u16(ident)},\n")
+    out.append("};\n\n")
+    out.append("constexpr auto kIdHashData = [] {\n"
+               "    std::array<std::uint32_t, std::size(kIdTextData)> h{};\n"
+               "    for (std::size_t i = 0; i < h.size(); ++i) h[i] = ca::astapi::StringId::hashOf(kIdTextData[i]);\n"
+               "    return h;\n"
+               "}();\n\n")
     out.append("const char16_t* const kTextPoolData[] = {\n")
     for t in pool.texts or [""]:
         out.append(f"    {u16(t)},\n")
@@ -415,7 +428,10 @@ def write_rows(cat, path):
     out.append("};\n")
     out.append("const std::span<const FixRow> kFixRows{kFixRowData};\n")
     out.append("const std::span<const GroupRow> kGroupRows{kGroupRowData};\n")
-    out.append("const std::span<const MemberList> kMemberLists{kMemberListData};\n\n")
+    out.append("const std::span<const MemberList> kMemberLists{kMemberListData};\n")
+    n = len(ids)
+    out.append(f"const std::span<const std::u16string_view> kIdTexts{{kIdTextData, {n}}};\n")
+    out.append(f"const std::span<const std::uint32_t> kIdHashes{{kIdHashData.data(), {n}}};\n\n")
     out.append("}  // namespace ca::autogeneration::rows\n")
     write_file(path, "".join(out))
 

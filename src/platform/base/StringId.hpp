@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ca::astapi {
 
@@ -16,6 +18,19 @@ public:
     StringId(std::u16string_view s);
     StringId(const std::u16string& s) : StringId(std::u16string_view(s)) {}
     StringId(const char16_t* s) : StringId(std::u16string_view(s)) {}
+    // The handles of texts, in order: the same indices as interning each on
+    // its own, in one step. hashes, when given, holds hashOf of each text.
+    static std::vector<StringId> internAll(std::span<const std::u16string_view> texts);
+    static std::vector<StringId> internAll(std::span<const std::u16string_view> texts,
+                                           std::span<const std::uint32_t> hashes);
+
+    // The hash the intern table files a text under (also at compile time,
+    // for tables of texts known then).
+    static constexpr std::uint32_t hashOf(std::u16string_view s) {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (char16_t c : s) h = (h ^ c) * 0x100000001b3ull;
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
 
     const std::u16string& getString() const { return *text_; }
     std::uint32_t index() const { return index_; }
@@ -26,6 +41,8 @@ public:
     friend bool operator<(const StringId& a, const StringId& b) { return a.index_ < b.index_; }
 
 private:
+    StringId(const std::u16string* text, std::uint32_t index) : text_(text), index_(index) {}
+
     const std::u16string* text_;
     std::uint32_t index_;
 };

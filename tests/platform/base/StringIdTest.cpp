@@ -44,3 +44,33 @@ TEST(StringId, InterningFromManyThreads) {
         }
     }
 }
+
+TEST(StringId, InterningInBulkGivesTheIndicesOfOneByOne) {
+    const StringId known(u"bulk 5");
+    const std::u16string* knownText = &known.getString();
+    // Repeats inside the batch, texts known before, long texts, and enough
+    // new ones that the table grows on the way.
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 9000; ++i) {
+        texts.push_back(ca::text::fromAscii("bulk " + std::to_string(i % 6000) + (i % 7 == 0 ? " with a longer tail" : "")));
+    }
+    texts.push_back(u"");
+    texts.push_back(u"AGROW");
+    const std::vector<std::u16string_view> views(texts.begin(), texts.end());
+    const std::uint32_t next = StringId(u"bulk probe").index() + 1;
+    const std::vector<StringId> ids = StringId::internAll(views);
+    ASSERT_EQ(ids.size(), texts.size());
+    std::unordered_set<std::u16string> seen{u"bulk 5", u"", u"AGROW"};
+    std::uint32_t expectedNew = next;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(ids[i].getString(), texts[i]);
+        EXPECT_EQ(ids[i], StringId(texts[i]));
+        if (seen.insert(texts[i]).second) {
+            EXPECT_EQ(ids[i].index(), expectedNew++) << ca::text::toUtf8(texts[i]);
+        }
+    }
+    EXPECT_EQ(ids[5], known);
+    EXPECT_EQ(&ids[5].getString(), knownText);
+    EXPECT_EQ(&known.getString(), knownText);
+    EXPECT_TRUE(StringId::internAll({}).empty());
+}
