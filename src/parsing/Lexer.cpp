@@ -139,7 +139,7 @@ bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
     return true;
 }
 
-ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position,
+[[gnu::always_inline]] inline ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position,
                               std::uint32_t length, std::uint32_t runWord, std::uint32_t& lineStart,
                               std::uint32_t& line, std::uint32_t& column) {
     pool->chargeNode();
@@ -156,8 +156,24 @@ ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uin
     return token;
 }
 
-void Lexer::fillTokenNode(TreeNode* node, const ScannedToken& token) const {
-    pool->fillNode(node, static_cast<TKIND>(token.kind), 0, nullNode(), nullNode(), token.position, token.length);
+// Inlined where nodes are made, so that the constructor's stores of the
+// fields it sets are dropped.
+[[gnu::always_inline]] inline void Lexer::fillTokenNode(TreeNode* node, const ScannedToken& token) const {
+    const ca::astapi::LineColumnMap* map = pool->getLineColumnMap();
+    const ca::utils::CodeManager* code = pool->getCodeManager();
+    const std::uint64_t last = std::uint64_t{token.position} + token.length - 1;
+    if (map != nullptr && code != nullptr && code->data != nullptr && token.position != 0 && token.length != 0 &&
+        last <= map->textLength() && last <= code->length) [[likely]] {
+        // A token inside the text: what fillNode makes, with nothing to cut.
+        node->kind = static_cast<TKIND>(token.kind);
+        node->value = 0;
+        node->left = nullNode();
+        node->right = nullNode();
+        node->position = NodePosition(token.position, map);
+        node->text = ca::utils::StringReference(code->data + (token.position - 1), token.length);
+    } else {
+        pool->fillNode(node, static_cast<TKIND>(token.kind), 0, nullNode(), nullNode(), token.position, token.length);
+    }
     if (token.flags & ScannedToken::kPragma) node->setPragma();
     if (token.flags & ScannedToken::kContinuationComment) node->setContinuationComment();
     if (node->kind == TKIND::ID || node->kind == TKIND::EEND) node->idKey = lookupIdKey(node->text);
@@ -182,15 +198,15 @@ bool isShortLived(TKIND k) {
 }
 }  // namespace
 
-TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
-    if (index >= tokenCount || tokenChunks[index / kTokenChunk] == nullptr) throw std::out_of_range("token index");
-    return makeNodeFor(tokenAt(index));
-}
-
-TreeNode* Lexer::makeNodeFor(const ScannedToken& token) const {
+[[gnu::always_inline]] inline TreeNode* Lexer::makeNodeFor(const ScannedToken& token) const {
     TreeNode* node = pool->allocateChargedNode(isShortLived(static_cast<TKIND>(token.kind)));
     fillTokenNode(node, token);
     return node;
+}
+
+TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
+    if (index >= tokenCount || tokenChunks[index / kTokenChunk] == nullptr) throw std::out_of_range("token index");
+    return makeNodeFor(tokenAt(index));
 }
 
 ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,

@@ -168,6 +168,14 @@ private:
     // Returns the nodes that nothing the parse holds can reach any more to
     // the pool (see parseTokens).
     void collectGarbage();
+    // Marks every node reachable from the nodes on markStack_; returns how
+    // many were newly marked.
+    std::uint64_t markReachable();
+    // Marks the finished elements of the top-level lists on the stack (see
+    // collectGarbage); false when that reached a node the parse may still
+    // change.
+    bool sealFinishedElements(std::uint64_t& marked);
+    void markRoots();
 
     // ---- recovery ----
     enum class Flow { Continue, Stop };
@@ -255,6 +263,15 @@ private:
     std::uint64_t collectionGap_ = kCollectionGap;
     std::uint64_t nextCollection_ = 0;  // pool node count that starts the next collection
     std::vector<TreeNode*> markStack_;
+    // A top-level list on the value stack whose elements up to `last` are
+    // finished: marked once and kept by every later collection.
+    struct SealedList {
+        int slot;
+        TreeNode* list;
+        TreeNode* last;
+    };
+    std::vector<SealedList> sealed_;
+    std::vector<std::uint64_t> sealedMarks_;  // the pool's marks of the finished elements
 };
 
 }  // namespace ca::core
