@@ -107,30 +107,6 @@ bool Lexer::hasBidiControl(std::uint32_t position, std::uint32_t length) const {
     return false;
 }
 
-void Lexer::scanSource() {
-    text = codeManager->data;
-    textLength = codeManager->length;
-    positionOffset = 0;
-    positionBase = 1;
-    releaseTokens();
-    lastToken = nullNode();
-    peeked = nullNode();
-    endNode = nullNode();
-    tokenizer.initialize(text, textLength, true);
-    std::uint32_t lineStart = 1;
-    std::uint32_t pendingWord = 0;
-    std::uint32_t line = 1;
-    std::uint32_t column = 1;
-    for (;;) {
-        const ScannedToken token = nextScannedToken(lineStart, pendingWord, line, column);
-        addToken(token);
-        if (token.kind == static_cast<std::uint16_t>(TKIND::YYEOI)) break;
-    }
-    if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
-        recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
-    }
-}
-
 bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
     const char16_t* p = text + (position - 1);
     for (std::uint32_t i = 0; i < length; ++i) {
@@ -209,7 +185,8 @@ TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
     return makeNodeFor(tokenAt(index));
 }
 
-ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
+// Inlined into the scan loop.
+[[gnu::always_inline]] inline ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
                                      std::uint32_t& column) {
     bool reservedWord = false;
     for (;;) {
@@ -308,6 +285,30 @@ ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pe
         }
 
         return makeToken(kind, mapped, position, length, runWord, lineStart, line, column);
+    }
+}
+
+void Lexer::scanSource() {
+    text = codeManager->data;
+    textLength = codeManager->length;
+    positionOffset = 0;
+    positionBase = 1;
+    releaseTokens();
+    lastToken = nullNode();
+    peeked = nullNode();
+    endNode = nullNode();
+    tokenizer.initialize(text, textLength, true);
+    std::uint32_t lineStart = 1;
+    std::uint32_t pendingWord = 0;
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+    for (;;) {
+        const ScannedToken token = nextScannedToken(lineStart, pendingWord, line, column);
+        addToken(token);
+        if (token.kind == static_cast<std::uint16_t>(TKIND::YYEOI)) break;
+    }
+    if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
+        recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
     }
 }
 
