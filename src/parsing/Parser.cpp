@@ -141,14 +141,14 @@ bool isCommentOrCellMarker(TKIND k) {
 
 }  // namespace
 
-void Parser::setLookahead(TreeNode* node) {
+[[gnu::always_inline]] inline void Parser::setLookahead(TreeNode* node) {
     lookahead_ = node;
     int kind = static_cast<int>(node->kind);
     if (kind == sym::FUNCTION && functionDepth_ > kMaxOpenFunctions) kind = sym::OLDFUN;
     lookaheadKind_ = kind;
 }
 
-TreeNode* Parser::fetchToken() {
+[[gnu::always_inline]] inline TreeNode* Parser::fetchToken() {
     TreeNode* t;
     if (!pushedBackTokens.empty()) {
         t = pushedBackTokens.back();
@@ -354,7 +354,8 @@ void Parser::traceStack() {
     const int lhs = gr::ruleLhs(rule);
     PARSER_TRACE("Reduce by rule %d producing '%s'", rule, gr::symbolName(lhs));
     TreeNode* const* rhs = &valueStack_[top_ - n + 1];
-    TreeNode* value = reduceAction(rule, rhs);
+    static_assert(gr::kRuleCount < kRuleSlots);
+    TreeNode* value = plainRules_[rule] != 0 ? (n > 0 ? rhs[0] : nullNode()) : reduceAction(rule, rhs);
     if (stop_) return;
     top_ -= n;
     const int uncovered = topState();

@@ -3,6 +3,7 @@
 // parse mode that closes blocks by indentation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -263,6 +264,10 @@ private:
     std::uint64_t collectionGap_ = kCollectionGap;
     std::uint64_t nextCollection_ = 0;  // pool node count that starts the next collection
     std::vector<TreeNode*> markStack_;
+    // Rules found to have no reduce action (their value is their first
+    // one), so later reductions skip the dispatch.
+    static constexpr int kRuleSlots = 512;
+    std::array<std::uint8_t, kRuleSlots> plainRules_{};
     // A top-level list on the value stack whose elements up to `last` are
     // finished: marked once and kept by every later collection.
     struct SealedList {
