@@ -127,7 +127,7 @@ public:
     // Nodes handed out between two collections of dropped nodes at least
     // (kCollectionGap unless changed; small values make tests and fuzzing
     // collect often). The process-wide value is taken by new parsers.
-    static constexpr std::uint64_t kCollectionGap = std::uint64_t{1} << 16;
+    static constexpr std::uint64_t kCollectionGap = std::uint64_t{3} << 14;
     void setCollectionGap(std::uint64_t nodes) { collectionGap_ = nodes == 0 ? 1 : nodes; }
     static void setDefaultCollectionGap(std::uint64_t nodes);
     // Mode 0 normal, 1 re-parse by indentation. 1 when a file rule was
