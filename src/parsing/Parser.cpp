@@ -290,7 +290,7 @@ bool Parser::sealFinishedElements(std::uint64_t& marked) {
     }
     // The finished elements must not reach what the parse still changes.
     for (const SealedList& s : sealed_)
-        if (pool->isMarked(s.list) || pool->isMarked(s.list->right)) return false;
+        if (pool->isMarked(s.list) || s.list->right->isNull() || pool->isMarked(s.list->right)) return false;
     for (int i = 0; i <= top_; ++i)
         if (!valueStack_[i]->isNull() && pool->isMarked(valueStack_[i])) return false;
     return true;
