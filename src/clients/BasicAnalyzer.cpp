@@ -24,7 +24,9 @@ std::vector<ca::messages::Message> const& BasicAnalyzer::getMessages(std::u16str
                                                                     ca::clients::velmorUse::VelmorUse) {
     engine_->setVcosQuery(
         std::make_unique<VcosQueryHolder>(std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr)));
+    engine_->setFullNodeTable(false);
     vlint_text(code, fileName);
+    engine_->releaseAnalysisTables();
     engine_->getMSG_OUT().dump_messages();
     return io_->getMessages();
 }
@@ -33,6 +35,7 @@ BasicTree BasicAnalyzer::getTree(std::u16string const& code, std::u16string cons
                                  ca::clients::velmorUse::VelmorUse) {
     engine_->setVcosQuery(
         std::make_unique<VcosQueryHolder>(std::make_shared<ca::vcos::VcosQueryImplementation>(nullptr)));
+    engine_->setFullNodeTable(true);
     vlint_text(code, fileName);
     return constructTree();
 }

@@ -1,12 +1,19 @@
 // The shared work queue of a run over many files.
 #include "clients/FileQueue.hpp"
 
+#include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace ca::clients {
@@ -39,7 +46,40 @@ public:
         limits_.window = std::max<std::size_t>(limits_.window, 1);
     }
 
+    // Once the sizes are known and before any work: when no bound can ever
+    // hold a file back (every file inside the window, none large, all of
+    // them within the small-file budget together), the order of the files
+    // is fixed now and the workers take them through one counter, without
+    // the lock.
+    void plan() {
+        if (sizes_.size() > limits_.window) return;
+        std::uint64_t total = 0;
+        for (const std::uint64_t size : sizes_) {
+            if (size > limits_.largeFileBytes || size > limits_.smallBytesInFlight - total) return;
+            total += size;
+        }
+        order_.resize(sizes_.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+            return LargestFirst{}(Waiting{sizes_[a], a}, Waiting{sizes_[b], b});
+        });
+        ready_ = std::vector<std::atomic<bool>>(sizes_.size());
+        fixed_.store(true, std::memory_order_release);
+    }
+
+    // True once every file has been taken by a worker: no worker starts
+    // another.
+    bool allTaken() {
+        if (fixed_.load(std::memory_order_acquire)) return next_.load(std::memory_order_relaxed) >= order_.size();
+        std::lock_guard lock(mutex_);
+        return admitted_ == sizes_.size() && large_.empty() && small_.empty();
+    }
+
     void work(std::size_t worker) {
+        if (fixed_.load(std::memory_order_acquire)) {
+            workFixed(worker);
+            return;
+        }
         std::unique_lock lock(mutex_);
         for (;;) {
             admit();
@@ -64,6 +104,42 @@ public:
     }
 
 private:
+    void workFixed(std::size_t worker) {
+        const std::size_t count = order_.size();
+        for (;;) {
+            const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
+            if (k >= count) return;
+            const std::size_t index = order_[k];
+            analyse_(worker, index);
+            ready_[index].store(true);
+            emitReadyFixed();
+        }
+    }
+
+    // As emitReady, with a flag for the one emitting thread. A file that
+    // becomes ready while another thread holds the flag is seen by that
+    // thread when it looks again after letting the flag go.
+    void emitReadyFixed() {
+        const std::size_t count = order_.size();
+        for (;;) {
+            if (emittingFixed_.exchange(true)) return;
+            std::size_t next = emittedFixed_.load(std::memory_order_relaxed);
+            for (;;) {
+                bool any = false;
+                while (next < count && ready_[next].load()) {
+                    emit_(next);
+                    ++next;
+                    any = true;
+                }
+                emittedFixed_.store(next, std::memory_order_relaxed);
+                if (!any || drained_ == nullptr) break;
+                (*drained_)();
+            }
+            emittingFixed_.store(false);
+            if (next >= count || !ready_[next].load()) return;
+        }
+    }
+
     // Files inside the window become waiting files.
     void admit() {
         const std::size_t end = std::min(sizes_.size(), emitted_ + limits_.window);
@@ -138,7 +214,53 @@ private:
     std::uint64_t smallBytes_ = 0;
     bool largeBusy_ = false;
     bool emitting_ = false;
+    // The order fixed by plan, and the state of its lock-free run.
+    std::atomic<bool> fixed_{false};
+    std::vector<std::size_t> order_;
+    std::vector<std::atomic<bool>> ready_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> emittedFixed_{0};
+    std::atomic<bool> emittingFixed_{false};
 };
+
+#if defined(__linux__)
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
+#endif
+
+// Heap the first worker writes before its first file: the shared tables,
+// its analyzer and the command line's own (about 1 MB now). The other
+// workers' heaps are left to fill page by page: given their pages in one go
+// as well they use less CPU but finish later on a busy machine.
+constexpr std::size_t kFirstHeapBytes = std::size_t{1} << 20;
+
+// Pages at the start of a heap block: where the next allocations of its
+// thread go once the block is freed.
+struct HeapPages {
+    std::uintptr_t start = 0;
+    std::size_t bytes = 0;
+};
+
+// Gives heap pages their memory now, a few calls for many pages: faulting
+// them in one by one as the heap is first written costs about half as much
+// again. Each call holds the memory-map lock, which threads being started
+// need for their stacks, so the pages go in small steps. Pages already
+// there are left as they are; older kernels refuse the advice, and the
+// pages then come on first use.
+void populate(const HeapPages& pages) {
+#if defined(__linux__)
+    constexpr std::size_t kStep = std::size_t{64} << 10;
+    for (std::size_t done = 0; done < pages.bytes; done += kStep) {
+        const std::size_t bytes = std::min(kStep, pages.bytes - done);
+        if (::madvise(reinterpret_cast<void*>(pages.start + done), bytes, kPopulateWrite) != 0) return;
+    }
+#else
+    (void)pages;
+#endif
+}
 
 // Grows the calling thread's malloc heap in one step before its analyzer is
 // built. glibc grows a thread's heap as far as each request needs, each step
@@ -147,21 +269,107 @@ private:
 // another. The heap keeps its grown protection after the block is freed. The
 // block must stay below malloc's mapping threshold (the command line sets
 // it above); otherwise it is mapped on its own and this does nothing.
-void reserveThreadHeap() {
+//
+// Of a block from the heap itself (not mapped on its own) the first
+// `bytes` are returned, for populate() on any thread: they stay the
+// heap's, or go back to the system with its top, and then the advice is
+// refused.
+HeapPages reserveThreadHeap(std::size_t bytes = 0) {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
+    constexpr std::uintptr_t kPage = 4096;
+    const std::size_t mappedBefore = bytes > 0 ? ::mallinfo2().hblks : 0;
     // Through a volatile pointer: a malloc freed unused may be left out.
     void* volatile block = std::malloc(kBlock);
+    HeapPages pages;
+    if (block != nullptr && bytes > 0 && ::mallinfo2().hblks == mappedBefore) {
+        pages.start = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+        pages.bytes = std::min<std::size_t>(bytes, kBlock - kPage) & ~(kPage - 1);
+    }
     std::free(block);
+    return pages;
 }
+
+// Gives the calling thread a table of open files of its own, a copy of the
+// process's: files opened and closed on one thread then take no lock shared
+// with the other workers. Standard input, output and error stay shared.
+void ownFileTable() {
+#if defined(__linux__)
+    // On failure the thread keeps the shared table.
+    (void)::unshare(CLONE_FILES);
+#endif
+}
+
+// A worker thread that starts away from the CPU of the thread starting it.
+// A new thread is often queued on its parent's CPU when no CPU is idle, and
+// there it waits while the parent goes on working, often for milliseconds;
+// the starting CPU is left out of its CPUs until it runs, and then it may
+// run anywhere the process may.
+class WorkerThread {
+public:
+    WorkerThread() = default;
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+    ~WorkerThread() {
+        if (started_) std::terminate();
+    }
+
+    // Runs body on a new thread; throws std::system_error when none starts.
+    void start(std::function<void()> body) {
+        body_ = std::move(body);
+        pthread_attr_t attr;
+        if (int const rc = ::pthread_attr_init(&attr); rc != 0) throw std::system_error(rc, std::generic_category());
+#if defined(__linux__)
+        const int cpu = ::sched_getcpu();
+        if (cpu >= 0 && cpu < CPU_SETSIZE && ::sched_getaffinity(0, sizeof cpus_, &cpus_) == 0 &&
+            CPU_ISSET(cpu, &cpus_) && CPU_COUNT(&cpus_) > 1) {
+            cpu_set_t away = cpus_;
+            CPU_CLR(cpu, &away);
+            away_ = ::pthread_attr_setaffinity_np(&attr, sizeof away, &away) == 0;
+        }
+#endif
+        const int rc = ::pthread_create(&thread_, &attr, &WorkerThread::run, this);
+        ::pthread_attr_destroy(&attr);
+        if (rc != 0) throw std::system_error(rc, std::generic_category());
+        started_ = true;
+    }
+
+    bool joinable() const { return started_; }
+
+    void join() {
+        ::pthread_join(thread_, nullptr);
+        started_ = false;
+    }
+
+private:
+    static void* run(void* self) {
+        auto* const worker = static_cast<WorkerThread*>(self);
+#if defined(__linux__)
+        if (worker->away_) ::pthread_setaffinity_np(::pthread_self(), sizeof worker->cpus_, &worker->cpus_);
+#endif
+        worker->body_();
+        return nullptr;
+    }
+
+    std::function<void()> body_;
+    pthread_t thread_{};
+#if defined(__linux__)
+    cpu_set_t cpus_{};
+#endif
+    bool away_ = false;
+    bool started_ = false;
+};
 
 // The sizes of a run's files, found by its workers together in chunks taken
 // from a shared counter.
 class Sizing {
 public:
+    // known runs once, on the thread that finds the last size (here when
+    // there is none to find), before any waiting thread goes on.
     Sizing(const std::function<std::uint64_t(std::size_t)>& size, std::vector<std::uint64_t>& sizes,
-           std::size_t workers)
-        : size_(size), sizes_(sizes), left_(size ? sizes.size() : 0), ready_(left_ == 0) {
+           std::size_t workers, const std::function<void()>& known)
+        : size_(size), sizes_(sizes), known_(known), left_(size ? sizes.size() : 0), ready_(left_ == 0) {
         chunk_ = std::clamp<std::size_t>(sizes.size() / (std::max<std::size_t>(workers, 1) * 8), 1, 64);
+        if (ready_) known_();
     }
 
     // Finds sizes until no chunk is left.
@@ -174,9 +382,10 @@ public:
             const std::size_t last = std::min(count, first + chunk_);
             for (std::size_t i = first; i < last; ++i) sizes_[i] = size_(i);
             if (left_.fetch_sub(last - first, std::memory_order_acq_rel) == last - first) {
+                known_();
                 std::lock_guard lock(mutex_);
                 ready_ = true;
-                known_.notify_all();
+                allKnown_.notify_all();
             }
         }
     }
@@ -184,17 +393,18 @@ public:
     // Returns once every size is known.
     void wait() {
         std::unique_lock lock(mutex_);
-        known_.wait(lock, [this] { return ready_; });
+        allKnown_.wait(lock, [this] { return ready_; });
     }
 
 private:
     const std::function<std::uint64_t(std::size_t)>& size_;
     std::vector<std::uint64_t>& sizes_;
+    const std::function<void()>& known_;
     std::size_t chunk_ = 1;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> left_;
     std::mutex mutex_;
-    std::condition_variable known_;
+    std::condition_variable allKnown_;
     bool ready_;
 };
 
@@ -216,6 +426,7 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
                   const std::function<void(std::size_t, std::size_t)>& analyse,
                   const std::function<void(std::size_t)>& emit, const std::function<void(std::size_t)>& retire) {
     FileQueue queue(sizes, limits, analyse, emit);
+    queue.plan();
     workers = std::max<std::size_t>(1, std::min(workers, sizes.size()));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
@@ -240,25 +451,36 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Before the sizes are known only the fixed cost of each file counts.
     const std::size_t first = workersFor(sizes, cores, limits);
     FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
-    Sizing sizing(calls.size, sizes, first);
+    // Room for every worker workersFor may want: the vector never grows
+    // while threads store into it.
+    std::vector<WorkerThread> threads(std::max<std::size_t>(1, std::min(cores, count)));
+    const std::function<void()> known = [&queue] { queue.plan(); };
+    Sizing sizing(calls.size, sizes, first, known);
     auto finish = [&](std::size_t w) {
         queue.work(w);
         if (calls.retire) calls.retire(w);
     };
+    // Grown before any worker starts: worker 1 gives these pages their
+    // memory while worker 0 (this thread) goes on.
+    const HeapPages firstHeap = count > 0 ? reserveThreadHeap(kFirstHeapBytes) : HeapPages{};
     // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
     // in order finds every thread stored.
-    // Room for every worker workersFor may want: the vector never grows
-    // while threads store into it.
-    std::vector<std::thread> threads(std::max<std::size_t>(1, std::min(cores, count)));
     std::function<void(std::size_t)> startChildren = [&](std::size_t w) {
         for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
-            threads[c] = std::thread([&, c] {
+            threads[c].start([&, c] {
                 startChildren(c);
-                reserveThreadHeap();
+                // The first worker's heap pages come from here, so that
+                // worker does not wait for them.
+                if (c == 1) populate(firstHeap);
+                ownFileTable();
                 sizing.help();
-                if (calls.prepare) calls.prepare(c);
+                // A worker that would find no file left does not prepare.
+                if (!queue.allTaken()) {
+                    reserveThreadHeap();
+                    if (calls.prepare) calls.prepare(c);
+                }
                 sizing.wait();
                 finish(c);
             });
@@ -267,19 +489,23 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     startChildren(0);
     // The first worker prepares while the others find the sizes: the first
     // analyzer also makes what the later ones share.
+    if (first == 1) populate(firstHeap);
     if (calls.prepare && count > 0) calls.prepare(0);
     sizing.help();
     sizing.wait();
     const std::size_t all = std::min(threads.size(), std::max(first, workersFor(sizes, cores, limits)));
     for (std::size_t w = first; w < all; ++w) {
-        threads[w] = std::thread([&, w] {
-            reserveThreadHeap();
-            if (calls.prepare) calls.prepare(w);
+        threads[w].start([&, w] {
+            ownFileTable();
+            if (!queue.allTaken()) {
+                reserveThreadHeap();
+                if (calls.prepare) calls.prepare(w);
+            }
             finish(w);
         });
     }
     finish(0);
-    for (std::thread& t : threads)
+    for (WorkerThread& t : threads)
         if (t.joinable()) t.join();
 }
 

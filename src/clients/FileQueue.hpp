@@ -50,7 +50,8 @@ struct FileQueueCalls {
     // The workers ask for the sizes in parallel before any file starts.
     std::function<std::uint64_t(std::size_t index)> size;
     // Once on each worker's own thread before its first file, while sizes
-    // may still be found (worker 0 before it finds any).
+    // may still be found (worker 0 before it finds any); not called for a
+    // worker that would find every file taken already.
     std::function<void(std::size_t worker)> prepare;
     std::function<void(std::size_t worker, std::size_t index)> analyse;
     std::function<void(std::size_t index)> emit;

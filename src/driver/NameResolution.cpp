@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
+#include "analyses/flow/Lookahead.hpp"
 #include "core/TreeUtils.hpp"
 #include "driver/Prefetch.hpp"
 #include "driver/VLNT.hpp"
@@ -27,13 +30,17 @@ bool isClueVariable(ca::core::clue::Clue c) {
 
 }  // namespace
 
-void VLNT::runNameResolution(TreeNode* start) {
+void VLNT::prepareAndResolve(TreeNode* start) {
     if (start == nullptr || isNull(start)) throw ca::utils::FatalInternalException();
     // The decoration and the parent links go through the tree together; the
     // result is that of the two passes one after the other.
     parentCount = 0;
     prepareChains<true, true>(start, 0, nullNode());
     symbols->resolveNames(start);
+}
+
+void VLNT::runNameResolution(TreeNode* start) {
+    prepareAndResolve(start);
     // Over the whole tree the classification also does the bare-colon pass.
     colonMarks = ColonMarks::NotDone;
     if (start == root)
@@ -73,6 +80,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
     std::vector<Pending> stack;
     stack.reserve(64);
     NodeLookAhead ahead;
+    ca::flow::StatementLookahead statementAhead;
     std::int32_t const baseDecorate = decorateCount;
     std::int32_t const baseParent = parentCount;
     std::int32_t const baseDepth = walkDepth;
@@ -124,27 +132,37 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
     for (;;) {
         if (isNull(x)) {
             if (stack.empty()) break;
-            Pending const p = stack.back();
-            stack.pop_back();
-            prev = p.n;
+            // Field by field: the entry was often pushed just now, and a wide
+            // load across its separate stores would wait for them.
+            Pending const& p = stack.back();
+            TreeNode* const n = p.n;
+            Then const then = p.then;
             c = p.c;
-            if (p.then == Then::RightOf) {
-                x = p.n->getRight();
-                owner = p.n;
-                clauses = 0;
+            prev = n;
+            if (then == Then::RightOf) {
                 depth = p.depth + 1;
+                stack.pop_back();
+                x = n->getRight();
+                owner = n;
+                clauses = 0;
                 enter(depth);
             } else {
-                x = p.n->getNext();
                 owner = p.owner;
                 clauses = p.clauses;
                 depth = p.depth;
+                stack.pop_back();
+                x = n->getNext();
             }
             continue;
         }
         prefetchNode(x);  // all its lines at once, not one after the other
         ahead.add(x->getNext());
         ahead.add(x->getRight());
+        // While a top-level statement is walked, the next one is brought
+        // into cache breadth first.
+        if (depth == 1) statementAhead.start(x->getNext());
+        statementAhead.step();
+        statementAhead.step();
         if constexpr (Decorate) {
             x->serial = c++;
             if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
@@ -223,6 +241,22 @@ void VLNT::classifyCallsAndIndexing(TreeNode* node) { classifyChains<false>(node
 // (wrapping only puts a CALL in place of a name), so it is taken at once.
 template <bool Colons>
 void VLNT::classifyChains(TreeNode* node) {
+    TreeNode* placed = nullNode();
+    bool const faulted = classifyChainsFrom<Colons>(node, false, placed);
+    if constexpr (Colons) colonMarks = faulted ? ColonMarks::Faulted : ColonMarks::Done;
+}
+
+TreeNode* VLNT::classifyStatement(TreeNode* statement, bool& colonFault) {
+    TreeNode* placed = statement;
+    colonFault |= classifyChainsFrom<true>(statement, true, placed);
+    return placed;
+}
+
+// Alone: node and what lies below it, not its siblings; placed is the node
+// that then stands in node's place. True when an LP node without a base
+// was met.
+template <bool Colons>
+bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
     auto clueOf = [this](TreeNode const* id) {
         std::uint32_t const s = id->getValue();
         return s < symbols->getRecordCount() ? symbols->getRecord(s).clue : ca::core::clue::Err;
@@ -231,10 +265,11 @@ void VLNT::classifyChains(TreeNode* node) {
         TreeNode* n;
         Then then;  // Self: a chain that only the bare-colon pass visits
     };
-    std::vector<Pending> stack;
-    stack.reserve(64);
+    // Inline room for the usual depth: no allocation per statement.
+    boost::container::small_vector<Pending, 64> stack;
     NodeLookAhead ahead;
     bool colonFault = false;
+    bool top = alone;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
@@ -321,13 +356,18 @@ void VLNT::classifyChains(TreeNode* node) {
             if (!isNull(l) && l != first) stack.push_back({l, Then::Self});
             if (!isNull(r) && !right && r != first) stack.push_back({r, Then::Self});
         }
-        // A null link stays null while the chains below x are classified:
-        // wrapping only replaces links that point at a node.
-        if (!isNull(x->getNext())) stack.push_back({x, Then::NextOf});
+        if (top) {
+            placed = x;
+            top = false;
+        } else if (!isNull(x->getNext())) {
+            // A null link stays null while the chains below x are classified:
+            // wrapping only replaces links that point at a node.
+            stack.push_back({x, Then::NextOf});
+        }
         if (right && !isNull(x->getRight())) stack.push_back({x, Then::RightOf});
         x = first;
     }
-    if constexpr (Colons) colonMarks = colonFault ? ColonMarks::Faulted : ColonMarks::Done;
+    return colonFault;
 }
 
 TreeNode* VLNT::wrapInCall(TreeNode* x) {

@@ -21,13 +21,14 @@ void NodeNumbering::number(TreeNode* root) {
     if (nodeCount != 0 || joinCount != 0) throw ca::utils::FatalInternalException();
     table.clear();  // keeps a reserved capacity
     joins_.clear();
+    numbered_ = 0;
     walk(root);
     // JOIN nodes follow the ordinary ones, in the order first reached.
-    nodeCount = static_cast<std::uint32_t>(table.size());
+    nodeCount = numbered_;
     joinCount = static_cast<std::uint32_t>(joins_.size());
     for (TreeNode* j : joins_) {
         j->serial = nodeCount++;
-        table.push_back(j);
+        if (!kept) table.push_back(j);
     }
     joins_.clear();
 }
@@ -71,8 +72,8 @@ void NodeNumbering::walk(TreeNode* node) {
             if (right->is(TKIND::JOIN)) stack_.push_back(reinterpret_cast<std::uintptr_t>(right));
             x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
-            x->serial = static_cast<std::uint32_t>(table.size());
-            table.push_back(x);
+            x->serial = numbered_++;
+            if (!kept || (*kept)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
             if (!isNull(next)) stack_.push_back(reinterpret_cast<std::uintptr_t>(next));
             TreeNode* const definition = x->getDefinition();
             if (!isNull(definition)) {

@@ -3,6 +3,7 @@
 // table maps each serial number to its node.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct NodeNumbering {
     std::vector<ca::core::TreeNode*> table;
     std::uint32_t nodeCount = 0;  // N + J once numbered
     std::uint32_t joinCount = 0;  // J
+    // When set, the table holds only the ordinary nodes of the kinds it
+    // marks, still in pre-order, and no JOIN node; the numbers stay.
+    std::array<bool, ca::core::kKindCount> const* kept = nullptr;
 
     // Numbers the tree from root and its following siblings. Throws
     // ca::utils::FatalInternalException when the counts were not zero or a
@@ -24,6 +28,7 @@ private:
     void walk(ca::core::TreeNode* node);
 
     std::vector<ca::core::TreeNode*> joins_;
+    std::uint32_t numbered_ = 0;  // ordinary nodes numbered so far
     std::vector<std::uintptr_t> stack_;  // the walk's chains still to go, some marked
 };
 

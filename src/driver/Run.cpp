@@ -127,8 +127,11 @@ void VLNT::runRuleSystem() {
     // the lookup needs; read in order, it spares the lookup a walk.
     std::span<TreeNode* const> preorder;
     std::uint32_t const ordinary = getOrdinaryNodeCount();
-    if (ordinary != 0 && ordinary <= nodeTable.size() && nodeTable.front() == root)
+    if (nodeTableReduced) {
+        if (!ca::rulesystem::CodeLookupImpl::tracesNodes()) preorder = nodeTable;
+    } else if (ordinary != 0 && ordinary <= nodeTable.size() && nodeTable.front() == root) {
         preorder = std::span<TreeNode* const>(nodeTable.data(), ordinary);
+    }
     // On the heap: the two keyed tables are large for a small thread stack.
     auto lookup = std::make_unique<ca::rulesystem::CodeLookupImpl>(root, symbols.get(), contextAnalysis, vcosAnalysis,
                                                                    params, vcos.get(), preorder);

@@ -1,13 +1,17 @@
 // The stage driver: every analysis stage after the parse, each under its
 // timer, and the final numbering of the core nodes.
-#include "analyses/flow/Lookahead.hpp"
+#include <exception>
+#include <utility>
+
 #include "analyses/flow/UseDefinition.hpp"
 #include "driver/NodeNumbering.hpp"
 #include "driver/VLNT.hpp"
+#include "rulesystem/CodeLookupImpl.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Timer.hpp"
 
 using ca::core::isNull;
+using ca::core::nullNode;
 using ca::core::TreeNode;
 
 void VLNT::runAnalysisStages() {
@@ -20,45 +24,86 @@ void VLNT::runAnalysisStages() {
     }
     {
         ca::astapi::Timer timer("Name Resolution");
-        runNameResolution(root);
+        prepareAndResolve(root);
     }
     depthCount = 0;
     if (fileType == ca::FileType::FunctionFile && symbols->getRecordCount() > 1 &&
         symbols->getRecord(1).clue == ca::core::clue::Fd &&
         symbols->findInScope(ca::utils::StringReference(u"testharness"), 1) != ca::core::kNoSymbol)
         testHarness = true;
-    markColonIndexing();
-    // Neither reads the other's result: both walk a top-level statement in
-    // turn, the second one over nodes still in cache.
+    // The classification (calls, indexing, bare colons), the contexts, the
+    // first reachability analysis, the use flags of reached identifiers and
+    // the linking of each top-level function or class go through the file
+    // one top-level statement at a time, each over nodes the one before has
+    // just loaded. None reads what a later statement's steps write. The
+    // classification runs one statement ahead, since the reachability of a
+    // statement may mark the next one.
+    // The faults keep the order of whole-file stages: once the classification
+    // meets a fault, or the contexts or the reachability fail, the rest of
+    // the file is still classified before the run ends; a fault of the
+    // linking waits until the other steps have gone through the whole file.
     auto before = std::make_shared<ca::reachability::ReachabilityAnalysisBeforeUseDef>();
+    bool const codegen =
+        (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) && codeGen;
+    std::exception_ptr linkFault;
     {
         ca::astapi::Timer timer("Context Analysis");
-        contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(
-            root, *symbols, [&before](TreeNode const* n) { before->analyzeStatement(n); });
+        // The linking reads the reachability through the stage context.
+        std::shared_ptr<ca::reachability::ReachabilityAnalysis> const earlier =
+            std::exchange(reachabilityAnalysis, before);
+        bool colonFault = false;
+        TreeNode* classified = nullNode();
+        bool classifying = false;  // a fault of the classification itself ends the run at once
+        auto link = [&](TreeNode* n) {
+            if (linkFault || (!n->is(TKIND::FUNCTION) && !n->is(TKIND::CLASSDEF))) return;
+            try {
+                if (codegen) {
+                    if (n->is(TKIND::FUNCTION))
+                        symbols->markExtrinsicSymbols(n->getRight(),
+                                                      n->getLeft()->getRight()->getLeft()->getValue());
+                    else
+                        symbols->markExtrinsicSymbols(n->getRight(), 0);
+                }
+                analyzeFunctionUseDef(context, n);
+            } catch (...) {
+                linkFault = std::current_exception();
+            }
+        };
+        try {
+            classifying = true;
+            classified = classifyStatement(root, colonFault);
+            classifying = false;
+            if (colonFault) throw ca::utils::FatalInternalException();
+            contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(
+                root, *symbols, [&](TreeNode const* done) {
+                    TreeNode* n = const_cast<TreeNode*>(done);
+                    if (!isNull(n->getNext())) {
+                        classifying = true;
+                        classified = classifyStatement(n->getNext(), colonFault);
+                        classifying = false;
+                        if (colonFault) throw ca::utils::FatalInternalException();
+                    }
+                    before->analyzeStatement(n);
+                    markReachableStatements(context, before.get(), n, n->getNext());
+                    link(n);
+                });
+        } catch (ca::utils::FatalInternalException const&) {
+            reachabilityAnalysis = earlier;
+            if (classifying) throw;
+            for (TreeNode* n = classified->getNext(); !isNull(n); n = n->getNext())
+                n = classifyStatement(n, colonFault);
+            throw;
+        } catch (...) {
+            reachabilityAnalysis = earlier;
+            throw;
+        }
     }
     {
         ca::astapi::Timer timer("Reachability Before Usedef Analysis");
-        reachabilityAnalysis = std::move(before);
     }
     {
         ca::astapi::Timer timer("Usedef Analysis");
-        bool const codegen =
-            (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) && codeGen;
-        // Each statement is brought into cache breadth first, its misses
-        // overlapping, before the walks below go over it depth first.
-        ca::flow::StatementLookahead ahead;
-        for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
-            ahead.start(n);
-            while (!ahead.done()) ahead.step();
-            markReachableStatements(context, n, n->getNext());
-            if (codegen) {
-                if (n->is(TKIND::FUNCTION))
-                    symbols->markExtrinsicSymbols(n->getRight(), n->getLeft()->getRight()->getLeft()->getValue());
-                else if (n->is(TKIND::CLASSDEF))
-                    symbols->markExtrinsicSymbols(n->getRight(), 0);
-            }
-            if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) analyzeFunctionUseDef(context, n);
-        }
+        if (linkFault) std::rethrow_exception(linkFault);
         analyzeTopLevelUseDef(context, root);
     }
     {
@@ -106,11 +151,30 @@ ca::stage::StageContext VLNT::getStageContext() {
                              walkDepth}};
 }
 
+namespace {
+
+// The kinds of node the rule system's lookup lists.
+std::array<bool, ca::core::kKindCount> const& listedKinds() {
+    static std::array<bool, ca::core::kKindCount> const kinds = [] {
+        std::array<bool, ca::core::kKindCount> k{};
+        for (unsigned i = 0; i < k.size(); ++i) k[i] = ca::rulesystem::CodeLookupImpl::listsKind(static_cast<TKIND>(i));
+        return k;
+    }();
+    return kinds;
+}
+
+}  // namespace
+
 void VLNT::numberNodes() {
     ca::driver::NodeNumbering numbering;
     numbering.nodeCount = nodeCount;
     numbering.joinCount = joinCount;
-    numbering.table.reserve(static_cast<std::size_t>(pool.getLiveNodeCount()));  // every node comes from the pool
+    // Without a traced lookup, the rule system reads the listed nodes only.
+    nodeTableReduced = !fullNodeTable && !ca::rulesystem::CodeLookupImpl::tracesNodes();
+    if (nodeTableReduced)
+        numbering.kept = &listedKinds();
+    else
+        numbering.table.reserve(static_cast<std::size_t>(pool.getLiveNodeCount()));  // every node comes from the pool
     numbering.number(root);
     nodeTable = std::move(numbering.table);
     nodeCount = numbering.nodeCount;

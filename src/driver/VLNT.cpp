@@ -57,6 +57,7 @@ void VLNT::reset() {
     resetOptions();
     parforLoops.clear();
     nodeTable.clear();
+    nodeTableReduced = false;
     nodeCount = joinCount = 0;
     symbols->reset();
     pragmas.clear();
@@ -74,6 +75,15 @@ void VLNT::reset() {
     syntaxDiagnostics.clear();
     sourceRanges.clear();
     root = nullptr;
+}
+
+void VLNT::releaseAnalysisTables() {
+    constexpr std::size_t kKeptTableEntries = std::size_t{1} << 16;
+    if (nodeTable.capacity() > kKeptTableEntries) std::vector<TreeNode*>().swap(nodeTable);
+    else nodeTable.clear();
+    nodeTableReduced = false;
+    nodeCount = joinCount = 0;
+    symbols->release();
 }
 
 void VLNT::resetMessages() {

@@ -77,6 +77,14 @@ public:
     void reset();
     void resetOptions();
     void resetMessages();
+    // Once the messages are stored: empties the symbol records and the node
+    // table as reset() does, and gives back their memory when a large file
+    // made them large. The stored messages need neither.
+    void releaseAnalysisTables();
+    // Off: the numbering's node table (getNodeTable, getNodeRange) keeps only
+    // the nodes the rule system lists, for runs whose tree is not read after
+    // them. On by default.
+    void setFullNodeTable(bool on) { fullNodeTable = on; }
 
     void setVcosQuery(std::unique_ptr<VcosQueryHolder> holder);
     void setLanguageOptions(lf::util::LanguageOptions options);
@@ -119,6 +127,12 @@ public:
     void classifyCallsAndIndexing(TreeNode* node);
     TreeNode* wrapInCall(TreeNode* node);
     void markColonIndexing();
+    // The classification with the bare-colon marks of one statement and what
+    // lies below it; returns the node then in its place. An LP node without
+    // a base sets colonFault.
+    TreeNode* classifyStatement(TreeNode* statement, bool& colonFault);
+    // Name resolution without the classification.
+    void prepareAndResolve(TreeNode* start);
 
     // What the stages read and write of this engine; valid while the engine
     // lives.
@@ -210,6 +224,8 @@ private:
     void prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent);
     template <bool Colons>
     void classifyChains(TreeNode* node);
+    template <bool Colons>
+    bool classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed);
     void shortenLongName(TreeNode* x, bool second);
     bool markColonIndexed(TreeNode* x);
     void applyNumericLimit(std::u16string const& word, std::size_t prefixLength, std::int32_t& limit);
@@ -244,6 +260,8 @@ private:
     ca::core::Lexer lexer;
     ca::messaging::MSG_OUT out;
     std::vector<TreeNode*> nodeTable;
+    bool fullNodeTable = true;
+    bool nodeTableReduced = false;  // the table of the last numbering holds the listed nodes only
     std::unique_ptr<ca::core::SymbolTable> symbols;
     std::unique_ptr<VcosQueryHolder> vcosQuery;
     std::shared_ptr<ca::vcos::VcosAnalyzer> vcosAnalyzer;

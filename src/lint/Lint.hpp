@@ -138,6 +138,9 @@ private:
 // Sets use flags on the identifiers of the node and its following siblings
 // up to stop (excluded), skipping unreached statements.
 void markReachableStatements(ca::stage::StageContext& context, ca::core::TreeNode* node, ca::core::TreeNode* stop);
+// The same with the reachability given (null: every statement is reached).
+void markReachableStatements(ca::stage::StageContext& context, ca::reachability::ReachabilityAnalysis const* reachability,
+                             ca::core::TreeNode* node, ca::core::TreeNode* stop);
 // The statement walk over the list from first (the null node: nothing);
 // unreached statements are skipped. Fills the context's parfor list.
 void lintStatements(ca::stage::StageContext& context, ca::core::TreeNode* first);

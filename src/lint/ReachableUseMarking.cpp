@@ -115,7 +115,12 @@ bool isWholeValueUse(idUse::IdUse use) {
 }  // namespace
 
 void markReachableStatements(ca::stage::StageContext& context, TreeNode* node, TreeNode* stop) {
-    auto const& reachability = context.analyses.reachability;
+    markReachableStatements(context, context.analyses.reachability.get(), node, stop);
+}
+
+void markReachableStatements(ca::stage::StageContext& context,
+                             ca::reachability::ReachabilityAnalysis const* reachability, TreeNode* node,
+                             TreeNode* stop) {
     ca::core::SymbolTable const& symbols = context.symbols;
     struct Pending {
         TreeNode* node;

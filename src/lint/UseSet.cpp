@@ -1,7 +1,10 @@
 // The use and set checks over the symbol records: outputs never set, unused
 // globals and persistents, uncalled local functions, names used but never
 // defined, and variables shared with nested functions but never read.
+#include <array>
 #include <span>
+
+#include <boost/container/small_vector.hpp>
 
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
@@ -150,21 +153,32 @@ void lintUseSet(ca::stage::StageContext& context) {
                record.clue == clue::Fd || record.clue == clue::Vd || record.clue == clue::Va ||
                record.clue == clue::Vu;
     };
-    for (std::uint32_t r = 1; r < count; ++r) {
-        if (r + kAhead < count && reportable(records[r + kAhead]))
-            ca::core::walk::prefetchNode(records[r + kAhead].head);
-        auto const& record = records[r];
-        if (!reportable(record)) continue;
-        auto const& k = record.idClassification;
+    // What the occurrences of one record tell.
+    struct Chain {
+        std::uint32_t r = 0;
+        TreeNode* at = ca::core::nullNode();  // the next occurrence to read
         ca::core::IdClassificationSet u;
         TreeNode* firstReached = ca::core::nullNode();
         TreeNode* declaring = ca::core::nullNode();
-        for (TreeNode* n = record.head; !n->isNull(); n = n->nextOccurrence) {
-            if (declaring->isNull() && isDeclaringUse(n->idUse)) declaring = n;
-            if (unreached(n)) continue;
-            if (firstReached->isNull()) firstReached = n;
-            u |= ca::nameresolution::idUseToIdClassification(n->idUse);
-            if (assignsKeptAliveValue(n)) u.insert(IdClassification::IsUsed);
+        // A target whose value keeps itself alive counts as a use; the test
+        // reads the target's surroundings, so it is made only when no other
+        // occurrence is a use.
+        boost::container::small_vector<TreeNode const*, 8> targets;
+    };
+    auto decide = [&](Chain& chain) {
+        std::uint32_t const r = chain.r;
+        auto const& record = records[r];
+        auto const& k = record.idClassification;
+        ca::core::IdClassificationSet& u = chain.u;
+        TreeNode* const firstReached = chain.firstReached;
+        TreeNode* const declaring = chain.declaring;
+        auto const& targets = chain.targets;
+        if (!u.test(IdClassification::IsUsed)) {
+            for (TreeNode const* t : targets) {
+                if (!assignsKeptAliveValue(t)) continue;
+                u.insert(IdClassification::IsUsed);
+                break;
+            }
         }
         if (callsLocalFunctions && record.clue == clue::Fd) u.insert(IdClassification::IsUsed);
         bool const param = k.test(IdClassification::Param);
@@ -172,34 +186,34 @@ void lintUseSet(ca::stage::StageContext& context) {
                          (vcos && vcos->hasAnnotation(record.head, ca::core::VA_CtorOut));
         bool const used = u.test(IdClassification::IsUsed) || param;
         TreeNode* d = declaring->isNull() ? firstReached : declaring;
-        if (d->isNull()) continue;
+        if (d->isNull()) return;
 
         if (k.test(IdClassification::OUT) && !set) {
             bool const exempt = d->getContext().test(ca::core::CX_PROTO) ||
                                 (context.switches.testHarness && record.P == 1 && d->idKey == IdKey::K_test);
             if (!exempt) report(ca::ids::msg::STOUT(), d);
-            continue;
+            return;
         }
         bool const globalOrPersistent = k.test(IdClassification::GLO) || k.test(IdClassification::PER);
         if (globalOrPersistent && !used && !set) {
             report(ca::ids::msg::NUSED(), d);
             context.out.addItem(makeBuiltinFixItem(context.dictionary, ca::ids::fix::NUSEDf()));
             removeDeclaration(context, d);
-            continue;
+            return;
         }
         if (k.test(IdClassification::PER)) {
             if (used && !set) {
                 report(ca::ids::msg::PSET(), d);
-                continue;
+                return;
             }
             if (!used) {
                 report(ca::ids::msg::PUSE(), d);
                 context.out.addItem(makeBuiltinFixItem(context.dictionary, ca::ids::fix::PUSEf()));
                 removeDeclaration(context, d);
-                continue;
+                return;
             }
         }
-        if (globalOrPersistent) continue;
+        if (globalOrPersistent) return;
 
         bool const variable = record.clue == clue::Vd || record.clue == clue::Va || record.clue == clue::Vu;
         bool const shared = k.test(IdClassification::CHUsed) || k.test(IdClassification::CHSet);
@@ -213,7 +227,7 @@ void lintUseSet(ca::stage::StageContext& context) {
         } else if (!set && variable && !context.params.contains(record.name)) {
             if (record.clue == clue::Vd || record.clue == clue::Va) {
                 if (shared && !k.test(IdClassification::ArgumentValidation)) report(ca::ids::msg::SVNODEF(), d);
-                continue;
+                return;
             }
             if (d->getContext().test(ca::core::CX_SCRIPT)) {
                 report(ca::ids::msg::SUSENS(), d);
@@ -228,10 +242,46 @@ void lintUseSet(ca::stage::StageContext& context) {
                         ca::messaging::toU16String(first->getPosition().getLine())),
                     d);
             }
-            continue;
+            return;
         }
         if (d->idUse == idUse::OutVar) d = d->nextOccurrence;
         if (variable && set && !used && !k.test(IdClassification::IN) && shared && !d->isNull())
             report(ca::ids::msg::SETNU(), d);
+    };
+    // The chains of a few records are read side by side, so that their
+    // misses overlap; the records are then decided in their order.
+    constexpr std::size_t kChains = 8;
+    std::array<Chain, kChains> chains;
+    for (std::uint32_t r = 1; r < count;) {
+        std::size_t size = 0;
+        for (; r < count && size < kChains; ++r) {
+            if (r + kAhead < count && reportable(records[r + kAhead]))
+                ca::core::walk::prefetchNode(records[r + kAhead].head);
+            if (!reportable(records[r])) continue;
+            Chain& c = chains[size++];
+            c.r = r;
+            c.at = records[r].head;
+            c.u = {};
+            c.firstReached = ca::core::nullNode();
+            c.declaring = ca::core::nullNode();
+            c.targets.clear();
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (std::size_t i = 0; i < size; ++i) {
+                Chain& c = chains[i];
+                TreeNode* const n = c.at;
+                if (n->isNull()) continue;
+                more = true;
+                c.at = n->nextOccurrence;
+                ca::core::walk::prefetchNode(c.at);
+                if (c.declaring->isNull() && isDeclaringUse(n->idUse)) c.declaring = n;
+                if (unreached(n)) continue;
+                if (c.firstReached->isNull()) c.firstReached = n;
+                c.u |= ca::nameresolution::idUseToIdClassification(n->idUse);
+                if (isAssignmentTarget(n->idUse)) c.targets.push_back(n);
+            }
+        }
+        for (std::size_t i = 0; i < size; ++i) decide(chains[i]);
     }
 }

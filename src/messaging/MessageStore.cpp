@@ -297,6 +297,12 @@ void MessageStore::traceChain() const {
 void MessageStore::flush() {
     traceChain();
     output_->clearMessages();
+    // The output's list is made once at its size, not grown by doubling
+    // (one more for TMMSG).
+    std::size_t messages = 1;
+    for (const MessageRecord* r = beginmess_; r; r = r->next)
+        if (r->item && r->item->isMessage()) ++messages;
+    output_->getMessages().reserve(messages);
     for (const MessageRecord* r = beginmess_; r; r = r->next) {
         if (!r->item) throw ca::utils::FatalInternalException();
         if (r->item->isFix()) {

@@ -28,6 +28,7 @@ SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamName
 
 void SymbolTable::reset() {
     count_ = 0;
+    linkingDone_ = false;
     fileType_ = ca::FileType::Undetermined;
     heads_.assign(kBucketCount, 0);
     tags_.assign(kBucketCount, 0);
@@ -38,22 +39,49 @@ void SymbolTable::reset() {
     pendingClearCalls_.clear();
 }
 
+namespace {
+
+// Gives back a vector's memory when it holds more than a small file needs.
+template <class T>
+void releaseLarge(std::vector<T>& v, std::size_t kept) {
+    if (v.capacity() > kept) std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+void SymbolTable::release() {
+    constexpr std::size_t kKept = std::size_t{1} << 14;
+    if (records_.capacity() > kKept) {
+        records_.release();
+        records_.resize(kCapacityStep);
+    }
+    releaseLarge(heads_, kKept);
+    releaseLarge(tags_, kKept);
+    releaseLarge(diagnostics_, kKept / 8);
+    releaseLarge(sortBuffer_, kKept);
+    if (ends_.capacity() > kKeptChainEnds) ends_.release();
+    if (diagnosedFirstNodes_.bucket_count() > kKept) std::unordered_set<TreeNode const*>().swap(diagnosedFirstNodes_);
+    reset();
+}
+
 void SymbolTable::throwNoRecord() { throw std::out_of_range("symbol record index"); }
 
 void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
 
 // The chain grows at its end, so that a walk in source order leaves it
 // sorted; the record remembers when a node arrives out of order.
-void SymbolTable::addOccurrence(SymbolRecord& r, TreeNode* node) {
+void SymbolTable::addOccurrence(std::uint32_t index, TreeNode* node) {
+    SymbolRecord& r = records_[index];
+    ChainEnds& e = ends_[index];
     node->nextOccurrence = nullNode();
     if (isNull(r.head)) {
         r.head = node;
     } else {
-        if (node->getPos() < r.tail->getPos()) r.inOrder = false;
-        r.tail->nextOccurrence = node;
+        if (node->getPos() < e.tail->getPos()) r.inOrder = false;
+        e.tail->nextOccurrence = node;
     }
-    r.tail = node;
-    r.lastLinked = node;
+    e.tail = node;
+    e.lastLinked = node;
 }
 
 bool SymbolTable::isVariable(std::uint32_t index) const {
@@ -63,11 +91,16 @@ bool SymbolTable::isVariable(std::uint32_t index) const {
 
 bool SymbolTable::isParam(ca::utils::StringReference name) const { return params_ && params_->contains(name); }
 
-void SymbolTable::addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes) {
+void DiagnosticNodes::assign(TreeNode* const* nodes, std::size_t n) {
+    if (n > 2) throw FatalInternalException();
+    for (std::size_t i = 0; i < n; ++i) nodes_[i] = nodes[i];
+}
+
+void SymbolTable::addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes) {
     // Only shared-variable diagnostics are asked for by their first node
     // (the other kinds never start at a variable use while uplevels link).
     if (kind == linkDiagnostic::SHVAU || kind == linkDiagnostic::SHVAI) diagnosedFirstNodes_.insert(nodes.front());
-    diagnostics_.push_back(DefinitionDiagnostic{std::move(nodes), kind});
+    diagnostics_.push_back(DefinitionDiagnostic{nodes, kind});
 }
 
 // A bucket holds one bucket key in one scope, so that a name common to many
@@ -105,14 +138,15 @@ std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, 
 
 std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name) {
     if (count_ > records_.size()) throw FatalInternalException();
+    if (linkingDone_) throwBrokenInvariant();
     if (count_ == records_.size()) records_.resize(records_.size() + kCapacityStep);
+    if (count_ == ends_.size()) ends_.resize(records_.size());
     if (!isNull(node) && count_ >= heads_.size()) growBuckets();
     std::uint32_t const index = count_++;
     SymbolRecord& r = records_[index];
     r = SymbolRecord{};
     r.head = node;
-    r.tail = node;
-    r.lastLinked = node;
+    ends_[index] = {node, node};
     r.P = scope;
     if (isNull(node)) return index;
     r.name = name.text;

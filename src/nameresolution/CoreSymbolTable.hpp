@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <unordered_set>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/NodeEnums.hpp"
 #include "core/StringReference.hpp"
 #include "core/TreeNode.hpp"
+#include "nameresolution/GrowingArray.hpp"
 #include "platform/analysis/FileType.hpp"
 
 namespace ca::core {
@@ -37,15 +39,21 @@ struct SymbolRecord {
     IdClassificationSet idClassification{1u};  // bit 0 is set on every record
     VcosClassificationSet vcosClassification;
     clue::Clue clue = clue::Err;
-    // While linking: the chain's last node, the occurrence linked last, and
-    // whether the chain is still in source order (the stage sorts it at its
-    // end only when not).
+    // While linking: whether the chain is still in source order (the stage
+    // sorts it at its end only when not).
     bool inOrder = true;
     // Whether the chain holds no declaring occurrence, exactly one input,
     // output or property, or more (a global or persistent counts as more).
     std::uint8_t declarations = 0;
-    TreeNode* tail = nullNode();
-    TreeNode* lastLinked = nullNode();
+};
+
+static_assert(sizeof(SymbolRecord) == 48, "a record is 48 bytes");
+
+// While linking, beside each record: the chain's last node and the
+// occurrence linked last (set when the record is made).
+struct ChainEnds {
+    TreeNode* tail;
+    TreeNode* lastLinked;
 };
 
 namespace declarations {
@@ -85,10 +93,32 @@ enum Kind : std::uint32_t {
 };
 }
 
+// The nodes of a definition problem, at most two, held in place; a null
+// pointer is no node.
+class DiagnosticNodes {
+public:
+    DiagnosticNodes() = default;
+    DiagnosticNodes(std::initializer_list<TreeNode*> nodes) { assign(nodes.begin(), nodes.size()); }
+    DiagnosticNodes(std::vector<TreeNode*> const& nodes) { assign(nodes.data(), nodes.size()); }
+
+    std::size_t size() const { return nodes_[1] ? 2 : nodes_[0] ? 1 : 0; }
+    bool empty() const { return size() == 0; }
+    TreeNode* operator[](std::size_t i) const { return nodes_[i]; }
+    TreeNode* front() const { return nodes_[0]; }
+    TreeNode* const* begin() const { return nodes_; }
+    TreeNode* const* end() const { return nodes_ + size(); }
+
+private:
+    // More than two is a broken invariant.
+    void assign(TreeNode* const* nodes, std::size_t n);
+
+    TreeNode* nodes_[2] = {nullptr, nullptr};
+};
+
 // A definition problem found while linking: its nodes (one or two, never
 // empty) and its kind.
 struct DefinitionDiagnostic {
-    std::vector<TreeNode*> nodes;
+    DiagnosticNodes nodes;
     std::uint32_t code = 0;
 };
 using LinkDiagnostic = DefinitionDiagnostic;
@@ -149,6 +179,8 @@ public:
     // No records, no diagnostics and nothing pending; the record array and
     // its capacity stay.
     void reset();
+    // reset(), and the memory beyond what a small file needs given back.
+    void release();
 
     // Appends a record for the node (the null node for record 0) and returns
     // its index; a named node is entered into its hash bucket and gets the
@@ -242,11 +274,17 @@ private:
         bool finalize;  // finalizeScope(scope) instead of walking node
     };
 
-    // Adds an occurrence to the record's chain.
-    static void addOccurrence(SymbolRecord& r, TreeNode* node);
+    // Adds an occurrence to the chain of the record (an index found while
+    // linking).
+    void addOccurrence(std::uint32_t index, TreeNode* node);
     SymbolRecord& record(std::uint32_t index) {
         if (index >= count_) throwBrokenInvariant();
         return records_[index];
+    }
+    // The chain ends of a record; only while the stage links.
+    ChainEnds& ends(std::uint32_t index) {
+        if (index >= count_ || index >= ends_.size()) throwBrokenInvariant();
+        return ends_[index];
     }
     [[noreturn]] static void throwBrokenInvariant();
     [[noreturn]] static void throwNoRecord();
@@ -273,7 +311,7 @@ private:
     void enterBucket(std::uint32_t index, Slot slot);
     void growBuckets();
     bool isParam(ca::utils::StringReference name) const;
-    void addDiagnostic(std::uint32_t kind, std::vector<TreeNode*> nodes);
+    void addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes);
     // Enters a new record of the node into the scope's child list.
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope);
     void linkFunction(TreeNode* function, std::uint32_t scope, std::vector<WalkItem>& work);
@@ -299,7 +337,12 @@ private:
     // One byte per bucket beside its head, so that most lookups of a name
     // not in the scope touch neither the head nor a record.
     std::vector<std::uint8_t> tags_;
-    std::vector<SymbolRecord> records_;  // its size is the capacity
+    GrowingArray<SymbolRecord> records_;  // its size is the capacity
+    // Beside records_ while the stage links; given back when it is done, and
+    // no record is made after that.
+    GrowingArray<ChainEnds> ends_;
+    static constexpr std::size_t kKeptChainEnds = std::size_t{1} << 14;
+    bool linkingDone_ = false;
     std::uint32_t count_ = 0;
     bool dumpFlag_ = false;
     bool tracing_ = false;  // the trace channel, read when the stage starts

@@ -43,7 +43,7 @@ void reportDefinitionDiagnostics(const std::vector<DefinitionDiagnostic>& diagno
     const auto& ids = messageIds();
     for (const DefinitionDiagnostic& d : diagnostics) {
         if (d.code >= kCodeCount) continue;
-        const std::vector<TreeNode*>& nodes = d.nodes;
+        const DiagnosticNodes& nodes = d.nodes;
         const std::size_t needed = (d.code == 2 || d.code == 8) ? 2 : 1;
         if (nodes.size() < needed) continue;
         bool complete = true;

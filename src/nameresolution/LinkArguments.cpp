@@ -94,9 +94,8 @@ void SymbolTable::linkClearArguments() {
             // variable that is not global.
             bool const isGlobal = records_[r].idClassification.test(IdClassification::GLO);
             if ((kind == ArgumentKind::GlobalVariable) != isGlobal) continue;
-            SymbolRecord& target = records_[r];
-            addOccurrence(target, x);
-            if (outer) target.idClassification.insert(IdClassification::CHUsed);
+            addOccurrence(r, x);
+            if (outer) records_[r].idClassification.insert(IdClassification::CHUsed);
             x->value = r;
             x->idUse = u::VarClear;
         }

@@ -97,11 +97,11 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
         if (!sameGroup) {
             n->idUse = use;
             n->value = found;
-            addOccurrence(r, n);
+            addOccurrence(found, n);
             r.declarations = declarations::add(r.declarations, use);
             return found;
         }
-        if (!r.idClassification.test(IdClassification::Redef)) addDiagnostic(linkDiagnostic::REDEF, {n, r.lastLinked});
+        if (!r.idClassification.test(IdClassification::Redef)) addDiagnostic(linkDiagnostic::REDEF, {n, ends(found).lastLinked});
         r.idClassification.insert(IdClassification::Redef);
         redefinition = true;
     }
@@ -322,9 +322,8 @@ void SymbolTable::bindPendingReferences() {
             }
         }
         if (r != kNoSymbol) {
-            SymbolRecord& target = record(r);
             n->value = r;
-            addOccurrence(target, n);
+            addOccurrence(r, n);
             finalizeRecord(r);
             continue;
         }

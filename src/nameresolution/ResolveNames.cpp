@@ -45,6 +45,9 @@ void SymbolTable::resolveNames(TreeNode* root) {
     bindPendingReferences();
     linkClearArguments();
     finalPass();
+    // The chain ends are read while linking only.
+    linkingDone_ = true;
+    if (ends_.capacity() > kKeptChainEnds) ends_.release();
 }
 
 void SymbolTable::useLinkList(TreeNode* first, std::uint32_t scope) {
@@ -367,7 +370,7 @@ void SymbolTable::linkFunctionUplevels(TreeNode* function) {
             if (!candidate || rq.idClassification.test(IdClassification::StaticImport) || isNull(rq.head) ||
                 rq.name.view() == ca::globals::ans())
                 continue;
-            std::uint32_t const o = findHashedInEnclosingScopes({rq.name, rq.key}, rq.lastLinked, rq.clue, r);
+            std::uint32_t const o = findHashedInEnclosingScopes({rq.name, rq.key}, ends(q).lastLinked, rq.clue, r);
             if (o != kNoSymbol) establishUplevel(q, o);
         }
         // Only a scope that had a function linked in it has one to look for.
@@ -427,16 +430,18 @@ void SymbolTable::establishUplevel(std::uint32_t inner, std::uint32_t outer) {
         n->setOuterVariable();
     }
     // The inner chain goes in front of the outer one.
-    i.tail->nextOccurrence = o.head;
-    if (isNull(o.head)) o.tail = i.tail;
+    ChainEnds& ie = ends(inner);
+    ChainEnds& oe = ends(outer);
+    ie.tail->nextOccurrence = o.head;
+    if (isNull(o.head)) oe.tail = ie.tail;
     else o.inOrder = false;
     o.inOrder = o.inOrder && i.inOrder;
     o.head = i.head;
-    o.lastLinked = i.lastLinked;
+    oe.lastLinked = ie.lastLinked;
     o.declarations = declarations::join(i.declarations, o.declarations);
     i.declarations = declarations::None;
     i.name = ca::utils::StringReference();
-    i.head = i.tail = i.lastLinked = nullNode();
+    i.head = ie.tail = ie.lastLinked = nullNode();
     o.clue = clue::combine(i.clue, o.clue);
 }
 
@@ -451,7 +456,7 @@ void SymbolTable::sortChain(std::uint32_t index) {
     for (std::size_t k = 0; k + 1 < nodes.size(); ++k) nodes[k]->nextOccurrence = nodes[k + 1];
     nodes.back()->nextOccurrence = nullNode();
     r.head = nodes.front();
-    r.tail = nodes.back();
+    ends(index).tail = nodes.back();
     r.inOrder = true;
 }
 
@@ -471,7 +476,7 @@ void SymbolTable::finalPass() {
                 } else {
                     r.clue = clue::Fu;
                     r.idClassification.insert(IdClassification::Amb);
-                    addDiagnostic(linkDiagnostic::MFAMB, {r.lastLinked});
+                    addDiagnostic(linkDiagnostic::MFAMB, {ends_[i].lastLinked});
                 }
             }
             auto skipEmptied = [this](std::uint32_t c) {

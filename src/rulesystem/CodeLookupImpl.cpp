@@ -31,10 +31,12 @@ constexpr auto kListedKinds = [] {
     return k;
 }();
 
-inline bool isListedKind(const TreeNode* node) {
-    unsigned const k = ca::core::kindIndex(node->getKind());
+inline bool isListedKind(TKIND kind) {
+    unsigned const k = ca::core::kindIndex(kind);
     return k < kListedKinds.size() && kListedKinds[k];
 }
+
+inline bool isListedKind(const TreeNode* node) { return isListedKind(node->getKind()); }
 
 // The walk knows each node's kind, so it reads the links the accessors
 // would check: a call's name is its left, a DOT's field its right, and a
@@ -80,11 +82,15 @@ CodeLookupImpl::CodeLookupImpl(const TreeNode* root, const ca::core::SymbolTable
       contexts_(std::move(contexts)),
       vcos_(std::move(vcos)),
       analyzer_(analyzer) {
-    if (ca::globals::rulesystemLogger().isEnabled(kLookupTraceChannel)) {
+    if (tracesNodes()) {
         indexTreeLists();
         indexSymbols();
     }
 }
+
+bool CodeLookupImpl::listsKind(TKIND kind) { return isListedKind(kind); }
+
+bool CodeLookupImpl::tracesNodes() { return ca::globals::rulesystemLogger().isEnabled(kLookupTraceChannel); }
 
 void CodeLookupImpl::indexTreeLists() const {
     treeIndexed_ = true;

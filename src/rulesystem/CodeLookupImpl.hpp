@@ -24,13 +24,20 @@ public:
     // The same lists from the tree's nodes given in its pre-order (node,
     // left subtree, right subtree, next sibling), as the engine's numbering
     // holds them: a list read in order instead of a walk. An empty list
-    // walks from the root. The nodes must stay valid while the lookup lives.
+    // walks from the root. While the trace is off, the nodes of the listed
+    // kinds alone in that order fill the same lists. The nodes must stay
+    // valid while the lookup lives.
     CodeLookupImpl(const ca::core::TreeNode* root, const ca::core::SymbolTable* symbols,
                    std::shared_ptr<ca::context::ContextAnalysis> contexts,
                    std::shared_ptr<ca::vcos::VcosAnalysis> vcos, ca::core::ParamNameList params,
                    const ca::vcos::VcosAnalyzer* analyzer, std::span<ca::core::TreeNode* const> preorder);
     CodeLookupImpl(const CodeLookupImpl&) = delete;
     CodeLookupImpl& operator=(const CodeLookupImpl&) = delete;
+
+    // The kinds of node the lists of the tree hold.
+    static bool listsKind(ca::core::TKIND kind);
+    // Whether the lookup's trace is on: it then reads every node.
+    static bool tracesNodes();
 
     NodeListRange getFunctionCalls(ca::core::IdKey key) const override { return treeLists().calls_.range(key); }
     NodeListRange getClassdefs() const override { return treeLists().classdefs_.range(); }

@@ -79,23 +79,28 @@ TEST(FileQueue, EveryFileOnceInOrderWithinTheBounds) {
     std::mt19937 random(7);
     std::vector<std::uint64_t> sizes(600);
     for (auto& s : sizes) s = random() % 10 == 0 ? 2000 + random() % 5000 : random() % 900;
-    FileQueueLimits limits;
-    limits.window = 40;
-    limits.largeFileBytes = 1000;
-    limits.smallBytesInFlight = 1500;
-    for (std::size_t workers : {1u, 2u, 8u}) {
-        SCOPED_TRACE(workers);
-        Observed o;
-        run(sizes, workers, limits, o);
-        std::vector<std::size_t> expected(sizes.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
-        EXPECT_EQ(o.emitted, expected);
-        std::vector<std::size_t> started = o.started;
-        std::sort(started.begin(), started.end());
-        EXPECT_EQ(started, expected);
-        EXPECT_LE(o.mostHeld, limits.window);
-        EXPECT_EQ(o.mostLarge, 1u);
-        EXPECT_FALSE(o.smallOverBudget);
+    FileQueueLimits bounded;
+    bounded.window = 40;
+    bounded.largeFileBytes = 1000;
+    bounded.smallBytesInFlight = 1500;
+    // Bounds that hold no file back: the order is fixed once for all.
+    FileQueueLimits const loose;
+    for (FileQueueLimits const& limits : {bounded, loose}) {
+        for (std::size_t workers : {1u, 2u, 8u}) {
+            SCOPED_TRACE(workers);
+            SCOPED_TRACE(limits.window);
+            Observed o;
+            run(sizes, workers, limits, o);
+            std::vector<std::size_t> expected(sizes.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+            EXPECT_EQ(o.emitted, expected);
+            std::vector<std::size_t> started = o.started;
+            std::sort(started.begin(), started.end());
+            EXPECT_EQ(started, expected);
+            EXPECT_LE(o.mostHeld, limits.window);
+            EXPECT_EQ(o.mostLarge, limits.largeFileBytes == bounded.largeFileBytes ? 1u : 0u);
+            EXPECT_FALSE(o.smallOverBudget);
+        }
     }
 }
 

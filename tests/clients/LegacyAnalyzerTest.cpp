@@ -69,6 +69,19 @@ TEST(BasicAnalyzer, TreeHoldsEveryNodeInSerialOrder) {
     EXPECT_EQ(second->getLine(), 2u);
 }
 
+TEST(BasicAnalyzer, TreeAfterMessagesHoldsEveryNode) {
+    // A request for messages numbers the nodes but keeps few of them.
+    std::u16string const code = u"function f(s)\ny = s.a + g(1);\nend\nfunction z = g(x)\nz = x;\nend\n";
+    zizudavirudo::BasicAnalyzer fresh;
+    std::size_t const nodes = fresh.getTree(code, u"", Default).getNumberOfNodes();
+    ASSERT_GT(nodes, 10u);
+    zizudavirudo::BasicAnalyzer a;
+    auto const messages = tagsOf(a.getMessages(code, u"", Default));
+    EXPECT_EQ(a.getTree(code, u"", Default).getNumberOfNodes(), nodes);
+    EXPECT_EQ(tagsOf(a.getMessages(code, u"", Default)), messages);
+    EXPECT_EQ(a.getTree(code, u"", Default).getNumberOfNodes(), nodes);
+}
+
 TEST(VTREE, TablesAreColumnMajorWithNumbersForLinks) {
     EXPECT_STREQ(VTREE::get_version(), "2.50");
     EXPECT_EQ(VTREE::ct_nodenames(), 107u);

@@ -251,6 +251,33 @@ TEST_F(EngineTest, InternalFailureBecomesQuit) {
     EXPECT_FALSE(noQuery.getMSG_OUT().getFix());
 }
 
+TEST_F(EngineTest, CallsMadeAfterControlEndsAreUnreachedWithTheirNames) {
+    // The statement after error is unreached, the call that wraps a name
+    // in it included; one reached statement before it stays reached.
+    analyze(u"x = pi;\nerror('stop');\ny = pi + numel(x);\n");
+    auto const& reachability = *engine.getReachabilityAnalysis();
+    std::vector<TreeNode const*> calls;
+    std::vector<TreeNode const*> lists{root()};
+    while (!lists.empty()) {
+        TreeNode const* n = lists.back();
+        lists.pop_back();
+        for (; !isNull(n); n = n->getNext()) {
+            if (n->is(TKIND::CALL) && n->getLeft()->is(TKIND::ID)) calls.push_back(n);
+            if (!isNull(n->getLeft())) lists.push_back(n->getLeft());
+            if (!isNull(n->getRight())) lists.push_back(n->getRight());
+        }
+    }
+    int reached = 0;
+    int unreached = 0;
+    for (TreeNode const* c : calls) {
+        bool const after = c->getPosition().getLine() == 3;
+        EXPECT_EQ(reachability.isUnreached(c), after) << ca::text::toUtf8(c->getLeft()->getText().view());
+        (after ? unreached : reached) += 1;
+    }
+    EXPECT_EQ(reached, 2);    // pi, error
+    EXPECT_EQ(unreached, 2);  // pi, numel
+}
+
 TEST_F(EngineTest, LongNameIsCutTo63Characters) {
     std::u16string const name = std::u16string(63, u'a') + u"b";
     lint(u"y = 2;\n" + name + u" = 1;");

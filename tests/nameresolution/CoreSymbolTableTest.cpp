@@ -141,7 +141,8 @@ TEST(CoreSymbolTable, LookupFindsTheNewestRecordAndNeverAnEmptiedOne) {
     EXPECT_EQ(t.table.findNodeInScope(t.n.make(u"'g'", TKIND::CHARVECTOR), 0), second);
     EXPECT_EQ(t.table.findNodeInScope(t.n.make(u"g", TKIND::CEXPR), 0), kNoSymbol);
     ASSERT_EQ(t.table.getDefinitionDiagnostics().size(), 1u);
-    EXPECT_EQ(t.table.getDefinitionDiagnostics()[0].nodes, (std::vector<TreeNode*>{g2, g1}));
+    auto const& nodes = t.table.getDefinitionDiagnostics()[0].nodes;
+    EXPECT_EQ(std::vector<TreeNode*>(nodes.begin(), nodes.end()), (std::vector<TreeNode*>{g2, g1}));
 
     // A variable of a nested scope merged outward leaves its record empty.
     std::uint32_t const f = t.table.link_name(t.n.make(u"f"), 0, u::SubfunDef);

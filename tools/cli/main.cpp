@@ -279,11 +279,17 @@ int main(int argc, char** argv) {
             status = 1;
         }
         if (pending.size() >= kPendingOutputBytes) writePending();
+        if (i + 1 == files.size()) {
+            // The last output: once it is written the process ends here, on
+            // this thread, with the analyzers and the rest of the process,
+            // without taking each apart first and without waiting for
+            // workers that still prepare an analyzer they will not use.
+            writePending();
+            std::_Exit(finishOutput(status));
+        }
     };
     calls.drained = writePending;
     ca::clients::runFiles(files.size(), cores, limits, calls);
     writePending();
-    // Everything is written: the analyzers and the rest of the process go
-    // with it, without taking each apart first.
     std::_Exit(finishOutput(status));
 }

@@ -199,7 +199,6 @@ bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> 
 TypeInference::TypeInference(ca::stage::StageContext& context)
     : context_(context), tracing_(ca::core::coreTraceEnabled()) {}
 
-bool TypeInference::inSpmd(const TreeNode* n) const { return inContextSpmd(n); }
 
 int TypeInference::inferTypes(TreeNode* root) {
     TreeNode*& changed = context_.work.lastTypeChange;
@@ -285,11 +284,6 @@ DataType TypeInference::definitionType(const TreeNode* definition, bool useInSpm
     return definitionDataTypeOf(definition, useInSpmd, [this](const TreeNode* d) { readDefinitions_.insert(d); });
 }
 
-std::size_t TypeInference::ReadSet::slotOf(const TreeNode* n) const {
-    auto const h = (reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
-}
-
 void TypeInference::ReadSet::clear() {
     for (std::uint32_t i : used_) slots_[i] = nullptr;
     used_.clear();
@@ -342,22 +336,30 @@ void TypeInference::setType(TreeNode* node, DataType type) {
 void TypeInference::run() {
     auto const& reachability = context_.analyses.reachability;
     while (!stack_.empty()) {
-        Frame const f = stack_.back();
+        // Field by field: a frame is mostly taken right after it was pushed,
+        // and a wide load across its separate stores would wait for them.
+        Frame const& top = stack_.back();
+        TreeNode* const x = top.node;
+        Op const op = top.op;
+        struct {
+            TreeNode* aux;
+            DataType type;
+            std::uint32_t count;
+            bool passed;
+        } const f{top.aux, top.type, top.count, top.passed};
         stack_.pop_back();
         ahead_.step();
-        TreeNode* x = f.node;
-        switch (f.op) {
+        switch (op) {
             case Op::PassList:
-                if (isNull(x) || (reachability && reachability->isUnreached(x))) break;
+                // Only lists that are not empty are pushed.
+                if (reachability && reachability->isUnreached(x)) break;
                 if (tracing_) trace("linttype", x, -1, true);
-                stack_.push_back({Op::ListNext, x->getNext()});
-                ca::core::walk::prefetchNode(x->getNext());
-                visit(x);
-                break;
+                [[fallthrough]];
             case Op::ListNext:
-                if (isNull(x)) break;
-                stack_.push_back({Op::ListNext, x->getNext()});
-                ca::core::walk::prefetchNode(x->getNext());
+                if (TreeNode* next = x->getNext(); !isNull(next)) {
+                    stack_.push_back({Op::ListNext, next});
+                    ca::core::walk::prefetchNode(next);
+                }
                 visit(x);
                 break;
             case Op::ForBody: {

@@ -93,7 +93,10 @@ private:
         bool contains(const TreeNode* n) const;
 
     private:
-        std::size_t slotOf(const TreeNode* n) const;
+        std::size_t slotOf(const TreeNode* n) const {
+            auto const h = (reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
+            return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
+        }
         std::vector<const TreeNode*> slots_ = std::vector<const TreeNode*>(64, nullptr);
         std::vector<std::uint32_t> used_;
     };
@@ -114,11 +117,13 @@ private:
     void assignTypes(TreeNode* targets, DataType type, std::uint32_t count, bool passed = false) {
         stack_.push_back({Op::AssignTargets, targets, nullptr, type, count, passed});
     }
+    // An empty list needs no step.
     void passList(TreeNode* first) {
+        if (ca::core::isNull(first)) return;
         ca::core::walk::prefetchNode(first);
         stack_.push_back({Op::PassList, first});
     }
-    bool inSpmd(const TreeNode* n) const;
+    bool inSpmd(const TreeNode* n) const { return n->getContext().test(ca::core::CX_SPMD); }
     void trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const;
 
     ca::stage::StageContext& context_;

@@ -15,15 +15,20 @@ std::atomic<bool> anySink{false};
 void noteSinks() { anySink.store(static_cast<bool>(startSink()) || static_cast<bool>(endSink())); }
 }  // namespace
 
-Timer::Timer(std::string name) : name_(std::move(name)), start_(std::chrono::steady_clock::now()) {
+// The clock is read only while a sink is installed: most runs have none.
+Timer::Timer(std::string name) : name_(std::move(name)) {
     if (!anySink.load()) return;
+    timed_ = true;
+    start_ = std::chrono::steady_clock::now();
     std::lock_guard lock(sinkMutex());
     if (startSink()) startSink()(name_);
 }
 
 Timer::~Timer() {
     if (!anySink.load()) return;
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    // A sink installed while this timer ran gets zero seconds.
+    const double s =
+        timed_ ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() : 0.0;
     std::lock_guard lock(sinkMutex());
     if (endSink()) endSink()(name_, s);
 }

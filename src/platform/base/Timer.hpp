@@ -28,7 +28,8 @@ public:
 
 private:
     std::string name_;
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point start_{};
+    bool timed_ = false;
 };
 
 }  // namespace ca::astapi

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Exception.hpp"
@@ -60,6 +64,24 @@ TEST(Timer, SinkSeesNamesInOrder) {
     ca::astapi::Timer::setSink({});
     { ca::astapi::Timer c("unseen"); }
     EXPECT_EQ(names, (std::vector<std::string>{"Parsing", "Id Use"}));
+}
+
+TEST(Timer, EndSinkTimesOnlyTimersStartedWithASink) {
+    std::vector<std::pair<std::string, double>> ends;
+    std::optional<ca::astapi::Timer> early;
+    early.emplace("started before the sink");
+    ca::astapi::Timer::setEndSink([&](const std::string& n, double s) { ends.emplace_back(n, s); });
+    {
+        ca::astapi::Timer t("timed");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    early.reset();
+    ca::astapi::Timer::setEndSink({});
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].first, "timed");
+    EXPECT_GT(ends[0].second, 0.0);
+    EXPECT_EQ(ends[1].first, "started before the sink");
+    EXPECT_EQ(ends[1].second, 0.0);
 }
 
 TEST(Log, LevelMaskTest) {

@@ -1,0 +1,57 @@
+// An array of trivially copyable elements that doubles through realloc, so
+// that the system can move a large one's pages instead of copying them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+
+namespace ca::core {
+
+template <class T>
+class GrowingArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    GrowingArray() = default;
+    explicit GrowingArray(std::size_t n) { resize(n); }
+    ~GrowingArray() { std::free(data_); }
+    GrowingArray(GrowingArray const&) = delete;
+    GrowingArray& operator=(GrowingArray const&) = delete;
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    T* data() { return data_; }
+    T const* data() const { return data_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    T const& operator[](std::size_t i) const { return data_[i]; }
+
+    // New elements are value-initialized.
+    void resize(std::size_t n) {
+        if (n > capacity_) grow(std::max(n, 2 * capacity_));
+        for (std::size_t i = size_; i < n; ++i) ::new (static_cast<void*>(data_ + i)) T();
+        size_ = n;
+    }
+    // Empty, with the memory given back.
+    void release() {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+private:
+    void grow(std::size_t n) {
+        void* const p = std::realloc(data_, n * sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        data_ = static_cast<T*>(p);
+        capacity_ = n;
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace ca::core
