@@ -128,9 +128,17 @@ TreeNode* TreeNodePool::takeFreeSlot() {
     return n;
 }
 
-void TreeNodePool::beginMarking() {
-    markBits_.assign((slotCount_ + 63) / 64, 0);
-    freeBits_.resize(markBits_.size(), 0);
+void TreeNodePool::beginMarking(const std::vector<std::uint64_t>* premarked) {
+    const std::size_t words = (slotCount_ + 63) / 64;
+    if (premarked != nullptr) {
+        // Nodes are only added between two collections of one parse.
+        if (premarked->size() > words) throw ca::utils::FatalInternalException();
+        markBits_ = *premarked;
+        markBits_.resize(words, 0);
+    } else {
+        markBits_.assign(words, 0);
+    }
+    freeBits_.resize(words, 0);
 }
 
 std::uint64_t TreeNodePool::reclaimUnmarked() {

@@ -68,7 +68,14 @@ public:
     // marked goes to the free list; the caller guarantees that nothing refers
     // to those any more. markNode is true when the node was not marked yet;
     // FatalInternalException for a node that is not this pool's.
-    void beginMarking();
+    // Nodes whose bits are set in `premarked` (a copy of markWords() from an
+    // earlier collection) start marked.
+    void beginMarking(const std::vector<std::uint64_t>* premarked = nullptr);
+    const std::vector<std::uint64_t>& markWords() const { return markBits_; }
+    bool isMarked(const TreeNode* n) const {
+        const std::uint64_t index = placeOf(n);
+        return (markBits_[index >> 6] >> (index & 63)) & 1u;
+    }
     bool markNode(const TreeNode* n) {
         const std::uint64_t index = placeOf(n);
         std::uint64_t& word = markBits_[index >> 6];

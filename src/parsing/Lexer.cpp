@@ -107,30 +107,6 @@ bool Lexer::hasBidiControl(std::uint32_t position, std::uint32_t length) const {
     return false;
 }
 
-void Lexer::scanSource() {
-    text = codeManager->data;
-    textLength = codeManager->length;
-    positionOffset = 0;
-    positionBase = 1;
-    releaseTokens();
-    lastToken = nullNode();
-    peeked = nullNode();
-    endNode = nullNode();
-    tokenizer.initialize(text, textLength, true);
-    std::uint32_t lineStart = 1;
-    std::uint32_t pendingWord = 0;
-    std::uint32_t line = 1;
-    std::uint32_t column = 1;
-    for (;;) {
-        const ScannedToken token = nextScannedToken(lineStart, pendingWord, line, column);
-        addToken(token);
-        if (token.kind == static_cast<std::uint16_t>(TKIND::YYEOI)) break;
-    }
-    if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
-        recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
-    }
-}
-
 bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
     const char16_t* p = text + (position - 1);
     for (std::uint32_t i = 0; i < length; ++i) {
@@ -139,7 +115,7 @@ bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
     return true;
 }
 
-ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position,
+[[gnu::always_inline]] inline ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position,
                               std::uint32_t length, std::uint32_t runWord, std::uint32_t& lineStart,
                               std::uint32_t& line, std::uint32_t& column) {
     pool->chargeNode();
@@ -156,8 +132,24 @@ ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uin
     return token;
 }
 
-void Lexer::fillTokenNode(TreeNode* node, const ScannedToken& token) const {
-    pool->fillNode(node, static_cast<TKIND>(token.kind), 0, nullNode(), nullNode(), token.position, token.length);
+// Inlined where nodes are made, so that the constructor's stores of the
+// fields it sets are dropped.
+[[gnu::always_inline]] inline void Lexer::fillTokenNode(TreeNode* node, const ScannedToken& token) const {
+    const ca::astapi::LineColumnMap* map = pool->getLineColumnMap();
+    const ca::utils::CodeManager* code = pool->getCodeManager();
+    const std::uint64_t last = std::uint64_t{token.position} + token.length - 1;
+    if (map != nullptr && code != nullptr && code->data != nullptr && token.position != 0 && token.length != 0 &&
+        last <= map->textLength() && last <= code->length) [[likely]] {
+        // A token inside the text: what fillNode makes, with nothing to cut.
+        node->kind = static_cast<TKIND>(token.kind);
+        node->value = 0;
+        node->left = nullNode();
+        node->right = nullNode();
+        node->position = NodePosition(token.position, map);
+        node->text = ca::utils::StringReference(code->data + (token.position - 1), token.length);
+    } else {
+        pool->fillNode(node, static_cast<TKIND>(token.kind), 0, nullNode(), nullNode(), token.position, token.length);
+    }
     if (token.flags & ScannedToken::kPragma) node->setPragma();
     if (token.flags & ScannedToken::kContinuationComment) node->setContinuationComment();
     if (node->kind == TKIND::ID || node->kind == TKIND::EEND) node->idKey = lookupIdKey(node->text);
@@ -182,18 +174,19 @@ bool isShortLived(TKIND k) {
 }
 }  // namespace
 
-TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
-    if (index >= tokenCount || tokenChunks[index / kTokenChunk] == nullptr) throw std::out_of_range("token index");
-    return makeNodeFor(tokenAt(index));
-}
-
-TreeNode* Lexer::makeNodeFor(const ScannedToken& token) const {
+[[gnu::always_inline]] inline TreeNode* Lexer::makeNodeFor(const ScannedToken& token) const {
     TreeNode* node = pool->allocateChargedNode(isShortLived(static_cast<TKIND>(token.kind)));
     fillTokenNode(node, token);
     return node;
 }
 
-ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
+TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
+    if (index >= tokenCount || tokenChunks[index / kTokenChunk] == nullptr) throw std::out_of_range("token index");
+    return makeNodeFor(tokenAt(index));
+}
+
+// Inlined into the scan loop.
+[[gnu::always_inline]] inline ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
                                      std::uint32_t& column) {
     bool reservedWord = false;
     for (;;) {
@@ -292,6 +285,30 @@ ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pe
         }
 
         return makeToken(kind, mapped, position, length, runWord, lineStart, line, column);
+    }
+}
+
+void Lexer::scanSource() {
+    text = codeManager->data;
+    textLength = codeManager->length;
+    positionOffset = 0;
+    positionBase = 1;
+    releaseTokens();
+    lastToken = nullNode();
+    peeked = nullNode();
+    endNode = nullNode();
+    tokenizer.initialize(text, textLength, true);
+    std::uint32_t lineStart = 1;
+    std::uint32_t pendingWord = 0;
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+    for (;;) {
+        const ScannedToken token = nextScannedToken(lineStart, pendingWord, line, column);
+        addToken(token);
+        if (token.kind == static_cast<std::uint16_t>(TKIND::YYEOI)) break;
+    }
+    if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
+        recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
     }
 }
 

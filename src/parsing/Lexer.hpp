@@ -91,9 +91,6 @@ public:
     // after an abandoning diagnostic is recorded; FatalInternalException for
     // a token the table does not accept.
     void scanSource();
-    // One step of the scan.
-    ScannedToken nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
-                                  std::uint32_t& column);
 
     // The parser's side: the node of the token at the cursor, its kind
     // written to kind; the YYEOI node again and again at the end (the
@@ -158,6 +155,9 @@ public:
     std::vector<LexicalDiagnostic> diagnostics;
 
 private:
+    // One step of the scan.
+    ScannedToken nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
+                                  std::uint32_t& column);
     std::uint32_t currentPosition() const { return positionBase + positionOffset; }
     bool hasBidiControl(std::uint32_t position, std::uint32_t length) const;
     // True when every character of the range is a blank or a tab.

@@ -129,20 +129,26 @@ namespace {
 
 bool isCommentKind(int k) { return k == sym::COMMENT || k == sym::BLKCOM || k == sym::BLKEND; }
 
+// The states of the statement and function lists at the top of a file.
+bool isTopLevelList(int state) {
+    const int symbol = gr::kAccessingSymbol[state];
+    return symbol == sym::nonEmptyStatements || symbol == sym::functionClassOptionalStatements;
+}
+
 bool isCommentOrCellMarker(TKIND k) {
     return k == TKIND::CELLMARK || k == TKIND::COMMENT || k == TKIND::BLKCOM || k == TKIND::BLKEND;
 }
 
 }  // namespace
 
-void Parser::setLookahead(TreeNode* node) {
+[[gnu::always_inline]] inline void Parser::setLookahead(TreeNode* node) {
     lookahead_ = node;
     int kind = static_cast<int>(node->kind);
     if (kind == sym::FUNCTION && functionDepth_ > kMaxOpenFunctions) kind = sym::OLDFUN;
     lookaheadKind_ = kind;
 }
 
-TreeNode* Parser::fetchToken() {
+[[gnu::always_inline]] inline TreeNode* Parser::fetchToken() {
     TreeNode* t;
     if (!pushedBackTokens.empty()) {
         t = pushedBackTokens.back();
@@ -154,6 +160,9 @@ TreeNode* Parser::fetchToken() {
         savedComments.pop_front();
         t->next = nullNode();
         PARSER_TRACE("    Processing a saved comment");
+    } else if (lexer != nullptr) {
+        std::uint16_t kind = 0;
+        t = lexer->nextToken(kind);
     } else {
         t = tokens_->nextToken();
     }
@@ -171,7 +180,7 @@ TreeNode* Parser::fetchToken() {
     return t;
 }
 
-bool Parser::push(int state, TreeNode* value) {
+[[gnu::always_inline]] inline bool Parser::push(int state, TreeNode* value) {
     if (top_ >= kStackCapacity - 2) {
         addDiagnostic(syntaxCode::StackExhausted, lookahead_ != nullptr ? lookahead_ : nullNode());
         return false;
@@ -187,15 +196,57 @@ bool Parser::push(int state, TreeNode* value) {
 // the fields below, so every other node handed out since the parse began is
 // garbage: dropped tokens (separators, line ends, brackets, comments that are
 // not kept) and nodes that reduce actions replaced.
+//
+// Most of what is reachable lies in the finished elements of the top-level
+// statement and function lists: elements before a list's tail. Reductions
+// only append to such a list until the file rule takes it, so those elements
+// are never relinked; they are marked once, their marks are kept, and later
+// collections stop at them. Everything else is marked afresh each time.
 void Parser::collectGarbage() {
-    // Nodes wait in a short queue after they are asked for, so that the
-    // memory of several is on its way at once.
-    constexpr std::size_t kAhead = 16;
-    TreeNode* queue[kAhead];
-    std::size_t queued = 0;
-    std::size_t head = 0;
     markStack_.clear();
-    pool->beginMarking();
+    // After the file rule the file checks may relink any element; a list that
+    // left its slot (taken by a reduction or popped by the recovery) may leave
+    // finished elements behind that nothing reaches any more.
+    bool fresh = root != nullptr || mode_ != 0;
+    for (const SealedList& s : sealed_)
+        if (s.slot > top_ || valueStack_[s.slot] != s.list || !isTopLevelList(stateStack_[s.slot])) fresh = true;
+    if (fresh) {
+        sealed_.clear();
+        sealedMarks_.clear();
+    }
+    pool->beginMarking(sealedMarks_.empty() ? nullptr : &sealedMarks_);
+    std::uint64_t marked = 0;
+    if (root == nullptr && mode_ == 0) {
+        if (sealFinishedElements(marked)) {
+            sealedMarks_ = pool->markWords();
+        } else {
+            sealed_.clear();
+            sealedMarks_.clear();
+            pool->beginMarking();
+        }
+    }
+    markRoots();
+    marked += markReachable();
+#ifndef NDEBUG
+    // Every node a full marking reaches must be marked.
+    {
+        const std::vector<std::uint64_t> marks = pool->markWords();
+        pool->beginMarking();
+        markRoots();
+        markReachable();
+        const std::vector<std::uint64_t>& full = pool->markWords();
+        for (std::size_t w = 0; w < full.size(); ++w)
+            if ((full[w] & ~marks[w]) != 0) throw ca::utils::FatalInternalException();
+        pool->beginMarking(&marks);
+    }
+#endif
+    pool->reclaimUnmarked();
+    // The next one after the gap, or half the nodes marked if that is more:
+    // the work stays linear in the number of nodes.
+    nextCollection_ = pool->getTakenCount() + std::max(collectionGap_, marked / 2);
+}
+
+void Parser::markRoots() {
     auto reach = [this](TreeNode* n) {
         if (n != nullptr && !n->isNull()) markStack_.push_back(n);
     };
@@ -210,10 +261,56 @@ void Parser::collectGarbage() {
     for (const SyntaxDiagnostic& d : diagnostics)
         for (TreeNode* t : d.nodes) reach(t);
     lexer->forEachHeldNode(reach);
+}
+
+bool Parser::sealFinishedElements(std::uint64_t& marked) {
+    for (int i = 1; i <= top_; ++i) {
+        if (!isTopLevelList(stateStack_[i])) continue;
+        TreeNode* list = valueStack_[i];
+        if (list->isNull() || list->kind != TKIND::LIST || list->left->isNull() || list->right->isNull()) continue;
+        SealedList* s = nullptr;
+        for (SealedList& e : sealed_)
+            if (e.slot == i) s = &e;
+        TreeNode* from = list->left;
+        if (s != nullptr) {
+            from = s->last->next;
+        } else {
+            sealed_.push_back(SealedList{i, list, nullNode()});
+            s = &sealed_.back();
+        }
+        // Each element with its subtree, but not the elements after it.
+        for (TreeNode* e = from; e != list->right && !e->isNull(); e = e->next) {
+            s->last = e;
+            if (!pool->markNode(e)) continue;
+            for (TreeNode* n : {e->left, e->right, e->parent, e->backLink, e->nextOccurrence, e->definition})
+                if (!n->isNull()) markStack_.push_back(n);
+            marked += 1 + markReachable();
+        }
+        if (s->last->isNull()) sealed_.pop_back();
+    }
+    // The finished elements must not reach what the parse still changes.
+    for (const SealedList& s : sealed_)
+        if (pool->isMarked(s.list) || s.list->right->isNull() || pool->isMarked(s.list->right)) return false;
+    for (int i = 0; i <= top_; ++i)
+        if (!valueStack_[i]->isNull() && pool->isMarked(valueStack_[i])) return false;
+    return true;
+}
+
+std::uint64_t Parser::markReachable() {
+    // Nodes wait in a short queue after they are asked for, so that the
+    // memory of several is on its way at once.
+    constexpr std::size_t kAhead = 16;
+    constexpr std::size_t kLinks = 7;
+    TreeNode* queue[kAhead];
+    std::size_t queued = 0;
+    std::size_t head = 0;
+    std::uint64_t marked = 0;
+    const TreeNode* const none = nullNode();
+    // The stack is used past its size: top is its height.
+    std::size_t top = markStack_.size();
     for (;;) {
-        while (queued < kAhead && !markStack_.empty()) {
-            TreeNode* n = markStack_.back();
-            markStack_.pop_back();
+        while (queued < kAhead && top != 0) {
+            TreeNode* n = markStack_[--top];
             walk::prefetchNode(n);
             queue[(head + queued++) % kAhead] = n;
         }
@@ -222,6 +319,12 @@ void Parser::collectGarbage() {
         head = (head + 1) % kAhead;
         --queued;
         if (!pool->markNode(n)) continue;
+        ++marked;
+        if (markStack_.size() < top + kLinks) markStack_.resize(2 * (top + kLinks));
+        TreeNode** stack = markStack_.data();
+        auto reach = [&](TreeNode* link) {
+            if (link != none && link != nullptr) stack[top++] = link;
+        };
         reach(n->left);
         reach(n->right);
         reach(n->next);
@@ -230,10 +333,8 @@ void Parser::collectGarbage() {
         reach(n->nextOccurrence);
         reach(n->definition);
     }
-    const std::uint64_t kept = pool->reclaimUnmarked();
-    // The next one after the gap, or half the nodes kept if that is more:
-    // the work stays linear in the number of nodes.
-    nextCollection_ = pool->getTakenCount() + std::max(collectionGap_, kept / 2);
+    markStack_.clear();
+    return marked;
 }
 
 void Parser::traceStack() {
@@ -248,12 +349,13 @@ void Parser::traceStack() {
     traceText(s);
 }
 
-void Parser::reduce(int rule) {
+[[gnu::always_inline]] inline void Parser::reduce(int rule) {
     const int n = gr::ruleLength(rule);
     const int lhs = gr::ruleLhs(rule);
     PARSER_TRACE("Reduce by rule %d producing '%s'", rule, gr::symbolName(lhs));
     TreeNode* const* rhs = &valueStack_[top_ - n + 1];
-    TreeNode* value = reduceAction(rule, rhs);
+    static_assert(gr::kRuleCount < kRuleSlots);
+    TreeNode* value = plainRules_[rule] != 0 ? (n > 0 ? rhs[0] : nullNode()) : reduceAction(rule, rhs);
     if (stop_) return;
     top_ -= n;
     const int uncovered = topState();
@@ -313,6 +415,8 @@ int Parser::parseTokens(int mode) {
     // Collections run only on the scanner's tokens and on a pool that holds
     // nothing from before this parse (a second parse keeps the first tree).
     collect_ = lexer != nullptr && pool->getLiveNodeCount() == 0;
+    sealed_.clear();
+    sealedMarks_.clear();
     nextCollection_ = pool->getTakenCount() + collectionGap_;
 
     for (;;) {

@@ -3,6 +3,7 @@
 // parse mode that closes blocks by indentation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -126,7 +127,7 @@ public:
     // Nodes handed out between two collections of dropped nodes at least
     // (kCollectionGap unless changed; small values make tests and fuzzing
     // collect often). The process-wide value is taken by new parsers.
-    static constexpr std::uint64_t kCollectionGap = std::uint64_t{1} << 16;
+    static constexpr std::uint64_t kCollectionGap = std::uint64_t{3} << 14;
     void setCollectionGap(std::uint64_t nodes) { collectionGap_ = nodes == 0 ? 1 : nodes; }
     static void setDefaultCollectionGap(std::uint64_t nodes);
     // Mode 0 normal, 1 re-parse by indentation. 1 when a file rule was
@@ -168,6 +169,14 @@ private:
     // Returns the nodes that nothing the parse holds can reach any more to
     // the pool (see parseTokens).
     void collectGarbage();
+    // Marks every node reachable from the nodes on markStack_; returns how
+    // many were newly marked.
+    std::uint64_t markReachable();
+    // Marks the finished elements of the top-level lists on the stack (see
+    // collectGarbage); false when that reached a node the parse may still
+    // change.
+    bool sealFinishedElements(std::uint64_t& marked);
+    void markRoots();
 
     // ---- recovery ----
     enum class Flow { Continue, Stop };
@@ -255,6 +264,19 @@ private:
     std::uint64_t collectionGap_ = kCollectionGap;
     std::uint64_t nextCollection_ = 0;  // pool node count that starts the next collection
     std::vector<TreeNode*> markStack_;
+    // Rules found to have no reduce action (their value is their first
+    // one), so later reductions skip the dispatch.
+    static constexpr int kRuleSlots = 512;
+    std::array<std::uint8_t, kRuleSlots> plainRules_{};
+    // A top-level list on the value stack whose elements up to `last` are
+    // finished: marked once and kept by every later collection.
+    struct SealedList {
+        int slot;
+        TreeNode* list;
+        TreeNode* last;
+    };
+    std::vector<SealedList> sealed_;
+    std::vector<std::uint64_t> sealedMarks_;  // the pool's marks of the finished elements
 };
 
 }  // namespace ca::core

@@ -1172,6 +1172,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     }
     default:
         // Rules without an action yield their first value.
+        plainRules_[rule] = 1;
         break;
     }
     return value;

@@ -221,16 +221,22 @@ TEST(ParseDriver, TracesDoNotChangeTheResult) {
 TEST(ParseDriver, CollectingDroppedNodesKeepsTheTreeAndReusesTheirMemory) {
     std::string clean;
     std::string broken;
+    std::string functions;
+    std::string mixed;
     for (int i = 0; i < 600; ++i) {
         const std::string n = std::to_string(i);
         clean += "x" + n + " = f(a, [1, 2; 3, 4], {b}); % note " + n + "\nif x, y = g(1); end\n";
         broken += "x = (1 + ;\nfor k = 1:3\n  y(k) = ]\nend end\n";
+        // Finished functions and statements between them, some broken.
+        functions += "function y = f" + n + "(x) % note\n  y = x + [1, " + n + "];\nend\n";
+        mixed += "z = " + n + ";\nfunction g" + n + "()\n  q = {1};\nend\n" + (i % 7 == 3 ? "w = (;\n" : "");
     }
     struct Case {
         const std::string* text;
         bool comments;
     };
-    for (const Case& c : {Case{&clean, false}, Case{&clean, true}, Case{&broken, false}}) {
+    for (const Case& c : {Case{&clean, false}, Case{&clean, true}, Case{&broken, false}, Case{&functions, true},
+                          Case{&functions, false}, Case{&mixed, false}}) {
         collectionGap = std::uint64_t{1} << 40;
         Parse never(c.text->c_str(), c.comments);
         collectionGap = 1;
