@@ -7,22 +7,9 @@
 #include <vector>
 
 #include "core/TreeNodePool.hpp"
+#include "core/PoolFixture.hpp"
 
 using namespace ca::core;
-
-namespace {
-
-struct PoolFixture {
-    explicit PoolFixture(std::u16string text) {
-        code.setSourceText(std::move(text));
-        map.build(code.sourceText);
-    }
-    ca::utils::CodeManager code;
-    ca::astapi::LineColumnMap map;
-    TreeNodePool pool{&code, &map};
-};
-
-}  // namespace
 
 TEST(NodeLink, ReachesNodesOfPoolsThreadsStackAndHeap) {
     PoolFixture f(u"x = 1;");
