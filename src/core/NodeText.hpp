@@ -1,6 +1,6 @@
 // NodeText: a core node's text held in 8 bytes, read like a StringReference.
 // The word is a 48-bit pointer and a 16-bit length. A text of 65,535 code
-// units or more (or whose pointer does not fit) lives in a per-thread side
+// units or more (or whose pointer does not fit) lives in a process-wide side
 // table keyed by the field's address, and the length field says so: a node
 // made at the same address later starts with an empty word and never sees
 // the old entry.

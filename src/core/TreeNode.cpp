@@ -1,5 +1,8 @@
 #include "core/TreeNode.hpp"
 
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace ca::core {
@@ -11,48 +14,54 @@ constinit TreeNode nullNodeObject{TreeNode::SelfLinked{}};
 namespace {
 // Alternate texts keyed by node address, long texts by their field's
 // address. An entry counts only while its node says it has one; a node made
-// at the same address starts without.
+// at the same address starts without. One table for the process, so a tree
+// built on one thread reads the same on any other.
 using AlternateTexts = std::unordered_map<const void*, ca::utils::StringReference>;
-// Set once the table is destroyed, so a pool taken apart later on the same
-// thread does not reach it.
-thread_local bool tableGone = false;
+// Set once the table is destroyed, so a pool taken apart later (during
+// exit) does not reach it.
+std::atomic<bool> tableGone{false};
 struct Table {
+    std::shared_mutex lock;
     AlternateTexts texts;
-    ~Table() { tableGone = true; }
+    ~Table() { tableGone.store(true, std::memory_order_relaxed); }
 };
-thread_local Table table;
-}  // namespace
+Table table;
 
-const ca::utils::StringReference& alternateTextOf(const TreeNode* n) {
-    if (tableGone) return noText;
-    const auto it = table.texts.find(n);
-    return it != table.texts.end() ? it->second : noText;
-}
-
-void storeAlternateText(const TreeNode* n, ca::utils::StringReference s) {
-    if (!tableGone) table.texts[n] = s;
-}
-
-ca::utils::StringReference longTextOf(const NodeText* at) {
-    if (tableGone) return noText;
+ca::utils::StringReference find(const void* at) {
+    if (tableGone.load(std::memory_order_relaxed)) return noText;
+    std::shared_lock guard(table.lock);
     const auto it = table.texts.find(at);
     return it != table.texts.end() ? it->second : noText;
 }
 
-void storeLongText(const NodeText* at, ca::utils::StringReference s) {
-    if (!tableGone) table.texts[at] = s;
+void store(const void* at, ca::utils::StringReference s) {
+    if (tableGone.load(std::memory_order_relaxed)) return;
+    std::unique_lock guard(table.lock);
+    table.texts[at] = s;
 }
+}  // namespace
+
+ca::utils::StringReference alternateTextOf(const TreeNode* n) { return find(n); }
+
+void storeAlternateText(const TreeNode* n, ca::utils::StringReference s) { store(n, s); }
+
+ca::utils::StringReference longTextOf(const NodeText* at) { return find(at); }
+
+void storeLongText(const NodeText* at, ca::utils::StringReference s) { store(at, s); }
 
 void forgetLongText(const NodeText* at) {
-    if (!tableGone) table.texts.erase(at);
+    if (tableGone.load(std::memory_order_relaxed)) return;
+    std::unique_lock guard(table.lock);
+    table.texts.erase(at);
 }
 
 void forgetAlternateTexts(const void* begin, const void* end) {
-    if (tableGone || table.texts.empty()) return;
-    AlternateTexts& texts = table.texts;
+    if (tableGone.load(std::memory_order_relaxed)) return;
+    std::unique_lock guard(table.lock);
+    if (table.texts.empty()) return;
     const auto lo = reinterpret_cast<std::uintptr_t>(begin);
     const auto hi = reinterpret_cast<std::uintptr_t>(end);
-    std::erase_if(texts, [lo, hi](const auto& e) {
+    std::erase_if(table.texts, [lo, hi](const auto& e) {
         const auto at = reinterpret_cast<std::uintptr_t>(e.first);
         return at >= lo && at < hi;
     });

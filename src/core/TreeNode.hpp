@@ -18,10 +18,10 @@ namespace ca::core {
 
 namespace detail {
 inline const ca::utils::StringReference noText{};
-// The side table of alternate texts, one per thread, keyed by node address.
-const ca::utils::StringReference& alternateTextOf(const TreeNode* n);
+// The side table of alternate texts, one per process, keyed by node address.
+ca::utils::StringReference alternateTextOf(const TreeNode* n);
 void storeAlternateText(const TreeNode* n, ca::utils::StringReference s);
-// Drops this thread's entries (alternate and long texts) of the nodes in
+// Drops the entries (alternate and long texts) of the nodes in
 // [begin, end).
 void forgetAlternateTexts(const void* begin, const void* end);
 }
@@ -109,7 +109,7 @@ public:
     std::uint32_t getPos() const { return position.getPosition(); }
     ca::utils::StringReference getText() const { return text.get(); }
     // The alternate name; empty when none is set.
-    const ca::utils::StringReference& getAlternateText() const {
+    ca::utils::StringReference getAlternateText() const {
         return hasAlternateText() ? detail::alternateTextOf(this) : detail::noText;
     }
     bool hasAlternateText() const { return nodeFlags.bits() & kAlternateTextBit; }

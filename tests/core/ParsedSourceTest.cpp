@@ -4,6 +4,8 @@
 // function, which these tests do by hand (asCalls).
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/Accessors.hpp"
 #include "core/CoreTreeBuilder.hpp"
 #include "core/LiteralTests.hpp"
@@ -228,5 +230,11 @@ TEST(ParsedSource, LongStringsAndCommentsKeepTheirWholeText) {
         EXPECT_EQ(comments[0]->getPos(), 5 + length + 2);
         EXPECT_EQ(strings[1]->getText().view(), u"'c'");
         EXPECT_FALSE(strings[1]->text.isLong());
+        // A client may walk the tree on another thread.
+        bool sameElsewhere = false;
+        std::thread([&] {
+            sameElsewhere = strings[0]->getText().view() == quoted && comments[0]->getText().view() == comment;
+        }).join();
+        EXPECT_TRUE(sameElsewhere) << length;
     }
 }
