@@ -54,7 +54,7 @@ struct Pending {
 
 class Walk {
 public:
-    explicit Walk(ca::core::SymbolTable const& symbols) : symbols_(symbols) {}
+    explicit Walk(ca::core::SymbolTable const& symbols) : symbols_(symbols) { stack_.reserve(256); }
 
     // Depth first, in source order: a node's next sibling waits below its
     // children on the stack, with the set the node was given.
@@ -85,11 +85,11 @@ private:
         }
     }
 
-    void push(TreeNode const* n, std::uint32_t set) {
+    [[gnu::always_inline]] void push(TreeNode const* n, std::uint32_t set) {
         if (!n->isNull()) stack_.push_back({n, set});
     }
 
-    void visit(TreeNode const* n, std::uint32_t p) {
+    [[gnu::always_inline]] void visit(TreeNode const* n, std::uint32_t p) {
         if (isCommentKind(n->kind)) return;
         if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) p &= ~bit(CX_SCRIPT);
         const_cast<TreeNode*>(n)->setContext(ContextSet(p));

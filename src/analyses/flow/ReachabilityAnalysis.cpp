@@ -2,8 +2,11 @@
 // trees cost heap, not thread stack.
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 
+#include <array>
 #include <optional>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "ast/TreeBuilder.hpp"
 #include "core/Accessors.hpp"
@@ -26,6 +29,16 @@ bool mayEndControl(TreeNode const* n) {
                                  TKIND::CONTINUE, TKIND::CALL, TKIND::EXPR, TKIND::PRINT, TKIND::DCALL});
 }
 
+// The kinds for which afterBelow has work: IF, and the statements after
+// which control may stop.
+constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
+    std::array<bool, ca::core::kKindCount> k{};
+    for (TKIND t : {TKIND::IF, TKIND::SWITCH, TKIND::WHILE, TKIND::BREAK, TKIND::RETURN, TKIND::CONTINUE, TKIND::CALL,
+                    TKIND::EXPR, TKIND::PRINT, TKIND::DCALL})
+        k[ca::core::kindIndex(t)] = true;
+    return k;
+}();
+
 }  // namespace
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
@@ -36,7 +49,7 @@ void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode c
         TreeNode const* node;
         bool below;  // the lists below node are done or on the stack
     };
-    std::vector<Frame> stack{{start, false}};
+    boost::container::small_vector<Frame, 64> stack{{start, false}};
     while (!stack.empty()) {
         Frame& f = stack.back();
         TreeNode const* n = f.node;
@@ -65,7 +78,8 @@ void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode c
         }
         f.node = n->next;
         f.below = false;
-        afterBelow(n);
+        if (unsigned const k = ca::core::kindIndex(n->kind); k < kAfterBelowKinds.size() && kAfterBelowKinds[k])
+            afterBelow(n);
     }
 }
 
