@@ -78,15 +78,22 @@ private:
             Pending const p = stack_.back();
             stack_.pop_back();
             ahead_.step();
-            ca::core::walk::prefetchNode(p.node->next);
-            ca::core::walk::prefetchNode(p.node->right);
-            push(p.node->next, p.set);
+            if (!p.node->next.isNull()) {
+                TreeNode const* next = p.node->next;
+                ca::core::walk::prefetchNode(next);
+                stack_.push_back({next, p.set});
+            }
+            if (!p.node->right.isNull()) ca::core::walk::prefetchNode(p.node->right);
             visit(p.node, p.set);
         }
     }
 
     [[gnu::always_inline]] void push(TreeNode const* n, std::uint32_t set) {
         if (!n->isNull()) stack_.push_back({n, set});
+    }
+    // A link is tested before it is turned into an address.
+    [[gnu::always_inline]] void push(ca::core::NodeLink n, std::uint32_t set) {
+        if (!n.isNull()) stack_.push_back({n.get(), set});
     }
 
     [[gnu::always_inline]] void visit(TreeNode const* n, std::uint32_t p) {

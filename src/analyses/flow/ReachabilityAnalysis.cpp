@@ -62,9 +62,9 @@ void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode c
                 f.node = n->next;
                 continue;
             }
-            ca::core::walk::prefetchNode(n->next);
-            bool const left = !n->left->isNull();
-            bool const right = !n->right->isNull();
+            if (!n->next.isNull()) ca::core::walk::prefetchNode(n->next);
+            bool const left = !n->left.isNull();
+            bool const right = !n->right.isNull();
             if (left || right) {
                 f.below = true;
                 // The right list waits under the left one, and both under n.
