@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "analyses/flow/Lookahead.hpp"
 #include "ast/NodeImpl.hpp"
 #include "core/Accessors.hpp"
 #include "nameresolution/CoreSymbolTable.hpp"
@@ -66,7 +65,6 @@ public:
     // One top-level statement and everything below it, as run reaches it,
     // while the next one is brought into cache.
     void runStatement(TreeNode const* n) {
-        ahead_.start(n->next);
         ca::core::walk::prefetchNode(n->right);
         visit(n, bit(CX_SCRIPT));
         drain();
@@ -77,7 +75,6 @@ private:
         while (!stack_.empty()) {
             Pending const p = stack_.back();
             stack_.pop_back();
-            ahead_.step();
             if (!p.node->next.isNull()) {
                 TreeNode const* next = p.node->next;
                 ca::core::walk::prefetchNode(next);
@@ -323,7 +320,6 @@ private:
 
     ca::core::SymbolTable const& symbols_;
     std::vector<Pending> stack_;
-    ca::flow::StatementLookahead ahead_;
 };
 
 }  // namespace

@@ -22,18 +22,17 @@ public:
     void start(ca::core::TreeNode const* statement) {
         if (statement == statement_) return;
         statement_ = statement;
-        size_ = 0;
+        queue_.clear();
         at_ = 0;
         if (statement->isNull()) return;
-        if (queue_.empty()) queue_.resize(kLimit);  // once; never grows after
         ca::core::walk::prefetchNode(statement);
-        queue_[size_++] = statement;
+        queue_.push_back(statement);
     }
 
-    bool done() const { return at_ == size_; }
+    bool done() const { return at_ == queue_.size(); }
 
-    [[gnu::always_inline]] void step() {
-        if (at_ == size_) return;
+    void step() {
+        if (at_ == queue_.size()) return;
         ca::core::TreeNode const* n = queue_[at_];
         ask(n->left);
         ask(n->right);
@@ -42,17 +41,14 @@ public:
     }
 
 private:
-    // The link is tested before it is turned into an address.
-    [[gnu::always_inline]] void ask(ca::core::NodeLink link) {
-        if (link.isNull() || size_ == kLimit) return;
-        ca::core::TreeNode const* n = link.get();
+    void ask(ca::core::TreeNode const* n) {
+        if (n->isNull() || queue_.size() == kLimit) return;
         ca::core::walk::prefetchNode(n);
-        queue_[size_++] = n;
+        queue_.push_back(n);
     }
 
     ca::core::TreeNode const* statement_ = nullptr;
-    std::vector<ca::core::TreeNode const*> queue_;  // kLimit slots once started
-    std::size_t size_ = 0;
+    std::vector<ca::core::TreeNode const*> queue_;
     std::size_t at_ = 0;
 };
 
