@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "analyses/flow/Lookahead.hpp"
 #include "ast/NodeImpl.hpp"
 #include "core/Accessors.hpp"
 #include "nameresolution/CoreSymbolTable.hpp"
@@ -54,7 +53,7 @@ struct Pending {
 
 class Walk {
 public:
-    explicit Walk(ca::core::SymbolTable const& symbols) : symbols_(symbols) {}
+    explicit Walk(ca::core::SymbolTable const& symbols) : symbols_(symbols) { stack_.reserve(256); }
 
     // Depth first, in source order: a node's next sibling waits below its
     // children on the stack, with the set the node was given.
@@ -66,7 +65,6 @@ public:
     // One top-level statement and everything below it, as run reaches it,
     // while the next one is brought into cache.
     void runStatement(TreeNode const* n) {
-        ahead_.start(n->next);
         ca::core::walk::prefetchNode(n->right);
         visit(n, bit(CX_SCRIPT));
         drain();
@@ -77,19 +75,25 @@ private:
         while (!stack_.empty()) {
             Pending const p = stack_.back();
             stack_.pop_back();
-            ahead_.step();
-            ca::core::walk::prefetchNode(p.node->next);
-            ca::core::walk::prefetchNode(p.node->right);
-            push(p.node->next, p.set);
+            if (!p.node->next.isNull()) {
+                TreeNode const* next = p.node->next;
+                ca::core::walk::prefetchNode(next);
+                stack_.push_back({next, p.set});
+            }
+            if (!p.node->right.isNull()) ca::core::walk::prefetchNode(p.node->right);
             visit(p.node, p.set);
         }
     }
 
-    void push(TreeNode const* n, std::uint32_t set) {
+    [[gnu::always_inline]] void push(TreeNode const* n, std::uint32_t set) {
         if (!n->isNull()) stack_.push_back({n, set});
     }
+    // A link is tested before it is turned into an address.
+    [[gnu::always_inline]] void push(ca::core::NodeLink n, std::uint32_t set) {
+        if (!n.isNull()) stack_.push_back({n.get(), set});
+    }
 
-    void visit(TreeNode const* n, std::uint32_t p) {
+    [[gnu::always_inline]] void visit(TreeNode const* n, std::uint32_t p) {
         if (isCommentKind(n->kind)) return;
         if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) p &= ~bit(CX_SCRIPT);
         const_cast<TreeNode*>(n)->setContext(ContextSet(p));
@@ -316,7 +320,6 @@ private:
 
     ca::core::SymbolTable const& symbols_;
     std::vector<Pending> stack_;
-    ca::flow::StatementLookahead ahead_;
 };
 
 }  // namespace

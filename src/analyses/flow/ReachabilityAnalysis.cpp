@@ -2,8 +2,11 @@
 // trees cost heap, not thread stack.
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 
+#include <array>
 #include <optional>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "ast/TreeBuilder.hpp"
 #include "core/Accessors.hpp"
@@ -26,46 +29,65 @@ bool mayEndControl(TreeNode const* n) {
                                  TKIND::CONTINUE, TKIND::CALL, TKIND::EXPR, TKIND::PRINT, TKIND::DCALL});
 }
 
+// The kinds for which afterBelow has work: IF, and the statements after
+// which control may stop.
+constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
+    std::array<bool, ca::core::kKindCount> k{};
+    for (TKIND t : {TKIND::IF, TKIND::SWITCH, TKIND::WHILE, TKIND::BREAK, TKIND::RETURN, TKIND::CONTINUE, TKIND::CALL,
+                    TKIND::EXPR, TKIND::PRINT, TKIND::DCALL})
+        k[ca::core::kindIndex(t)] = true;
+    return k;
+}();
+
 }  // namespace
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
     // Post-order over each list: a node's left list, then its right list,
-    // then the node itself, then its next sibling. A frame walks one list;
-    // the first one ends at stop.
+    // then the node itself, then its next sibling. The list being walked is
+    // held in n and below; the outer ones wait on the stack. The first list
+    // ends at stop.
     struct Frame {
         TreeNode const* node;
         bool below;  // the lists below node are done or on the stack
     };
-    std::vector<Frame> stack{{start, false}};
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        TreeNode const* n = f.node;
-        if (n->isNull() || (n == stop && stack.size() == 1)) {
+    boost::container::small_vector<Frame, 64> stack;
+    TreeNode const* n = start;
+    bool below = false;
+    for (;;) {
+        if (n->isNull() || (n == stop && stack.empty())) {
+            if (stack.empty()) return;
+            n = stack.back().node;
+            below = stack.back().below;
             stack.pop_back();
             continue;
         }
-        if (!f.below) {
+        if (!below) {
             if (isUnreached(n)) {
-                f.node = n->next;
+                n = n->next;
                 continue;
             }
-            ca::core::walk::prefetchNode(n->next);
-            bool const left = !n->left->isNull();
-            bool const right = !n->right->isNull();
+            if (!n->next.isNull()) ca::core::walk::prefetchNode(n->next);
+            bool const left = !n->left.isNull();
+            bool const right = !n->right.isNull();
             if (left || right) {
-                f.below = true;
                 // The right list waits under the left one, and both under n.
-                if (right) {
-                    ca::core::walk::prefetchNode(n->right);
-                    stack.push_back({n->right, false});
+                stack.push_back({n, true});
+                if (left && right) {
+                    TreeNode const* r = n->right;
+                    ca::core::walk::prefetchNode(r);
+                    stack.push_back({r, false});
+                    n = n->left;
+                } else {
+                    n = left ? n->left : n->right;
                 }
-                if (left) stack.push_back({n->left, false});
                 continue;
             }
         }
-        f.node = n->next;
-        f.below = false;
-        afterBelow(n);
+        TreeNode const* const done = n;
+        n = n->next;
+        below = false;
+        if (unsigned const k = ca::core::kindIndex(done->kind); k < kAfterBelowKinds.size() && kAfterBelowKinds[k])
+            afterBelow(done);
     }
 }
 

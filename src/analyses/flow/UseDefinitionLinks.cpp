@@ -312,7 +312,7 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
             stack.push_back({x->next, w.depth, Work::Next});
         }
         if (isUnreached(x)) continue;
-        joinIntoTryIfSideEffecting(map, x);
+        if (hasContext(x, Context::CX_TRY)) joinIntoTryIfSideEffecting(map, x);
         visit(map, x, w.depth, stack);
     }
 }
