@@ -110,12 +110,14 @@ file(GLOB cli_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/cli/*.cpp)
 add_executable(vlint_cli ${cli_srcs})
 set_target_properties(vlint_cli PROPERTIES OUTPUT_NAME vlint)
 target_compile_options(vlint_cli PRIVATE ${VLINT_WARNINGS})
-# Outside the sanitizer build the command line links Boost.Log and the C++
-# runtime in, and packs its relative relocations, so starting it resolves
-# and relocates little (a run over a few files is mostly start-up). Only
-# the logger's source sees Boost.Log; the command line gets its own copy of
-# it, made for the static Boost archives, which the linker takes before the
-# archive's member. The shared Boost libraries are then not needed.
+# Outside the sanitizer build the command line is one static position-
+# independent program with packed relative relocations: no loader, no
+# shared library to map and no symbol to look up, so starting it costs
+# little (a run over a few files is mostly start-up), and its addresses are
+# still randomised. Only the logger's source sees Boost.Log; the command
+# line gets its own copy of it, made for the static Boost archives, which
+# the linker takes before the archive's member. It links the area archives
+# themselves, so that no shared library comes in with their targets.
 set(VLINT_CLI_STATIC_BOOST log_setup log thread filesystem chrono regex atomic)
 set(_cli_static ON)
 if(VLINT_SANITIZE)
@@ -132,17 +134,31 @@ if(_cli_static)
   target_include_directories(vlint_cli_log PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(vlint_cli_log PRIVATE ${VLINT_WARNINGS})
   target_sources(vlint_cli PRIVATE $<TARGET_OBJECTS:vlint_cli_log>)
+  set(_cli_archives "")
+  foreach(lib ${VLINT_AREA_LIBS})
+    list(APPEND _cli_archives $<TARGET_FILE:${lib}>)
+  endforeach()
+  add_dependencies(vlint_cli ${VLINT_AREA_LIBS})
+  target_include_directories(vlint_cli PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(vlint_cli PRIVATE -Wl,--start-group ${_cli_archives} -Wl,--end-group)
   foreach(c ${VLINT_CLI_STATIC_BOOST})
     target_link_libraries(vlint_cli PRIVATE ${VLINT_BOOST_${c}_ARCHIVE})
   endforeach()
-  target_link_options(vlint_cli PRIVATE -static-libstdc++ -static-libgcc LINKER:--as-needed)
+  target_link_libraries(vlint_cli PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
   include(CheckLinkerFlag)
+  check_linker_flag(CXX "-static-pie" VLINT_HAS_STATIC_PIE)
+  if(VLINT_HAS_STATIC_PIE)
+    target_link_options(vlint_cli PRIVATE -static-pie)
+  else()
+    target_link_options(vlint_cli PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" VLINT_HAS_PACKED_RELOCS)
   if(VLINT_HAS_PACKED_RELOCS)
     target_link_options(vlint_cli PRIVATE "LINKER:-z,pack-relative-relocs")
   endif()
+else()
+  target_link_libraries(vlint_cli PRIVATE vlint_all)
 endif()
-target_link_libraries(vlint_cli PRIVATE vlint_all)
 
 # Tests. Every test runs with a 1 MB stack on each of its threads.
 enable_testing()

@@ -135,6 +135,8 @@ void VLNT::runRuleSystem() {
     // On the heap: the two keyed tables are large for a small thread stack.
     auto lookup = std::make_unique<ca::rulesystem::CodeLookupImpl>(root, symbols.get(), contextAnalysis, vcosAnalysis,
                                                                    params, vcos.get(), preorder);
+    ca::messagegen::RuleOutputBinding const binding(out, dictionary);
+    ca::messagegen::evaluateRules(sharedRules->rules, *lookup, sharedRules->registry.getSourceIndex());
     ca::messagegen::evaluateRules(rules, *lookup, ruleRegistry.getSourceIndex());
 }
 

@@ -14,6 +14,7 @@ using ca::core::TreeNode;
 VLNT::VLNT(ca::messaging::IO* output)
     : parser(&code, &lexer, &lineColumns, &pool, &languageOptions),
       pool(&code, &lineColumns),
+      sharedRules(&ca::messagegen::sharedMessagingRules()),
       ruleRegistry(out, dictionary, rules),
       io(output),
       lexer(&pool, &code, &pragmas),
@@ -21,7 +22,6 @@ VLNT::VLNT(ca::messaging::IO* output)
       symbols(std::make_unique<ca::core::SymbolTable>(&code, &params)) {
     for (WorkTable& t : useDefTables) t.max_load_factor(1.0f);
     resetOptions();
-    registerAllMessagingRules(ruleRegistry);
     out.set_fix(true);
     if (io) io->setSourceMaps(&lineColumns, &code);
 }

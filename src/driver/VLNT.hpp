@@ -180,7 +180,9 @@ public:
     ca::core::Lexer& getLexer() { return lexer; }
     ca::core::Parser& getParser() { return parser; }
     ca::core::TreeNodePool& getPool() { return pool; }
-    ca::messagegen::MessagingRuleList const& getRules() const { return rules; }
+    // The registered rules, shared by every engine of the process.
+    ca::messagegen::MessagingRuleList const& getRules() const { return sharedRules->rules; }
+    // Where this engine's own further rules go; they run after the shared ones.
     ca::messagegen::MessagingRuleRegistry& getRuleRegistry() { return ruleRegistry; }
     std::forward_list<std::shared_ptr<VLPFOR>>& getParforLoops() { return parforLoops; }
 
@@ -245,6 +247,7 @@ private:
     ca::utils::CodeManager code;
     ca::core::TreeNodePool pool;
     ca::astapi::LineColumnMap lineColumns;
+    const ca::messagegen::SharedMessagingRules* sharedRules;
     ca::messagegen::MessagingRuleList rules;
     ca::FileType fileType = ca::FileType::Undetermined;
     ca::messagegen::MessagingRuleRegistry ruleRegistry;

@@ -1,6 +1,7 @@
 // The rule registry's add forms and the evaluation loop over the rules.
 #include "messagegen/MessagingRules.hpp"
 
+#include <stdexcept>
 #include <utility>
 
 #include "messagegen/rules/RuleFiles.hpp"
@@ -31,7 +32,6 @@ void RuleSourceIndex::add(const MessagingRule& rule) {
     rules_.push_back(&rule);
     std::size_t const words = (rules_.size() + 63) / 64;
     always_.resize(words, 0);
-    chosen_.resize(words, 0);
     if (byBit_.empty()) byBit_.resize(ca::rulesystem::ListOccupancy::bitCount());
     std::uint64_t const mask = std::uint64_t{1} << (position % 64);
     if (rule.sourceBit == MessagingRule::kUnknownSources || !rule.filter) always_[position / 64] |= mask;
@@ -47,11 +47,47 @@ bool RuleSourceIndex::describes(MessagingRuleList const& rules) const {
            (rules.empty() || (rules.front().get() == rules_.front() && rules.back().get() == rules_.back()));
 }
 
-void RuleSourceIndex::select(ca::rulesystem::ListOccupancy const& occupancy) const {
-    chosen_ = always_;
-    occupancy.forEachCommonBit(read_, [this](std::uint16_t bit) {
-        for (std::uint32_t p : byBit_[bit]) chosen_[p / 64] |= std::uint64_t{1} << (p % 64);
+void RuleSourceIndex::select(ca::rulesystem::ListOccupancy const& occupancy, std::vector<std::uint64_t>& chosen) const {
+    occupancy.forEachCommonBit(read_, [this, &chosen](std::uint16_t bit) {
+        for (std::uint32_t p : byBit_[bit]) chosen[p / 64] |= std::uint64_t{1} << (p % 64);
     });
+}
+
+namespace {
+
+thread_local ca::messaging::MSG_OUT* tBoundOut = nullptr;
+thread_local MessageDictionary* tBoundDictionary = nullptr;
+
+}  // namespace
+
+RuleOutputBinding::RuleOutputBinding(ca::messaging::MSG_OUT& out, MessageDictionary& dictionary)
+    : previousOut_(tBoundOut), previousDictionary_(tBoundDictionary) {
+    tBoundOut = &out;
+    tBoundDictionary = &dictionary;
+}
+
+RuleOutputBinding::~RuleOutputBinding() {
+    tBoundOut = previousOut_;
+    tBoundDictionary = previousDictionary_;
+}
+
+ca::messaging::MSG_OUT& MessagingRuleRegistry::boundOut() {
+    if (tBoundOut == nullptr) throw std::logic_error("no rule output is bound on this thread");
+    return *tBoundOut;
+}
+
+MessageDictionary& MessagingRuleRegistry::boundDictionary() {
+    if (tBoundDictionary == nullptr) throw std::logic_error("no rule output is bound on this thread");
+    return *tBoundDictionary;
+}
+
+const SharedMessagingRules& sharedMessagingRules() {
+    static const SharedMessagingRules* const shared = [] {
+        auto* made = new SharedMessagingRules();
+        ::registerAllMessagingRules(made->registry);
+        return made;
+    }();
+    return *shared;
 }
 
 void MessagingRuleRegistry::add(const std::shared_ptr<Filter>& filter, RuleCallback callback) {

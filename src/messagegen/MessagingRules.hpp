@@ -61,34 +61,52 @@ public:
     // in list order.
     template <class Run>
     void forEachRuleToRun(ca::rulesystem::ListOccupancy const& occupancy, Run&& run) const {
-        select(occupancy);
-        for (std::size_t w = 0; w < chosen_.size(); ++w)
-            for (std::uint64_t bits = chosen_[w]; bits != 0; bits &= bits - 1)
+        std::vector<std::uint64_t> chosen = always_;
+        select(occupancy, chosen);
+        for (std::size_t w = 0; w < chosen.size(); ++w)
+            for (std::uint64_t bits = chosen[w]; bits != 0; bits &= bits - 1)
                 run(*rules_[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
     }
 
 private:
-    void select(ca::rulesystem::ListOccupancy const& occupancy) const;
+    // Adds the rules reading a bit of the occupancy to chosen.
+    void select(ca::rulesystem::ListOccupancy const& occupancy, std::vector<std::uint64_t>& chosen) const;
 
     std::vector<const MessagingRule*> rules_;
     std::vector<std::uint64_t> always_;                       // rules that cannot tell, by position
     std::vector<std::vector<std::uint32_t>> byBit_;          // positions of the rules reading a bit
     ca::rulesystem::ListOccupancy read_;                      // the bits some rule reads
-    mutable std::vector<std::uint64_t> chosen_;               // one file's rules to run, by position
+};
+
+// The collector and dictionary that the rules of a registry made without
+// them report to on the calling thread, while the binding lives. Bindings
+// nest; the inner one holds until it ends.
+class RuleOutputBinding {
+public:
+    RuleOutputBinding(ca::messaging::MSG_OUT& out, MessageDictionary& dictionary);
+    ~RuleOutputBinding();
+    RuleOutputBinding(const RuleOutputBinding&) = delete;
+    RuleOutputBinding& operator=(const RuleOutputBinding&) = delete;
+
+private:
+    ca::messaging::MSG_OUT* previousOut_;
+    MessageDictionary* previousDictionary_;
 };
 
 // Where rules are registered: the engine's collector, dictionary and rule
 // list, none of them owned. Each add appends one rule; the action reads the
 // collector and dictionary through the registry each time it runs, and the
 // nodes through current() of the filters given, after the iterated filter
-// has advanced.
+// has advanced. A registry made with the list alone reads the collector and
+// dictionary bound on the running thread (std::logic_error when none is).
 class MessagingRuleRegistry {
 public:
     MessagingRuleRegistry(ca::messaging::MSG_OUT& out, MessageDictionary& dictionary, MessagingRuleList& rules)
         : out_(&out), dictionary_(&dictionary), rules_(&rules) {}
+    explicit MessagingRuleRegistry(MessagingRuleList& rules) : out_(nullptr), dictionary_(nullptr), rules_(&rules) {}
 
-    ca::messaging::MSG_OUT& getOut() const { return *out_; }
-    MessageDictionary& getDictionary() const { return *dictionary_; }
+    ca::messaging::MSG_OUT& getOut() const { return out_ != nullptr ? *out_ : boundOut(); }
+    MessageDictionary& getDictionary() const { return dictionary_ != nullptr ? *dictionary_ : boundDictionary(); }
     MessagingRuleList& getRules() const { return *rules_; }
     // The rules added here by their sources.
     const RuleSourceIndex& getSourceIndex() const { return index_; }
@@ -106,6 +124,8 @@ public:
              const std::shared_ptr<ca::rulesystem::Filter>& third, TwoNodeRuleCallback callback);
 
 private:
+    static ca::messaging::MSG_OUT& boundOut();
+    static MessageDictionary& boundDictionary();
     // The action reads current() of the filter and of the others given; a
     // rule may be passed over only when the filter draws from all of them.
     void append(const std::shared_ptr<ca::rulesystem::Filter>& filter, std::function<void()> action,
@@ -132,3 +152,16 @@ void evaluateRules(MessagingRuleList const& rules, ca::rulesystem::CodeLookup& l
 // Appends the rules of the fifteen rule source files to the registry's
 // list, file by file in a fixed order.
 void registerAllMessagingRules(ca::messagegen::MessagingRuleRegistry& registry);
+
+namespace ca::messagegen {
+
+// The rules of registerAllMessagingRules, registered once per process on
+// first use and then only read: every engine on every thread runs them,
+// each thread with its own filter state and the output it binds.
+struct SharedMessagingRules {
+    MessagingRuleList rules;
+    MessagingRuleRegistry registry{rules};
+};
+const SharedMessagingRules& sharedMessagingRules();
+
+}  // namespace ca::messagegen

@@ -44,12 +44,8 @@ public:
 
     // Null until the first start; the lookup of the file being evaluated
     // owns them.
-    const ca::vcos::VcosAnalyzer* getVcosAnalyzer() const { return analyzer_; }
-    ca::vcos::VcosAnalysis* getVcosAnalysis() const { return analysis_; }
-
-private:
-    const ca::vcos::VcosAnalyzer* analyzer_ = nullptr;
-    ca::vcos::VcosAnalysis* analysis_ = nullptr;
+    const ca::vcos::VcosAnalyzer* getVcosAnalyzer() const;
+    ca::vcos::VcosAnalysis* getVcosAnalysis() const;
 };
 
 }  // namespace ca::rulesystem

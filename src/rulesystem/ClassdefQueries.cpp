@@ -20,15 +20,17 @@ using ca::core::TreeNode;
 
 void ClassdefKey::start(CodeLookup& lookup) {
     Classdef::start(lookup);
+    FilterState& s = state();
     NodeListRange const range = lookup.getClassdefs();
-    position = range.begin();
-    end = range.end();
-    currentNode = nullptr;
+    s.position = range.begin();
+    s.end = range.end();
+    s.current = nullptr;
 }
 
 const TreeNode* ClassdefKey::next() {
-    if (position == end) return currentNode = nullptr;
-    return currentNode = *position++;
+    FilterState& s = state();
+    if (s.position == s.end) return s.current = nullptr;
+    return s.current = *s.position++;
 }
 
 namespace {

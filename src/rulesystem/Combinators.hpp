@@ -61,18 +61,20 @@ public:
     void start(CodeLookup& lookup) override {
         T::start(lookup);
         for (auto const& child : children) child->start(lookup);
-        position = 0;
-        currentNode = nullptr;
+        FilterState& s = this->state();
+        s.index = 0;
+        s.current = nullptr;
     }
     const ca::core::TreeNode* next() override {
-        while (position < children.size()) {
-            currentNode = children[position]->next();
-            if (currentNode != nullptr) return currentNode;
-            ++position;
+        FilterState& s = this->state();
+        while (s.index < children.size()) {
+            s.current = children[s.index]->next();
+            if (s.current != nullptr) return s.current;
+            ++s.index;
         }
         return nullptr;
     }
-    const ca::core::TreeNode* current() const override { return currentNode; }
+    const ca::core::TreeNode* current() const override { return this->state().current; }
     bool refersTo(const Filter* other) const override {
         if (this->isSelf(other)) return true;
         for (auto const& child : children)
@@ -87,8 +89,6 @@ public:
 
 private:
     std::vector<std::shared_ptr<T>> children;
-    std::size_t position = 0;
-    const ca::core::TreeNode* currentNode = nullptr;
 };
 
 }  // namespace ca::rulesystem

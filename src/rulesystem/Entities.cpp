@@ -40,16 +40,25 @@ constexpr auto kExpressionKinds = [] {
 
 }  // namespace
 
-void Classdef::start(CodeLookup& lookup) {
-    analyzer_ = lookup.getVcosAnalyzer();
-    analysis_ = lookup.peekVcosAnalysis();
+void Classdef::start(CodeLookup& lookup) { state().lookup = &lookup; }
+const ca::vcos::VcosAnalyzer* Classdef::getVcosAnalyzer() const {
+    const CodeLookup* const lookup = state().lookup;
+    return lookup != nullptr ? lookup->getVcosAnalyzer() : nullptr;
+}
+ca::vcos::VcosAnalysis* Classdef::getVcosAnalysis() const {
+    const CodeLookup* const lookup = state().lookup;
+    return lookup != nullptr ? lookup->peekVcosAnalysis() : nullptr;
 }
 bool Classdef::acceptsNode(const TreeNode* node) const { return node == nullptr || node->getKind() == TKIND::CLASSDEF; }
 std::shared_ptr<Classdef> Classdef::where(NodePredicate predicate) {
     return createWhere<Classdef>(shared_from_this(), std::move(predicate));
 }
 
-void Expression::start(CodeLookup& lookup) { contexts_ = lookup.peekContextAnalysis(); }
+void Expression::start(CodeLookup& lookup) { state().lookup = &lookup; }
+ca::context::ContextAnalysis* Expression::getContextAnalysis() const {
+    const CodeLookup* const lookup = state().lookup;
+    return lookup != nullptr ? lookup->peekContextAnalysis() : nullptr;
+}
 bool Expression::acceptsNode(const TreeNode* node) const {
     if (node == nullptr) return true;
     auto const k = ca::core::kindIndex(node->getKind());
@@ -67,7 +76,11 @@ std::shared_ptr<FunctionOrMethod> FunctionOrMethod::where(NodePredicate predicat
     return createWhere<FunctionOrMethod>(shared_from_this(), std::move(predicate));
 }
 
-void Identifier::start(CodeLookup& lookup) { symbols_ = lookup.getSymbolTable(); }
+void Identifier::start(CodeLookup& lookup) { state().lookup = &lookup; }
+const ca::core::SymbolTable* Identifier::getSymbolTable() const {
+    const CodeLookup* const lookup = state().lookup;
+    return lookup != nullptr ? lookup->getSymbolTable() : nullptr;
+}
 bool Identifier::acceptsNode(const TreeNode* node) const {
     return node == nullptr || node->getKind() == TKIND::ID || node->getKind() == TKIND::ANONID;
 }
@@ -83,13 +96,17 @@ std::shared_ptr<Property> Property::where(NodePredicate predicate) {
     return createWhere<Property>(shared_from_this(), std::move(predicate));
 }
 
-void VariableLastDot::start(CodeLookup& lookup) { symbols_ = lookup.getSymbolTable(); }
+void VariableLastDot::start(CodeLookup& lookup) { state().lookup = &lookup; }
+const ca::core::SymbolTable* VariableLastDot::getSymbolTable() const {
+    const CodeLookup* const lookup = state().lookup;
+    return lookup != nullptr ? lookup->getSymbolTable() : nullptr;
+}
 bool VariableLastDot::acceptsNode(const TreeNode* node) const {
     if (node == nullptr) return true;
     if (node->getKind() != TKIND::DOT || !ca::core::isOutermostDot(node)) return false;
     const TreeNode* base = node;
     while (base->getKind() == TKIND::DOT) base = base->getLeft();
-    return isVariableIdentifier(symbols_, base);
+    return isVariableIdentifier(getSymbolTable(), base);
 }
 std::shared_ptr<VariableLastDot> VariableLastDot::where(NodePredicate predicate) {
     return createWhere<VariableLastDot>(shared_from_this(), std::move(predicate));

@@ -82,10 +82,7 @@ public:
 
     // Null until the first start; the lookup of the file being evaluated
     // owns it.
-    ca::context::ContextAnalysis* getContextAnalysis() const { return contexts_; }
-
-private:
-    ca::context::ContextAnalysis* contexts_ = nullptr;
+    ca::context::ContextAnalysis* getContextAnalysis() const;
 };
 
 }  // namespace ca::rulesystem

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/TreeNode.hpp"
+#include "rulesystem/FilterState.hpp"
 #include "rulesystem/SourceLists.hpp"
 
 namespace ca::rulesystem {
@@ -12,7 +13,9 @@ class CodeLookup;
 
 // A filter yields core nodes one at a time; a null pointer means no node.
 // Filters live in shared pointers made by std::make_shared only; chains are
-// built once and restarted with start for every file.
+// built once and restarted with start for every file. What a filter keeps
+// while it runs lives in the calling thread's slot, so that one chain may
+// run on several threads at once.
 class Filter {
 public:
     // Prepares the filter and every filter it draws from for one file.
@@ -33,6 +36,11 @@ public:
 
 protected:
     bool isSelf(const Filter* other) const { return other == this; }
+    // The calling thread's state of this filter.
+    FilterState& state() const { return slot_.state(); }
+
+private:
+    FilterStateSlot slot_;
 };
 
 }  // namespace ca::rulesystem

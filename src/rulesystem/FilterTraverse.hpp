@@ -22,31 +22,31 @@ public:
     void start(CodeLookup& lookup) override {
         T::start(lookup);
         source_->start(lookup);
-        current_ = nullptr;
-        pending_ = nullptr;
+        FilterState& s = this->state();
+        s.current = nullptr;
+        s.pending = nullptr;
     }
     // A source node whose first function gives null is passed over within
     // the same call.
     const ca::core::TreeNode* next() override {
-        current_ = nullptr;
-        if (pending_ != nullptr) {
-            pending_ = orNull(following_(pending_));
-            if (pending_ != nullptr) return current_ = pending_;
+        FilterState& s = this->state();
+        s.current = nullptr;
+        if (s.pending != nullptr) {
+            s.pending = orNull(following_(s.pending));
+            if (s.pending != nullptr) return s.current = s.pending;
         }
         while (const ca::core::TreeNode* node = source_->next()) {
-            pending_ = orNull(first_(node));
-            if (pending_ != nullptr) return current_ = pending_;
+            s.pending = orNull(first_(node));
+            if (s.pending != nullptr) return s.current = s.pending;
         }
         return nullptr;
     }
-    const ca::core::TreeNode* current() const override { return current_; }
+    const ca::core::TreeNode* current() const override { return this->state().current; }
     bool refersTo(const Filter* other) const override { return this->isSelf(other) || source_->refersTo(other); }
     bool addSourceLists(std::vector<SourceList>& lists) const override { return source_->addSourceLists(lists); }
 
 private:
     std::shared_ptr<Filter> source_;
-    const ca::core::TreeNode* current_ = nullptr;
-    const ca::core::TreeNode* pending_ = nullptr;
     NodeCondition first_;
     NodeCondition following_;
 };

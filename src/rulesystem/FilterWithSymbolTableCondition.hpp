@@ -22,26 +22,26 @@ public:
 
     void start(CodeLookup& lookup) override {
         T::start(lookup);
-        symbolTable_ = lookup.getSymbolTable();
+        this->state().lookup = &lookup;
         source_->start(lookup);
     }
     const ca::core::TreeNode* next() override {
-        current_ = nullptr;
+        FilterState& s = this->state();
+        s.current = nullptr;
+        const ca::core::SymbolTable* const symbols = s.lookup != nullptr ? s.lookup->getSymbolTable() : nullptr;
         while (const ca::core::TreeNode* node = source_->next()) {
-            current_ = orNull(condition_(symbolTable_, node));
-            if (current_ != nullptr) return current_;
+            s.current = orNull(condition_(symbols, node));
+            if (s.current != nullptr) return s.current;
         }
         return nullptr;
     }
-    const ca::core::TreeNode* current() const override { return current_; }
+    const ca::core::TreeNode* current() const override { return this->state().current; }
     bool refersTo(const Filter* other) const override { return this->isSelf(other) || source_->refersTo(other); }
     bool addSourceLists(std::vector<SourceList>& lists) const override { return source_->addSourceLists(lists); }
 
 private:
     std::shared_ptr<Filter> source_;
-    const ca::core::TreeNode* current_ = nullptr;
     SymbolTableCondition condition_;
-    const ca::core::SymbolTable* symbolTable_ = nullptr;
 };
 
 }  // namespace ca::rulesystem

@@ -13,15 +13,17 @@ using ca::core::TreeNode;
 
 void FunctionCallWithIdKey::start(CodeLookup& lookup) {
     FunctionCall::start(lookup);
+    FilterState& s = state();
     NodeListRange const range = lookup.getFunctionCalls(key);
-    position = range.begin();
-    end = range.end();
-    currentNode = nullptr;
+    s.position = range.begin();
+    s.end = range.end();
+    s.current = nullptr;
 }
 
 const TreeNode* FunctionCallWithIdKey::next() {
-    if (position == end) return currentNode = nullptr;
-    return currentNode = *position++;
+    FilterState& s = state();
+    if (s.position == s.end) return s.current = nullptr;
+    return s.current = *s.position++;
 }
 
 bool FunctionCallWithIdKey::addSourceLists(std::vector<SourceList>& lists) const {
@@ -31,27 +33,30 @@ bool FunctionCallWithIdKey::addSourceLists(std::vector<SourceList>& lists) const
 
 void FunctionCallWithDottedIdKey::start(CodeLookup& lookup) {
     FunctionCall::start(lookup);
-    position = end = nullptr;
+    FilterState& s = state();
+    s.lookup = &lookup;
+    s.position = s.end = nullptr;
     if (!dottedName.empty()) {
         NodeListRange const range = lookup.getFieldReferences(dottedName.back());
-        position = range.begin();
-        end = range.end();
+        s.position = range.begin();
+        s.end = range.end();
     }
-    symbols = lookup.getSymbolTable();
-    currentNode = nullptr;
+    s.current = nullptr;
 }
 
 const TreeNode* FunctionCallWithDottedIdKey::next() {
-    while (position != end) {
-        const TreeNode* candidate = *position++;
+    FilterState& s = state();
+    const ca::core::SymbolTable* const symbols = s.lookup != nullptr ? s.lookup->getSymbolTable() : nullptr;
+    while (s.position != s.end) {
+        const TreeNode* candidate = *s.position++;
         if (!ca::core::isStructFieldChain(candidate, std::span<const ca::core::IdKey>(dottedName))) continue;
         // The head must be an identifier with a record: its Clue is read only
         // then, and a head without one is not taken for a package name.
         const TreeNode* head = candidate->getLastLeftDescendant();
         if (findSymbolRecord(symbols, head) == nullptr || isVariableIdentifier(symbols, head)) continue;
-        return currentNode = candidate;
+        return s.current = candidate;
     }
-    return currentNode = nullptr;
+    return s.current = nullptr;
 }
 
 // An empty name reads nothing.

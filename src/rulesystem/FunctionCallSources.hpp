@@ -16,15 +16,12 @@ public:
 
     void start(CodeLookup& lookup) override;
     const ca::core::TreeNode* next() override;
-    const ca::core::TreeNode* current() const override { return currentNode; }
+    const ca::core::TreeNode* current() const override { return state().current; }
     bool refersTo(const Filter* other) const override { return isSelf(other); }
     bool addSourceLists(std::vector<SourceList>& lists) const override;
 
 private:
     ca::core::IdKey key;
-    const ca::core::TreeNode* const* position = nullptr;
-    const ca::core::TreeNode* const* end = nullptr;
-    const ca::core::TreeNode* currentNode = nullptr;
 };
 
 // Every outermost DOT that spells the dotted name (leftmost component
@@ -35,16 +32,12 @@ public:
 
     void start(CodeLookup& lookup) override;
     const ca::core::TreeNode* next() override;
-    const ca::core::TreeNode* current() const override { return currentNode; }
+    const ca::core::TreeNode* current() const override { return state().current; }
     bool refersTo(const Filter* other) const override { return isSelf(other); }
     bool addSourceLists(std::vector<SourceList>& lists) const override;
 
 private:
     std::vector<ca::core::IdKey> dottedName;
-    const ca::core::TreeNode* const* position = nullptr;
-    const ca::core::TreeNode* const* end = nullptr;
-    const ca::core::SymbolTable* symbols = nullptr;
-    const ca::core::TreeNode* currentNode = nullptr;
 };
 
 }  // namespace ca::rulesystem

@@ -38,19 +38,21 @@ NodeCondition lastParameterIs(bool inputs, IdKey key) {
 }  // namespace
 
 void FunctionOrMethodWithIdKey::start(CodeLookup& lookup) {
+    FilterState& s = state();
     NodeListRange const r = lookup.getFunctions();
-    position = r.begin();
-    end = r.end();
-    currentNode = nullptr;
+    s.position = r.begin();
+    s.end = r.end();
+    s.current = nullptr;
 }
 
 const TreeNode* FunctionOrMethodWithIdKey::next() {
-    while (position != end) {
-        const TreeNode* node = *position++;
+    FilterState& s = state();
+    while (s.position != s.end) {
+        const TreeNode* node = *s.position++;
         const TreeNode* name = definitionName(node);
-        if (name != nullptr && !name->isNull() && name->getIdKey() == idKey) return currentNode = node;
+        if (name != nullptr && !name->isNull() && name->getIdKey() == idKey) return s.current = node;
     }
-    return currentNode = nullptr;
+    return s.current = nullptr;
 }
 
 std::shared_ptr<Identifier> FunctionOrMethod::getName() {

@@ -14,7 +14,7 @@ public:
 
     void start(CodeLookup& lookup) override;
     const ca::core::TreeNode* next() override;
-    const ca::core::TreeNode* current() const override { return currentNode; }
+    const ca::core::TreeNode* current() const override { return state().current; }
     bool refersTo(const Filter* other) const override { return isSelf(other); }
     bool addSourceLists(std::vector<SourceList>& lists) const override {
         lists.push_back({LookupList::Functions});
@@ -23,9 +23,6 @@ public:
 
 private:
     ca::core::IdKey idKey;
-    const ca::core::TreeNode* const* position = nullptr;
-    const ca::core::TreeNode* const* end = nullptr;
-    const ca::core::TreeNode* currentNode = nullptr;
 };
 
 }  // namespace ca::rulesystem

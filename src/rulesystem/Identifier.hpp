@@ -31,10 +31,7 @@ public:
     std::shared_ptr<Identifier> notOtherKnownInputs();
 
     // Null until the first start.
-    const ca::core::SymbolTable* getSymbolTable() const { return symbols_; }
-
-private:
-    const ca::core::SymbolTable* symbols_ = nullptr;
+    const ca::core::SymbolTable* getSymbolTable() const;
 };
 
 }  // namespace ca::rulesystem

@@ -2,6 +2,7 @@
 // Identifier query methods.
 #include "rulesystem/IdentifierFilters.hpp"
 
+#include <unordered_map>
 #include <utility>
 
 #include "nameresolution/CoreSymbolTable.hpp"
@@ -16,19 +17,21 @@ using ca::core::TreeNode;
 
 void IdentifierWithClue::start(CodeLookup& lookup) {
     Identifier::start(lookup);
+    FilterState& s = state();
     NodeListRange const r = lookup.getSymbolIdentifiers();
-    position = r.begin();
-    end = r.end();
-    currentNode = nullptr;
+    s.position = r.begin();
+    s.end = r.end();
+    s.current = nullptr;
 }
 
 const TreeNode* IdentifierWithClue::next() {
-    while (position != end) {
-        const TreeNode* node = *position++;
+    FilterState& s = state();
+    while (s.position != s.end) {
+        const TreeNode* node = *s.position++;
         const ca::core::SymbolRecord* record = findSymbolRecord(getSymbolTable(), node);
-        if (record != nullptr && record->clue == clue) return currentNode = node;
+        if (record != nullptr && record->clue == clue) return s.current = node;
     }
-    return currentNode = nullptr;
+    return s.current = nullptr;
 }
 
 NotOtherKnownInputs::NotOtherKnownInputs(std::shared_ptr<Filter> source)
@@ -36,11 +39,19 @@ NotOtherKnownInputs::NotOtherKnownInputs(std::shared_ptr<Filter> source)
 
 void NotOtherKnownInputs::start(CodeLookup& lookup) {
     FilterWithCondition<Identifier>::start(lookup);
-    knownInputs = lookup.getKnownInputNames();
+    knownInputs() = lookup.getKnownInputNames();
+}
+
+ca::core::ParamNameList& NotOtherKnownInputs::knownInputs() const {
+    // Few such filters exist; each thread keeps its lists by filter.
+    thread_local std::unordered_map<const NotOtherKnownInputs*, ca::core::ParamNameList> lists;
+    return lists[this];
 }
 
 NodeCondition NotOtherKnownInputs::getBoundCondition() {
-    return [this](const TreeNode* node) -> const TreeNode* { return knownInputs.contains(node->getText()) ? nullptr : node; };
+    return [this](const TreeNode* node) -> const TreeNode* {
+        return knownInputs().contains(node->getText()) ? nullptr : node;
+    };
 }
 
 std::shared_ptr<Identifier> Identifier::isName(ca::core::IdKey key) {

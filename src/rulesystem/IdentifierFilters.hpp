@@ -20,7 +20,7 @@ public:
 
     void start(CodeLookup& lookup) override;
     const ca::core::TreeNode* next() override;
-    const ca::core::TreeNode* current() const override { return currentNode; }
+    const ca::core::TreeNode* current() const override { return state().current; }
     bool refersTo(const Filter* other) const override { return isSelf(other); }
     bool addSourceLists(std::vector<SourceList>& lists) const override {
         lists.push_back({LookupList::SymbolIdentifiers});
@@ -29,13 +29,10 @@ public:
 
 private:
     ca::core::clue::Clue clue;
-    const ca::core::TreeNode* const* position = nullptr;
-    const ca::core::TreeNode* const* end = nullptr;
-    const ca::core::TreeNode* currentNode = nullptr;
 };
 
 // Drops the identifiers whose text is a known input; the list is copied from
-// the lookup at every start.
+// the lookup at every start, into the calling thread's table.
 class NotOtherKnownInputs final : public FilterWithCondition<Identifier> {
 public:
     explicit NotOtherKnownInputs(std::shared_ptr<Filter> source);
@@ -44,8 +41,8 @@ public:
 
 private:
     NodeCondition getBoundCondition();
-
-    ca::core::ParamNameList knownInputs;
+    // The calling thread's copy of the list.
+    ca::core::ParamNameList& knownInputs() const;
 };
 
 }  // namespace ca::rulesystem

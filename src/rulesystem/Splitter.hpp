@@ -29,10 +29,18 @@ public:
     // Starts the source for the file and disarms the secondary branch.
     void start(CodeLookup& lookup) {
         source->start(lookup);
-        armed = false;
+        slot.state().index = 0;
     }
     // Lets the secondary branch hand out the current call once.
-    void arm() { armed = true; }
+    void arm() { slot.state().index = 1; }
+    bool isArmed() const { return slot.state().index != 0; }
+    // Takes the arming: true once after each arm.
+    bool takeArming() {
+        FilterState& s = slot.state();
+        bool const armed = s.index != 0;
+        s.index = 0;
+        return armed;
+    }
 
     // The branch that drives the source; it yields the source's calls.
     std::shared_ptr<T> getPrimary();
@@ -40,7 +48,9 @@ public:
     std::shared_ptr<T> getSecondary();
 
     std::shared_ptr<T> source;
-    bool armed = false;
+
+private:
+    FilterStateSlot slot;  // index: 1 while armed
 };
 
 namespace detail {
@@ -75,14 +85,14 @@ public:
 
     void start(CodeLookup& lookup) override {
         T::start(lookup);
-        currentNode = nullptr;
+        this->state().current = nullptr;
     }
     const ca::core::TreeNode* next() override {
-        if (!splitter->armed) return currentNode = nullptr;
-        splitter->armed = false;
-        return currentNode = splitter->current();
+        if (!splitter->takeArming()) return this->state().current = nullptr;
+        const ca::core::TreeNode* const node = splitter->current();
+        return this->state().current = node;
     }
-    const ca::core::TreeNode* current() const override { return currentNode; }
+    const ca::core::TreeNode* current() const override { return this->state().current; }
     bool refersTo(const Filter* other) const override { return this->isSelf(other) || splitter->refersTo(other); }
     // It hands out only the source's calls.
     bool addSourceLists(std::vector<SourceList>& lists) const override {
@@ -90,7 +100,6 @@ public:
     }
 
 private:
-    const ca::core::TreeNode* currentNode = nullptr;
     std::shared_ptr<Splitter<T>> splitter;
 };
 

@@ -37,20 +37,22 @@ std::shared_ptr<VariableLastDot> keepWhen(std::shared_ptr<VariableLastDot> sourc
 
 void VariableDotField::start(CodeLookup& lookup) {
     VariableLastDot::start(lookup);
+    FilterState& s = state();
     NodeListRange const range = lookup.getFieldReferences(field);
-    position = range.begin();
-    end = range.end();
-    currentNode = nullptr;
+    s.position = range.begin();
+    s.end = range.end();
+    s.current = nullptr;
 }
 
 const TreeNode* VariableDotField::next() {
-    while (position != end) {
-        const TreeNode* candidate = *position++;
+    FilterState& s = state();
+    while (s.position != s.end) {
+        const TreeNode* candidate = *s.position++;
         if (!ca::core::isSimpleDotAssignment(candidate)) continue;
         if (!isVariableIdentifier(getSymbolTable(), ca::core::dot::getObject(candidate))) continue;
-        return currentNode = candidate;
+        return s.current = candidate;
     }
-    return currentNode = nullptr;
+    return s.current = nullptr;
 }
 
 std::shared_ptr<Expression> VariableLastDot::getVariable() {

@@ -34,10 +34,7 @@ public:
     std::shared_ptr<VariableLastDot> isValueAssignedToField(ca::core::IdKey function);
 
     // Null until the first start.
-    const ca::core::SymbolTable* getSymbolTable() const { return symbols_; }
-
-private:
-    const ca::core::SymbolTable* symbols_ = nullptr;
+    const ca::core::SymbolTable* getSymbolTable() const;
 };
 
 }  // namespace ca::rulesystem

@@ -11,23 +11,34 @@
 #include "messagegen/MessagingRules.hpp"
 #include "messagegen/rules/RuleFiles.hpp"
 #include "platform/base/Text.hpp"
+#include "rulesystem/CodeLookupImpl.hpp"
 
 namespace {
 
 using ca::messagegen::MessagingRuleList;
 using ca::messagegen::MessagingRuleRegistry;
 
-// What each rule reports alone, "ID Lline C<from>-<to>" joined by blanks,
-// keeping only the IDs that begin with the prefix. The rules report through
-// the registry they were made with, so f must be the engine behind it.
-std::vector<std::string> reportsRuleByRule(vlint_test::EngineFixture& f, MessagingRuleList& rules,
-                                           std::u16string const& source, std::u16string const& prefix) {
-    auto& engineRules = f.engine.getRuleRegistry().getRules();
+// What each of the first count rules reports alone over the source's tree,
+// "ID Lline C<from>-<to>" joined by blanks, keeping only the IDs that begin
+// with the prefix. The rules report through the registry they were made
+// with, or through f's engine when it binds none, so f must be the engine
+// behind it.
+std::vector<std::string> reportsRuleByRule(vlint_test::EngineFixture& f, MessagingRuleList const& rules,
+                                           std::size_t count, std::u16string const& source,
+                                           std::u16string const& prefix) {
+    f.lint(source);
+    auto analyzer = f.engine.getVcosAnalyzer();
+    ca::rulesystem::CodeLookupImpl lookup(f.engine.getTreeRoot(), &f.engine.getSymbolTable(),
+                                          f.engine.getContextAnalysis(), f.engine.getVcosAnalysis(),
+                                          f.engine.getParams(), analyzer.get());
+    ca::messagegen::RuleOutputBinding const binding(f.engine.getMSG_OUT(), f.engine.getDictionary());
     std::vector<std::string> out;
-    for (auto& rule : rules) {
-        engineRules.clear();
-        engineRules.push_back(std::move(rule));
-        f.lint(source);
+    for (auto const& rule : rules) {
+        if (out.size() == count) break;
+        f.engine.getMSG_OUT().reset_messages();
+        f.io.reset();
+        rule->filter->start(lookup);
+        while (rule->filter->next() != nullptr) rule->action();
         std::string line;
         for (auto const& m : f.messages()) {
             if (m.getMessageTag().rfind(prefix, 0) != 0) continue;
@@ -104,7 +115,7 @@ TEST(AGCAndDspRuleOrder, TheGainControlEntryRegistersItsRulesInTableOrder) {
     MessagingRuleList rules;
     MessagingRuleRegistry registry(f.engine.getMSG_OUT(), f.engine.getDictionary(), rules);
     ca::messagegen::registerAGCRules(registry);
-    EXPECT_EQ(reportsRuleByRule(f, rules, kAgcSource, u"LEGACY"), kAgcOrder);
+    EXPECT_EQ(reportsRuleByRule(f, rules, rules.size(), kAgcSource, u"LEGACY"), kAgcOrder);
 }
 
 TEST(AGCAndDspRuleOrder, TheDspEntryRegistersItsRulesInTableOrder) {
@@ -112,18 +123,15 @@ TEST(AGCAndDspRuleOrder, TheDspEntryRegistersItsRulesInTableOrder) {
     MessagingRuleList rules;
     MessagingRuleRegistry registry(f.engine.getMSG_OUT(), f.engine.getDictionary(), rules);
     ca::messagegen::registerDspRules(registry);
-    EXPECT_EQ(reportsRuleByRule(f, rules, kDspSource, u"DSP"), kDspOrder);
+    EXPECT_EQ(reportsRuleByRule(f, rules, rules.size(), kDspSource, u"DSP"), kDspOrder);
 }
 
-// The engine's own list begins with the gain-control rules.
+// The engine's list begins with the gain-control rules.
 TEST(AGCAndDspRuleOrder, TheEngineListStartsWithTheGainControlRules) {
     vlint_test::EngineFixture f;
-    auto& engineRules = f.engine.getRuleRegistry().getRules();
+    auto const& engineRules = f.engine.getRules();
     ASSERT_GE(engineRules.size(), kAgcOrder.size());
-    MessagingRuleList first;
-    first.splice(first.end(), engineRules, engineRules.begin(),
-                 std::next(engineRules.begin(), static_cast<std::ptrdiff_t>(kAgcOrder.size())));
-    EXPECT_EQ(reportsRuleByRule(f, first, kAgcSource, u"LEGACY"), kAgcOrder);
+    EXPECT_EQ(reportsRuleByRule(f, engineRules, kAgcOrder.size(), kAgcSource, u"LEGACY"), kAgcOrder);
 }
 
 }  // namespace

@@ -128,6 +128,7 @@ std::vector<std::vector<std::u16string>> reportsPerRule(EngineFixture& f, std::u
     ca::rulesystem::CodeLookupImpl lookup(f.engine.getTreeRoot(), &f.engine.getSymbolTable(),
                                           f.engine.getContextAnalysis(), f.engine.getVcosAnalysis(),
                                           f.engine.getParams(), analyzer.get());
+    ca::messagegen::RuleOutputBinding const binding(f.engine.getMSG_OUT(), f.engine.getDictionary());
     std::vector<std::vector<std::u16string>> out;
     for (auto const& rule : f.engine.getRules()) {
         f.engine.getMSG_OUT().reset_messages();
@@ -173,11 +174,16 @@ std::vector<fs::path> sources() {
     return out;
 }
 
-TEST(RegisteredRules, TwoEnginesHoldEqualLists) {
+// Engines share one registration; rule by rule, it gives the matches of a
+// fresh registration on the same trees.
+TEST(RegisteredRules, TheSharedListMatchesAFreshRegistration) {
     EngineFixture a;
-    EngineFixture b;
+    EngineFixture other;
     auto const& ra = a.engine.getRules();
-    auto const& rb = b.engine.getRules();
+    EXPECT_EQ(&ra, &other.engine.getRules());
+    ca::messagegen::MessagingRuleList rb;
+    ca::messagegen::MessagingRuleRegistry registry(a.engine.getMSG_OUT(), a.engine.getDictionary(), rb);
+    registerAllMessagingRules(registry);
     ASSERT_EQ(ra.size(), rb.size());
     ASSERT_FALSE(ra.empty());
     auto ib = rb.begin();
@@ -215,7 +221,7 @@ TEST(RegisteredRules, RulesPassedOverYieldNothing) {
     using ca::rulesystem::LookupList;
     EngineFixture a;
     auto const& rules = a.engine.getRules();
-    auto const& index = a.engine.getRuleRegistry().getSourceIndex();
+    auto const& index = ca::messagegen::sharedMessagingRules().registry.getSourceIndex();
     ASSERT_TRUE(index.describes(rules));
     std::size_t known = 0;
     for (auto const& rule : rules) known += rule->sourceBit != ca::messagegen::MessagingRule::kUnknownSources;

@@ -100,7 +100,7 @@ TEST(And, ASecondStartLeavesNoArmedFlagAndSeesOnlyTheNewFile) {
     ASSERT_NE(r.conjunction->next(), nullptr);  // armed once, consumed
     r.splitter->arm();                          // left armed by a broken run
     EXPECT_TRUE(b.drainSources(*r.conjunction).empty());
-    EXPECT_FALSE(r.splitter->armed);
+    EXPECT_FALSE(r.splitter->isArmed());
     // One question for b: its first call, asked once.
     ASSERT_EQ(r.secondary->handed.size(), 2u);
     EXPECT_EQ(b.source(r.secondary->handed[1]), "max(zeros(1), 'N', 1)");

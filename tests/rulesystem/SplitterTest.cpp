@@ -11,11 +11,11 @@ TEST(Splitter, ForwardsToItsSourceAndStartDisarms) {
     auto s = make<FunctionCallWithIdKey>(IdKey::K_max);
     auto split = s->split();
     EXPECT_EQ(split->source, s);
-    EXPECT_FALSE(split->armed);
+    EXPECT_FALSE(split->isArmed());
     split->arm();
-    EXPECT_TRUE(split->armed);
+    EXPECT_TRUE(split->isArmed());
     split->start(*p.lookup);
-    EXPECT_FALSE(split->armed);
+    EXPECT_FALSE(split->isArmed());
     const TreeNode* first = split->next();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(split->current(), first);

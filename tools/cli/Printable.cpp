@@ -18,9 +18,25 @@ void appendEscape(std::string& out, unsigned value) {
 
 std::string printable(std::u16string_view text, bool keepLineFeeds) {
     std::string out;
-    out.reserve(text.size());
-    std::size_t done = 0;  // start of the text not written yet
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    appendPrintable(out, text, keepLineFeeds);
+    return out;
+}
+
+void appendPrintable(std::string& out, std::u16string_view text, bool keepLineFeeds) {
+    // The printable ASCII start, the whole of most lines, is copied as it is.
+    std::size_t const size = text.size();
+    std::size_t const base = out.size();
+    out.resize(base + size);
+    char* const o = out.data() + base;
+    std::size_t i = 0;
+    while (i < size && text[i] >= 0x20 && text[i] < 0x7F) {
+        o[i] = static_cast<char>(text[i]);
+        ++i;
+    }
+    out.resize(base + i);
+    if (i == size) return;
+    std::size_t done = i;  // start of the text not written yet
+    for (; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c >= 0x20 && c < 0x7F) continue;  // printable ASCII, the usual case
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -35,7 +51,6 @@ std::string printable(std::u16string_view text, bool keepLineFeeds) {
         done = i + 1;
     }
     out += ca::text::toUtf8(text.substr(done));
-    return out;
 }
 
 std::string printableFileName(std::string_view bytes) {

@@ -11,6 +11,8 @@ namespace vlint::cli {
 // (U+DC80 to U+DCFF, see ca::text::fromFileNameBytes) become \xNN. With
 // keepLineFeeds a line feed stays, for listings made of several lines.
 std::string printable(std::u16string_view text, bool keepLineFeeds = false);
+// The same, appended to out.
+void appendPrintable(std::string& out, std::u16string_view text, bool keepLineFeeds = false);
 
 // A file name given on the command line, as bytes.
 std::string printableFileName(std::string_view bytes);

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -124,19 +123,25 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
         }
         ca::clients::Options const options = analyzer->getOptions();
         ca::messaging::MessagePrinter printer(options);
+        std::string& text = result.text;
         for (std::u16string const& line : analyzer->getOutput()) {
-            std::string text = vlint::cli::printable(line, true);
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            result.text += text + "\n";
+            std::size_t const start = text.size();
+            vlint::cli::appendPrintable(text, line, true);
+            if (text.size() > start && text.back() == '\n') text.pop_back();
+            text += '\n';
         }
         for (auto const& m : messages) {
-            result.text += vlint::cli::printable(printer.print(m)) + "\n";
+            vlint::cli::appendPrintable(text, printer.print(m));
+            text += '\n';
             result.printedMessages = true;
             if (!options.getPrintFixes()) continue;
             for (auto const& fix : m.getFixes()) {
-                result.text += vlint::cli::printable(printer.print(fix)) + "\n";
-                for (auto const& change : fix.getChanges())
-                    result.text += vlint::cli::printable(printer.print(change)) + "\n";
+                vlint::cli::appendPrintable(text, printer.print(fix));
+                text += '\n';
+                for (auto const& change : fix.getChanges()) {
+                    vlint::cli::appendPrintable(text, printer.print(change));
+                    text += '\n';
+                }
             }
         }
     } catch (std::exception const& e) {
@@ -169,23 +174,21 @@ int outputError = 0;
 
 void writeOutput(std::string const& text) {
     errno = 0;
-    std::cout << text;
-    if (!std::cout && outputError == 0) outputError = errno != 0 ? errno : EIO;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
 }
 
 // Hands what is written so far on, noting a failure like writeOutput.
 void flushOutput() {
     errno = 0;
-    std::cout.flush();
-    if (!std::cout && outputError == 0) outputError = errno != 0 ? errno : EIO;
+    if (std::fflush(stdout) != 0 && outputError == 0) outputError = errno != 0 ? errno : EIO;
 }
 
 // Flushes standard output; a failed write anywhere before is reported on
 // standard error, and the run then fails.
 int finishOutput(int status) {
     errno = 0;
-    std::cout.flush();
-    bool const failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    bool const failed = std::fflush(stdout) != 0 || std::ferror(stdout) || outputError != 0;
     if (!failed) return status;
     if (outputError == 0) outputError = errno != 0 ? errno : EIO;
     std::fprintf(stderr, "vlint: cannot write the output: %s\n", std::strerror(outputError));

@@ -34,33 +34,45 @@ std::u16string argumentText(const resource_core::MsgArgument& a) {
     }
 }
 
+void appendArgument(std::u16string& out, const resource_core::MsgArgument& a) {
+    if (a.index() == 2) out += std::get<2>(a);
+    else out += argumentText(a);
+}
+
 }  // namespace
 
 std::u16string fillTemplate(std::u16string_view tmpl, const std::vector<resource_core::MsgArgument>& args) {
     std::u16string out;
     out.reserve(tmpl.size() + 16);
-    for (std::size_t i = 0; i < tmpl.size(); ++i) {
-        char16_t c = tmpl[i];
-        if (c == u'{' && i + 1 < tmpl.size() && tmpl[i + 1] == u'{') {
+    std::size_t i = 0;
+    while (i < tmpl.size()) {
+        // The text up to the next brace goes over as it is.
+        std::size_t const brace = tmpl.find(u'{', i);
+        if (brace == std::u16string_view::npos) {
+            out.append(tmpl.substr(i));
+            break;
+        }
+        out.append(tmpl.substr(i, brace - i));
+        i = brace;
+        if (i + 1 < tmpl.size() && tmpl[i + 1] == u'{') {
             out.push_back(u'{');
-            ++i;
+            i += 2;
             continue;
         }
-        if (c == u'{') {
-            std::size_t j = i + 1;
-            std::size_t n = 0;
-            while (j < tmpl.size() && tmpl[j] >= u'0' && tmpl[j] <= u'9' && n < 1000) {
-                n = n * 10 + (tmpl[j] - u'0');
-                ++j;
-            }
-            if (j > i + 1 && j < tmpl.size() && tmpl[j] == u'}' && n >= 1) {
-                // A hole beyond the arguments given stays empty.
-                if (n <= args.size()) out += argumentText(args[n - 1]);
-                i = j;
-                continue;
-            }
+        std::size_t j = i + 1;
+        std::size_t n = 0;
+        while (j < tmpl.size() && tmpl[j] >= u'0' && tmpl[j] <= u'9' && n < 1000) {
+            n = n * 10 + (tmpl[j] - u'0');
+            ++j;
         }
-        out.push_back(c);
+        if (j > i + 1 && j < tmpl.size() && tmpl[j] == u'}' && n >= 1) {
+            // A hole beyond the arguments given stays empty.
+            if (n <= args.size()) appendArgument(out, args[n - 1]);
+            i = j + 1;
+            continue;
+        }
+        out.push_back(u'{');
+        ++i;
     }
     return out;
 }

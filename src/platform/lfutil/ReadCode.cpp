@@ -48,16 +48,26 @@ std::u16string readVelmorCode(const std::u16string& fileName, int, ValidateFileS
     if (fileName.empty()) throw UnableToReadCode(EmptyFileName);
     if (fileName.find(u'\0') != std::u16string::npos) throw UnableToReadCode(FileNotFound);
     const std::string path = ca::text::toFileNameBytes(fileName);
-    // One stat gives the kind and the size; the size is checked before
-    // anything is read.
+    // The file is opened first and its kind and size taken from the open
+    // file: one walk of the path. Opening neither waits for a pipe's writer
+    // nor takes a terminal; a file that cannot be opened is judged by its
+    // name. Either way the size is checked before anything is read.
+    struct File {
+        int fd;
+        ~File() {
+            if (fd >= 0) ::close(fd);
+        }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        // A dangling link or a link loop is there but cannot be opened; so is
-        // a name the system refuses for any reason but its absence.
-        const int error = errno;
-        struct stat link {};
-        if (::lstat(path.c_str(), &link) == 0) throw UnableToReadCode(ReadFailed);
-        throw UnableToReadCode(error == ENOENT || error == ENOTDIR ? FileNotFound : ReadFailed);
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+        if (::stat(path.c_str(), &info) != 0) {
+            // A dangling link or a link loop is there but cannot be opened;
+            // so is a name the system refuses for any reason but its absence.
+            const int error = errno;
+            struct stat link {};
+            if (::lstat(path.c_str(), &link) == 0) throw UnableToReadCode(ReadFailed);
+            throw UnableToReadCode(error == ENOENT || error == ENOTDIR ? FileNotFound : ReadFailed);
+        }
     }
     if (S_ISDIR(info.st_mode)) throw UnableToReadCode(NotARegularFile);
     const bool regular = S_ISREG(info.st_mode);
@@ -66,19 +76,22 @@ std::u16string readVelmorCode(const std::u16string& fileName, int, ValidateFileS
     // most three bytes make one code unit) is refused as well.
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (regular && (size > maxBytes || size / 3 > 0xFFFFFFFFull)) throw ca::utils::FileIsTooLargeException();
-    struct File {
-        int fd;
-        ~File() {
-            if (fd >= 0) ::close(fd);
-        }
-    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) throw UnableToReadCode(ReadFailed);
-    // The stat size is a hint only: the file may change while it is read,
-    // and other kinds of file have none; reading stops past the limit.
+    // Other kinds of file are opened again to be read as they come: a pipe
+    // then waits for its writer and its data.
+    if (!regular) {
+        ::close(file.fd);
+        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (file.fd < 0) throw UnableToReadCode(ReadFailed);
+    }
+    // The size is a hint only: the file may change while it is read, and
+    // other kinds of file have none; reading stops past the limit. A
+    // regular file read to its size is taken as it was when it was opened.
     const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, SIZE_MAX / 2));
     std::string bytes(regular ? static_cast<std::size_t>(size) : 0, '\0');
     std::size_t have = 0;
     for (;;) {
+        if (regular && size != 0 && have == size) break;
         char chunk[16384];
         const bool into = have < bytes.size();
         const ssize_t n = into ? ::read(file.fd, bytes.data() + have, bytes.size() - have)

@@ -22,6 +22,10 @@ TEST(MessageCatalog, FillTemplate) {
         {u"{{1} {0} {x} {", u"{1} {0} {x} {"},
         {u"no holes", u"no holes"},
         {u"{01}", u"'a'"},
+        {u"{{{1}}", u"{'a'}"},
+        {u"x{1", u"x{1"},
+        {u"{{", u"{"},
+        {u"", u""},
     };
     for (const auto& c : cases) EXPECT_EQ(fillTemplate(c.tmpl, args), c.out);
     EXPECT_EQ(fillTemplate(u"{1}", {}), u"");

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
@@ -62,6 +66,45 @@ TEST(ReadVelmorCode, Errors) {
             EXPECT_EQ(e.getReadVelmorCodeError(), c.error);
         }
     }
+}
+
+// Pipes and links: a pipe is turned away at once when names are checked,
+// and otherwise read once its writer comes; a dangling link cannot be read.
+TEST(ReadVelmorCode, PipesAndLinks) {
+    char dir[] = "/tmp/vlintPipeXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pipe = std::string(dir) + "/p.vl";
+    const std::string link = std::string(dir) + "/l.vl";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink((std::string(dir) + "/none.vl").c_str(), link.c_str()), 0);
+    const auto errorOf = [](const std::string& path, ValidateFileStem validate) {
+        try {
+            readVelmorCode(ca::text::fromUtf8(path), 47, validate);
+        } catch (const UnableToReadCode& e) {
+            return e.getReadVelmorCodeError();
+        }
+        return -1;
+    };
+    EXPECT_EQ(errorOf(pipe, DoValidateFileStem), NotARegularFile);
+    EXPECT_EQ(errorOf(link, DoValidateFileStem), ReadFailed);
+    // The writer end stays open until the reader has taken the bytes, then
+    // its close ends the reader's file.
+    const int fd = open(pipe.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const std::string text = "x = 1;\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    std::u16string got;
+    std::thread reader([&] { got = readVelmorCode(ca::text::fromUtf8(pipe), 47, DontValidateFileStem); });
+    for (int left = 1; left > 0;) {
+        ASSERT_EQ(ioctl(fd, FIONREAD, &left), 0);
+        if (left > 0) usleep(1000);
+    }
+    close(fd);
+    reader.join();
+    EXPECT_EQ(got, u"x = 1;\n");
+    unlink(pipe.c_str());
+    unlink(link.c_str());
+    rmdir(dir);
 }
 
 TEST(ReadVelmorCode, SizeLimitIsCheckedBeforeAndWhileReading) {
