@@ -112,7 +112,6 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
     };
     std::vector<Pending> stack;
     stack.reserve(64);
-    NodeLookAhead ahead;
     ca::flow::StatementLookahead statementAhead;
     std::int32_t const baseDecorate = decorateCount;
     std::int32_t const baseParent = parentCount;
@@ -190,8 +189,6 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
             continue;
         }
         prefetchNode(x);  // all its lines at once, not one after the other
-        ahead.add(x->getNext());
-        ahead.add(x->getRight());
         // While a top-level statement is walked, the next one is brought
         // into cache breadth first.
         if (depth == 1) {

@@ -1,7 +1,6 @@
 // Final numbering of the core nodes on an explicit stack.
 #include "driver/NodeNumbering.hpp"
 
-#include "analyses/flow/Lookahead.hpp"
 #include "driver/Prefetch.hpp"
 #include "platform/base/Exception.hpp"
 
@@ -44,11 +43,6 @@ void NodeNumbering::number(TreeNode* root) {
 void NodeNumbering::walk(TreeNode* node) {
     stack_.clear();
     NodeLookAhead ahead;
-    // While a statement of the first chain is walked, the next one is
-    // brought into cache breadth first.
-    ca::flow::StatementLookahead statementAhead;
-    TreeNode* nextStatement = isNull(node) ? node : node->getNext();
-    statementAhead.start(nextStatement);
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
@@ -62,12 +56,6 @@ void NodeNumbering::walk(TreeNode* node) {
             continue;
         }
         prefetchNode(x);  // all its lines at once, not one after the other
-        if (x == nextStatement) {
-            nextStatement = x->getNext();
-            statementAhead.start(nextStatement);
-        }
-        statementAhead.step();
-        statementAhead.step();
         TreeNode* const next = x->getNext();
         TreeNode* const right = x->getRight();
         ahead.add(next);

@@ -246,10 +246,11 @@ bool SymbolTable::enterFresh(std::uint32_t index) {
 }
 
 std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
-    return findHashedInScope({name, bucketKey(name.view())}, scope);
+    // The text may not outlive the call: no missing name is kept.
+    return findHashedInScope({name, bucketKey(name.view())}, scope, false);
 }
 
-std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope) const {
+std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing) const {
     CachedName& cached = nameCache_[cacheSlotOf(name.key, scope)];
     if (cached.index != 0 && cached.key == name.key && cached.scope == scope &&
         std::u16string_view(cached.text, cached.length) == name.text.view())
@@ -264,6 +265,19 @@ std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32
     }
     // A scope with no record yet.
     if (scope < count_ && records_[scope].CH == kNoSymbol) return kNoSymbol;
+    std::uint32_t const found = findInBucket(name, scope);
+    if (found != kNoSymbol) {
+        SymbolRecord const& r = records_[found];
+        cached = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, found};
+    } else if (keepMissing) {
+        // Missing stays missing until a record of the name is made in the
+        // scope, and that record takes this entry's place.
+        cached = {name.text.data(), static_cast<std::uint32_t>(name.text.size()), name.key, scope, kNoSymbol};
+    }
+    return found;
+}
+
+std::uint32_t SymbolTable::findInBucket(HashedName const& name, std::uint32_t scope) const {
     Slot const slot = slotOf(name.key, scope);
     std::uint8_t const tag = tags_[slot.bucket];
     if (tag == 0) return kNoSymbol;
@@ -276,10 +290,7 @@ std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32
     }
     for (std::uint32_t i = first; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
-        if (r.key == name.key && r.P == scope && !isNull(r.head) && r.name.view() == name.text.view()) {
-            cached = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, i};
-            return i;
-        }
+        if (r.key == name.key && r.P == scope && !isNull(r.head) && r.name.view() == name.text.view()) return i;
     }
     return kNoSymbol;
 }

@@ -301,7 +301,10 @@ private:
     static HashedName hashedName(TreeNode const* node);
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
-    std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope) const;
+    // KeepMissing: the text lives as long as the records (a node's), so
+    // that a name found missing can be remembered.
+    std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing = true) const;
+    std::uint32_t findInBucket(HashedName const& name, std::uint32_t scope) const;
     std::uint32_t findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
                                               std::uint32_t scope) const;
     // A bucket and the tag of a key and scope in it.
@@ -316,13 +319,14 @@ private:
     void enterBucket(std::uint32_t index, Slot slot);
     // The newest record of a recently met name and scope, so that the
     // repeated occurrences in one function touch no bucket. An entry holds
-    // only a record with occurrences; a record made or emptied updates it.
+    // a record with occurrences, or kNoSymbol for a name found missing; a
+    // record made or emptied updates it.
     struct CachedName {
         char16_t const* text;
         std::uint32_t length;
         std::uint32_t key;
         std::uint32_t scope;
-        std::uint32_t index;  // 0 for none
+        std::uint32_t index;  // 0 for a free entry
     };
     static constexpr std::uint32_t kCachedNames = 1024;  // a power of two
     static std::uint32_t cacheSlotOf(std::uint32_t key, std::uint32_t scope) {
