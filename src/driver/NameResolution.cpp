@@ -1,6 +1,7 @@
 // The name-resolution stage: working numbers with the depth and name-length
 // guards, parent and back links, name linking, and the classification of
 // parenthesised expressions into calls and indexing.
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
+#include "nameresolution/Trace.hpp"
 #include "platform/base/Exception.hpp"
 
 using ca::core::isNull;
@@ -35,8 +37,35 @@ void VLNT::prepareAndResolve(TreeNode* start) {
     // The decoration and the parent links go through the tree together; the
     // result is that of the two passes one after the other.
     parentCount = 0;
-    prepareChains<true, true>(start, 0, nullNode());
-    symbols->resolveNames(start);
+    if (ca::core::coreTraceEnabled()) {
+        // Traced, the resolution comes after the whole walk, as it always did.
+        prepareChains<true, true>(start, 0, nullNode(), [](TreeNode*) {});
+        symbols->resolveNames(start);
+        return;
+    }
+    // Each top-level statement has its names resolved as soon as the walk
+    // has left it, over nodes still in cache: the resolution reads only that
+    // statement's parent links, and the walk nothing the resolution writes.
+    // A fault of the resolution waits until the walk is done, so that the
+    // walk's own faults come first, as when the resolution starts after it;
+    // after a fault of the parent links nothing more is resolved.
+    std::exception_ptr resolveFault;
+    bool begun = false;
+    prepareChains<true, true>(start, 0, nullNode(), [&](TreeNode* statement) {
+        if (resolveFault) return;
+        try {
+            if (!begun) {
+                begun = true;
+                symbols->beginResolve();
+            }
+            symbols->resolveStatement(statement);
+        } catch (...) {
+            resolveFault = std::current_exception();
+        }
+    });
+    if (resolveFault) std::rethrow_exception(resolveFault);
+    if (!begun) symbols->beginResolve();
+    symbols->finishResolve(start);
 }
 
 void VLNT::runNameResolution(TreeNode* start) {
@@ -58,17 +87,21 @@ namespace {
 enum class Then : std::uint8_t { RightOf, NextOf, Self };
 }
 
-void VLNT::decorateTree(TreeNode* node, std::uint32_t first) { prepareChains<true, false>(node, first, nullNode()); }
+void VLNT::decorateTree(TreeNode* node, std::uint32_t first) {
+    prepareChains<true, false>(node, first, nullNode(), [](TreeNode*) {});
+}
 
-void VLNT::linkParents(TreeNode* node, TreeNode* parent) { prepareChains<false, true>(node, 0, parent); }
+void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
+    prepareChains<false, true>(node, 0, parent, [](TreeNode*) {});
+}
 
 // Decoration (working numbers, the clause and name-length checks) and parent
 // links in one walk. Neither reads what the other writes. When both run, a
 // fault of the linking waits until the decoration has gone through the whole
 // tree, so that the decoration's own faults and messages come first, as when
 // the linking starts after it; the linking stops at its fault.
-template <bool Decorate, bool Link>
-void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) {
+template <bool Decorate, bool Link, class Done>
+void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, Done&& done) {
     struct Pending {
         TreeNode* n;
         TreeNode* owner;        // the owner of n's chain
@@ -79,7 +112,6 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
     };
     std::vector<Pending> stack;
     stack.reserve(64);
-    NodeLookAhead ahead;
     ca::flow::StatementLookahead statementAhead;
     std::int32_t const baseDecorate = decorateCount;
     std::int32_t const baseParent = parentCount;
@@ -128,6 +160,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
     std::uint32_t c = first;
     std::uint32_t clauses = 0;
     std::int32_t depth = 1;
+    TreeNode* statement = nullNode();  // the statement of the first chain being walked
     enter(depth);
     for (;;) {
         if (isNull(x)) {
@@ -156,11 +189,14 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
             continue;
         }
         prefetchNode(x);  // all its lines at once, not one after the other
-        ahead.add(x->getNext());
-        ahead.add(x->getRight());
         // While a top-level statement is walked, the next one is brought
         // into cache breadth first.
-        if (depth == 1) statementAhead.start(x->getNext());
+        if (depth == 1) {
+            // The one before is done with all below it.
+            if (!isNull(statement) && linking) done(statement);
+            statement = x;
+            statementAhead.start(x->getNext());
+        }
         statementAhead.step();
         statementAhead.step();
         if constexpr (Decorate) {
@@ -199,6 +235,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent) 
             x = nullNode();
         }
     }
+    if (!isNull(statement) && linking) done(statement);
     if constexpr (Link) {
         if (fault != Fault::None) {
             parentCount = faultParentCount;

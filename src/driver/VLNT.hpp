@@ -221,9 +221,11 @@ private:
 
     void failRun();
     // The walks of the name-resolution stage: decoration and parent links in
-    // one walk, and the classification with the bare-colon pass.
-    template <bool Decorate, bool Link>
-    void prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent);
+    // one walk, and the classification with the bare-colon pass. Done is
+    // called with each statement of the first chain once the walk has left
+    // it, while no linking fault has come.
+    template <bool Decorate, bool Link, class Done>
+    void prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, Done&& done);
     template <bool Colons>
     void classifyChains(TreeNode* node);
     template <bool Colons>

@@ -32,6 +32,8 @@ void SymbolTable::reset() {
     fileType_ = ca::FileType::Undetermined;
     heads_.assign(kBucketCount, 0);
     tags_.assign(kBucketCount, 0);
+    nameCache_.assign(kCachedNames, CachedName{nullptr, 0, 0, 0, 0});
+    clearFresh();
     diagnostics_.clear();
     diagnosedFirstNodes_.clear();
     nestingScopes_.clear();
@@ -112,7 +114,8 @@ SymbolTable::Slot SymbolTable::slotOf(std::uint32_t key, std::uint32_t scope) co
 }
 
 void SymbolTable::enterBucket(std::uint32_t index, Slot slot) {
-    std::uint32_t const previous = heads_[slot.bucket];
+    // An empty bucket's head is not read: its tag, just looked at, says so.
+    std::uint32_t const previous = tags_[slot.bucket] == 0 ? 0 : heads_[slot.bucket];
     records_[index].hashNext = previous;
     heads_[slot.bucket] = index;
     tags_[slot.bucket] = static_cast<std::uint8_t>(kTagUsed | (previous != 0 ? kTagMore : 0) | slot.tag);
@@ -126,6 +129,7 @@ void SymbolTable::growBuckets() {
         if (r.name.empty() && isNull(r.head)) continue;  // never in a bucket, or emptied
         enterBucket(i, slotOf(r.key, r.P));
     }
+    freshRecords_.clear();  // entered with the others
 }
 
 SymbolTable::HashedName SymbolTable::hashedName(TreeNode const* node) {
@@ -151,9 +155,25 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     if (isNull(node)) return index;
     r.name = name.text;
     r.key = name.key;
-    enterBucket(index, slotOf(name.key, scope));
+    if (scope == fresh_.scope && enterFresh(index))
+        freshRecords_.push_back(index);
+    else
+        enterBucket(index, slotOf(name.key, scope));
+    cacheName(index);
     node->value = index;
     return index;
+}
+
+void SymbolTable::cacheName(std::uint32_t index) {
+    SymbolRecord const& r = records_[index];
+    nameCache_[cacheSlotOf(r.key, r.P)] = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, index};
+}
+
+void SymbolTable::forgetName(std::uint32_t index) {
+    if (records_[index].P == fresh_.scope) dropFresh();
+    SymbolRecord const& r = records_[index];
+    CachedName& c = nameCache_[cacheSlotOf(r.key, r.P)];
+    if (c.index == index) c.index = 0;
 }
 
 std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope) {
@@ -169,11 +189,95 @@ std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope, H
     return index;
 }
 
-std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
-    return findHashedInScope({name, bucketKey(name.view())}, scope);
+void SymbolTable::clearFresh() {
+    for (std::uint32_t k = 0; k < fresh_.names; ++k) fresh_.slots[fresh_.used[k]].index = 0;
+    fresh_.names = 0;
+    fresh_.scope = kNoSymbol;
+    freshRecords_.clear();
 }
 
-std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope) const {
+void SymbolTable::dropFresh() {
+    std::size_t const n = freshRecords_.size();
+    if (n > 0) {
+        // In creation order, so that a bucket holds them newest first.
+        for (std::uint32_t i : freshRecords_) {
+            Slot const slot = slotOf(records_[i].key, records_[i].P);
+            __builtin_prefetch(&tags_[slot.bucket]);
+            __builtin_prefetch(&heads_[slot.bucket]);
+        }
+        for (std::uint32_t i : freshRecords_) enterBucket(i, slotOf(records_[i].key, records_[i].P));
+    }
+    clearFresh();
+}
+
+void SymbolTable::startFresh(std::uint32_t scope) {
+    dropFresh();
+    fresh_.scope = scope;
+}
+
+std::uint32_t SymbolTable::findFresh(HashedName const& name) const {
+    for (std::uint32_t k = name.key;; ++k) {
+        FreshName const& f = fresh_.slots[k & (kFreshSlots - 1)];
+        if (f.index == 0) return kNoSymbol;
+        if (f.key == name.key && records_[f.index].name.view() == name.text.view()) return f.index;
+    }
+}
+
+// A record of the name already there is the older one: the new one takes
+// its slot.
+bool SymbolTable::enterFresh(std::uint32_t index) {
+    SymbolRecord const& r = records_[index];
+    for (std::uint32_t k = r.key;; ++k) {
+        FreshName& f = fresh_.slots[k & (kFreshSlots - 1)];
+        if (f.index == 0) {
+            if (fresh_.names == kFreshNames) {
+                dropFresh();  // too many to keep: the buckets answer
+                return false;
+            }
+            fresh_.used[fresh_.names++] = static_cast<std::uint16_t>(k & (kFreshSlots - 1));
+            f = {r.key, index};
+            return true;
+        }
+        if (f.key == r.key && records_[f.index].name.view() == r.name.view()) {
+            f.index = index;
+            return true;
+        }
+    }
+}
+
+std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uint32_t scope) const {
+    // The text may not outlive the call: no missing name is kept.
+    return findHashedInScope({name, bucketKey(name.view())}, scope, false);
+}
+
+std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing) const {
+    CachedName& cached = nameCache_[cacheSlotOf(name.key, scope)];
+    if (cached.index != 0 && cached.key == name.key && cached.scope == scope &&
+        std::u16string_view(cached.text, cached.length) == name.text.view())
+        return cached.index;
+    if (scope == fresh_.scope) {
+        std::uint32_t const i = findFresh(name);
+        if (i != kNoSymbol) {
+            SymbolRecord const& r = records_[i];
+            cached = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, i};
+        }
+        return i;
+    }
+    // A scope with no record yet.
+    if (scope < count_ && records_[scope].CH == kNoSymbol) return kNoSymbol;
+    std::uint32_t const found = findInBucket(name, scope);
+    if (found != kNoSymbol) {
+        SymbolRecord const& r = records_[found];
+        cached = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, found};
+    } else if (keepMissing) {
+        // Missing stays missing until a record of the name is made in the
+        // scope, and that record takes this entry's place.
+        cached = {name.text.data(), static_cast<std::uint32_t>(name.text.size()), name.key, scope, kNoSymbol};
+    }
+    return found;
+}
+
+std::uint32_t SymbolTable::findInBucket(HashedName const& name, std::uint32_t scope) const {
     Slot const slot = slotOf(name.key, scope);
     std::uint8_t const tag = tags_[slot.bucket];
     if (tag == 0) return kNoSymbol;

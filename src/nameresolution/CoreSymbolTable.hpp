@@ -213,9 +213,14 @@ public:
 
     // The name-resolution stage over the top-level statement list.
     void resolveNames(TreeNode* root);
+    // The same in steps: begin, each top-level statement in order, then the
+    // end over the whole list.
+    void beginResolve();
+    void resolveStatement(TreeNode* statement);
+    void finishResolve(TreeNode* root);
 
     // Linker steps (the stage calls them in order).
-    void resolveNamesWithinScope(TreeNode* first, std::uint32_t scope);
+    void resolveNamesWithinScope(TreeNode* first, std::uint32_t scope) { resolveNamesFrom(first, scope, false); }
     void linkFunctionUplevels(TreeNode* function);
     void establishUplevel(std::uint32_t inner, std::uint32_t outer);
     bool checkDeclarations(std::uint32_t index);
@@ -296,7 +301,10 @@ private:
     static HashedName hashedName(TreeNode const* node);
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
-    std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope) const;
+    // KeepMissing: the text lives as long as the records (a node's), so
+    // that a name found missing can be remembered.
+    std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing = true) const;
+    std::uint32_t findInBucket(HashedName const& name, std::uint32_t scope) const;
     std::uint32_t findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
                                               std::uint32_t scope) const;
     // A bucket and the tag of a key and scope in it.
@@ -309,11 +317,56 @@ private:
     static constexpr std::uint8_t kTagBits = 0x3f;  // the tag of its newest record
     Slot slotOf(std::uint32_t key, std::uint32_t scope) const;
     void enterBucket(std::uint32_t index, Slot slot);
+    // The newest record of a recently met name and scope, so that the
+    // repeated occurrences in one function touch no bucket. An entry holds
+    // a record with occurrences, or kNoSymbol for a name found missing; a
+    // record made or emptied updates it.
+    struct CachedName {
+        char16_t const* text;
+        std::uint32_t length;
+        std::uint32_t key;
+        std::uint32_t scope;
+        std::uint32_t index;  // 0 for a free entry
+    };
+    static constexpr std::uint32_t kCachedNames = 1024;  // a power of two
+    static std::uint32_t cacheSlotOf(std::uint32_t key, std::uint32_t scope) {
+        return ((key ^ (key >> 17)) * 0x2c1b3c6du + scope * 0x9e3779b1u) >> 22;
+    }
+    void cacheName(std::uint32_t index);
+    void forgetName(std::uint32_t index);
+    // Every record of one scope that had none when the linking first looked
+    // into it (the function being linked, most often), while they are few:
+    // a name missing there is known missing without a bucket.
+    static constexpr std::uint32_t kFreshSlots = 128;  // a power of two
+    static constexpr std::uint32_t kFreshNames = kFreshSlots / 2;
+    struct FreshName {
+        std::uint32_t key;
+        std::uint32_t index;  // 0 for a free slot
+    };
+    struct FreshScope {
+        std::uint32_t scope = kNoSymbol;
+        std::uint32_t names = 0;
+        std::uint16_t used[kFreshNames];  // the slots taken, to free them
+        FreshName slots[kFreshSlots] = {};
+    };
+    // Its records go into their buckets only when it stops being fresh,
+    // all together, so that their misses overlap.
+    std::vector<std::uint32_t> freshRecords_;
+    // The newest record of the name in the fresh scope, or kNoSymbol.
+    std::uint32_t findFresh(HashedName const& name) const;
+    // False when the scope had too many names to stay fresh.
+    bool enterFresh(std::uint32_t index);
+    void startFresh(std::uint32_t scope);
+    // Its records entered into their buckets, and no fresh scope.
+    void dropFresh();
+    void clearFresh();
     void growBuckets();
     bool isParam(ca::utils::StringReference name) const;
     void addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes);
     // Enters a new record of the node into the scope's child list.
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope);
+    // Alone: the first node only, not its siblings.
+    void resolveNamesFrom(TreeNode* first, std::uint32_t scope, bool alone);
     void linkFunction(TreeNode* function, std::uint32_t scope, std::vector<WalkItem>& work);
     void linkClass(TreeNode* classdef);
     void linkExpressionStatement(TreeNode* statement, std::uint32_t scope);
@@ -337,6 +390,8 @@ private:
     // One byte per bucket beside its head, so that most lookups of a name
     // not in the scope touch neither the head nor a record.
     std::vector<std::uint8_t> tags_;
+    mutable std::vector<CachedName> nameCache_;
+    FreshScope fresh_;
     GrowingArray<SymbolRecord> records_;  // its size is the capacity
     // Beside records_ while the stage links; given back when it is done, and
     // no record is made after that.

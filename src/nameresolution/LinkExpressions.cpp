@@ -79,6 +79,8 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
     if (n->is(TKIND::IGNORED)) return 0;
     if (!n->is(TKIND::ID) && !n->is(TKIND::CHARVECTOR) && !n->is(TKIND::STRING)) throw FatalInternalException();
     traceEnter("link_name", n, s);
+    // A scope with no record yet keeps the records now made in it beside it.
+    if (s != fresh_.scope && s < count_ && records_[s].CH == kNoSymbol) startFresh(s);
     HashedName const name = hashedName(n);
     std::uint32_t const found = findHashedInScope(name, s);
     bool redefinition = false;

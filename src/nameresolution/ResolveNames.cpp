@@ -26,9 +26,22 @@ bool isCommentOrMarker(TreeNode const* n) {
 }  // namespace
 
 void SymbolTable::resolveNames(TreeNode* root) {
+    beginResolve();
+    resolveNamesWithinScope(root, 0);
+    finishResolve(root);
+}
+
+void SymbolTable::beginResolve() {
     tracing_ = coreTraceEnabled();
     if (newRecord(nullNode()) != 0) throw FatalInternalException();
-    resolveNamesWithinScope(root, 0);
+}
+
+// The walk of the list takes its statements one after the other, each with
+// all it walks below it, so that one statement at a time does the same.
+void SymbolTable::resolveStatement(TreeNode* statement) { resolveNamesFrom(statement, 0, true); }
+
+void SymbolTable::finishResolve(TreeNode* root) {
+    dropFresh();
     for (PendingReference& p : pendingReferences_) p.nameExists = findNodeInScope(p.node, p.scope) != kNoSymbol;
     for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
         if (n->is(TKIND::FUNCTION)) {
@@ -57,7 +70,7 @@ void SymbolTable::useLinkList(TreeNode* first, std::uint32_t scope) {
 // The walk keeps its pending lists on a stack, so that statement nesting
 // costs no native stack. Each WalkItem walks a list from its node on; what a
 // statement walks below it is pushed above its list's continuation.
-void SymbolTable::resolveNamesWithinScope(TreeNode* first, std::uint32_t scope) {
+void SymbolTable::resolveNamesFrom(TreeNode* first, std::uint32_t scope, bool alone) {
     std::vector<WalkItem> work{{first, scope, false}};
     auto walk = [&work](TreeNode* list, std::uint32_t s) {
         if (!isNull(list)) work.push_back({list, s, false});
@@ -72,7 +85,10 @@ void SymbolTable::resolveNamesWithinScope(TreeNode* first, std::uint32_t scope) 
         TreeNode* n = item.node;
         std::uint32_t const s = item.scope;
         if (isNull(n)) continue;
-        walk(n->getNext(), s);
+        if (alone)
+            alone = false;
+        else
+            walk(n->getNext(), s);
         traceEnter("resolveNamesWithinScope", n, s);
         if (n->getIdKey() != IdKey::NO_MATCH && !n->is(TKIND::ID)) throw FatalInternalException();
         switch (n->getKind()) {
@@ -440,6 +456,7 @@ void SymbolTable::establishUplevel(std::uint32_t inner, std::uint32_t outer) {
     oe.lastLinked = ie.lastLinked;
     o.declarations = declarations::join(i.declarations, o.declarations);
     i.declarations = declarations::None;
+    forgetName(inner);
     i.name = ca::utils::StringReference();
     i.head = ie.tail = ie.lastLinked = nullNode();
     o.clue = clue::combine(i.clue, o.clue);

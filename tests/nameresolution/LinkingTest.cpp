@@ -273,3 +273,57 @@ TEST(Linking, ChainsOfTheCorpusAreSortedAndComplete) {
 }
 
 }  // namespace
+
+namespace {
+
+// A function of n distinct names, each used twice.
+std::string functionOfManyNames(std::string const& name, int n) {
+    std::string text = "function " + name + "\n";
+    for (int i = 0; i < n; ++i) text += "  v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    for (int i = 0; i < n; ++i) text += "  disp(v" + std::to_string(i) + ");\n";
+    return text + "end\n";
+}
+
+}  // namespace
+
+// Every lookup, in whatever scope and however many names the scope holds,
+// gives what a search of all records gives: the newest live record of the
+// name in the scope. And a scope holds one live record of a name unless a
+// redefinition made a newer one.
+TEST(Linking, LookupsAgreeWithASearchOfEveryRecord) {
+    struct Row {
+        char const* what;
+        std::string text;
+    };
+    Row const rows[] = {
+        {"names beyond the small table", functionOfManyNames("f", 70) + functionOfManyNames("g", 1200)},
+        {"a redefined local function", "function f\n  g(1);\nend\nfunction g(x)\n  y = x;\nend\nfunction g(z)\n  w = z;\nend\n"},
+        {"nested functions sharing and shadowing",
+         "function f\n  x = 1; s = 2;\n  function g\n    y = x; s = 3;\n    function h\n      x = y + s;\n    end\n  end\n"
+         "  z = s + x;\nend\n"},
+        {"a script with functions after its code",
+         "a = 1; b = a + 1;\nfor k = 1:3\n  c(k) = helper(k) + b;\nend\nfunction r = helper(k)\n  r = k * 2; a = r;\nend\n"},
+        {"a class with properties and methods",
+         "classdef C < handle\n  properties\n    p = 1;\n  end\n  methods\n    function obj = C(v)\n      obj.p = v;\n    end\n"
+         "    function r = get(obj)\n      r = obj.p + helper(obj.p);\n    end\n  end\nend\nfunction y = helper(x)\n  y = x;\nend\n"},
+    };
+    for (Row const& row : rows) {
+        Linked l(row.text);
+        auto const& table = l.table();
+        auto const records = table.getRecords();
+        ASSERT_GT(records.size(), 1u) << row.what;
+        for (std::uint32_t i = 1; i < records.size(); ++i) {
+            ca::core::SymbolRecord const& r = records[i];
+            if (ca::core::isNull(r.head)) continue;
+            std::uint32_t newest = i;
+            for (std::uint32_t j = i + 1; j < records.size(); ++j) {
+                if (ca::core::isNull(records[j].head) || records[j].P != r.P || records[j].name.view() != r.name.view())
+                    continue;
+                newest = j;
+                EXPECT_TRUE(records[j].idClassification.test(ca::core::IdClassification::Redef))
+                    << row.what << ": a second record of " << ca::text::toUtf8(r.name.view());
+            }
+            EXPECT_EQ(table.findInScope(r.name, r.P), newest) << row.what << ": " << ca::text::toUtf8(r.name.view());
+        }
+    }
+}
