@@ -1,5 +1,6 @@
 #include "parsing/Lexer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
@@ -103,6 +104,9 @@ void Lexer::reset() {
     endNode = nullNode();
     text = nullptr;
     textLength = 0;
+    nodeText = nullptr;
+    nodeTextEnd = 0;
+    nodeMap = nullptr;
     suppressAllMessages = false;
     codeGenerationPragma = false;
     inContinuation = false;
@@ -156,20 +160,17 @@ bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
 // Inlined where nodes are made, so that the constructor's stores of the
 // fields it sets are dropped.
 [[gnu::always_inline]] inline void Lexer::fillTokenNode(TreeNode* node, const ScannedToken& token) const {
-    const ca::astapi::LineColumnMap* map = pool->getLineColumnMap();
-    const ca::utils::CodeManager* code = pool->getCodeManager();
     const std::uint64_t last = std::uint64_t{token.position} + token.length - 1;
     const auto kind = static_cast<TKIND>(token.kind);
     const bool named = kind == TKIND::ID || kind == TKIND::EEND;
-    if (map != nullptr && code != nullptr && code->data != nullptr && token.position != 0 && token.length != 0 &&
-        last <= map->textLength() && last <= code->length) [[likely]] {
+    if (token.position != 0 && token.length != 0 && last <= nodeTextEnd) [[likely]] {
         // A token inside the text: what fillNode makes, with nothing to cut.
-        const ca::utils::StringReference text(code->data + (token.position - 1), token.length);
+        const ca::utils::StringReference text(nodeText + (token.position - 1), token.length);
         node->kind = kind;
         node->value = 0;
         node->left = nullNode();
         node->right = nullNode();
-        node->position = NodePosition(token.position, map);
+        node->position = NodePosition(token.position, nodeMap);
         node->text = text;
         if (named) node->idKey = lookupIdKey(text);
     } else {
@@ -228,6 +229,15 @@ void Lexer::scanSource() {
     peeked = nullNode();
     endNode = nullNode();
     tokenizer.initialize(text, textLength, true);
+    // What token nodes view, while the records are held.
+    const ca::utils::CodeManager* nodeCode = pool->getCodeManager();
+    nodeMap = pool->getLineColumnMap();
+    nodeText = nullptr;
+    nodeTextEnd = 0;
+    if (nodeMap != nullptr && nodeCode != nullptr && nodeCode->data != nullptr) {
+        nodeText = nodeCode->data;
+        nodeTextEnd = std::min(nodeMap->textLength(), nodeCode->length);
+    }
 
     TreeNodePool* const nodes = pool;
     std::uint32_t position = 1;   // of the next word

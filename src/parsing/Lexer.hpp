@@ -144,6 +144,11 @@ public:
     TreeNode* peeked;         // node made by a peek, not yet handed out
     std::size_t peekedIndex = 0;
     TreeNode* endNode;        // the YYEOI node, once made
+    // The pool's text and map as the scan found them: a token node views
+    // nodeText when it lies wholly within its first nodeTextEnd characters.
+    const char16_t* nodeText = nullptr;
+    std::uint32_t nodeTextEnd = 0;
+    const ca::astapi::LineColumnMap* nodeMap = nullptr;
     std::uint32_t textLength = 0;
     const char16_t* text = nullptr;
     bool suppressAllMessages = false;
