@@ -1,5 +1,8 @@
 #include "parsing/Lexer.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -21,7 +24,7 @@ bool isBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // The kinds (and internal codes) whose text is checked for bidirectional
 // controls.
-bool needsCharacterTest(std::uint32_t mapped) {
+constexpr bool needsCharacterTest(std::uint32_t mapped) {
     switch (mapped) {
         case kindIndex(TKIND::DUAL):
         case kindIndex(TKIND::CHARVECTOR):
@@ -40,6 +43,32 @@ bool needsCharacterTest(std::uint32_t mapped) {
             return false;
     }
 }
+
+// What the scan loop does with a tokenizer code: the table value in the low
+// 16 bits, and flags for the common cases.
+constexpr std::uint32_t kScanSkip = 1u << 16;     // no record (blanks)
+constexpr std::uint32_t kScanPlain = 1u << 17;    // a record of the table's kind, nothing more to check
+constexpr std::uint32_t kScanLineEnd = 1u << 18;  // the token may end with a line end
+
+constexpr std::array<std::uint32_t, 256> makeScanTable() {
+    std::array<std::uint32_t, 256> t{};
+    for (unsigned code = 0; code < t.size(); ++code) {
+        const std::uint32_t mapped = mapTokenCode(code);
+        std::uint32_t entry = mapped;
+        if (mapped == kLexSkip) {
+            entry |= kScanSkip;
+        } else if (mapped < 200 && !needsCharacterTest(mapped) && mapped != kindIndex(TKIND::COMMENT)) {
+            entry |= kScanPlain;
+        }
+        if ((code >= vtok::kLineEnd && code <= vtok::kContinuationLineEnd) ||
+            (code >= vtok::kBlockCommentOpen && code <= vtok::kBlockCommentClose)) {
+            entry |= kScanLineEnd;
+        }
+        t[code] = entry;
+    }
+    return t;
+}
+constexpr std::array<std::uint32_t, 256> kScanTable = makeScanTable();
 
 }  // namespace
 
@@ -74,9 +103,10 @@ void Lexer::reset() {
     peekedIndex = 0;
     endNode = nullNode();
     text = nullptr;
-    positionBase = 0;
-    positionOffset = 0;
     textLength = 0;
+    nodeText = nullptr;
+    nodeTextEnd = 0;
+    nodeMap = nullptr;
     suppressAllMessages = false;
     codeGenerationPragma = false;
     inContinuation = false;
@@ -101,8 +131,20 @@ bool Lexer::hasBidiControl(std::uint32_t position, std::uint32_t length) const {
     if (length == 0 || text == nullptr || position == 0) return false;
     const std::uint64_t end = std::uint64_t{position} - 1 + length;
     if (end > textLength) return false;
-    for (std::uint64_t i = position - 1; i < end; ++i) {
-        if (isBidiControl(text[i])) return true;
+    const char16_t* p = text + (position - 1);
+    const char16_t* const e = text + end;
+    // Every control is at or above 0x2000: four units at a time for that.
+    constexpr std::uint64_t kHighBits = 0xE000E000E000E000u;
+    for (; e - p >= 4; p += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        if ((w & kHighBits) == 0) continue;
+        for (int k = 0; k < 4; ++k) {
+            if (isBidiControl(p[k])) return true;
+        }
+    }
+    for (; p < e; ++p) {
+        if (isBidiControl(*p)) return true;
     }
     return false;
 }
@@ -115,44 +157,30 @@ bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
     return true;
 }
 
-[[gnu::always_inline]] inline ScannedToken Lexer::makeToken(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position,
-                              std::uint32_t length, std::uint32_t runWord, std::uint32_t& lineStart,
-                              std::uint32_t& line, std::uint32_t& column) {
-    pool->chargeNode();
-    ScannedToken token{};
-    token.position = position;
-    token.length = length;
-    token.kind = static_cast<std::uint16_t>(kind);
-    if (mapped == kLexPragma) token.flags |= ScannedToken::kPragma;
-    if (inContinuation) token.flags |= ScannedToken::kContinuationComment;
-
-    const std::uint32_t lineBefore = line;
-    tokenizer.update_lc(line, column, positionBase, positionOffset, runWord);
-    if (line != lineBefore) lineStart = currentPosition();
-    return token;
-}
-
 // Inlined where nodes are made, so that the constructor's stores of the
 // fields it sets are dropped.
 [[gnu::always_inline]] inline void Lexer::fillTokenNode(TreeNode* node, const ScannedToken& token) const {
-    const ca::astapi::LineColumnMap* map = pool->getLineColumnMap();
-    const ca::utils::CodeManager* code = pool->getCodeManager();
     const std::uint64_t last = std::uint64_t{token.position} + token.length - 1;
-    if (map != nullptr && code != nullptr && code->data != nullptr && token.position != 0 && token.length != 0 &&
-        last <= map->textLength() && last <= code->length) [[likely]] {
+    const auto kind = static_cast<TKIND>(token.kind);
+    const bool named = kind == TKIND::ID || kind == TKIND::EEND;
+    if (token.position != 0 && token.length != 0 && last <= nodeTextEnd) [[likely]] {
         // A token inside the text: what fillNode makes, with nothing to cut.
-        node->kind = static_cast<TKIND>(token.kind);
+        const ca::utils::StringReference text(nodeText + (token.position - 1), token.length);
+        node->kind = kind;
         node->value = 0;
         node->left = nullNode();
         node->right = nullNode();
-        node->position = NodePosition(token.position, map);
-        node->text = ca::utils::StringReference(code->data + (token.position - 1), token.length);
+        node->position = NodePosition(token.position, nodeMap);
+        node->text = text;
+        if (named) node->idKey = lookupIdKey(text);
     } else {
-        pool->fillNode(node, static_cast<TKIND>(token.kind), 0, nullNode(), nullNode(), token.position, token.length);
+        pool->fillNode(node, kind, 0, nullNode(), nullNode(), token.position, token.length);
+        if (named) node->idKey = lookupIdKey(node->text);
     }
-    if (token.flags & ScannedToken::kPragma) node->setPragma();
-    if (token.flags & ScannedToken::kContinuationComment) node->setContinuationComment();
-    if (node->kind == TKIND::ID || node->kind == TKIND::EEND) node->idKey = lookupIdKey(node->text);
+    if (token.flags != 0) [[unlikely]] {
+        if (token.flags & ScannedToken::kPragma) node->setPragma();
+        if (token.flags & ScannedToken::kContinuationComment) node->setContinuationComment();
+    }
 }
 
 namespace {
@@ -185,135 +213,154 @@ TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
     return makeNodeFor(tokenAt(index));
 }
 
-// Inlined into the scan loop.
-[[gnu::always_inline]] inline ScannedToken Lexer::nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
-                                     std::uint32_t& column) {
-    bool reservedWord = false;
-    for (;;) {
-        std::uint32_t word = pendingWord;
-        if (word != 0) {
-            pendingWord = 0;
-        } else {
-            word = tokenizer.next_token();
-        }
-        if (word == 0) {
-            pool->chargeNode();
-            ScannedToken end{};
-            end.position = currentPosition();
-            end.kind = static_cast<std::uint16_t>(TKIND::YYEOI);
-            return end;
-        }
-
-        const std::uint32_t code = vtok::wordCode(word);
-        std::uint32_t length = vtok::wordLength(word);
-        const std::uint32_t mapped = mapTokenCode(code);
-        const std::uint32_t position = currentPosition();
-
-        // The common tokens: blanks, and plain kinds with no marker before them.
-        if (!reservedWord) [[likely]] {
-            if (mapped == kLexSkip) {
-                tokenizer.update_lc(line, column, positionBase, positionOffset, word);
-                continue;
-            }
-            if (mapped < 200) {
-                if (needsCharacterTest(mapped) && hasBidiControl(position, length)) {
-                    recordDiagnostic(kLexCodeBidiControl, position, length);
-                }
-                if (mapped == kindIndex(TKIND::COMMENT) && isBlankRun(position, length)) {
-                    tokenizer.update_lc(line, column, positionBase, positionOffset, word);
-                    continue;
-                }
-                return makeToken(mapped, mapped, position, length, word, lineStart, line, column);
-            }
-        }
-
-        std::uint32_t runWord = word;
-
-        if (needsCharacterTest(mapped) && hasBidiControl(position, length)) {
-            recordDiagnostic(kLexCodeBidiControl, position, length);
-        }
-
-        std::uint32_t kind = mapped;
-        bool madeRun = false;
-        if (reservedWord && mapped < 200) {
-            recordDiagnostic(kLexCodeReservedWord, position, length);
-            reservedWord = false;
-        } else if (mapped < 200) {
-            // a plain kind
-        } else if (mapped == kLexReservedMarker) {
-            reservedWord = true;
-            tokenizer.update_lc(line, column, positionBase, positionOffset, word);
-            continue;
-        } else if (mapped == kLexInvalidChar) {
-            // A run of invalid characters: one ERR node over all of them.
-            if (reservedWord) {
-                recordDiagnostic(kLexCodeReservedWord, position, length);
-                reservedWord = false;
-            }
-            for (;;) {
-                const std::uint32_t next = tokenizer.next_token();
-                if (next != 0 && mapTokenCode(vtok::wordCode(next)) == kLexInvalidChar) {
-                    length += vtok::wordLength(next);
-                    positionBase += vtok::wordLength(next);
-                    continue;
-                }
-                pendingWord = next;
-                break;
-            }
-            const std::u16string_view run(text + (position - 1), length);
-            recordDiagnostic(lf::util::startsWithInvalidWhitespace(run) ? kLexCodeBadSpace : kLexCodeBadCharacter,
-                             position, length);
-            kind = kindIndex(TKIND::ERR);
-            madeRun = true;
-        } else {
-            // A marker before a token with an internal code still records
-            // the reserved word, and the token is handled as usual.
-            if (reservedWord) {
-                recordDiagnostic(kLexCodeReservedWord, position, length);
-                reservedWord = false;
-            }
-            kind = handleInternalCode(length, mapped, lineStart);
-        }
-
-        if (!madeRun) {
-            bool skip = kind == kLexSkip;
-            if (kind == kindIndex(TKIND::COMMENT) && mapped != kLexPragma) skip = isBlankRun(position, length);
-            if (skip) {
-                tokenizer.update_lc(line, column, positionBase, positionOffset, word);
-                continue;
-            }
-        }
-
-        return makeToken(kind, mapped, position, length, runWord, lineStart, line, column);
-    }
+// True when the token that ends before the 1-based position after ends with
+// a line end.
+inline bool endsWithLineEnd(const char16_t* text, std::uint32_t after, std::uint32_t length) {
+    if (length == 0) return false;
+    const char16_t last = text[after - 2];
+    return last == u'\n' || last == u'\r';
 }
 
 void Lexer::scanSource() {
     text = codeManager->data;
     textLength = codeManager->length;
-    positionOffset = 0;
-    positionBase = 1;
     releaseTokens();
     lastToken = nullNode();
     peeked = nullNode();
     endNode = nullNode();
     tokenizer.initialize(text, textLength, true);
-    std::uint32_t lineStart = 1;
-    std::uint32_t pendingWord = 0;
-    std::uint32_t line = 1;
-    std::uint32_t column = 1;
-    for (;;) {
-        const ScannedToken token = nextScannedToken(lineStart, pendingWord, line, column);
-        addToken(token);
-        if (token.kind == static_cast<std::uint16_t>(TKIND::YYEOI)) break;
+    // What token nodes view, while the records are held.
+    const ca::utils::CodeManager* nodeCode = pool->getCodeManager();
+    nodeMap = pool->getLineColumnMap();
+    nodeText = nullptr;
+    nodeTextEnd = 0;
+    if (nodeMap != nullptr && nodeCode != nullptr && nodeCode->data != nullptr) {
+        nodeText = nodeCode->data;
+        nodeTextEnd = std::min(nodeMap->textLength(), nodeCode->length);
     }
+
+    TreeNodePool* const nodes = pool;
+    std::uint32_t position = 1;   // of the next word
+    std::uint32_t lineStart = 1;  // of the line the last record ended on
+    std::uint32_t pendingWord = 0;
+    bool reservedWord = false;
+    std::size_t count = 0;
+    ScannedToken* chunk = nullptr;
+    // Counts the node, then writes the record in place.
+    auto add = [&](std::uint32_t kind, std::uint32_t start, std::uint32_t length, std::uint8_t flags) {
+        nodes->chargeNode();
+        if (count % kTokenChunk == 0) [[unlikely]] {
+            addTokenChunk();
+            chunk = tokenChunks.back().get();
+        }
+        ScannedToken& t = chunk[count % kTokenChunk];
+        t.position = start;
+        t.length = length;
+        t.kind = static_cast<std::uint16_t>(kind);
+        t.flags = flags;
+        ++count;
+    };
+    try {
+        for (;;) {
+            std::uint32_t word = pendingWord;
+            if (word != 0) [[unlikely]] {
+                pendingWord = 0;
+            } else {
+                word = tokenizer.next_token();
+            }
+            if (word == 0) [[unlikely]]
+                break;
+            const std::uint32_t code = vtok::wordCode(word);
+            std::uint32_t length = vtok::wordLength(word);
+            const std::uint32_t entry = kScanTable[code];
+
+            // The common tokens: blanks, and plain kinds with no marker
+            // before them and outside a continued line.
+            if (!reservedWord && !inContinuation) [[likely]] {
+                if (entry & kScanSkip) {
+                    position += length;
+                    continue;
+                }
+                if (entry & kScanPlain) {
+                    add(entry & 0xFFFF, position, length, 0);
+                    position += length;
+                    if ((entry & kScanLineEnd) && endsWithLineEnd(text, position, length)) lineStart = position;
+                    continue;
+                }
+            }
+
+            const std::uint32_t mapped = entry & 0xFFFF;
+            if (needsCharacterTest(mapped) && hasBidiControl(position, length)) {
+                recordDiagnostic(kLexCodeBidiControl, position, length);
+            }
+            std::uint32_t kind = mapped;
+            if (reservedWord && mapped < 200) {
+                recordDiagnostic(kLexCodeReservedWord, position, length);
+                reservedWord = false;
+            } else if (mapped < 200) {
+                // a plain kind
+            } else if (mapped == kLexReservedMarker) {
+                reservedWord = true;
+                position += length;
+                continue;
+            } else if (mapped == kLexInvalidChar) {
+                // A run of invalid characters: one ERR node over all of them.
+                if (reservedWord) {
+                    recordDiagnostic(kLexCodeReservedWord, position, length);
+                    reservedWord = false;
+                }
+                for (;;) {
+                    const std::uint32_t next = tokenizer.next_token();
+                    if (next != 0 && mapTokenCode(vtok::wordCode(next)) == kLexInvalidChar) {
+                        length += vtok::wordLength(next);
+                        continue;
+                    }
+                    pendingWord = next;
+                    break;
+                }
+                const std::u16string_view run(text + (position - 1), length);
+                recordDiagnostic(lf::util::startsWithInvalidWhitespace(run) ? kLexCodeBadSpace : kLexCodeBadCharacter,
+                                 position, length);
+                add(kindIndex(TKIND::ERR), position, length, inContinuation ? ScannedToken::kContinuationComment : 0);
+                position += length;
+                continue;
+            } else {
+                // A marker before a token with an internal code still records
+                // the reserved word, and the token is handled as usual.
+                if (reservedWord) {
+                    recordDiagnostic(kLexCodeReservedWord, position, length);
+                    reservedWord = false;
+                }
+                kind = handleInternalCode(position, length, mapped, lineStart);
+            }
+
+            bool skip = kind == kLexSkip;
+            if (kind == kindIndex(TKIND::COMMENT) && mapped != kLexPragma) skip = isBlankRun(position, length);
+            if (!skip) {
+                std::uint8_t flags = 0;
+                if (mapped == kLexPragma) flags |= ScannedToken::kPragma;
+                if (inContinuation) flags |= ScannedToken::kContinuationComment;
+                add(kind, position, length, flags);
+                position += length;
+                if ((entry & kScanLineEnd) && endsWithLineEnd(text, position, length)) lineStart = position;
+            } else {
+                position += length;
+            }
+        }
+        // The end of the input.
+        add(kindIndex(TKIND::YYEOI), position, 0, 0);
+    } catch (...) {
+        tokenCount = count;
+        throw;
+    }
+    tokenCount = count;
     if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
         recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
     }
 }
 
-std::uint32_t Lexer::handleInternalCode(std::uint32_t length, std::uint32_t code, std::uint32_t lineStart) {
-    const std::uint32_t position = currentPosition();
+std::uint32_t Lexer::handleInternalCode(std::uint32_t position, std::uint32_t length, std::uint32_t code,
+                                        std::uint32_t lineStart) {
     switch (code) {
         case kLexPragma:
             parsePragmaComment(position, length, lineStart);
@@ -416,27 +463,32 @@ void Lexer::parsePragmaComment(std::uint32_t position, std::uint32_t length, std
 }
 
 TreeNode* Lexer::nextToken(std::uint16_t& kind) {
-    TreeNode* node;
-    if (cursor >= tokenCount) {
-        node = endNode;
-    } else if (tokenAt(cursor).kind == static_cast<std::uint16_t>(TKIND::YYEOI)) {
-        if (endNode->isNull()) endNode = makeNodeFor(tokenAt(cursor));
-        node = endNode;
+    if (cursor < tokenCount) [[likely]] {
+        const ScannedToken& token = tokenAt(cursor);
+        if (token.kind != static_cast<std::uint16_t>(TKIND::YYEOI)) [[likely]] {
+            TreeNode* node;
+            if (peeked->isNull() || peekedIndex != cursor) [[likely]] {
+                node = makeNodeFor(token);
+                // From the record: reading the new node back would wait for
+                // its stores.
+                kind = token.kind;
+            } else {
+                node = peeked;
+                peeked = nullNode();
+                kind = static_cast<std::uint16_t>(node->kind);
+            }
+            ++cursor;
+            if (cursor % kTokenChunk == 0) tokenChunks[cursor / kTokenChunk - 1].reset();
+            lastToken = node;
+            return node;
+        }
+        if (endNode->isNull()) endNode = makeNodeFor(token);
         // Every token has been handed out: the records are not needed any more.
         releaseTokens();
-    } else {
-        if (!peeked->isNull() && peekedIndex == cursor) {
-            node = peeked;
-            peeked = nullNode();
-        } else {
-            node = makeNodeFor(tokenAt(cursor));
-        }
-        ++cursor;
-        if (cursor % kTokenChunk == 0) tokenChunks[cursor / kTokenChunk - 1].reset();
     }
-    lastToken = node;
-    kind = static_cast<std::uint16_t>(node->kind);
-    return node;
+    lastToken = endNode;
+    kind = static_cast<std::uint16_t>(endNode->kind);
+    return endNode;
 }
 
 TreeNode* Lexer::peekSignificantToken() {

@@ -119,7 +119,8 @@ public:
 
     // Internal codes 202..224 (see LexerCodeTable.hpp): the kind to go on
     // with, or 201 to skip the token.
-    std::uint32_t handleInternalCode(std::uint32_t length, std::uint32_t code, std::uint32_t lineStart);
+    std::uint32_t handleInternalCode(std::uint32_t position, std::uint32_t length, std::uint32_t code,
+                                     std::uint32_t lineStart);
     void recordDiagnostic(std::uint32_t code, std::uint32_t start, std::uint32_t length);
     void parsePragmaComment(std::uint32_t position, std::uint32_t length, std::uint32_t lineStart);
 
@@ -143,8 +144,11 @@ public:
     TreeNode* peeked;         // node made by a peek, not yet handed out
     std::size_t peekedIndex = 0;
     TreeNode* endNode;        // the YYEOI node, once made
-    std::uint32_t positionOffset = 0;
-    std::uint32_t positionBase = 0;
+    // The pool's text and map as the scan found them: a token node views
+    // nodeText when it lies wholly within its first nodeTextEnd characters.
+    const char16_t* nodeText = nullptr;
+    std::uint32_t nodeTextEnd = 0;
+    const ca::astapi::LineColumnMap* nodeMap = nullptr;
     std::uint32_t textLength = 0;
     const char16_t* text = nullptr;
     bool suppressAllMessages = false;
@@ -155,28 +159,12 @@ public:
     std::vector<LexicalDiagnostic> diagnostics;
 
 private:
-    // One step of the scan.
-    ScannedToken nextScannedToken(std::uint32_t& lineStart, std::uint32_t& pendingWord, std::uint32_t& line,
-                                  std::uint32_t& column);
-    std::uint32_t currentPosition() const { return positionBase + positionOffset; }
     bool hasBidiControl(std::uint32_t position, std::uint32_t length) const;
     // True when every character of the range is a blank or a tab.
     bool isBlankRun(std::uint32_t position, std::uint32_t length) const;
-    // The record of a scanned token; line, column and the position move
-    // past the token (runWord: its whole word, or the run of invalid
-    // characters).
-    ScannedToken makeToken(std::uint32_t kind, std::uint32_t mapped, std::uint32_t position, std::uint32_t length,
-                            std::uint32_t runWord, std::uint32_t& lineStart, std::uint32_t& line,
-                            std::uint32_t& column);
     void checkLiteral(std::uint32_t position, std::uint32_t length);
     const ScannedToken& tokenAt(std::size_t index) const {
         return tokenChunks[index / kTokenChunk][index % kTokenChunk];
-    }
-    void addToken(const ScannedToken& token) {
-        if (tokenCount % kTokenChunk == 0) [[unlikely]]
-            addTokenChunk();
-        tokenChunks.back()[tokenCount % kTokenChunk] = token;
-        ++tokenCount;
     }
     void addTokenChunk();
     void releaseTokens();

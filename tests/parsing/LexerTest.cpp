@@ -98,6 +98,19 @@ TEST(Lexer, BidiControlsInTexts) {
     EXPECT_EQ(s.diagnostics(), "9@5-11 9@14-18 9@24-26");
 }
 
+TEST(Lexer, BidiControlAnywhereInAText) {
+    // Texts of several lengths with the control at each place, and without.
+    for (std::size_t n = 1; n <= 10; ++n) {
+        for (std::size_t at = 0; at <= n; ++at) {
+            std::u16string comment(n, u'a');
+            if (at < n) comment[at] = u'\u2067';
+            Scanned s(u"% " + comment);
+            const std::string range = "1-" + std::to_string(n + 2);
+            EXPECT_EQ(s.diagnostics(), at < n ? "9@" + range : "") << n << " " << at;
+        }
+    }
+}
+
 TEST(Lexer, FlaggedTokens) {
     struct Row {
         const char* source;
@@ -224,6 +237,19 @@ TEST(Lexer, Pragmas) {
     EXPECT_TRUE(s.lexer->suppressAllMessages);
     EXPECT_TRUE(s.pragmas.suppressAllMessages());
     EXPECT_FALSE(s.lexer->codeGenerationPragma);
+
+    // The line of a pragma starts after the last line end that made a
+    // token: LF, CR, CRLF, a line inside brackets, a block comment.
+    const char16_t* const lines[] = {u"a\nx = 1; %#ok\n", u"a\rx = 1; %#ok\n", u"a\r\nx = 1; %#ok\n",
+                                     u"[a\n1]; %#ok", u"%{\r\nc\r\n%}\r\nx = 1; %#ok"};
+    for (const char16_t* text : lines) {
+        Scanned line(text);
+        const auto& found = line.pragmas.getLinePragmas();
+        ASSERT_EQ(found.size(), 1u) << ca::text::toUtf8(text);
+        const std::u16string_view source(text);
+        const std::size_t last = source.find_last_of(u"\r\n", source.find(u"%#ok"));
+        EXPECT_EQ(found[0].lineStart, last + 2) << ca::text::toUtf8(text);
+    }
 
     Scanned codegen(u"function f %#codegen\nend");
     EXPECT_TRUE(codegen.lexer->codeGenerationPragma);

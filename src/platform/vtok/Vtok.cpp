@@ -1,5 +1,7 @@
 #include "platform/vtok/Vtok.hpp"
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,7 +31,11 @@ struct ClassTable {
 constexpr ClassTable kClasses;
 
 inline std::uint8_t cls(char16_t ch) { return ch < 128 ? kClasses.c[ch] : 0; }
-inline bool isBlank(char16_t ch) { return (cls(ch) & kClsBlank) != 0; }
+// Space, tab and form feed, in one test of a bit mask.
+inline bool isBlank(char16_t ch) {
+    constexpr std::uint64_t kBlankBits = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') | (std::uint64_t{1} << '\f');
+    return ch <= u' ' && ((kBlankBits >> ch) & 1) != 0;
+}
 inline bool isLineEnd(char16_t ch) { return ch == u'\n' || ch == u'\r'; }
 inline bool isLetter(char16_t ch) { return (cls(ch) & kClsLetter) != 0; }
 inline bool isDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
@@ -303,44 +309,44 @@ void VTOK::countLines(std::uint32_t& line, std::uint32_t& column, std::uint64_t 
 
 // --- helpers ---------------------------------------------------------------
 
-std::uint32_t VTOK::abandon(std::uint8_t code, std::uint32_t length) {
+inline std::uint32_t VTOK::abandon(std::uint8_t code, std::uint32_t length) {
     s_.finished = true;
     s_.pending = 0;
     return makeWord(code, length);
 }
 
 // The token text[start, pos).
-std::uint32_t VTOK::emit(std::uint8_t code, std::uint32_t start) {
+inline std::uint32_t VTOK::emit(std::uint8_t code, std::uint32_t start) {
     const std::uint32_t n = s_.pos - start;
     if (n > kMaxTokenLength) return abandon(kTokenTooLong, 1);
     return makeWord(code, n);
 }
 
-bool VTOK::inConstructionBracket() const {
+inline bool VTOK::inConstructionBracket() const {
     if (s_.bracketDepth == 0) return false;
     const std::uint8_t top = s_.brackets[s_.bracketDepth - 1];
     return top == Square || top == Brace;
 }
 
-bool VTOK::inDeclarationBlock() const {
+inline bool VTOK::inDeclarationBlock() const {
     if (s_.blockDepth == 0) return false;
     const std::uint8_t top = s_.blocks[s_.blockDepth - 1];
     return top == DeclarationBlock || top == ArgumentsBlock;
 }
 
-void VTOK::markSignificant() {
+inline void VTOK::markSignificant() {
     s_.firstStatementSeen = true;
     s_.lineStart = false;
 }
 
 // Puts a zero-length comma before the token when it begins an element.
-std::uint32_t VTOK::withElementComma(std::uint32_t word, bool comma) {
+inline std::uint32_t VTOK::withElementComma(std::uint32_t word, bool comma) {
     if (!comma || vtok::wordCode(word) == kTokenTooLong || s_.finished) return word;
     s_.pending = word;
     return makeWord(kComma, 0);
 }
 
-std::uint32_t VTOK::openBracket(Bracket kind, std::uint8_t code) {
+inline std::uint32_t VTOK::openBracket(Bracket kind, std::uint8_t code) {
     if (s_.bracketDepth >= kMaxBracketDepth) {
         const bool matrix = kind == Square || kind == Brace;
         return abandon(matrix ? kMatrixTooDeep : kParensTooDeep, 1);
@@ -350,7 +356,7 @@ std::uint32_t VTOK::openBracket(Bracket kind, std::uint8_t code) {
     return makeWord(code, 1);
 }
 
-void VTOK::closeBracket(std::uint8_t code) {
+inline void VTOK::closeBracket(std::uint8_t code) {
     s_.prev = PrevClose;
     for (int i = static_cast<int>(s_.bracketDepth) - 1; i >= 0; --i) {
         const std::uint8_t k = s_.brackets[i];
@@ -367,7 +373,7 @@ void VTOK::closeBracket(std::uint8_t code) {
     }
 }
 
-bool VTOK::openBlock(Block kind) {
+inline bool VTOK::openBlock(Block kind) {
     if (kind == FunctionBlock && s_.blockDepth > 0 && s_.blocks[s_.blockDepth - 1] == FunctionBlock &&
         !s_.functionsClosedByEnd && !s_.classFile) {
         return true;  // a sibling in a file whose functions have no end
@@ -377,7 +383,7 @@ bool VTOK::openBlock(Block kind) {
     return true;
 }
 
-void VTOK::closeBlock() {
+inline void VTOK::closeBlock() {
     if (s_.blockDepth == 0) return;
     const std::uint8_t k = s_.blocks[--s_.blockDepth];
     if (k == FunctionBlock) s_.functionsClosedByEnd = true;
@@ -385,7 +391,7 @@ void VTOK::closeBlock() {
 }
 
 // After blanks: a single '=' follows.
-bool VTOK::followedByAssign(std::uint32_t from) const {
+inline bool VTOK::followedByAssign(std::uint32_t from) const {
     std::uint32_t q = from;
     while (q < length_ && isBlank(text_[q])) ++q;
     return q < length_ && text_[q] == u'=' && !(q + 1 < length_ && text_[q + 1] == u'=');
@@ -393,7 +399,7 @@ bool VTOK::followedByAssign(std::uint32_t from) const {
 
 // For the contextual keywords: not followed by a single '=' (after blanks)
 // nor directly by a '.' that does not start a continuation.
-bool VTOK::keywordAllowedHere(std::uint32_t afterWord) const {
+inline bool VTOK::keywordAllowedHere(std::uint32_t afterWord) const {
     if (afterWord < length_ && text_[afterWord] == u'.') {
         const bool continuation =
             afterWord + 2 < length_ && text_[afterWord + 1] == u'.' && text_[afterWord + 2] == u'.';
@@ -706,97 +712,6 @@ std::uint32_t VTOK::lexNumber() {
     return emit(malformed ? static_cast<std::uint8_t>(kMalformedNumber) : code, start);
 }
 
-// An identifier or keyword.
-std::uint32_t VTOK::lexWord() {
-    const std::uint32_t start = s_.pos;
-    std::uint32_t q = start + 1;
-    while (q < length_ && isIdentChar(text_[q])) ++q;
-    s_.pos = q;
-    const std::uint32_t n = q - start;
-    if (n > kMaxTokenLength) return abandon(kTokenTooLong, 1);
-    const bool statementStart = s_.statementStart;
-    const bool firstStatement = !s_.firstStatementSeen;
-    std::uint8_t kw = s_.afterDot ? 0 : keywordCode(text_ + start, n);
-    switch (kw) {
-        case kProperties:
-        case kMethods:
-        case kEvents:
-        case kEnumeration:
-            if (!(statementStart && s_.classFile && keywordAllowedHere(q))) kw = 0;
-            break;
-        case kArguments:
-            if (!(statementStart && s_.functionBodyStart && keywordAllowedHere(q))) kw = 0;
-            break;
-        case kEnd:
-            if (s_.indexDepth > 0 || (s_.functionHeader && s_.functionNamePosition)) kw = kIndexEnd;
-            break;
-        default:
-            break;
-    }
-    markSignificant();
-    s_.afterDot = false;
-    s_.statementStart = false;
-    s_.functionNamePosition = false;
-
-    if (kw == 0 || kw == kIndexEnd) {
-        const bool comma = s_.separated && isValueEnd(s_.prev) && inConstructionBracket();
-        s_.separated = false;
-        s_.prev = PrevName;
-        s_.functionBodyStart = false;
-        if (kw == 0 && statementStart && !inDeclarationBlock() && startsCommand(q)) s_.inCommand = true;
-        return withElementComma(makeWord(kw == 0 ? kIdentifier : kIndexEnd, n), comma);
-    }
-
-    s_.separated = false;
-    s_.prev = PrevNone;
-    if (statementStart && followedByAssign(q)) {
-        // A keyword used as a name: marked, and it opens or closes nothing.
-        s_.functionBodyStart = false;
-        s_.pending = makeWord(kw, n);
-        return makeWord(kReservedWordMarker, 0);
-    }
-    if (firstStatement && kw == kClassdef) s_.classFile = s_.wholeFile;
-    if (kw != kEnd) s_.functionBodyStart = false;
-    bool opened = true;
-    switch (kw) {
-        case kFunction:
-            opened = openBlock(FunctionBlock);
-            s_.functionHeader = true;
-            s_.functionNamePosition = true;
-            break;
-        case kClassdef:
-            opened = openBlock(ClassdefBlock);
-            break;
-        case kIf:
-        case kFor:
-        case kParfor:
-        case kWhile:
-        case kSwitch:
-        case kTry:
-        case kSpmd:
-        case kMethods:
-            opened = openBlock(OtherBlock);
-            break;
-        case kProperties:
-        case kEvents:
-        case kEnumeration:
-            opened = openBlock(DeclarationBlock);
-            break;
-        case kArguments:
-            opened = openBlock(ArgumentsBlock);
-            break;
-        case kEnd:
-            s_.functionBodyStart = false;
-            closeBlock();
-            break;
-        default:
-            break;
-    }
-    if (!opened) return abandon(kBlocksTooDeep, n);
-    if (kw == kElse || kw == kTry || kw == kOtherwise) s_.statementStart = true;
-    return makeWord(kw, n);
-}
-
 [[gnu::always_inline]] inline std::uint32_t VTOK::lexOperator(char16_t c) {
     const std::uint32_t start = s_.pos;
     auto at = [&](std::uint32_t i) -> char16_t { return i < length_ ? text_[i] : u'\0'; };
@@ -1049,11 +964,131 @@ std::uint32_t VTOK::lexWord() {
     return withElementComma(makeWord(code, n), comma);
 }
 
+// An identifier or keyword.
+std::uint32_t VTOK::lexWord() {
+    const std::uint32_t start = s_.pos;
+    const char16_t* p = text_ + start + 1;
+    const char16_t* const end = text_ + length_;
+    while (p < end && isIdentChar(*p)) ++p;
+    const auto q = static_cast<std::uint32_t>(p - text_);
+    s_.pos = q;
+    const std::uint32_t n = q - start;
+    if (n > kMaxTokenLength) return abandon(kTokenTooLong, 1);
+    const bool statementStart = s_.statementStart;
+    const bool firstStatement = !s_.firstStatementSeen;
+    std::uint8_t kw = s_.afterDot ? 0 : keywordCode(text_ + start, n);
+    switch (kw) {
+        case kProperties:
+        case kMethods:
+        case kEvents:
+        case kEnumeration:
+            if (!(statementStart && s_.classFile && keywordAllowedHere(q))) kw = 0;
+            break;
+        case kArguments:
+            if (!(statementStart && s_.functionBodyStart && keywordAllowedHere(q))) kw = 0;
+            break;
+        case kEnd:
+            if (s_.indexDepth > 0 || (s_.functionHeader && s_.functionNamePosition)) kw = kIndexEnd;
+            break;
+        default:
+            break;
+    }
+    markSignificant();
+    s_.afterDot = false;
+    s_.statementStart = false;
+    s_.functionNamePosition = false;
+
+    if (kw == 0 || kw == kIndexEnd) {
+        const bool comma = s_.separated && isValueEnd(s_.prev) && inConstructionBracket();
+        s_.separated = false;
+        s_.prev = PrevName;
+        s_.functionBodyStart = false;
+        if (kw == 0 && statementStart && !inDeclarationBlock() && startsCommand(q)) s_.inCommand = true;
+        return withElementComma(makeWord(kw == 0 ? kIdentifier : kIndexEnd, n), comma);
+    }
+
+    s_.separated = false;
+    s_.prev = PrevNone;
+    if (statementStart && followedByAssign(q)) {
+        // A keyword used as a name: marked, and it opens or closes nothing.
+        s_.functionBodyStart = false;
+        s_.pending = makeWord(kw, n);
+        return makeWord(kReservedWordMarker, 0);
+    }
+    if (firstStatement && kw == kClassdef) s_.classFile = s_.wholeFile;
+    if (kw != kEnd) s_.functionBodyStart = false;
+    bool opened = true;
+    switch (kw) {
+        case kFunction:
+            opened = openBlock(FunctionBlock);
+            s_.functionHeader = true;
+            s_.functionNamePosition = true;
+            break;
+        case kClassdef:
+            opened = openBlock(ClassdefBlock);
+            break;
+        case kIf:
+        case kFor:
+        case kParfor:
+        case kWhile:
+        case kSwitch:
+        case kTry:
+        case kSpmd:
+        case kMethods:
+            opened = openBlock(OtherBlock);
+            break;
+        case kProperties:
+        case kEvents:
+        case kEnumeration:
+            opened = openBlock(DeclarationBlock);
+            break;
+        case kArguments:
+            opened = openBlock(ArgumentsBlock);
+            break;
+        case kEnd:
+            s_.functionBodyStart = false;
+            closeBlock();
+            break;
+        default:
+            break;
+    }
+    if (!opened) return abandon(kBlocksTooDeep, n);
+    if (kw == kElse || kw == kTry || kw == kOtherwise) s_.statementStart = true;
+    return makeWord(kw, n);
+}
+
+[[gnu::always_inline]] inline std::uint32_t VTOK::lexBlanks() {
+    const std::uint32_t start = s_.pos;
+    const char16_t* p = text_ + start + 1;
+    const char16_t* const end = text_ + length_;
+    if (p < end && isBlank(*p)) {
+        // Indentation four spaces at a time.
+        constexpr std::uint64_t kFourSpaces = 0x0020002000200020u;
+        while (end - p >= 4) {
+            std::uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            if (w != kFourSpaces) break;
+            p += 4;
+        }
+        while (p < end && isBlank(*p)) ++p;
+    }
+    // A longer run is split into tokens of the longest length.
+    std::uint32_t n = static_cast<std::uint32_t>(p - text_) - start;
+    if (n > kMaxTokenLength) [[unlikely]]
+        n = kMaxTokenLength;
+    s_.pos = start + n;
+    s_.separated = true;
+    return makeWord(kBlanks, n);
+}
+
 std::uint32_t VTOK::next_token() {
     // The rare states first, in one test.
-    if ((s_.pending | static_cast<std::uint32_t>(s_.finished) | s_.blockCommentDepth |
-         static_cast<std::uint32_t>(s_.continuationComment) | static_cast<std::uint32_t>(s_.inCommand)) != 0 ||
-        s_.pos >= length_) [[unlikely]] {
+    static_assert(offsetof(State, finished) == offsetof(State, blockCommentDepth) + 1 &&
+                  offsetof(State, continuationComment) == offsetof(State, blockCommentDepth) + 2 &&
+                  offsetof(State, inCommand) == offsetof(State, blockCommentDepth) + 3);
+    std::uint32_t rare;
+    std::memcpy(&rare, reinterpret_cast<const unsigned char*>(&s_) + offsetof(State, blockCommentDepth), sizeof rare);
+    if ((s_.pending | rare) != 0 || s_.pos >= length_) [[unlikely]] {
         return nextTokenSlow();
     }
     const char16_t c = text_[s_.pos];
@@ -1169,18 +1204,8 @@ std::uint32_t VTOK::nextTokenSlow() {
     return next_token();
 }
 
-std::uint32_t VTOK::lexBlanks() {
-    const std::uint32_t start = s_.pos;
-    std::uint32_t q = start + 1;
-    const std::uint32_t limit =
-        length_ - start > kMaxTokenLength ? start + kMaxTokenLength : length_;  // blanks are split, never too long
-    while (q < limit && isBlank(text_[q])) ++q;
-    s_.pos = q;
-    s_.separated = true;
-    return makeWord(kBlanks, q - start);
-}
 
-std::uint32_t VTOK::lexNumberToken() {
+inline std::uint32_t VTOK::lexNumberToken() {
     const bool comma = s_.separated && isValueEnd(s_.prev) && inConstructionBracket();
     markSignificant();
     s_.statementStart = false;

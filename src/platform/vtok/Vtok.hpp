@@ -284,18 +284,21 @@ public:
     struct State {
         std::uint32_t pos = 0;  // 0-based index of the next character
         std::uint32_t pending = 0;  // a word to hand out before reading on
+        // The four fields of the rare states, together so that one read
+        // tests them all.
+        std::uint8_t blockCommentDepth = 0;
+        bool finished = false;        // an abandoning token was handed out
+        bool continuationComment = false;  // the rest of a continued line is next
+        bool inCommand = false;
         std::uint16_t bracketDepth = 0;
         std::uint16_t indexDepth = 0;  // open IndexParen and IndexBrace entries
         std::uint16_t blockDepth = 0;
-        std::uint8_t blockCommentDepth = 0;
         Prev prev = PrevNone;
         bool separated = false;       // blanks or a continuation since the last significant token
         bool afterDot = false;        // the last significant token was '.'
         bool statementStart = true;
         bool lineStart = true;        // only blanks since the last line end
-        bool inCommand = false;
         bool continuation = false;    // between "..." and its line end
-        bool continuationComment = false;  // the rest of a continued line is next
         bool classFile = false;
         bool firstStatementSeen = false;
         bool functionHeader = false;  // after "function", before the header ends
@@ -303,7 +306,6 @@ public:
         bool functionBodyStart = false;
         bool functionsClosedByEnd = false;
         bool wholeFile = true;
-        bool finished = false;        // an abandoning token was handed out
         bool finalTokensDone = false;
         std::uint8_t brackets[vtok::kMaxBracketDepth];
         std::uint8_t blocks[vtok::kMaxBlockDepth];

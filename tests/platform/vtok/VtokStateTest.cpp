@@ -111,9 +111,35 @@ TEST(VtokLimits, TokenLongerThanTheWordCanHold) {
     ASSERT_GE(tokens.size(), 2u);
     EXPECT_EQ(tokens[tokens.size() - 2].code, vtok::kComment);
     EXPECT_EQ(tokens[tokens.size() - 2].length, n);
-    // Blanks are only split.
+    // Blanks are only split: the longest token first, then the rest.
     const std::u16string blanks = u"x" + std::u16string(n + 5, u' ') + u"y";
     expectWellFormed(blanks);
+    tokens = scan(blanks);
+    ASSERT_GE(tokens.size(), 4u);
+    EXPECT_EQ(tokens[1].code, vtok::kBlanks);
+    EXPECT_EQ(tokens[1].length, n);
+    EXPECT_EQ(tokens[2].code, vtok::kBlanks);
+    EXPECT_EQ(tokens[2].length, 5u);
+    EXPECT_EQ(tokens[3].start, n + 6);
+}
+
+TEST(VtokPositions, BlankRunsAreOneToken) {
+    // Runs of every length up to two groups of four, of spaces alone and
+    // with tabs and form feeds inside, before a word, a line end or the end.
+    const std::u16string mixes[] = {u"         ", u" \t  \f    ", u"    \t    ", u"\f\f\f\f\f\f\f\f\f"};
+    const std::u16string afters[] = {u"y", u"\n", u""};
+    for (const auto& mix : mixes) {
+        for (std::size_t n = 1; n <= 9; ++n) {
+            for (const auto& after : afters) {
+                const std::u16string text = u"x" + mix.substr(0, n) + after;
+                const auto tokens = scan(text);
+                ASSERT_GE(tokens.size(), 2u);
+                EXPECT_EQ(tokens[1].code, vtok::kBlanks) << ca::text::toUtf8(text);
+                EXPECT_EQ(tokens[1].start, 1u);
+                EXPECT_EQ(tokens[1].length, n) << ca::text::toUtf8(text);
+            }
+        }
+    }
 }
 
 TEST(VtokPositions, UpdateLcCountsLinesAndColumns) {
