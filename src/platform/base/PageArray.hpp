@@ -1,0 +1,35 @@
+// Arrays of plain records that can live in pages of their own, so that
+// freeing one gives its memory back to the system at once.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace ca::utils {
+
+// Frees what allocatePages or the heap gave: bytes is the mapped size, 0
+// for heap memory.
+struct PageArrayDeleter {
+    std::size_t bytes = 0;
+    void operator()(void* p) const noexcept;
+};
+
+template <class T>
+using PageArray = std::unique_ptr<T[], PageArrayDeleter>;
+
+// Maps zeroed pages for bytes; throws std::bad_alloc when the system refuses.
+void* allocatePages(std::size_t bytes);
+
+// count records, not initialised. From the heap unless mapped: the heap
+// keeps freed memory for its next requests, so many arrays taken and freed
+// one after another stay resident there; mapped ones do not.
+template <class T>
+PageArray<T> makePageArray(std::size_t count, bool mapped) {
+    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+    if (!mapped) return PageArray<T>(static_cast<T*>(::operator new(count * sizeof(T))), PageArrayDeleter{0});
+    return PageArray<T>(static_cast<T*>(allocatePages(count * sizeof(T))), PageArrayDeleter{count * sizeof(T)});
+}
+
+}  // namespace ca::utils
