@@ -32,4 +32,15 @@ PageArray<T> makePageArray(std::size_t count, bool mapped) {
     return PageArray<T>(static_cast<T*>(allocatePages(count * sizeof(T))), PageArrayDeleter{count * sizeof(T)});
 }
 
+// Growing blocks: from the heap while small, in pages of their own from
+// kPagedBlockBytes on. The system moves a paged block's pages when it grows,
+// so growth copies nothing and leaves no freed copy behind in the heap, and
+// it gives them back as soon as the block is freed.
+constexpr std::size_t kPagedBlockBytes = std::size_t{256} << 10;
+// The block p of oldBytes (nullptr and 0 for none) resized to newBytes,
+// keeping its first bytes; throws std::bad_alloc and keeps p when refused.
+void* resizeBlock(void* p, std::size_t oldBytes, std::size_t newBytes);
+// Frees a block of resizeBlock; bytes is its size.
+void freeBlock(void* p, std::size_t bytes) noexcept;
+
 }  // namespace ca::utils
