@@ -16,8 +16,9 @@ void PageArrayDeleter::operator()(void* p) const noexcept {
     ::munmap(p, bytes);
 }
 
-void* allocatePages(std::size_t bytes) {
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+void* allocatePages(std::size_t bytes, bool populate) {
+    const int flags = MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0);
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     return p;
 }
@@ -50,7 +51,7 @@ void* resizeBlock(void* p, std::size_t oldBytes, std::size_t newBytes) {
         if (q == MAP_FAILED) throw std::bad_alloc();
         return q;
     }
-    void* const q = allocatePages(pageRounded(newBytes));
+    void* const q = allocatePages(pageRounded(newBytes), false);
     if (oldBytes > 0) std::memcpy(q, p, oldBytes);
     std::free(p);
     return q;

@@ -19,8 +19,10 @@ struct PageArrayDeleter {
 template <class T>
 using PageArray = std::unique_ptr<T[], PageArrayDeleter>;
 
-// Maps zeroed pages for bytes; throws std::bad_alloc when the system refuses.
-void* allocatePages(std::size_t bytes);
+// Maps zeroed pages for bytes, given their memory at once when populate
+// (cheaper than a fault per page for memory that is all written); throws
+// std::bad_alloc when the system refuses.
+void* allocatePages(std::size_t bytes, bool populate);
 
 // count records, not initialised. From the heap unless mapped: the heap
 // keeps freed memory for its next requests, so many arrays taken and freed
@@ -29,7 +31,7 @@ template <class T>
 PageArray<T> makePageArray(std::size_t count, bool mapped) {
     static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
     if (!mapped) return PageArray<T>(static_cast<T*>(::operator new(count * sizeof(T))), PageArrayDeleter{0});
-    return PageArray<T>(static_cast<T*>(allocatePages(count * sizeof(T))), PageArrayDeleter{count * sizeof(T)});
+    return PageArray<T>(static_cast<T*>(allocatePages(count * sizeof(T), true)), PageArrayDeleter{count * sizeof(T)});
 }
 
 // Growing blocks: from the heap while small, in pages of their own from
