@@ -1,5 +1,6 @@
-// An array of trivially copyable elements that doubles through realloc, so
-// that the system can move a large one's pages instead of copying them.
+// An array of trivially copyable elements that doubles in a block of
+// resizeBlock, so that the system moves a large one's pages instead of
+// copying them.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
+
+#include "platform/base/PageArray.hpp"
 
 namespace ca::core {
 
@@ -17,7 +20,7 @@ class GrowingArray {
 public:
     GrowingArray() = default;
     explicit GrowingArray(std::size_t n) { resize(n); }
-    ~GrowingArray() { std::free(data_); }
+    ~GrowingArray() { ca::utils::freeBlock(data_, capacity_ * sizeof(T)); }
     GrowingArray(GrowingArray const&) = delete;
     GrowingArray& operator=(GrowingArray const&) = delete;
 
@@ -36,16 +39,14 @@ public:
     }
     // Empty, with the memory given back.
     void release() {
-        std::free(data_);
+        ca::utils::freeBlock(data_, capacity_ * sizeof(T));
         data_ = nullptr;
         size_ = capacity_ = 0;
     }
 
 private:
     void grow(std::size_t n) {
-        void* const p = std::realloc(data_, n * sizeof(T));
-        if (p == nullptr) throw std::bad_alloc();
-        data_ = static_cast<T*>(p);
+        data_ = static_cast<T*>(ca::utils::resizeBlock(data_, capacity_ * sizeof(T), n * sizeof(T)));
         capacity_ = n;
     }
 

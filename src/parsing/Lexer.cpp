@@ -94,7 +94,9 @@ void Lexer::releaseTokens() {
     cursor = 0;
 }
 
-void Lexer::addTokenChunk() { tokenChunks.push_back(std::make_unique_for_overwrite<ScannedToken[]>(kTokenChunk)); }
+void Lexer::addTokenChunk() {
+    tokenChunks.push_back(ca::utils::makePageArray<ScannedToken>(kTokenChunk, !tokenChunks.empty()));
+}
 
 void Lexer::reset() {
     releaseTokens();

@@ -19,6 +19,7 @@
 #include "core/TreeNode.hpp"
 #include "core/TreeNodePool.hpp"
 #include "core/WideStream.hpp"
+#include "platform/base/PageArray.hpp"
 #include "platform/base/SourceRange.hpp"
 #include "platform/vtok/Vtok.hpp"
 
@@ -135,9 +136,11 @@ public:
     TreeNodePool* pool;
     ca::utils::CodeManager* codeManager;
     // The records in chunks of kTokenChunk; the parser's side releases each
-    // chunk once it has handed out all of its tokens.
+    // chunk once it has handed out all of its tokens. All chunks but the
+    // first are mapped, so that each one freed is given back while the parse
+    // still runs.
     static constexpr std::size_t kTokenChunk = std::size_t{1} << 14;
-    std::vector<std::unique_ptr<ScannedToken[]>> tokenChunks;
+    std::vector<ca::utils::PageArray<ScannedToken>> tokenChunks;
     std::size_t tokenCount = 0;
     std::size_t cursor = 0;   // next token to hand out
     TreeNode* lastToken;      // the last node handed out

@@ -78,7 +78,7 @@ const LineColumnMap* LineColumnMap::fromId(std::uint32_t id) {
 
 void LineColumnMap::build(std::u16string_view text) {
     lineStarts_.clear();
-    contentLength_.clear();
+    crlfEnds_.clear();
     textLength_ = static_cast<std::uint32_t>(text.size());
     std::uint32_t start = 1;
     lineStarts_.push_back(start);
@@ -93,13 +93,15 @@ void LineColumnMap::build(std::u16string_view text) {
         }
         const char16_t c = text[i];
         if (c != u'\n' && c != u'\r') continue;
-        const auto pos = static_cast<std::uint32_t>(i + 1);
-        contentLength_.push_back(pos - start);
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            const std::size_t line = lineStarts_.size() - 1;
+            if (line / 64 >= crlfEnds_.size()) crlfEnds_.resize(line / 64 + 1);
+            crlfEnds_[line / 64] |= std::uint64_t{1} << (line % 64);
+            ++i;
+        }
         start = static_cast<std::uint32_t>(i + 2);
         lineStarts_.push_back(start);
     }
-    contentLength_.push_back(textLength_ + 1 - start);
 }
 
 std::uint32_t LineColumnMap::pos2line(std::uint32_t pos) const {
@@ -125,13 +127,14 @@ std::uint32_t LineColumnMap::mapLineColumnToPosition(std::pair<std::uint32_t, st
     const std::uint32_t c = std::max<std::uint32_t>(col, 1);
     // A column may name the line's own line-end characters.
     const std::uint32_t extent = line < lineStarts_.size() ? lineStarts_[line] - lineStarts_[line - 1] - 1
-                                                           : contentLength_[line - 1];
+                                                           : getLineLength(line);
     return lineStarts_[line - 1] + std::min(c - 1, extent);
 }
 
 std::uint32_t LineColumnMap::getLineLength(std::uint32_t line) const {
-    if (line == 0 || line > contentLength_.size()) return 0;
-    return contentLength_[line - 1];
+    if (line == 0 || line > lineStarts_.size()) return 0;
+    if (line == lineStarts_.size()) return textLength_ + 1 - lineStarts_[line - 1];
+    return lineStarts_[line] - lineStarts_[line - 1] - (endsInCrlf(line - 1) ? 2 : 1);
 }
 
 std::uint32_t LineColumnMap::boundsCheckPositionAndOffset(std::uint32_t pos, std::int64_t offset) const {

@@ -20,21 +20,21 @@ public:
     explicit LineColumnMap(std::u16string_view text) : id_(acquireId(this)) { build(text); }
     // A copy is another map with its own number; assignment keeps it.
     LineColumnMap(const LineColumnMap& o)
-        : lineStarts_(o.lineStarts_), contentLength_(o.contentLength_), textLength_(o.textLength_), id_(acquireId(this)) {}
+        : lineStarts_(o.lineStarts_), crlfEnds_(o.crlfEnds_), textLength_(o.textLength_), id_(acquireId(this)) {}
     LineColumnMap(LineColumnMap&& o) noexcept
         : lineStarts_(std::move(o.lineStarts_)),
-          contentLength_(std::move(o.contentLength_)),
+          crlfEnds_(std::move(o.crlfEnds_)),
           textLength_(o.textLength_),
           id_(acquireId(this)) {}
     LineColumnMap& operator=(const LineColumnMap& o) {
         lineStarts_ = o.lineStarts_;
-        contentLength_ = o.contentLength_;
+        crlfEnds_ = o.crlfEnds_;
         textLength_ = o.textLength_;
         return *this;
     }
     LineColumnMap& operator=(LineColumnMap&& o) noexcept {
         lineStarts_ = std::move(o.lineStarts_);
-        contentLength_ = std::move(o.contentLength_);
+        crlfEnds_ = std::move(o.crlfEnds_);
         textLength_ = o.textLength_;
         return *this;
     }
@@ -67,7 +67,12 @@ private:
     static std::uint32_t acquireId(const LineColumnMap* map);
     static void releaseId(std::uint32_t id) noexcept;
 
-    std::vector<std::uint32_t> contentLength_;  // per line, line end excluded
+    // Whether line k+1 ends in CR LF, one bit per line; empty while no line
+    // does. A line's length follows from the next line's start.
+    std::vector<std::uint64_t> crlfEnds_;
+    bool endsInCrlf(std::uint32_t index) const {
+        return index / 64 < crlfEnds_.size() && ((crlfEnds_[index / 64] >> (index % 64)) & 1u) != 0;
+    }
     std::uint32_t textLength_ = 0;
     std::uint32_t id_;
 };

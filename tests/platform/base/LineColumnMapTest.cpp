@@ -93,3 +93,32 @@ TEST(LineColumnMap, NumbersStandForLivingMapsOnly) {
     LineColumnMap d;
     EXPECT_EQ(LineColumnMap::fromId(d.id()), &d);
 }
+
+TEST(LineColumnMap, LengthsOfManyLinesWithMixedLineEnds) {
+    // Line k has k % 7 characters and ends in CR LF, LF or CR in turn, past
+    // the first 64 and 128 lines; copies and moves keep the lengths.
+    const char16_t* const ends[] = {u"\r\n", u"\n", u"\r"};
+    std::u16string text;
+    const std::uint32_t lines = 200;
+    for (std::uint32_t k = 0; k < lines; ++k) text += std::u16string(k % 7, u'x') + ends[k % 3];
+    text += u"tail";
+    LineColumnMap m(text);
+    ASSERT_EQ(m.lineCount(), lines + 1);
+    for (std::uint32_t k = 0; k < lines; ++k) {
+        EXPECT_EQ(m.getLineLength(k + 1), k % 7) << k;
+        // The column after the content names the line end itself.
+        EXPECT_EQ(m.pos2line(m.mapLineColumnToPosition({k + 1, k % 7 + 1})), k + 1) << k;
+    }
+    EXPECT_EQ(m.getLineLength(lines + 1), 4u);
+    const LineColumnMap copy(m);
+    LineColumnMap moved(std::move(m));
+    for (std::uint32_t k : {0u, 63u, 64u, 65u, 127u, 128u, 199u}) {
+        EXPECT_EQ(copy.getLineLength(k + 1), k % 7) << k;
+        EXPECT_EQ(moved.getLineLength(k + 1), k % 7) << k;
+    }
+    // Building again forgets the line ends of the earlier text.
+    moved.build(u"ab\ncd\r\n");
+    EXPECT_EQ(moved.getLineLength(1), 2u);
+    EXPECT_EQ(moved.getLineLength(2), 2u);
+    EXPECT_EQ(moved.getLineLength(3), 0u);
+}
