@@ -485,6 +485,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     case rules::otherwise_statement__empty:
     case rules::row__empty:
         value = nullNode();
+        plainRules_[rule] = kNullValueRule;
         break;
     case rules::missingRequiredBrk__error:
     case rules::missingOptionalBrk__error:
@@ -1172,7 +1173,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     }
     default:
         // Rules without an action yield their first value.
-        plainRules_[rule] = 1;
+        plainRules_[rule] = kFirstValueRule;
         break;
     }
     return value;
