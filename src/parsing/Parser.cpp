@@ -418,7 +418,9 @@ int Parser::parseLoop() {
         values[top] = value;
         return true;
     };
-    auto collectionDue = [&] { return collect_ && pool->getTakenCount() >= nextCollection_; };
+    TreeNodePool* const nodes = pool;
+    std::uint64_t collectAt = collect_ ? nextCollection_ : ~std::uint64_t{0};
+    auto collectionDue = [&] { return nodes->getTakenCount() >= collectAt; };
     auto insertedBlock = [](TreeNode* value) {
         return !isNull(value) && value->isMock() && blockKindOfNode(value->kind) == 3;
     };
@@ -427,6 +429,7 @@ int Parser::parseLoop() {
         if (collectionDue()) {
             sync();
             collectGarbage();
+            collectAt = nextCollection_;
         }
         if (lookaheadKind_ == gr::kNoLookahead) {
             sync();
@@ -528,7 +531,8 @@ int Parser::parseLoop() {
             LOOP_TRACE("Reduce by rule %d producing '%s'", rule, gr::symbolName(lhs));
             static_assert(gr::kRuleCount < kRuleSlots);
             const std::uint8_t plainKind = plainRules_[rule];
-            const bool plain = plainKind != 0;
+            // Nothing handed out by the reduction.
+            const bool plain = plainKind == kFirstValueRule || plainKind == kNullValueRule;
             if (plainKind == kFirstValueRule && n == 1) {
                 // The value stays where it is; only the top state changes
                 // (the stack cannot be full here: it just held one more).
@@ -554,6 +558,13 @@ int Parser::parseLoop() {
             TreeNode* value;
             if (plain) {
                 value = plainKind == kFirstValueRule && n > 0 ? values[top - n + 1] : nullNode();
+            } else if (plainKind == kListRule) {
+                value = makeList(values[top - n + 1]);
+            } else if (plainKind == kAppendRule) {
+                value = append(values[top - n + 1], values[top - n + 2]);
+            } else if (plainKind == kBodyAppendRule) {
+                value = values[top - n + 1];
+                append(value->right, values[top - n + 2]);
             } else {
                 value = reduceAction(rule, &values[top - n + 1]);
                 if (stop_) {
