@@ -15,9 +15,9 @@ inline constexpr int kNoLookahead = kGoalSymbol;
 inline constexpr std::uint8_t kBlockOpened = 255;
 inline constexpr std::uint8_t kBlockClosed = 1;
 
-// Result of an action lookup: > 0 shift to that state, < 0 reduce by rule
-// -result, 0 syntax error.
-inline int lookupAction(int state, int terminal) {
+// The action from the packed rows (any symbol number): > 0 shift to that
+// state, < 0 reduce by rule -result, 0 syntax error.
+inline int lookupPackedAction(int state, int terminal) {
     const int i = kStateBase[state] + terminal;
     if (i < 0 || i >= kPackedSize) return -int{kDefaultAction[state]};
     const int e = kPacked[i];
@@ -27,6 +27,14 @@ inline int lookupAction(int state, int terminal) {
         if (kExceptionalPairs[k - 1] == state) return -int{kExceptionalPairs[k]};
     }
     return -int{kDefaultAction[state]};
+}
+
+// Result of an action lookup, as lookupPackedAction; terminals come from the
+// unpacked table.
+inline int lookupAction(int state, int terminal) {
+    if (static_cast<unsigned>(terminal) < static_cast<unsigned>(kTerminalCount)) [[likely]]
+        return kActions[state][terminal];
+    return lookupPackedAction(state, terminal);
 }
 
 // The state entered after reducing to nonterminal `lhs` with `state` uncovered.

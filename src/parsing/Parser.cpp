@@ -184,18 +184,6 @@ bool isCommentOrCellMarker(TKIND k) {
     return t;
 }
 
-[[gnu::always_inline]] inline bool Parser::push(int state, TreeNode* value) {
-    if (top_ >= kStackCapacity - 2) {
-        addDiagnostic(syntaxCode::StackExhausted, lookahead_ != nullptr ? lookahead_ : nullNode());
-        return false;
-    }
-    ++top_;
-    if (top_ > valueHigh_) valueHigh_ = top_;
-    stateStack_[top_] = static_cast<std::int16_t>(state);
-    valueStack_[top_] = value;
-    return true;
-}
-
 // Between two steps every node the parse can still reach is held by one of
 // the fields below, so every other node handed out since the parse began is
 // garbage: dropped tokens (separators, line ends, brackets, comments that are
@@ -286,8 +274,8 @@ bool Parser::sealFinishedElements(std::uint64_t& marked) {
         for (TreeNode* e = from; e != list->right && !e->isNull(); e = e->next) {
             s->last = e;
             if (!pool->markNode(e)) continue;
-            for (TreeNode* n : {e->left, e->right, e->parent, e->backLink, e->nextOccurrence, e->definition})
-                if (!n->isNull()) markStack_.push_back(n);
+            for (NodeLink n : {e->left, e->right, e->parent, e->backLink, e->nextOccurrence, e->definition})
+                if (!n.isNull()) markStack_.push_back(n.get());
             marked += 1 + markReachable();
         }
         if (s->last->isNull()) sealed_.pop_back();
@@ -309,12 +297,13 @@ std::uint64_t Parser::markReachable() {
     std::size_t queued = 0;
     std::size_t head = 0;
     std::uint64_t marked = 0;
-    const TreeNode* const none = nullNode();
     // The stack is used past its size: top is its height.
     std::size_t top = markStack_.size();
+    TreeNode** stack = markStack_.data();
+    std::size_t room = markStack_.size();
     for (;;) {
         while (queued < kAhead && top != 0) {
-            TreeNode* n = markStack_[--top];
+            TreeNode* n = stack[--top];
             walk::prefetchNode(n);
             queue[(head + queued++) % kAhead] = n;
         }
@@ -324,10 +313,14 @@ std::uint64_t Parser::markReachable() {
         --queued;
         if (!pool->markNode(n)) continue;
         ++marked;
-        if (markStack_.size() < top + kLinks) markStack_.resize(2 * (top + kLinks));
-        TreeNode** stack = markStack_.data();
-        auto reach = [&](TreeNode* link) {
-            if (link != none && link != nullptr) stack[top++] = link;
+        if (room < top + kLinks) {
+            markStack_.resize(2 * (top + kLinks));
+            stack = markStack_.data();
+            room = markStack_.size();
+        }
+        // A null link is the null node; only the others are decoded.
+        auto reach = [&](NodeLink link) {
+            if (!link.isNull()) stack[top++] = link.get();
         };
         reach(n->left);
         reach(n->right);
@@ -353,54 +346,12 @@ void Parser::traceStack() {
     traceText(s);
 }
 
-[[gnu::always_inline]] inline void Parser::reduce(int rule) {
-    const int n = gr::ruleLength(rule);
-    const int lhs = gr::ruleLhs(rule);
-    PARSER_TRACE("Reduce by rule %d producing '%s'", rule, gr::symbolName(lhs));
-    TreeNode* const* rhs = &valueStack_[top_ - n + 1];
-    static_assert(gr::kRuleCount < kRuleSlots);
-    TreeNode* value = plainRules_[rule] != 0 ? (n > 0 ? rhs[0] : nullNode()) : reduceAction(rule, rhs);
-    if (stop_) return;
-    top_ -= n;
-    const int uncovered = topState();
-    const int next = gr::lookupGoto(uncovered, lhs);
-    if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
-    PARSER_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next, gr::kStateBase[uncovered] + lhs);
-    if (trace_ && gr::kAccessingSymbol[next] != lhs) {
-        traceLine("CHECK FAILURE ****: Checking that %d is reached by %s = %s", next, gr::symbolName(lhs),
-                  gr::symbolName(gr::kAccessingSymbol[next]));
-    }
-    if (!push(next, value)) {
-        stop_ = true;
-        result_ = 0;
-        return;
-    }
-    if (!isNull(value) && value->isMock() && blockKindOfNode(value->kind) == 3) {
-        insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
-    }
-}
-
 int Parser::parseTokens(int mode) {
     functionsAnywhereInScript = foundation::feature::isEnabled("FunctionsAnywhereInScript");
     if (mode == 1) discardedStuff = false;
     if (!pushedBackTokens.empty() || !savedComments.empty()) throw ca::utils::FatalInternalException();
     trace_ = ca::globals::parsingLogger().isEnabled(ca::globals::kTraceLevel);
 
-    std::int16_t states[kStackCapacity];
-    TreeNode* values[kStackCapacity];
-    stateStack_ = states;
-    valueStack_ = values;
-    struct Detach {
-        Parser* p;
-        ~Detach() {
-            p->stateStack_ = nullptr;
-            p->valueStack_ = nullptr;
-        }
-    } detach{this};
-
-    top_ = 0;
-    states[0] = 0;
-    values[0] = nullNode();
     mode_ = mode;
     lookaheadKind_ = gr::kNoLookahead;
     lookahead_ = nullptr;
@@ -415,7 +366,6 @@ int Parser::parseTokens(int mode) {
     repairsWithoutProgress_ = 0;
     result_ = 0;
     stop_ = false;
-    valueHigh_ = 0;
     // Collections run only on the scanner's tokens and on a pool that holds
     // nothing from before this parse (a second parse keeps the first tree).
     collect_ = lexer != nullptr && pool->getLiveNodeCount() == 0;
@@ -423,75 +373,233 @@ int Parser::parseTokens(int mode) {
     sealedMarks_.clear();
     nextCollection_ = pool->getTakenCount() + collectionGap_;
 
+    if (mode_ == 1) return trace_ ? parseLoop<true, true>() : parseLoop<false, true>();
+    return trace_ ? parseLoop<true, false>() : parseLoop<false, false>();
+}
+
+// The loop keeps the stack height in a local and writes it back (top_,
+// valueHigh_) before anything that reads or changes the stacks: the token
+// fetch, the traces, a collection, the recovery and the indentation check.
+// Reduce actions never touch the stacks or the lookahead.
+template <bool kTrace, bool kIndent>
+int Parser::parseLoop() {
+#define LOOP_TRACE(...)                                 \
+    do {                                                \
+        if constexpr (kTrace) traceLine(__VA_ARGS__); \
+    } while (0)
+    std::int16_t states[kStackCapacity];
+    TreeNode* values[kStackCapacity];
+    stateStack_ = states;
+    valueStack_ = values;
+    struct Detach {
+        Parser* p;
+        ~Detach() {
+            p->stateStack_ = nullptr;
+            p->valueStack_ = nullptr;
+        }
+    } detach{this};
+    int top = 0;
+    int high = 0;
+    states[0] = 0;
+    values[0] = nullNode();
+    auto sync = [&] {
+        top_ = top;
+        valueHigh_ = high;
+    };
+    auto reload = [&] {
+        top = top_;
+        high = valueHigh_;
+    };
+    sync();
+    auto push = [&](int state, TreeNode* value) {
+        if (top >= kStackCapacity - 2) {
+            addDiagnostic(syntaxCode::StackExhausted, lookahead_ != nullptr ? lookahead_ : nullNode());
+            return false;
+        }
+        ++top;
+        if (top > high) high = top;
+        states[top] = static_cast<std::int16_t>(state);
+        values[top] = value;
+        return true;
+    };
+    TreeNodePool* const nodes = pool;
+    std::uint64_t collectAt = collect_ ? nextCollection_ : ~std::uint64_t{0};
+    auto collectionDue = [&] { return nodes->getTakenCount() >= collectAt; };
+    auto insertedBlock = [](TreeNode* value) {
+        return !isNull(value) && value->isMock() && blockKindOfNode(value->kind) == 3;
+    };
+
     for (;;) {
-        if (collect_ && pool->getTakenCount() >= nextCollection_) collectGarbage();
-        if (lookaheadKind_ == gr::kNoLookahead) setLookahead(fetchToken());
-        if (trace_) traceStack();
-        const int state = topState();
+        if (collectionDue()) {
+            sync();
+            collectGarbage();
+            collectAt = nextCollection_;
+        }
+        if (lookaheadKind_ == gr::kNoLookahead) {
+            sync();
+            setLookahead(fetchToken());
+        }
+        if constexpr (kTrace) {
+            sync();
+            traceStack();
+        }
+        int state = states[top];
         if (state == gr::kFileState && lookaheadKind_ == sym::YYEOI) {
-            PARSER_TRACE("ACCEPT: nerrors = %d, discarded_stuff = %s", int(errorCount),
-                         discardedStuff ? "true" : "false");
+            LOOP_TRACE("ACCEPT: nerrors = %d, discarded_stuff = %s", int(errorCount), discardedStuff ? "true" : "false");
+            sync();
             return result_;
         }
         const int k = lookaheadKind_;
         if (isCommentKind(k)) {
-            PARSER_TRACE("    Saw a comment");
+            LOOP_TRACE("    Saw a comment");
             if (!keepComments) {
-                PARSER_TRACE("    Skipping COMMENT because -com is false");
+                LOOP_TRACE("    Skipping COMMENT because -com is false");
                 lookaheadKind_ = gr::kNoLookahead;
                 continue;
             }
             if (!gr::acceptsSymbol(state, sym::COMMENT)) {
-                PARSER_TRACE("    can't shift the comment, so save it");
+                LOOP_TRACE("    can't shift the comment, so save it");
                 savedComments.push_back(lookahead_);
                 lookaheadKind_ = gr::kNoLookahead;
                 continue;
             }
         } else if (k == sym::CELLMARK) {
-            PARSER_TRACE("    Saw a cell marker");
+            LOOP_TRACE("    Saw a cell marker");
             if (!gr::acceptsSymbol(state, sym::CELLMARK)) {
-                PARSER_TRACE("Cell marker not legal:  zapping it");
+                LOOP_TRACE("Cell marker not legal:  zapping it");
                 lookaheadKind_ = gr::kNoLookahead;
                 continue;
             }
         }
-        if (mode_ == 1 && indentationCheck()) continue;
+        if constexpr (kIndent) {
+            sync();
+            const bool handled = indentationCheck();
+            reload();
+            if (handled) continue;
+        }
+        // After a reduction the steps above do nothing for the next action
+        // when the lookahead is neither a comment nor a cell marker (whose
+        // handling depends on the state), nothing traces and no collection
+        // is due; such actions follow here directly.
+        const bool direct = !kTrace && !kIndent && !isCommentKind(k) && k != sym::CELLMARK && k != sym::error;
 
-        const int action = gr::lookupAction(state, k);
-        if (action > 0) {
-            if (k == sym::error) {
-                if (errorCountdown_ != 3) throw ca::utils::FatalInternalException();
-                if (!push(action, lookahead_)) return 0;
-                lookaheadKind_ = savedLookaheadKind_;
-                PARSER_TRACE("Error recovery shifts error, recovers lookahead %s", gr::symbolName(lookaheadKind_));
+        int action = gr::lookupAction(state, k);
+        for (;;) {
+            if (action > 0) {
+                if (k == sym::error) {
+                    if (errorCountdown_ != 3) throw ca::utils::FatalInternalException();
+                    if (!push(action, lookahead_)) {
+                        sync();
+                        return 0;
+                    }
+                    lookaheadKind_ = savedLookaheadKind_;
+                    LOOP_TRACE("Error recovery shifts error, recovers lookahead %s", gr::symbolName(lookaheadKind_));
+                    break;
+                }
+                LOOP_TRACE("SHIFT '%s', go to state %d", gr::symbolName(k), action);
+                TreeNode* const shifted = lookahead_;
+                if (!push(action, shifted)) {
+                    sync();
+                    return 0;
+                }
+                if (errorCountdown_ > 0) --errorCountdown_;
+                if (!shifted->isMock()) repairsWithoutProgress_ = 0;
+                const TKIND nodeKind = shifted->kind;
+                if (k == sym::EOL) {
+                    eolShifted_ = true;
+                    lastShifted_ = shifted;
+                    LOOP_TRACE("    EOL shifted, last EOL(pos: %d) recorded", int(shifted->getPos()));
+                } else if (!isCommentOrCellMarker(nodeKind)) {
+                    eolShifted_ = false;
+                    lastShifted_ = shifted;
+                }
+                if (k == sym::FUNCTION && insideClass_ && functionDepth_ == 0) firstFunctionToken_ = shifted;
+                lookaheadKind_ = gr::kNoLookahead;
+                lookahead_ = nullptr;
+                break;
+            }
+            if (action == 0 || k == sym::error) {
+                LOOP_TRACE("Syntax error in state %d on symbol '%s'", state, gr::symbolName(k));
+                sync();
+                const Flow flow = handleError();
+                reload();
+                if (flow == Flow::Stop) {
+                    sync();
+                    return result_;
+                }
+                break;
+            }
+            const int rule = -action;
+            const int n = gr::ruleLength(rule);
+            const int lhs = gr::ruleLhs(rule);
+            LOOP_TRACE("Reduce by rule %d producing '%s'", rule, gr::symbolName(lhs));
+            static_assert(gr::kRuleCount < kRuleSlots);
+            const std::uint8_t plainKind = plainRules_[rule];
+            // Nothing handed out by the reduction.
+            const bool plain = plainKind == kFirstValueRule || plainKind == kNullValueRule;
+            if (plainKind == kFirstValueRule && n == 1) {
+                // The value stays where it is; only the top state changes
+                // (the stack cannot be full here: it just held one more).
+                const int uncovered = states[top - 1];
+                const int next = gr::lookupGoto(uncovered, lhs);
+                if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
+                LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next,
+                           gr::kStateBase[uncovered] + lhs);
+                if (kTrace && gr::kAccessingSymbol[next] != lhs) {
+                    traceLine("CHECK FAILURE ****: Checking that %d is reached by %s = %s", next, gr::symbolName(lhs),
+                              gr::symbolName(gr::kAccessingSymbol[next]));
+                }
+                states[top] = static_cast<std::int16_t>(next);
+                TreeNode* const value = values[top];
+                if (insertedBlock(value))
+                    insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
+                if (!direct) break;
+                state = next;
+                if (state == gr::kFileState && k == sym::YYEOI) break;
+                action = gr::lookupAction(state, k);
                 continue;
             }
-            PARSER_TRACE("SHIFT '%s', go to state %d", gr::symbolName(k), action);
-            if (!push(action, lookahead_)) return 0;
-            if (errorCountdown_ > 0) --errorCountdown_;
-            if (!lookahead_->isMock()) repairsWithoutProgress_ = 0;
-            const TKIND nodeKind = lookahead_->kind;
-            if (k == sym::EOL) {
-                eolShifted_ = true;
-                lastShifted_ = lookahead_;
-                PARSER_TRACE("    EOL shifted, last EOL(pos: %d) recorded", int(lookahead_->getPos()));
-            } else if (!isCommentOrCellMarker(nodeKind)) {
-                eolShifted_ = false;
-                lastShifted_ = lookahead_;
+            TreeNode* value;
+            if (plain) {
+                value = plainKind == kFirstValueRule && n > 0 ? values[top - n + 1] : nullNode();
+            } else if (plainKind == kListRule) {
+                value = makeList(values[top - n + 1]);
+            } else if (plainKind == kAppendRule) {
+                value = append(values[top - n + 1], values[top - n + 2]);
+            } else if (plainKind == kBodyAppendRule) {
+                value = values[top - n + 1];
+                append(value->right, values[top - n + 2]);
+            } else {
+                value = reduceAction(rule, &values[top - n + 1]);
+                if (stop_) {
+                    sync();
+                    return result_;
+                }
             }
-            if (k == sym::FUNCTION && insideClass_ && functionDepth_ == 0) firstFunctionToken_ = lookahead_;
-            lookaheadKind_ = gr::kNoLookahead;
-            lookahead_ = nullptr;
-            continue;
+            top -= n;
+            const int uncovered = states[top];
+            const int next = gr::lookupGoto(uncovered, lhs);
+            if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
+            LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next, gr::kStateBase[uncovered] + lhs);
+            if (kTrace && gr::kAccessingSymbol[next] != lhs) {
+                traceLine("CHECK FAILURE ****: Checking that %d is reached by %s = %s", next, gr::symbolName(lhs),
+                          gr::symbolName(gr::kAccessingSymbol[next]));
+            }
+            if (!push(next, value)) {
+                stop_ = true;
+                result_ = 0;
+                sync();
+                return 0;
+            }
+            if (insertedBlock(value)) insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
+            // A reduce action may hand out nodes.
+            if (!direct || (!plain && collectionDue())) break;
+            state = states[top];
+            if (state == gr::kFileState && k == sym::YYEOI) break;
+            action = gr::lookupAction(state, k);
         }
-        if (action < 0 && k != sym::error) {
-            reduce(-action);
-            if (stop_) return result_;
-            continue;
-        }
-        PARSER_TRACE("Syntax error in state %d on symbol '%s'", state, gr::symbolName(k));
-        if (handleError() == Flow::Stop) return result_;
     }
+#undef LOOP_TRACE
 }
 
 }  // namespace ca::core

@@ -162,9 +162,9 @@ private:
     // ---- driver ----
     TreeNode* fetchToken();
     void setLookahead(TreeNode* node);
-    bool push(int state, TreeNode* value);
+    template <bool kTrace, bool kIndent>
+    int parseLoop();
     int topState() const { return stateStack_[top_]; }
-    void reduce(int rule);
     void traceStack();
     // Returns the nodes that nothing the parse holds can reach any more to
     // the pool (see parseTokens).
@@ -264,8 +264,16 @@ private:
     std::uint64_t collectionGap_ = kCollectionGap;
     std::uint64_t nextCollection_ = 0;  // pool node count that starts the next collection
     std::vector<TreeNode*> markStack_;
-    // Rules found to have no reduce action (their value is their first
-    // one), so later reductions skip the dispatch.
+    // Rules found to have a reduce action of one of these shapes, so later
+    // reductions by them skip the dispatch: the value is the first one (or
+    // the null node for an empty rule), the null node, makeList of the first
+    // value, append of the first two, or the first after appending the
+    // second to its right.
+    static constexpr std::uint8_t kFirstValueRule = 1;
+    static constexpr std::uint8_t kNullValueRule = 2;
+    static constexpr std::uint8_t kListRule = 3;
+    static constexpr std::uint8_t kAppendRule = 4;
+    static constexpr std::uint8_t kBodyAppendRule = 5;
     static constexpr int kRuleSlots = 512;
     std::array<std::uint8_t, kRuleSlots> plainRules_{};
     // A top-level list on the value stack whose elements up to `last` are

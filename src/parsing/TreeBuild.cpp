@@ -150,6 +150,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     case rules::non_empty_meth_list__meth_item:
     case rules::old_fcns__old_fcn:
         value = makeList(v(1));
+        plainRules_[rule] = kListRule;
         break;
     case rules::functionClassOptionalStatements__closed_fcn_nonEmptyStatements:
     case rules::functionClassOptionalStatements__class_defn_fluff:
@@ -175,6 +176,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     case rules::dual_list__dual_list_dual_element:
     case rules::case_statements__case_statements_case_statement:
         value = append(v(1), v(2));
+        plainRules_[rule] = kAppendRule;
         break;
     case rules::functionClassOptionalStatements__functionClassOptionalStatements_closed_fcn_nonEmptyStatements:
         value = append(v(1), append(makeList(v(2)), v(3)));
@@ -374,6 +376,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
         break;
     case rules::functionSignatureAndBody__functionSignatureAndBody_statement:
         append(v(1)->right, v(2));
+        plainRules_[rule] = kBodyAppendRule;
         break;
     case rules::functionSignatureAndBody__functionSignatureAndBody_argumentBlock_terminator:
         append(v(1)->left, v(2));
@@ -423,6 +426,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     }
     case rules::enum_list__enum_list_ID_terminator:
         value = append(v(1), v(2));
+        plainRules_[rule] = kAppendRule;
         break;
     case rules::prop_list__prop_list_filt_ID_EQUALS_expr_terminator: {
         TreeNode* eq = v(3);
@@ -485,6 +489,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     case rules::otherwise_statement__empty:
     case rules::row__empty:
         value = nullNode();
+        plainRules_[rule] = kNullValueRule;
         break;
     case rules::missingRequiredBrk__error:
     case rules::missingOptionalBrk__error:
@@ -734,6 +739,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     case rules::exprs__expr:
     case rules::nlist__ID:
         value = makeList(v(1));
+        plainRules_[rule] = kListRule;
         break;
     case rules::dual_element__DUAL:
         value->kind = TKIND::CHARVECTOR;
@@ -1172,7 +1178,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     }
     default:
         // Rules without an action yield their first value.
-        plainRules_[rule] = 1;
+        plainRules_[rule] = kFirstValueRule;
         break;
     }
     return value;

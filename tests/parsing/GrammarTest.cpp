@@ -167,6 +167,12 @@ TEST(GrammarTables, StatesThatShiftErrorHaveNoDefaultReduction) {
     EXPECT_EQ(reduceLookaheads(caseState, 257), (std::set<int>{sym::CASE, sym::OTHERWISE, sym::END}));
 }
 
+TEST(GrammarTables, UnpackedActionsMatchThePackedRows) {
+    for (int s = 0; s < g::kStateCount; ++s)
+        for (int t = 0; t < g::kTerminalCount; ++t)
+            ASSERT_EQ(g::lookupAction(s, t), g::lookupPackedAction(s, t)) << s << " " << t;
+}
+
 TEST(GrammarTables, ExceptionalPairsAndTwoReductionStates) {
     // Sorted by state; each packed reference -(2i+1) names pair i.
     for (int i = 1; i < g::kPairCount; ++i)

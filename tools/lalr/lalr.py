@@ -100,6 +100,9 @@ extern const std::uint16_t kDefaultAction[kStateCount];
 extern const std::int16_t kPacked[kPackedSize];
 extern const std::uint16_t kExceptionalPairs[2 * kPairCount];
 extern const std::uint8_t kBlockNesting[kStateCount];
+// The action of every state on every terminal, unpacked: > 0 shift to that
+// state, < 0 reduce by that rule, 0 syntax error.
+extern const std::int16_t kActions[kStateCount][kTerminalCount];
 // Bits 0..63 and 64..127 of each state's acceptable-symbol set; the
 // accepting state has no row.
 extern const std::uint64_t kAcceptable[kStateCount - 1][2];
@@ -148,6 +151,14 @@ extern const Conflict kConflicts[kConflictCount];
     cpp.append("};\n")
     cpp.append("const std::uint8_t kBlockNesting[kStateCount] = {")
     cpp.append(fmt_array(t.block, 24))
+    cpp.append("};\n")
+    cpp.append("const std::int16_t kActions[kStateCount][kTerminalCount] = {")
+    for s in range(nst):
+        row = []
+        for term in range(g.start):
+            kind, v = t.action(s, term)
+            row.append(v if kind == "s" else -v)
+        cpp.append("    {" + ", ".join(str(v) for v in row) + "},")
     cpp.append("};\n")
     cpp.append("const std::uint64_t kAcceptable[kStateCount - 1][2] = {")
     rows = []
