@@ -459,26 +459,38 @@ void TypeInference::run() {
 }
 
 void TypeInference::visit(TreeNode* x) {
-    switch (x->getKind()) {
-        case TKIND::FOR:
-            stack_.push_back({Op::ForBody, x});
-            passList(x->getLeft()->getRight());
-            return;
-        case TKIND::DOT:
-            passList(x->getLeft());
-            return;
-        case TKIND::EQUALS:
-            visitAssignment(x);
-            return;
-        default:
-            if (isNull(x->getLeft()) && isNull(x->getRight())) {
-                action(x);  // a leaf: nothing to pass over first
+    auto const& reachability = context_.analyses.reachability;
+    for (;;) {
+        switch (x->getKind()) {
+            case TKIND::FOR:
+                stack_.push_back({Op::ForBody, x});
+                passList(x->getLeft()->getRight());
                 return;
-            }
-            stack_.push_back({Op::Action, x});
-            if (!isNull(x->getRight())) passList(x->getRight());
-            if (!isNull(x->getLeft())) passList(x->getLeft());
+            case TKIND::DOT:
+                passList(x->getLeft());
+                return;
+            case TKIND::EQUALS:
+                visitAssignment(x);
+                return;
+            default:
+                break;
+        }
+        TreeNode* const left = x->getLeft();
+        if (isNull(left) && isNull(x->getRight())) {
+            action(x);  // a leaf: nothing to pass over first
             return;
+        }
+        stack_.push_back({Op::Action, x});
+        if (!isNull(x->getRight())) passList(x->getRight());
+        if (isNull(left)) return;
+        if (tracing_ || !isNull(left->getNext())) {
+            passList(left);
+            return;
+        }
+        // A list of one node, which would be taken next: it is passed over
+        // now, as its step would.
+        if (reachability && reachability->isUnreached(left)) return;
+        x = left;
     }
 }
 
