@@ -143,6 +143,13 @@ DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
 
 DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
     if (!definition->is(TKIND::JOIN)) return leafDefinitionType(definition, useInSpmd);  // the null node too
+    // Most JOINs join two definitions.
+    TreeNode const* const left = definition->getLeft();
+    TreeNode const* const right = definition->getRight();
+    if (!left->is(TKIND::JOIN) && !right->is(TKIND::JOIN)) {
+        DataType const t = combineDefinitionTypes(DT_UNKNOWN, leafDefinitionType(left, useInSpmd));
+        return t == DT_UNK ? t : combineDefinitionTypes(t, leafDefinitionType(right, useInSpmd));
+    }
     // The combination is order-free, so the JOIN tree is walked in any order;
     // a JOIN met again adds nothing and is left out once the tree is large.
     constexpr std::size_t kPlainSteps = 256;
