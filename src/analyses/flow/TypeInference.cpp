@@ -286,12 +286,13 @@ void TypeInference::walkPart(std::span<TreeNode* const> part, TreeNode const* fo
 DataType TypeInference::readDefinition(TreeNode* x, bool base) {
     TreeNode const* const definition = (base ? x->getLeft() : x)->getDefinition();
     DataType const t = definitionDataType(definition, inSpmd(x));
-    if (tracking_) (remaking_ ? nextReads_ : reads_).push_back({x, t, base});
+    if (tracking_) (remaking_ ? nextReads_ : reads_).push_back({ca::core::NodeLink(x), t, base});
     return t;
 }
 
 DataType TypeInference::readAgain(Read const& r) const {
-    return definitionDataType((r.base ? r.node->getLeft() : r.node)->getDefinition(), inSpmd(r.node));
+    TreeNode const* const x = r.node.get();
+    return definitionDataType((r.base ? x->getLeft() : x)->getDefinition(), inSpmd(x));
 }
 
 namespace {
@@ -341,7 +342,7 @@ bool TypeInference::nextPassByStatements() {
     for (std::size_t i = 0; i < reads_.size();) {
         Read const r = reads_[i];
         DataType const now = readAgain(r);
-        TreeNode* const target = r.base ? r.node->getLeft() : r.node;
+        TreeNode* const target = r.base ? r.node->getLeft() : r.node.get();
         bool const keeps = target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType;
         if (now == r.type || keeps) {
             nextReads_.push_back({r.node, now, r.base});
@@ -354,15 +355,15 @@ bool TypeInference::nextPassByStatements() {
             ++i;
             continue;
         }
-        TreeNode* const statement = enclosingExpressionStatement(r.node);
+        TreeNode* const statement = enclosingExpressionStatement(r.node.get());
         if (isNull(statement)) {
             made = false;
             break;
         }
         // The statement's reads lie together: those already taken over are
         // dropped, and its walk reads them again.
-        while (!nextReads_.empty() && isWithin(nextReads_.back().node, statement)) nextReads_.pop_back();
-        while (i < reads_.size() && isWithin(reads_[i].node, statement)) ++i;
+        while (!nextReads_.empty() && isWithin(nextReads_.back().node.get(), statement)) nextReads_.pop_back();
+        while (i < reads_.size() && isWithin(reads_[i].node.get(), statement)) ++i;
         stack_.clear();
         visit(statement);
         run();

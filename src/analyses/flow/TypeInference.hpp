@@ -11,6 +11,7 @@
 
 #include "analyses/flow/Lookahead.hpp"
 #include "core/NodeEnums.hpp"
+#include "core/NodeLink.hpp"
 #include "core/TreeNode.hpp"
 
 namespace ca::stage {
@@ -87,12 +88,14 @@ private:
         std::size_t at = SIZE_MAX;
     };
     // A definition type a pass read, by the node whose rule read it (the
-    // base of a target when base is set).
+    // base of a target when base is set). 8 bytes: a script part's reads
+    // are many.
     struct Read {
-        TreeNode* node;
+        ca::core::NodeLink node;
         DataType type;
         bool base;
     };
+    static_assert(sizeof(Read) == 8);
 
     int inferTypesByPart(TreeNode* root);
     // The type that reaches x (base: its base) from its definition.
