@@ -105,6 +105,8 @@ private:
                    LastPassChange& late);
     // One pass over the part; first: where its first change was made.
     void walkPart(std::span<TreeNode* const> part, TreeNode const* following, std::size_t& first);
+    // Makes the next pass from the last one's reads; false, with every type
+    // as it was, when the pass must be walked in full.
     bool nextPassByStatements();
     DataType readAgain(Read const& r) const;
     void writeType(TreeNode* node, DataType type) {
