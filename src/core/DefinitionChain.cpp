@@ -55,7 +55,7 @@ bool isFieldReferenceOf(TreeNode* d, std::span<const ca::core::IdKey> path) {
 }  // namespace
 
 TreeNode* followDefinitionChain(TreeNode* node) {
-    if (!node->is(TKIND::ID) || node->definition->isNull() || (node->useFlags & useFlag::UP)) return node;
+    if (!node->is(TKIND::ID) || node->definition->isNull() || (node->getUseFlags() & useFlag::UP)) return node;
     Visited visited;
     TreeNode* d = node->definition;
     visited.insert(d);

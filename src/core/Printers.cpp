@@ -91,7 +91,7 @@ void printLink(WideStream& out, const TreeNode* link) {
 void printAnalysisSets(WideStream& out, const TreeNode* n) {
     printContextSet(out, n->contextSet);
     printNodeFlags(out, n->nodeFlags);
-    printUseFlags(out, n->useFlags);
+    printUseFlags(out, n->getUseFlags());
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ bool isLeafKind(TKIND kind) {
 
 WideStream& printNodeText(WideStream& out, const TreeNode* node) {
     if (node->isNull()) return out << u"<VOID>";
-    if (isLeafKind(node->kind)) return out << node->text;
+    if (isLeafKind(node->kind)) return out << node->text.get();
     return nodeKindDisplayText(out, node->kind);
 }
 
@@ -179,7 +179,7 @@ WideStream& printNodeRef(WideStream& out, const TreeNode* node) {
     out.builder().appendUnsigned(node->serial);
     out << u"> ";
     if (isLeafKind(node->kind)) {
-        out << node->text << u' ' << node->idUse << u" (";
+        out << node->text.get() << u' ' << node->idUse << u" (";
         out.builder().appendUnsigned(node->value);
         return out << u')';
     }
@@ -216,7 +216,7 @@ WideStream& operator<<(WideStream& out, TreeNodePrinter::Details d) {
         printLink(out, link);
 
     if (isLeafKind(n->kind)) {
-        out << u' ' << n->text;
+        out << u' ' << n->text.get();
         endLine(out);
         out << kIndent;
         if (n->value != 0) {

@@ -17,8 +17,8 @@ namespace useFlag = ca::core::useFlag;
 
 void addUseMark(TreeNode* node) {
     if (node->isNull()) return;  // the shared null node keeps its defaults
-    if (node->useFlags & useFlag::USE1) node->useFlags |= useFlag::USE2;
-    node->useFlags |= useFlag::USE1;
+    if (node->getUseFlags() & useFlag::USE1) node->addUseFlags(useFlag::USE2);
+    node->addUseFlags(useFlag::USE1);
 }
 
 // The JOIN graphs below are walked on explicit stacks, in the order a
@@ -141,7 +141,7 @@ bool hasUseMark(const TreeNode* node) {
         if (n->kind == TKIND::ATBASE) n = n->left;
         else if (n->kind == TKIND::PROPTYPEDECL) n = ca::core::validation::getName(n);
         if (n->isNull()) continue;
-        if (n->useFlags & useFlag::USE1) return true;
+        if (n->getUseFlags() & useFlag::USE1) return true;
         stack.push_back(n->right);
         stack.push_back(n->left);
     }
@@ -157,7 +157,7 @@ bool isUsedDefinition(const TreeNode* node) {
         const TreeNode* n = stack.back();
         stack.pop_back();
         if (n->isNull()) continue;
-        if (n->useFlags & useFlag::USE1) return true;
+        if (n->getUseFlags() & useFlag::USE1) return true;
         stack.push_back(n->right);
         stack.push_back(n->left);
     }

@@ -15,7 +15,7 @@ using ca::core::TreeNode;
 
 // Sets 1USE, and 2USE when 1USE was already set.
 void addUseMark(TreeNode* node);
-inline bool hasUse2(const TreeNode* node) { return (node->useFlags & ca::core::useFlag::USE2) != 0; }
+inline bool hasUse2(const TreeNode* node) { return (node->getUseFlags() & ca::core::useFlag::USE2) != 0; }
 
 // True when the node is the JOIN itself or one of the definitions it joins.
 bool joinContains(const TreeNode* join, const TreeNode* node);
@@ -62,7 +62,7 @@ State& linkTargetList(State& state, TreeNode* first, Link&& link) {
 template <class Table>
 TreeNode* findUpIdentifier(const Table& table, TreeNode* node) {
     for (TreeNode* n = node; !n->isNull(); n = n->next) {
-        if (n->kind == TKIND::ID && (n->useFlags & ca::core::useFlag::UP) && !table.isFunctionName(n)) return n;
+        if (n->kind == TKIND::ID && (n->getUseFlags() & ca::core::useFlag::UP) && !table.isFunctionName(n)) return n;
         for (TreeNode* child : {n->left, n->right}) {
             TreeNode* found = findUpIdentifier(table, child);
             if (found->isNull()) continue;

@@ -9,9 +9,10 @@ namespace detail {
 constinit TreeNode nullNodeObject{TreeNode::SelfLinked{}};
 
 namespace {
-// An entry counts only while its node has alternateTextSet; a node made at
-// the same address starts without it.
-using AlternateTexts = std::unordered_map<const TreeNode*, ca::utils::StringReference>;
+// Alternate texts keyed by node address, long texts by their field's
+// address. An entry counts only while its node says it has one; a node made
+// at the same address starts without.
+using AlternateTexts = std::unordered_map<const void*, ca::utils::StringReference>;
 // Set once the table is destroyed, so a pool taken apart later on the same
 // thread does not reach it.
 thread_local bool tableGone = false;
@@ -30,6 +31,20 @@ const ca::utils::StringReference& alternateTextOf(const TreeNode* n) {
 
 void storeAlternateText(const TreeNode* n, ca::utils::StringReference s) {
     if (!tableGone) table.texts[n] = s;
+}
+
+ca::utils::StringReference longTextOf(const NodeText* at) {
+    if (tableGone) return noText;
+    const auto it = table.texts.find(at);
+    return it != table.texts.end() ? it->second : noText;
+}
+
+void storeLongText(const NodeText* at, ca::utils::StringReference s) {
+    if (!tableGone) table.texts[at] = s;
+}
+
+void forgetLongText(const NodeText* at) {
+    if (!tableGone) table.texts.erase(at);
 }
 
 void forgetAlternateTexts(const void* begin, const void* end) {

@@ -10,6 +10,7 @@
 #include "core/NodeEnums.hpp"
 #include "core/NodeLink.hpp"
 #include "core/NodePosition.hpp"
+#include "core/NodeText.hpp"
 #include "core/StringReference.hpp"
 #include "core/TreeKind.hpp"
 
@@ -20,11 +21,13 @@ inline const ca::utils::StringReference noText{};
 // The side table of alternate texts, one per thread, keyed by node address.
 const ca::utils::StringReference& alternateTextOf(const TreeNode* n);
 void storeAlternateText(const TreeNode* n, ca::utils::StringReference s);
-// Drops this thread's entries of the nodes in [begin, end).
+// Drops this thread's entries (alternate and long texts) of the nodes in
+// [begin, end).
 void forgetAlternateTexts(const void* begin, const void* end);
 }
 
-// Bits of `nodeFlags`.
+// Bits of `nodeFlags`: the node flags, then the bits that hold
+// alternateText and the use-flag word.
 enum class NodeFlag : std::uint32_t {
     Pragma = 0,
     ContinuationComment = 1,
@@ -37,11 +40,20 @@ enum class NodeFlag : std::uint32_t {
     NonTrivialStmtInList = 8,
     ErrorOnFirstLineOfList = 9,
     ErrorInList = 10,
+    // Set by setAlternateText: the text lives in a side table (few nodes
+    // have one), so a node made at the same address later never sees it.
+    AlternateText = 11,
+    // useFlag::USE1, USE2, FULL and UP.
+    Use1 = 12,
+    Use2 = 13,
+    UseFull = 14,
+    UseUp = 15,
 };
-constexpr unsigned kNodeFlagCount = 11;
+constexpr unsigned kNodeFlagCount = 16;
 using NodeFlags = ca::utils::EnumSet<NodeFlag, kNodeFlagCount>;
 
-class TreeNode {
+// One node is one cache line: the pool places nodes on 64-byte boundaries.
+class alignas(64) TreeNode {
 public:
     struct SelfLinked {};
 
@@ -65,17 +77,13 @@ public:
     TKIND kind = TKIND::NOKIND;
     IdKey idKey = IdKey::NO_MATCH;
     std::uint32_t value = 0;
-    ca::utils::StringReference text;
+    NodeText text;
     NodePosition position;
     ContextSet contextSet;
     std::uint32_t serial = 0;
-    NodeFlags nodeFlags;
+    NodeFlags nodeFlags;  // also alternateText's presence and the use flags
     idUse::IdUse idUse = idUse::None;
     DataType dataType = DT_UNKNOWN;
-    std::uint8_t useFlags = 0;  // useFlag bits
-    // Set by setAlternateText: the text lives in a side table (few nodes
-    // have one), so a node made at the same address later never sees it.
-    bool alternateTextSet = false;
 
     // Identity.
     bool isNull() const { return this == &detail::nullNodeObject; }
@@ -99,18 +107,27 @@ public:
     std::uint32_t getSerial() const { return serial; }
     NodePosition getPosition() const { return position; }
     std::uint32_t getPos() const { return position.getPosition(); }
-    const ca::utils::StringReference& getText() const { return text; }
+    ca::utils::StringReference getText() const { return text.get(); }
     // The alternate name; empty when none is set.
     const ca::utils::StringReference& getAlternateText() const {
-        return alternateTextSet ? detail::alternateTextOf(this) : detail::noText;
+        return hasAlternateText() ? detail::alternateTextOf(this) : detail::noText;
     }
-    bool hasAlternateText() const { return alternateTextSet; }
+    bool hasAlternateText() const { return nodeFlags.bits() & kAlternateTextBit; }
     // The node's name: the alternate text when it is set, else `text`.
-    const ca::utils::StringReference& getName() const {
-        return alternateTextSet ? detail::alternateTextOf(this) : text;
+    ca::utils::StringReference getName() const {
+        return hasAlternateText() ? detail::alternateTextOf(this) : text.get();
     }
     ContextSet getContext() const { return contextSet; }
-    std::uint32_t getUseFlags() const { return useFlags; }
+    // The useFlag word (USE1, USE2, FULL, UP).
+    std::uint32_t getUseFlags() const {
+        const std::uint32_t b = nodeFlags.bits();
+        return (b >> 12 & 3u) | (b >> 9 & 0x60u);
+    }
+    void setUseFlags(std::uint32_t f) {
+        nodeFlags = NodeFlags((nodeFlags.bits() & ~kUseBits) | useBitsOf(f));
+    }
+    void addUseFlags(std::uint32_t f) { nodeFlags = NodeFlags(nodeFlags.bits() | useBitsOf(f)); }
+    void clearUseFlags(std::uint32_t f) { nodeFlags = NodeFlags(nodeFlags.bits() & ~useBitsOf(f)); }
 
     // Field setters.
     void setLeft(TreeNode* n) { left = n; }
@@ -129,11 +146,11 @@ public:
     // An empty text clears it, as if it had never been set.
     void setAlternateText(ca::utils::StringReference s) {
         if (s.empty()) {
-            alternateTextSet = false;
+            nodeFlags.erase(NodeFlag::AlternateText);
             return;
         }
         detail::storeAlternateText(this, s);
-        alternateTextSet = true;
+        nodeFlags.insert(NodeFlag::AlternateText);
     }
 
     // Node flags.
@@ -172,20 +189,22 @@ public:
     // Follows `left` (`right`) while it is not the null node.
     TreeNode* getLastLeftDescendant() const;
     TreeNode* getLastRightDescendant() const;
+
+private:
+    static constexpr std::uint32_t kAlternateTextBit = 1u << static_cast<unsigned>(NodeFlag::AlternateText);
+    static constexpr std::uint32_t kUseBits = 0xFu << static_cast<unsigned>(NodeFlag::Use1);
+    // The flag bits of useFlag bits 0, 1, 5 and 6.
+    static constexpr std::uint32_t useBitsOf(std::uint32_t f) { return (f & 3u) << 12 | (f & 0x60u) << 9; }
 };
 
 // Links count the offset of a node in its region in 4-byte units.
 static_assert(alignof(TreeNode) >= 4);
+static_assert(sizeof(TreeNode) == 64);
 
 namespace walk {
-// Asks for the cache lines of a node that a walk reaches soon; tree walks
+// Asks for the cache line of a node that a walk reaches soon; tree walks
 // are bound by memory latency, not by their own work.
-inline void prefetchNode(const TreeNode* n) {
-    const char* p = reinterpret_cast<const char*>(n);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + sizeof(TreeNode) - 1);
-}
+inline void prefetchNode(const TreeNode* n) { __builtin_prefetch(n); }
 }  // namespace walk
 
 // The shared null node.

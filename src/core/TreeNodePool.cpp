@@ -1,5 +1,6 @@
 #include "core/TreeNodePool.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -36,8 +37,8 @@ TreeNodePool::~TreeNodePool() { releaseChunks(0); }
 TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages, std::uint32_t place) {
     // Whole large pages, so the tail can be backed by one as well.
     const std::size_t size =
-        (kChunkHeader + kBlocksPerChunk * sizeof(Block) + kLargePage - 1) / kLargePage * kLargePage;
-    static_assert(kChunkHeader + kBlocksPerChunk * sizeof(Block) <= kChunkBytes);
+        (kChunkHeader + kNodesPerChunk * sizeof(TreeNode) + kLargePage - 1) / kLargePage * kLargePage;
+    static_assert(kChunkHeader + kNodesPerChunk * sizeof(TreeNode) <= kChunkBytes);
     constexpr std::size_t kChunkAlignment = kChunkBytes;
 #if defined(__linux__)
     const std::size_t span = size + kChunkAlignment;
@@ -90,14 +91,13 @@ void TreeNodePool::releaseChunks(std::size_t keep) {
     // Nodes of the released blocks must not be reached any more.
     for (const Chunk& c : chunks_) VLINT_POOL_POISON(c.base + kChunkHeader, c.size - kChunkHeader);
     chunkIndex_ = 0;
-    chunkBlocks_ = 0;
+    chunkCarved_ = 0;
 }
 
 void TreeNodePool::clear() {
     releaseChunks(kRetainedChunks);
     ownedTexts_.clear();
     // No pointer into a released block is kept.
-    blocks_ = nullptr;
     blockEnd_ = nullptr;
     nextFree_ = nullptr;
     blockCount_ = 0;
@@ -167,9 +167,9 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
 }
 
 void TreeNodePool::addNodeBlock() {
-    if (chunkBlocks_ == kBlocksPerChunk) {
+    if (chunkCarved_ == kNodesPerChunk) {
         ++chunkIndex_;
-        chunkBlocks_ = 0;
+        chunkCarved_ = 0;
     }
     if (chunkIndex_ == chunks_.size()) {
         if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
@@ -178,13 +178,12 @@ void TreeNodePool::addNodeBlock() {
         const Chunk c = mapChunk(!chunks_.empty(), static_cast<std::uint32_t>(chunks_.size()));
         chunks_.push_back(c);  // cannot throw after the reserve
     }
-    Block* block = blockAt(chunkIndex_, chunkBlocks_);
-    VLINT_POOL_UNPOISON(block, sizeof(Block));
-    ++chunkBlocks_;
-    block->older = blocks_;
-    blocks_ = block;
-    nextFree_ = block->nodes();
-    blockEnd_ = nextFree_ + kNodesPerBlock;
+    TreeNode* first = reinterpret_cast<TreeNode*>(chunks_[chunkIndex_].base + kChunkHeader) + chunkCarved_;
+    const std::size_t count = std::min<std::size_t>(kNodesPerBlock, kNodesPerChunk - chunkCarved_);
+    VLINT_POOL_UNPOISON(first, count * sizeof(TreeNode));
+    chunkCarved_ += count;
+    nextFree_ = first;
+    blockEnd_ = first + count;
     ++memoryBlocks_;
 }
 

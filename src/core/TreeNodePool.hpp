@@ -32,7 +32,8 @@ public:
     // Releases every block and owned text; the next request allocates afresh.
     // The memory of the first few blocks is kept for the next file.
     void clear();
-    // Allocates one block of kNodesPerBlock nodes and makes it current.
+    // Carves the next block of node memory (kNodesPerBlock nodes, fewer at
+    // the end of a chunk) and makes it current.
     void addNodeBlock();
     // The next free node with no field set; TooManyNodesAllocatedException
     // when a block beyond the block limit would be needed.
@@ -132,37 +133,27 @@ private:
     // Nodes are constructed when they are handed out, and never destroyed.
     static_assert(std::is_trivially_destructible_v<TreeNode>);
 
-    struct Block {
-        Block* older;
-        alignas(TreeNode) unsigned char storage[kNodesPerBlock * sizeof(TreeNode)];
-        TreeNode* nodes() { return reinterpret_cast<TreeNode*>(storage); }
-    };
-
     // Memory for a run of blocks, mapped in one piece.
     struct Chunk {
         unsigned char* base;
         std::size_t size;
     };
-    // As many blocks as fill 8 MB, so that a chunk is whole large pages and
-    // the memory taken follows the node size. A chunk is aligned to its size
-    // and starts with its place in chunks_, so a node's chunk is found from
-    // its address.
+    // A chunk is 8 MB of 64-byte slots, aligned to its size: the first slot
+    // holds the chunk's place in chunks_, so a node's chunk is found from its
+    // address, and every other slot is a node. Blocks are carved from it in
+    // order; the last one of a chunk is shorter.
     static constexpr std::size_t kChunkBytes = std::size_t{8} << 20;
-    static constexpr std::size_t kChunkHeader = 64;
-    static constexpr std::size_t kBlocksPerChunk = (kChunkBytes - kChunkHeader) / sizeof(Block);
-    static constexpr std::size_t kStorageOffset = offsetof(Block, storage);
-    Block* blockAt(std::size_t chunk, std::size_t block) const {
-        return reinterpret_cast<Block*>(chunks_[chunk].base + kChunkHeader + block * sizeof(Block));
-    }
-    static_assert(kBlocksPerChunk > 0);
+    static constexpr std::size_t kSlotShift = 6;
+    static_assert(sizeof(TreeNode) == std::size_t{1} << kSlotShift);
+    static constexpr std::size_t kChunkHeader = sizeof(TreeNode);
     static_assert(kChunkBytes == std::size_t{1} << detail::kRegionShift, "a chunk is one link region");
-    // Chunks kept mapped over clear(): files of up to this many blocks reuse
+    // Chunks kept mapped over clear(): files of up to this many chunks reuse
     // memory that is already in place.
     static constexpr std::size_t kRetainedChunks = 2;
 
-    // Nodes carved from one chunk; a node's place in carving order is below
-    // kMaxBlocks * kNodesPerBlock, so 32 bits hold it.
-    static constexpr std::uint64_t kNodesPerChunk = std::uint64_t{kBlocksPerChunk} * kNodesPerBlock;
+    // A node's place in carving order is below kMaxBlocks * kNodesPerBlock,
+    // so 32 bits hold it.
+    static constexpr std::uint64_t kNodesPerChunk = (kChunkBytes - kChunkHeader) / sizeof(TreeNode);
     static_assert(std::uint64_t{kMaxBlocks} * kNodesPerBlock <= 0xFFFFFFFFu);
     // The place in carving order of a node of this pool (from its address);
     // FatalInternalException for any other address.
@@ -170,20 +161,17 @@ private:
         const auto at = reinterpret_cast<std::uintptr_t>(n);
         const std::uintptr_t base = at & ~std::uintptr_t{kChunkBytes - 1};
         const std::uint32_t c = *reinterpret_cast<const std::uint32_t*>(base);
+        // The header slot wraps round to a slot number beyond the chunk.
+        const std::uint64_t slot = ((at - base) >> kSlotShift) - 1;
+        const std::uint64_t index = c * kNodesPerChunk + slot;
         if (c >= chunks_.size() || reinterpret_cast<std::uintptr_t>(chunks_[c].base) != base ||
-            at < base + kChunkHeader + kStorageOffset) [[unlikely]]
+            (at & (sizeof(TreeNode) - 1)) != 0 || slot >= kNodesPerChunk || index >= slotCount_) [[unlikely]]
             throw ca::utils::FatalInternalException();
-        const std::uint64_t offset = at - base - kChunkHeader;
-        const std::uint64_t b = offset / sizeof(Block);
-        const std::uint64_t inBlock = offset - b * sizeof(Block) - kStorageOffset;
-        const std::uint64_t index = c * kNodesPerChunk + b * kNodesPerBlock + inBlock / sizeof(TreeNode);
-        if (inBlock % sizeof(TreeNode) != 0 || inBlock >= kNodesPerBlock * sizeof(TreeNode) || index >= slotCount_)
-            [[unlikely]] throw ca::utils::FatalInternalException();
         return index;
     }
     TreeNode* nodeAt(std::uint64_t index) const {
-        const std::uint64_t inChunk = index % kNodesPerChunk;
-        return blockAt(index / kNodesPerChunk, inChunk / kNodesPerBlock)->nodes() + inChunk % kNodesPerBlock;
+        return reinterpret_cast<TreeNode*>(chunks_[index / kNodesPerChunk].base + kChunkHeader) +
+               index % kNodesPerChunk;
     }
 
     // Raw storage of the next node, counted against the limit.
@@ -196,7 +184,7 @@ private:
     TreeNode* takeSlot(bool shortLived) {
         ++takenCount_;
         if (shortLived && freeNext_ != freeSlots_.size()) return takeFreeSlot();
-        if (nextFree_ == blockEnd_ || blocks_ == nullptr) [[unlikely]]
+        if (nextFree_ == blockEnd_) [[unlikely]]
             addNodeBlock();
         ++slotCount_;
         return nextFree_++;
@@ -227,11 +215,10 @@ private:
     std::vector<std::uint64_t> freeBits_;  // one bit per carved node: reclaimed, not taken again
     std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
     std::uint64_t blockLimit_ = kMaxBlocks;
-    Block* blocks_ = nullptr;  // newest first, linked through `older`
     std::vector<std::unique_ptr<std::u16string>> ownedTexts_;
     std::vector<Chunk> chunks_;
     std::size_t chunkIndex_ = 0;  // chunk the next block is carved from
-    std::size_t chunkBlocks_ = 0; // blocks already carved from it
+    std::size_t chunkCarved_ = 0; // nodes already carved from it
 };
 
 inline TreeNode* TreeNodePool::newTreeNode(TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,

@@ -486,7 +486,7 @@ ArgumentCounts call::countArguments(const TreeNode* node) {
 // ---- definitions and texts ----
 
 TreeNode* resolveAssignedValue(const TreeNode* node) {
-    if (node->isNull() || node->kind != TKIND::ID || node->definition->isNull() || (node->useFlags & useFlag::UP))
+    if (node->isNull() || node->kind != TKIND::ID || node->definition->isNull() || (node->getUseFlags() & useFlag::UP))
         return mut(node);
     const TreeNode* d = node->definition;
     for (int steps = 0; steps < 20;) {

@@ -227,7 +227,9 @@ void VLNT::shortenLongName(TreeNode* x, bool second) {
         shorten(alternate);
         x->setAlternateText(alternate);
     }
-    shorten(x->text);
+    ca::utils::StringReference text = x->text;
+    shorten(text);
+    x->text = text;
     auto item = ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, ca::ids::msg::LNGNM(), u"63");
     if (item) out.addItem(std::move(item), x->getPos() + static_cast<std::uint32_t>(offset), kMaxNameLength);
 }

@@ -198,7 +198,7 @@ void checkNanComparison(ca::stage::StageContext& context, TreeNode const* y, boo
 
 void checkUnreadStructure(ca::stage::StageContext& context, TreeNode const* y) {
     if (y->idUse != idUse::VarAsgDot && y->idUse != idUse::VarAsgIdxDot) return;
-    if (y->dataType != ca::core::DT_STRUCT || (y->useFlags & ca::core::useFlag::USE1)) return;
+    if (y->dataType != ca::core::DT_STRUCT || (y->getUseFlags() & ca::core::useFlag::USE1)) return;
     if (context.params.contains(y->getText()) || isSharedWithNested(context, y)) return;
     report(context, ca::ids::msg::STRNU(), y);
 }
@@ -233,7 +233,7 @@ void checkIndexedAssignment(ca::stage::StageContext& context, TreeNode const* y)
     if (target) {
         bool stop = false;
         if (codeGen) {
-            if (!(b->useFlags & ca::core::useFlag::FULL) && !isSharedWithNested(context, b)) {
+            if (!(b->getUseFlags() & ca::core::useFlag::FULL) && !isSharedWithNested(context, b)) {
                 report(context, ca::ids::msg::EMVDF(), b);
                 stop = true;
             } else if (ca::core::hasEndPlusIntegerIndex(y) && !isSingleEndPlusOne(y)) {

@@ -147,9 +147,9 @@ void markReachableStatements(ca::stage::StageContext& context,
                     if (k < symbols.getRecordCount()) {
                         auto const& c = symbols.getRecord(k).idClassification;
                         if (c.test(ca::core::IdClassification::CHUsed) || c.test(ca::core::IdClassification::CHSet))
-                            x->useFlags |= useFlag::UP;
+                            x->addUseFlags(useFlag::UP);
                     }
-                    if (isWholeValueUse(x->getIdUse())) x->useFlags |= useFlag::FULL;
+                    if (isWholeValueUse(x->getIdUse())) x->addUseFlags(useFlag::FULL);
                     break;
                 }
                 case Descent::Both:

@@ -379,7 +379,7 @@ TreeNode* findUnsetIdentifier(const ca::core::SymbolTable& table, TreeNode* body
         stack.pop_back();
         if (n->isNull()) continue;
         // Function names are never set; only variables count.
-        if (n->kind == TKIND::ID && (n->useFlags & ca::core::useFlag::UP) && n->value < table.getRecordCount() &&
+        if (n->kind == TKIND::ID && (n->getUseFlags() & ca::core::useFlag::UP) && n->value < table.getRecordCount() &&
             !table.isFunctionName(n) &&
             !table.getRecord(n->value).idClassification.test(ca::core::IdClassification::IsSet))
             return n;

@@ -35,7 +35,11 @@ public:
         return lexer_->nextToken(kind);
     }
     TreeNode* peekSignificantToken() override { return lexer_->peekSignificantToken(); }
-    void trimTrailingNewlines(TreeNode* comment) override { Lexer::trimTrailingNewlines(comment->text); }
+    void trimTrailingNewlines(TreeNode* comment) override {
+        ca::utils::StringReference text = comment->text;
+        Lexer::trimTrailingNewlines(text);
+        comment->text = text;
+    }
 
 private:
     Lexer* lexer_;

@@ -34,7 +34,7 @@ TreeNode* Parser::makeList(TreeNode* x) {
     if (isNull(x)) {
         TreeNode* l = pool->newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 0);
         l->position = NodePosition(0, lineColumnMap);
-        l->text = {};
+        l->text = ca::utils::StringReference();
         return l;
     }
     return pool->newShortLivedNode(TKIND::LIST, x, lastOfChain(x), x->getPos());

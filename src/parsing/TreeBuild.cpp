@@ -28,7 +28,7 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     auto at0 = [&](TKIND kind, TreeNode* left, TreeNode* right) {
         TreeNode* x = pool->newNode(kind, left, right, 0);
         x->position = NodePosition(0, lineColumnMap);
-        x->text = {};
+        x->text = ca::utils::StringReference();
         return x;
     };
     auto scriptType = [&](TreeNode* s) { return s->isErrorOnFirstLineOfList() ? kUndetermined : kScript; };

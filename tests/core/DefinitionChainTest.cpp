@@ -62,12 +62,12 @@ TEST(DefinitionChain, StopsWhereThereIsNoSingleValue) {
     use->definition = def;
     EXPECT_EQ(u::followDefinitionChain(use)->kind, TKIND::INT);
     // Flagged uplevel.
-    use->useFlags |= useFlag::UP;
+    use->addUseFlags(useFlag::UP);
     EXPECT_EQ(u::followDefinitionChain(use), use);
     EXPECT_FALSE(u::isDefinedFromDottedName(use, kPath));
     EXPECT_FALSE(u::isDefinedFromDottedField(use, kPath));
     EXPECT_FALSE(u::isDefinedFromWrappedDottedName(use, kPath));
-    use->useFlags &= ~useFlag::UP;
+    use->clearUseFlags(useFlag::UP);
     // A JOIN on the way, an output parameter, a loop of links.
     TreeNode* other = t.id(u"x", 2);
     TreeNode join;

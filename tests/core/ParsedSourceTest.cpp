@@ -193,3 +193,40 @@ TEST(ParsedSource, TreeDumpOfAnAssignment) {
                   u"   2:   1/ 1    1|          <NAME> |  -  |  -  |  -  |   1 |  -  |  -  | x\n" + indent + u"\n" +
                   u"   3:   1/ 5    5|           <INT> |  -  |  -  |  -  |   1 |  -  |  -  | 1\n" + indent + u"\n");
 }
+
+// Texts of 65,535 code units and more are held apart from the node; they
+// must read back whole, and so must the shorter ones next to them.
+TEST(ParsedSource, LongStringsAndCommentsKeepTheirWholeText) {
+    for (const std::size_t length : {std::size_t{65533}, std::size_t{65534}, std::size_t{65535}, std::size_t{300000}}) {
+        const std::u16string quoted = u"'" + std::u16string(length - 2, u'a') + u"'";
+        const std::u16string comment = u"%" + std::u16string(length - 1, u'b');
+        const std::u16string source = u"x = " + quoted + u";\n" + comment + u"\ny = 'c';\n";
+        parsertest::Parse parse(source, true);
+        TreeNode* root = parse.root();
+        ASSERT_TRUE(root != nullptr && !root->isNull()) << length;
+        EXPECT_TRUE(parse.codes().empty()) << length;
+        std::vector<const TreeNode*> strings;
+        std::vector<const TreeNode*> comments;
+        std::vector<const TreeNode*> stack{root};
+        while (!stack.empty()) {
+            const TreeNode* n = stack.back();
+            stack.pop_back();
+            if (n->isNull()) continue;
+            if (n->kind == TKIND::CHARVECTOR) strings.push_back(n);
+            if (n->kind == TKIND::COMMENT) comments.push_back(n);
+            stack.push_back(n->next);
+            stack.push_back(n->right);
+            stack.push_back(n->left);
+        }
+        ASSERT_EQ(strings.size(), 2u) << length;
+        ASSERT_EQ(comments.size(), 1u) << length;
+        EXPECT_EQ(strings[0]->text.size(), length);
+        EXPECT_TRUE(strings[0]->getText().view() == quoted) << length;
+        EXPECT_EQ(strings[0]->text.isLong(), length >= 65535);
+        EXPECT_EQ(strings[0]->getPos(), 5u);
+        EXPECT_TRUE(comments[0]->getText().view() == comment) << length;
+        EXPECT_EQ(comments[0]->getPos(), 5 + length + 2);
+        EXPECT_EQ(strings[1]->getText().view(), u"'c'");
+        EXPECT_FALSE(strings[1]->text.isLong());
+    }
+}

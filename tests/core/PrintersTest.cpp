@@ -116,7 +116,7 @@ TEST(Printers, TreeDump) {
     y->dataType = DT_DOUBLE;
     y->contextSet.insert(CX_FBODY);
     y->contextSet.insert(CX_SUBSCR);
-    y->useFlags = useFlag::USE1 | useFlag::FULL;
+    y->setUseFlags(useFlag::USE1 | useFlag::FULL);
     TreeNode* call = t.byText(u"sin")->parent;
     call->dataType = DT_DOUBLE;
     call->setNoComma();

@@ -16,8 +16,8 @@ namespace u = ca::utils;
 
 namespace {
 
-bool has1(const TreeNode* n) { return n->useFlags & useFlag::USE1; }
-bool has2(const TreeNode* n) { return n->useFlags & useFlag::USE2; }
+bool has1(const TreeNode* n) { return n->getUseFlags() & useFlag::USE1; }
+bool has2(const TreeNode* n) { return n->getUseFlags() & useFlag::USE2; }
 
 // The least table the up-identifier search reads.
 struct FakeTable {
@@ -45,9 +45,9 @@ TEST(SharedTreeUtils, MarkDefinitionUsedStopsOnLoops) {
     TreeNode* c = t.build("(ID a)");
     u::markDefinitionUsed(c);
     EXPECT_TRUE(has1(c));
-    EXPECT_EQ(nullNode()->useFlags, 0u);
+    EXPECT_EQ(nullNode()->getUseFlags(), 0u);
     u::markDefinitionUsed(nullNode());
-    EXPECT_EQ(nullNode()->useFlags, 0u);
+    EXPECT_EQ(nullNode()->getUseFlags(), 0u);
 }
 
 TEST(SharedTreeUtils, JoinsAndDotUses) {
@@ -136,7 +136,7 @@ TEST(SharedTreeUtils, AssignmentSourceAndSelection) {
     def->parent->right = negated;
     EXPECT_EQ(u::getIdDataType(def->parent), 2u);
     // A target used twice already keeps the identifier itself.
-    def->useFlags = useFlag::USE1 | useFlag::USE2;
+    def->setUseFlags(useFlag::USE1 | useFlag::USE2);
     EXPECT_EQ(u::getAssignmentSource(use), use);
     EXPECT_TRUE(u::getAssignmentSource(nullNode())->isNull());
     // The negation of the smallest 32-bit number has no 32-bit value.
@@ -158,7 +158,7 @@ TEST(SharedTreeUtils, UseMarksAndLaterUses) {
     TreeNode* aDef = t.byText(u"a");
     TreeNode* aUse = t.byText(u"a", 1);
     EXPECT_FALSE(u::hasUseMark(root->next));
-    aUse->useFlags = useFlag::USE1;
+    aUse->setUseFlags(useFlag::USE1);
     EXPECT_TRUE(u::hasUseMark(root->next));
     EXPECT_FALSE(u::hasUseMark(root->next->next));
     // a's following node is its assignment's next statement: the use of a.
@@ -185,7 +185,7 @@ TEST(SharedTreeUtils, MarkSubtreeIdentifiers) {
     cleared->idUse = idUse::VarClear;
     inFunction->definition = def;
     u::markSubtreeIdentifiers(root->next);
-    EXPECT_EQ(def->useFlags, 0u);  // clearing is no use, and the use below has no definition yet
+    EXPECT_EQ(def->getUseFlags(), 0u);  // clearing is no use, and the use below has no definition yet
     used->definition = def;
     u::markSubtreeIdentifiers(root);
     EXPECT_TRUE(has1(def));
@@ -209,8 +209,8 @@ TEST(SharedTreeUtils, FindUpIdentifier) {
     TreeNode* q = t.byText(u"q");
     p->value = 1;
     q->value = 2;
-    p->useFlags = useFlag::UP;
-    q->useFlags = useFlag::UP;
+    p->setUseFlags(useFlag::UP);
+    q->setUseFlags(useFlag::UP);
     FakeTable table{{{}, {}, {}}};
     EXPECT_EQ(u::findUpIdentifier(table, call), p);
     // A persistent record's identifier found below the node is not taken,
@@ -219,10 +219,10 @@ TEST(SharedTreeUtils, FindUpIdentifier) {
     EXPECT_TRUE(u::findUpIdentifier(table, call)->isNull());
     // At the top of the list the flag is not consulted.
     EXPECT_EQ(u::findUpIdentifier(table, p), p);
-    p->useFlags = 0;
+    p->setUseFlags(0);
     EXPECT_EQ(u::findUpIdentifier(table, call), q);
     TreeNode* g = t.build("(ID g)");
-    g->useFlags = useFlag::UP;
+    g->setUseFlags(useFlag::UP);
     g->value = 9;  // a function name
     EXPECT_TRUE(u::findUpIdentifier(table, g)->isNull());
 }

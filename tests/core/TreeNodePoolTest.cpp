@@ -234,3 +234,77 @@ TEST(TreeNodePool, ReclaimedMemoryDoesNotRaiseTheLimit) {
     EXPECT_EQ(f.pool.getNodeCount(), TreeNodePool::kNodesPerBlock);
     EXPECT_EQ(f.pool.getFreeNodeCount(), TreeNodePool::kNodesPerBlock);
 }
+
+// A long text lives beside the node; a node made later in the same memory,
+// after a collection or after clear(), must not see it.
+TEST(TreeNodePool, LongTextIsNotSeenByTheNextNodeInItsSlot) {
+    const std::u16string source = std::u16string(70000, u'a') + u"bc";
+    PoolFixture f(source);
+    TreeNode* keep = f.pool.newNode(TKIND::ID, 0, 70001, 2);
+    TreeNode* longer = f.pool.newNode(TKIND::COMMENT, 0, 1, 70000);
+    ASSERT_TRUE(longer->text.isLong());
+    EXPECT_TRUE(longer->getText().view() == std::u16string_view(source).substr(0, 70000));
+    longer->setAlternateText(u"alt");  // kept apart from the long text
+    EXPECT_EQ(longer->getName().view(), u"alt");
+    EXPECT_EQ(longer->text.size(), 70000u);
+
+    f.pool.beginMarking();
+    f.pool.markNode(keep);
+    f.pool.reclaimUnmarked();
+    TreeNode* again = f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 0);
+    ASSERT_EQ(again, longer);
+    again->text = ca::utils::StringReference();
+    EXPECT_FALSE(again->text.isLong());
+    EXPECT_EQ(again->getText().size(), 0u);
+    EXPECT_EQ(again->getName().size(), 0u);
+    // A long text written over a short one and back.
+    again->text = keep->text;
+    EXPECT_EQ(again->getText().view(), u"bc");
+    again->text = ca::utils::StringReference(source);
+    EXPECT_EQ(again->text.size(), source.size());
+    again->text = keep->text;
+    EXPECT_EQ(again->text.size(), 2u);
+    EXPECT_EQ(keep->getText().view(), u"bc");
+
+    again->text = ca::utils::StringReference(source);
+    f.pool.clear();
+    TreeNode* fresh = f.pool.allocateNode();
+    ASSERT_EQ(fresh, keep);  // the kept memory is carved again from its start
+    TreeNode* second = f.pool.allocateNode();
+    ASSERT_EQ(second, again);
+    EXPECT_EQ(second->text.size(), 0u);
+    EXPECT_FALSE(second->text.isLong());
+}
+
+// Nodes are 64-byte slots; a chunk's first slot is its header. Places run on
+// over the short last block of a chunk into the next chunk.
+TEST(TreeNodePool, MarkingAcrossChunks) {
+    PoolFixture f(u"x");
+    std::vector<TreeNode*> made;
+    for (std::uint32_t i = 0; i < 40 * TreeNodePool::kNodesPerBlock; ++i) made.push_back(f.pool.allocateNode());
+    constexpr std::uintptr_t kChunk = std::uintptr_t{8} << 20;
+    std::size_t boundary = 0;  // first node of the second chunk
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(made[i]) % 64, 0u);
+        if (i > 0 && made[i] != made[i - 1] + 1) {
+            ASSERT_EQ(boundary, 0u);
+            boundary = i;
+        }
+    }
+    ASSERT_GT(boundary, 0u);
+    const auto second = reinterpret_cast<std::uintptr_t>(made[boundary]);
+    EXPECT_EQ(second % kChunk, 64u);
+    f.pool.beginMarking();
+    EXPECT_THROW(f.pool.markNode(reinterpret_cast<TreeNode*>(second - 64)), ca::utils::FatalInternalException);
+    EXPECT_THROW(f.pool.markNode(made.back() + 1), ca::utils::FatalInternalException);  // not handed out
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (i + 2 < boundary || i > boundary + 1) {
+            ASSERT_TRUE(f.pool.markNode(made[i]));
+        }
+    }
+    EXPECT_TRUE(f.pool.isMarked(made.back()));
+    EXPECT_FALSE(f.pool.isMarked(made[boundary]));
+    EXPECT_EQ(f.pool.reclaimUnmarked(), made.size() - 4);
+    for (std::size_t i = boundary - 2; i < boundary + 2; ++i)
+        EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[i]) << i;
+}

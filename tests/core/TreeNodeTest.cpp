@@ -91,7 +91,30 @@ TEST(TreeNode, FlagSettersSetOnlyTheirBit) {
     n.clearEndIndex();
     EXPECT_FALSE(n.isEndIndex());
     EXPECT_TRUE(n.isNoComma());
-    EXPECT_THROW(n.nodeFlags.test(static_cast<NodeFlag>(11)), std::out_of_range);
+    EXPECT_THROW(n.nodeFlags.test(static_cast<NodeFlag>(16)), std::out_of_range);
+}
+
+// The use flags and the alternate text's presence share the flags word.
+TEST(TreeNode, UseFlagsAndNodeFlagsDoNotMix) {
+    const std::uint32_t words[] = {useFlag::USE1, useFlag::USE2, useFlag::FULL, useFlag::UP,
+                                   useFlag::USE1 | useFlag::UP, useFlag::USE1 | useFlag::USE2 | useFlag::FULL | useFlag::UP};
+    for (const std::uint32_t w : words) {
+        TreeNode n;
+        n.setUseFlags(w);
+        EXPECT_EQ(n.getUseFlags(), w);
+        EXPECT_FALSE(n.isMock() || n.isErrorInList() || n.isPragma() || n.hasAlternateText()) << w;
+        n.setMock();
+        n.setErrorInList();
+        n.setAlternateText(u"alt");
+        n.addUseFlags(useFlag::USE2);
+        EXPECT_EQ(n.getUseFlags(), w | useFlag::USE2);
+        n.clearUseFlags(useFlag::USE1 | useFlag::UP);
+        EXPECT_EQ(n.getUseFlags(), (w | useFlag::USE2) & ~(useFlag::USE1 | useFlag::UP));
+        n.setUseFlags(0);
+        EXPECT_EQ(n.getUseFlags(), 0u);
+        EXPECT_TRUE(n.isMock() && n.isErrorInList() && n.hasAlternateText()) << w;
+        EXPECT_EQ(n.getName().view(), u"alt");
+    }
 }
 
 TEST(TreeNode, SetValueFromMockNodeInheritsMock) {

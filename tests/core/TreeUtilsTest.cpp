@@ -260,9 +260,9 @@ TEST(TreeUtils, ResolveAssignedValue) {
     pUse->definition = pDef;
     EXPECT_EQ(resolveAssignedValue(xUse)->text.view(), u"3");
     EXPECT_EQ(resolveAssignedValue(pUse), pUse);  // one of several targets
-    xUse->useFlags = useFlag::UP;
+    xUse->setUseFlags(useFlag::UP);
     EXPECT_EQ(resolveAssignedValue(xUse), xUse);
-    xUse->useFlags = 0;
+    xUse->setUseFlags(0);
     // Through a chain of uses to the assignment.
     TreeNode* mid = t.byText(u"y");
     mid->idUse = idUse::VarUse;

@@ -101,7 +101,7 @@ void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n
     if (c == n) return;
     auto linkTo = [n](TreeNode* d) {
         n->definition = d;
-        if (d->useFlags & useFlag::FULL) n->useFlags |= useFlag::FULL;
+        if (d->getUseFlags() & useFlag::FULL) n->addUseFlags(useFlag::FULL);
     };
     switch (n->getIdUse()) {
         case idUse::OutVar:
@@ -142,7 +142,7 @@ TreeNode* UseDefinitionLinker::makeJoinNode(TreeNode* a, TreeNode* b) {
     j->position = left->position;
     j->value = a->getValue();
     j->serial = static_cast<std::uint32_t>(context_.work.nextJoinSerial++);
-    if ((a->useFlags & useFlag::FULL) && (b->useFlags & useFlag::FULL)) j->useFlags |= useFlag::FULL;
+    if ((a->getUseFlags() & useFlag::FULL) && (b->getUseFlags() & useFlag::FULL)) j->addUseFlags(useFlag::FULL);
     return j;
 }
 
@@ -301,7 +301,7 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
             case Work::CatchEnd: {
                 TreeNode* id = w.node->left;
                 TreeNode* body = w.node->right;
-                if (!isNull(id) && !isNull(body) && alwaysTerminates(body)) id->useFlags |= useFlag::USE1;
+                if (!isNull(id) && !isNull(body) && alwaysTerminates(body)) id->addUseFlags(useFlag::USE1);
                 continue;
             }
         }
@@ -501,7 +501,7 @@ void UseDefinitionLinker::linkLoop(ReachingMap& map, TreeNode* x, std::int32_t d
     continues = std::move(savedContinues);
     if (!isWhile) {
         TreeNode* variable = ca::core::loop::getVariable(x);
-        if (!isNull(variable)) variable->useFlags |= useFlag::USE1;
+        if (!isNull(variable)) variable->addUseFlags(useFlag::USE1);
     }
 }
 
@@ -571,7 +571,7 @@ void UseDefinitionLinker::applyCodeGenOutputRule(ReachingMap& map, TreeNode* equ
     if (target->is(TKIND::LB)) target = target->left;
     if (isNull(target) || !isNull(target->next)) return;
     auto it = map.find(target->getValue());
-    if (it != map.end()) it->second->useFlags |= useFlag::USE1;
+    if (it != map.end()) it->second->addUseFlags(useFlag::USE1);
 }
 
 // ---- the pre-pass of a loop body ----

@@ -58,7 +58,7 @@ void reportUnusedVariables(ca::stage::StageContext& context, TreeNode* firstInpu
         if (p->is(TKIND::IGNORED)) continue;
         TreeNode* q = p->is(TKIND::ATBASE) ? p->left : p;
         std::uint32_t const k = q->getValue();
-        if (q->useFlags & useFlag::USE1) continue;
+        if (q->getUseFlags() & useFlag::USE1) continue;
         if (hasClassification(symbols, k, IdClassification::CHUsed)) continue;
         if (isCtor && annotated(q, ca::core::VA_OBJ)) continue;
         if (q->getIdKey() == IdKey::K_varargin) {
@@ -109,7 +109,7 @@ bool isPreallocationTarget(idUse::IdUse use) {
 
 bool isUnusedPreallocation(ca::stage::StageContext const& context, TreeNode const* x) {
     // The tests on the node itself first: most identifiers are not targets.
-    if (!isPreallocationTarget(x->getIdUse()) || (x->useFlags & useFlag::USE1)) return false;
+    if (!isPreallocationTarget(x->getIdUse()) || (x->getUseFlags() & useFlag::USE1)) return false;
     ca::core::SymbolTable const& symbols = context.symbols;
     std::uint32_t const s = x->getValue();
     if (s == 0 || s >= symbols.getRecordCount()) return false;
@@ -150,7 +150,7 @@ bool hasPreallocationCandidate(ca::core::SymbolTable const& symbols) {
     while (active > 0) {
         for (std::size_t i = 0; i < active;) {
             TreeNode const* x = at[i];
-            if (isPreallocationTarget(x->getIdUse()) && !(x->useFlags & useFlag::USE1)) {
+            if (isPreallocationTarget(x->getIdUse()) && !(x->getUseFlags() & useFlag::USE1)) {
                 TreeNode const* value = x->getBackLink()->right;
                 if (ca::core::call::isCall(value) && !isNull(value->right) && ca::core::isCallToOneOf(value))
                     return true;

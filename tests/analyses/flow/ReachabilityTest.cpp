@@ -133,7 +133,7 @@ TEST(ReachabilityQueries, AfterUseDefFollowsTheDefinition) {
     EXPECT_TRUE(after.isFirstUnreachedStatement(elseClause));
     EXPECT_TRUE(after.isUnreached(t.byText(u"z")));
     // A definition the value cannot be read from leaves it unknown.
-    use->useFlags = ca::core::useFlag::UP;
+    use->setUseFlags(ca::core::useFlag::UP);
     EXPECT_EQ(after.getKnownBooleanValue(use), ca::reachability::ReachabilityAnalysis::NotKnown);
 }
 

@@ -121,7 +121,7 @@ TEST(UseDefinition, ExitsAndSwitchCases) {
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::uint32_t>{5, 7, 11}));
     // r = 1 is overwritten on every path.
-    EXPECT_EQ(run.core(TKIND::ID, u"r", 1)->useFlags & useFlag::USE1, 0u);
+    EXPECT_EQ(run.core(TKIND::ID, u"r", 1)->getUseFlags() & useFlag::USE1, 0u);
 }
 
 TEST(UseDefinition, ReachabilityAfterLinksCutsTheElseOfAKnownCondition) {
@@ -216,7 +216,7 @@ TEST(UseDefinition, SharedNamesKeepTheirChainsShort) {
         "    end\n"
         "end\n");
     TreeNode* read = const_cast<TreeNode*>(run.core(TKIND::ID, u"x", 1));
-    EXPECT_NE(read->useFlags & useFlag::UP, 0u);
+    EXPECT_NE(read->getUseFlags() & useFlag::UP, 0u);
     EXPECT_EQ(ca::utils::followDefinitionChain(read), read);  // UP: left alone
 }
 
@@ -354,7 +354,7 @@ TEST(UseDefinition, DeepExpressionsLinkOnASmallStack) {
     TreeNode const* first = sum;
     while (first->is(TKIND::PLUS)) first = first->left;
     EXPECT_EQ(first->definition, sum->right);
-    EXPECT_NE(sum->right->useFlags & useFlag::USE2, 0u);
+    EXPECT_NE(sum->right->getUseFlags() & useFlag::USE2, 0u);
 }
 
 TEST(UseDefinition, TheWalkDepthGuardHoldsWithTheLimitSwitchedOff) {
