@@ -48,7 +48,7 @@ public:
         work_.push_back({Step::List, first, stop});
         while (!work_.empty()) {
             if (ahead_ != nullptr)
-                for (int k = 0; k < kAheadSteps; ++k) ahead_->step();
+                for (int k = 0; k < kAheadSteps && !ahead_->done(); ++k) ahead_->step();
             // Field by field: the entry was often pushed just now, and a wide
             // load across its separate stores would wait for them.
             Work const& top = work_.back();

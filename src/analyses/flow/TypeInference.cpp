@@ -139,12 +139,16 @@ DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
     return t;
 }
 
-// OnLeaf is called with every definition whose type is read.
-template <class OnLeaf>
-DataType definitionDataTypeOf(const TreeNode* definition, bool useInSpmd, OnLeaf&& onLeaf) {
-    if (!definition->is(TKIND::JOIN)) {
-        onLeaf(definition);
-        return leafDefinitionType(definition, useInSpmd);  // the null node too
+}  // namespace
+
+DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
+    if (!definition->is(TKIND::JOIN)) return leafDefinitionType(definition, useInSpmd);  // the null node too
+    // Most JOINs join two definitions.
+    TreeNode const* const left = definition->getLeft();
+    TreeNode const* const right = definition->getRight();
+    if (!left->is(TKIND::JOIN) && !right->is(TKIND::JOIN)) {
+        DataType const t = combineDefinitionTypes(DT_UNKNOWN, leafDefinitionType(left, useInSpmd));
+        return t == DT_UNK ? t : combineDefinitionTypes(t, leafDefinitionType(right, useInSpmd));
     }
     // The combination is order-free, so the JOIN tree is walked in any order;
     // a JOIN met again adds nothing and is left out once the tree is large.
@@ -169,17 +173,10 @@ DataType definitionDataTypeOf(const TreeNode* definition, bool useInSpmd, OnLeaf
             n = n->getLeft();
         }
         if (skip) continue;
-        onLeaf(n);
         r = combineDefinitionTypes(r, leafDefinitionType(n, useInSpmd));
         if (r == DT_UNK) return r;  // nothing changes a conflict
     }
     return r;
-}
-
-}  // namespace
-
-DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
-    return definitionDataTypeOf(definition, useInSpmd, [](const TreeNode*) {});
 }
 
 bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> positions) {
@@ -253,67 +250,132 @@ int TypeInference::settlePart(std::span<TreeNode* const> part, std::span<std::si
                               TreeNode const* following, LastPassChange& late) {
     TreeNode*& changed = context_.work.lastTypeChange;
     tracking_ = true;
-    for (int pass = 1; pass <= kMaxPasses; ++pass) {
-        pass_ = pass;
-        changed = nullNode();
-        lateChange_ = false;
-        readDefinitions_.clear();
-        std::size_t first = part.size();
-        for (std::size_t k = 0; k < part.size(); ++k) {
-            stack_.clear();
-            ahead_.start(k + 1 < part.size() ? part[k + 1] : following);
-            visit(part[k]);
-            run();
-            if (first == part.size() && !isNull(changed)) first = k;
-        }
+    std::size_t first = part.size();
+    int pass = 1;
+    pass_ = pass;
+    walkPart(part, following, first);
+    for (;;) {
         if (isNull(changed)) return pass;
-        // Every type this pass read was final when read: the next pass
-        // would read the same ones and change nothing.
-        if (!lateChange_ && pass < kMaxPasses) {
+        if (pass == kMaxPasses) {
+            if (at[first] < late.at) late = {changed, at[first]};
             changed = nullNode();
-            return pass + 1;
+            return kMaxPasses;
         }
-        if (pass == kMaxPasses && at[first] < late.at) late = {changed, at[first]};
+        ++pass;
+        pass_ = pass;
+        if (!guardChange_ && pass < kMaxPasses && nextPassByStatements()) continue;
+        walkPart(part, following, first);
     }
+}
+
+void TypeInference::walkPart(std::span<TreeNode* const> part, TreeNode const* following, std::size_t& first) {
+    TreeNode*& changed = context_.work.lastTypeChange;
     changed = nullNode();
-    return kMaxPasses;
-}
-
-DataType TypeInference::definitionType(const TreeNode* definition, bool useInSpmd) {
-    if (!tracking_) return definitionDataType(definition, useInSpmd);
-    return definitionDataTypeOf(definition, useInSpmd, [this](const TreeNode* d) { readDefinitions_.insert(d); });
-}
-
-void TypeInference::ReadSet::clear() {
-    for (std::uint32_t i : used_) slots_[i] = nullptr;
-    used_.clear();
-}
-
-bool TypeInference::ReadSet::contains(const TreeNode* n) const {
-    for (std::size_t i = slotOf(n);; i = (i + 1) & (slots_.size() - 1)) {
-        if (slots_[i] == n) return true;
-        if (slots_[i] == nullptr) return false;
+    guardChange_ = false;
+    reads_.clear();
+    first = part.size();
+    for (std::size_t k = 0; k < part.size(); ++k) {
+        stack_.clear();
+        ahead_.start(k + 1 < part.size() ? part[k + 1] : following);
+        visit(part[k]);
+        run();
+        if (first == part.size() && !isNull(changed)) first = k;
     }
 }
 
-void TypeInference::ReadSet::insert(const TreeNode* n) {
-    std::size_t i = slotOf(n);
-    for (; slots_[i] != nullptr; i = (i + 1) & (slots_.size() - 1))
-        if (slots_[i] == n) return;
-    slots_[i] = n;
-    used_.push_back(static_cast<std::uint32_t>(i));
-    if (used_.size() * 2 <= slots_.size()) return;
-    // Half full: twice the slots, every entry placed again.
-    std::vector<const TreeNode*> old(slots_.size() * 2, nullptr);
-    old.swap(slots_);
-    used_.clear();
-    for (const TreeNode* e : old) {
-        if (e == nullptr) continue;
-        std::size_t j = slotOf(e);
-        while (slots_[j] != nullptr) j = (j + 1) & (slots_.size() - 1);
-        slots_[j] = e;
-        used_.push_back(static_cast<std::uint32_t>(j));
+DataType TypeInference::readDefinition(TreeNode* x, bool base) {
+    TreeNode const* const definition = (base ? x->getLeft() : x)->getDefinition();
+    DataType const t = definitionDataType(definition, inSpmd(x));
+    if (tracking_) (remaking_ ? nextReads_ : reads_).push_back({ca::core::NodeLink(x), t, base});
+    return t;
+}
+
+DataType TypeInference::readAgain(Read const& r) const {
+    TreeNode const* const x = r.node.get();
+    return definitionDataType((r.base ? x->getLeft() : x)->getDefinition(), inSpmd(x));
+}
+
+namespace {
+
+// An output in a function header: no rule reads its type.
+bool isFunctionOutput(TreeNode const* x) {
+    if (x->getIdUse() != ca::core::idUse::OutVar) return false;
+    TreeNode const* list = x->getParent();
+    if (!list->is(TKIND::ETC)) return false;
+    TreeNode const* header = list->getParent()->is(TKIND::ETC) ? list->getParent() : list;
+    return header->getParent()->is(TKIND::FUNCTION) && header->getParent()->getLeft() == header;
+}
+
+// The outermost expression statement around x in its function (the null
+// node for none).
+TreeNode* enclosingExpressionStatement(TreeNode* x) {
+    TreeNode* found = nullNode();
+    for (; !isNull(x) && !x->is(TKIND::FUNCTION); x = x->getParent())
+        if (x->is(TKIND::EXPR) || x->is(TKIND::PRINT)) found = x;
+    return found;
+}
+
+bool isWithin(TreeNode const* x, TreeNode const* statement) {
+    for (; !isNull(x) && !x->is(TKIND::FUNCTION); x = x->getParent())
+        if (x == statement) return true;
+    return false;
+}
+
+}  // namespace
+
+// The next pass repeats the last one step by step up to the first read of a
+// definition type that is not the one the last pass read, since every other
+// type it reads was written before in the same way; an expression statement
+// reads no type written outside it but through definitions. So the pass is
+// made by going through the last pass's reads in order: a read that gives
+// another type now changes nothing when its identifier keeps its type, and
+// changes only the identifier when it is a function output; otherwise its
+// expression statement is walked again. A read anywhere else means the pass
+// is walked in full, from the types it started with.
+bool TypeInference::nextPassByStatements() {
+    TreeNode*& changed = context_.work.lastTypeChange;
+    changed = nullNode();
+    remaking_ = true;
+    undo_.clear();
+    nextReads_.clear();
+    bool made = true;
+    for (std::size_t i = 0; i < reads_.size();) {
+        Read const r = reads_[i];
+        DataType const now = readAgain(r);
+        TreeNode* const target = r.base ? r.node->getLeft() : r.node.get();
+        bool const keeps = target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType;
+        if (now == r.type || keeps) {
+            nextReads_.push_back({r.node, now, r.base});
+            ++i;
+            continue;
+        }
+        if (!r.base && target->is(TKIND::ID) && isFunctionOutput(target)) {
+            setType(target, now);
+            nextReads_.push_back({r.node, now, r.base});
+            ++i;
+            continue;
+        }
+        TreeNode* const statement = enclosingExpressionStatement(r.node.get());
+        if (isNull(statement)) {
+            made = false;
+            break;
+        }
+        // The statement's reads lie together: those already taken over are
+        // dropped, and its walk reads them again.
+        while (!nextReads_.empty() && isWithin(nextReads_.back().node.get(), statement)) nextReads_.pop_back();
+        while (i < reads_.size() && isWithin(reads_[i].node.get(), statement)) ++i;
+        stack_.clear();
+        visit(statement);
+        run();
     }
+    remaking_ = false;
+    if (!made) {
+        for (auto k = undo_.size(); k-- > 0;) undo_[k].first->dataType = undo_[k].second;
+        changed = nullNode();
+        return false;
+    }
+    reads_.swap(nextReads_);
+    return true;
 }
 
 void TypeInference::inferTypesPass(TreeNode* first, int pass) {
@@ -326,9 +388,8 @@ void TypeInference::inferTypesPass(TreeNode* first, int pass) {
 void TypeInference::setType(TreeNode* node, DataType type) {
     DataType const now = updatedType(node->dataType, type);
     if (now == node->dataType) return;
-    node->dataType = now;
+    writeType(node, now);
     ++changes_;
-    if (tracking_ && readDefinitions_.contains(node)) lateChange_ = true;
     if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
     if (tracing_) trace("settype", node, now, true);
 }
@@ -382,8 +443,7 @@ void TypeInference::run() {
             }
             case Op::BaseFromDefinition: {
                 TreeNode* base = x->getLeft();
-                DataType const t =
-                    isNull(base->getDefinition()) ? DT_STRUCT : definitionType(base->getDefinition(), inSpmd(x));
+                DataType const t = isNull(base->getDefinition()) ? DT_STRUCT : readDefinition(x, true);
                 assignTypes(base, t, 1, f.passed);
                 break;
             }
@@ -395,8 +455,7 @@ void TypeInference::run() {
                 break;
             case Op::SubscrBase: {
                 TreeNode* base = x->getLeft();
-                DataType const t =
-                    isNull(base->getDefinition()) ? f.type : definitionType(base->getDefinition(), inSpmd(x));
+                DataType const t = isNull(base->getDefinition()) ? f.type : readDefinition(x, true);
                 assignTypes(base, t, 1, f.passed);
                 break;
             }
@@ -408,26 +467,38 @@ void TypeInference::run() {
 }
 
 void TypeInference::visit(TreeNode* x) {
-    switch (x->getKind()) {
-        case TKIND::FOR:
-            stack_.push_back({Op::ForBody, x});
-            passList(x->getLeft()->getRight());
-            return;
-        case TKIND::DOT:
-            passList(x->getLeft());
-            return;
-        case TKIND::EQUALS:
-            visitAssignment(x);
-            return;
-        default:
-            if (isNull(x->getLeft()) && isNull(x->getRight())) {
-                action(x);  // a leaf: nothing to pass over first
+    auto const& reachability = context_.analyses.reachability;
+    for (;;) {
+        switch (x->getKind()) {
+            case TKIND::FOR:
+                stack_.push_back({Op::ForBody, x});
+                passList(x->getLeft()->getRight());
                 return;
-            }
-            stack_.push_back({Op::Action, x});
-            if (!isNull(x->getRight())) passList(x->getRight());
-            if (!isNull(x->getLeft())) passList(x->getLeft());
+            case TKIND::DOT:
+                passList(x->getLeft());
+                return;
+            case TKIND::EQUALS:
+                visitAssignment(x);
+                return;
+            default:
+                break;
+        }
+        TreeNode* const left = x->getLeft();
+        if (isNull(left) && isNull(x->getRight())) {
+            action(x);  // a leaf: nothing to pass over first
             return;
+        }
+        stack_.push_back({Op::Action, x});
+        if (!isNull(x->getRight())) passList(x->getRight());
+        if (isNull(left)) return;
+        if (tracing_ || !isNull(left->getNext())) {
+            passList(left);
+            return;
+        }
+        // A list of one node, which would be taken next: it is passed over
+        // now, as its step would.
+        if (reachability && reachability->isUnreached(left)) return;
+        x = left;
     }
 }
 
@@ -620,7 +691,7 @@ void TypeInference::action(TreeNode* x) {
         case TKIND::UMINUS:
         case TKIND::UPLUS: {
             DataType const t = x->getLeft()->getDataType();
-            if (t == DT_CODISTRIBUTED || t == DT_DISTRIBUTED || t == DT_SPARSE) x->dataType = t;
+            if (t == DT_CODISTRIBUTED || t == DT_DISTRIBUTED || t == DT_SPARSE) writeType(x, t);
             return;
         }
         case TKIND::INT:
@@ -651,12 +722,12 @@ void TypeInference::action(TreeNode* x) {
             }
             [[fallthrough]];
         case TKIND::ID:
-            if (!isNull(x->getDefinition())) setType(x, definitionType(x->getDefinition(), inSpmd(x)));
+            if (!isNull(x->getDefinition())) setType(x, readDefinition(x, false));
             if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
             return;
         default:
             if (isTypedBinaryOperator(x->getKind()))
-                x->dataType = binaryOperationType(x->getKind(), x->getLeft(), x->getRight());
+                writeType(x, binaryOperationType(x->getKind(), x->getLeft(), x->getRight()));
             return;
     }
 }
@@ -671,7 +742,7 @@ void TypeInference::typeGuardRule(TreeNode* clause) {
         TypeInference& t;
         std::uint64_t before;
         ~NoteLate() {
-            if (t.changes_ != before) t.lateChange_ = true;
+            if (t.changes_ != before) t.guardChange_ = true;
         }
     } const noteLate{*this, changes_};
     if (g.polarity == 1) {

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "analyses/flow/Lookahead.hpp"
 #include "core/NodeEnums.hpp"
+#include "core/NodeLink.hpp"
 #include "core/TreeNode.hpp"
 
 namespace ca::stage {
@@ -85,27 +87,32 @@ private:
         TreeNode* node = ca::core::nullNode();
         std::size_t at = SIZE_MAX;
     };
-    // Pointers of the definitions a pass has read so far.
-    class ReadSet {
-    public:
-        void clear();
-        void insert(const TreeNode* n);
-        bool contains(const TreeNode* n) const;
-
-    private:
-        std::size_t slotOf(const TreeNode* n) const {
-            auto const h = (reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull;
-            return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
-        }
-        std::vector<const TreeNode*> slots_ = std::vector<const TreeNode*>(64, nullptr);
-        std::vector<std::uint32_t> used_;
+    // A definition type a pass read, by the node whose rule read it (the
+    // base of a target when base is set). 8 bytes: a script part's reads
+    // are many.
+    struct Read {
+        ca::core::NodeLink node;
+        DataType type;
+        bool base;
     };
+    static_assert(sizeof(Read) == 8);
 
     int inferTypesByPart(TreeNode* root);
-    DataType definitionType(const TreeNode* definition, bool useInSpmd);
+    // The type that reaches x (base: its base) from its definition.
+    DataType readDefinition(TreeNode* x, bool base);
     // Following: the top-level node after the part's last statement.
     int settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at, TreeNode const* following,
                    LastPassChange& late);
+    // One pass over the part; first: where its first change was made.
+    void walkPart(std::span<TreeNode* const> part, TreeNode const* following, std::size_t& first);
+    // Makes the next pass from the last one's reads; false, with every type
+    // as it was, when the pass must be walked in full.
+    bool nextPassByStatements();
+    DataType readAgain(Read const& r) const;
+    void writeType(TreeNode* node, DataType type) {
+        if (remaking_ && node->dataType != type) undo_.push_back({node, node->dataType});
+        node->dataType = type;
+    }
     void run();
     void visit(TreeNode* x);
     void visitAssignment(TreeNode* x);
@@ -129,13 +136,18 @@ private:
     ca::stage::StageContext& context_;
     std::vector<Frame> stack_;
     ca::flow::StatementLookahead ahead_;
-    // While parts settle: the definitions read in this pass, and whether a
-    // change came after a read of the node (or from a guard), so that the
-    // next pass might read other types.
+    // While parts settle: the definition types read in this pass, in the
+    // order they were read, and whether a guard changed a type (it may type
+    // uses read already).
     bool tracking_ = false;
-    bool lateChange_ = false;
+    bool guardChange_ = false;
     std::uint64_t changes_ = 0;
-    ReadSet readDefinitions_;
+    std::vector<Read> reads_;
+    // While a pass is made statement by statement: the reads it makes, and
+    // the types it replaced, to go back when it must be walked in full.
+    bool remaking_ = false;
+    std::vector<Read> nextReads_;
+    std::vector<std::pair<TreeNode*, DataType>> undo_;
     std::vector<TreeNode*> guardStack_;
     int pass_ = 0;
     bool tracing_;

@@ -390,6 +390,33 @@ TEST(TypeInference, PartsSettleAsWholeFilePasses) {
     expectPartsMatchWholeFile(run, "inline", 3);
 }
 
+// A pass after the first is made again only where a read type differs:
+// outputs, expression statements whose reads changed, and a full walk when
+// a changed read lies outside any expression statement.
+TEST(TypeInference, LaterPassesMatchWholeFilePasses) {
+    struct Case {
+        char const* name;
+        char const* source;
+        int leastPasses;
+    };
+    Case const cases[] = {
+        {"output", "function [a, n] = f()\n  n = 0;\n  for k = 1:3\n    n = n + 1;\n  end\n  a = n;\nend\n", 2},
+        {"chain", "function h()\n  a = 1; b = 1;\n  for k = 1:2\n    c = b;\n    b = a;\n    a = 'x';\n  end\n  disp(c);\nend\n",
+         3},
+        {"condition", "function g()\n  x = 1;\n  while x < 10\n    x = x + 0.5;\n    y = x;\n  end\n  disp(y);\nend\n", 2},
+        {"range", "function r()\n  n = 1;\n  for i = 1:3\n    for j = 1:n\n      n = {};\n    end\n  end\nend\n", 2},
+        {"cell target", "function m()\n  c = {};\n  d = 1;\n  for k = 1:2\n    c{k} = d;\n    d = 'a';\n  end\nend\n", 2},
+        {"nested output", "function o()\n  function [p, q] = inner()\n    q = 1;\n    while true\n      p = q;\n      q = 'z';\n"
+                          "    end\n  end\nend\n", 2},
+        {"script", "s = 1;\nt = 2;\nwhile true\n  u = t;\n  t = s;\n  s = {};\nend\n", 3},
+        {"anonymous", "function w()\n  v = 1;\n  for k = 1:2\n    f = @() v + 1;\n    v = 'a';\n  end\nend\n", 2},
+    };
+    for (Case const& c : cases) {
+        FlowRun run(c.source);
+        expectPartsMatchWholeFile(run, c.name, c.leastPasses);
+    }
+}
+
 TEST(TypeInference, PartsSettleAsWholeFilePassesOnEveryFixture) {
     std::filesystem::path const root(VLINT_SOURCE_DIR);
     std::vector<std::filesystem::path> files;
