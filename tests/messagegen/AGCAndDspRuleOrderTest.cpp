@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RuleByRule.hpp"
 #include "driver/EngineTestSupport.hpp"
 #include "messagegen/MessagingRules.hpp"
 #include "messagegen/rules/RuleFiles.hpp"
@@ -27,20 +28,12 @@ std::vector<std::string> reportsRuleByRule(vlint_test::EngineFixture& f, Messagi
                                            std::size_t count, std::u16string const& source,
                                            std::u16string const& prefix) {
     f.lint(source);
-    auto analyzer = f.engine.getVcosAnalyzer();
-    ca::rulesystem::CodeLookupImpl lookup(f.engine.getTreeRoot(), &f.engine.getSymbolTable(),
-                                          f.engine.getContextAnalysis(), f.engine.getVcosAnalysis(),
-                                          f.engine.getParams(), analyzer.get());
-    ca::messagegen::RuleOutputBinding const binding(f.engine.getMSG_OUT(), f.engine.getDictionary());
+    vlint_test::RuleByRule alone(f);
     std::vector<std::string> out;
     for (auto const& rule : rules) {
         if (out.size() == count) break;
-        f.engine.getMSG_OUT().reset_messages();
-        f.io.reset();
-        rule->filter->start(lookup);
-        while (rule->filter->next() != nullptr) rule->action();
         std::string line;
-        for (auto const& m : f.messages()) {
+        for (auto const& m : alone.run(rule)) {
             if (m.getMessageTag().rfind(prefix, 0) != 0) continue;
             auto const p = m.getPosition();
             if (!line.empty()) line += " ";

@@ -14,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "RuleByRule.hpp"
 #include "driver/EngineTestSupport.hpp"
 #include "messagegen/MessagingRules.hpp"
 #include "messaging/MSG_OUT.hpp"
@@ -124,19 +125,11 @@ TEST(RegisteredRules, EveryReportableIdIsInTheBuiltCatalogueWithItsKind) {
 // rule is run alone over the engine's tree with a fresh collector.
 std::vector<std::vector<std::u16string>> reportsPerRule(EngineFixture& f, std::u16string const& text) {
     f.lint(text);
-    auto analyzer = f.engine.getVcosAnalyzer();
-    ca::rulesystem::CodeLookupImpl lookup(f.engine.getTreeRoot(), &f.engine.getSymbolTable(),
-                                          f.engine.getContextAnalysis(), f.engine.getVcosAnalysis(),
-                                          f.engine.getParams(), analyzer.get());
-    ca::messagegen::RuleOutputBinding const binding(f.engine.getMSG_OUT(), f.engine.getDictionary());
+    RuleByRule alone(f);
     std::vector<std::vector<std::u16string>> out;
     for (auto const& rule : f.engine.getRules()) {
-        f.engine.getMSG_OUT().reset_messages();
-        f.io.reset();
-        rule->filter->start(lookup);
-        while (rule->filter->next() != nullptr) rule->action();
         std::vector<std::u16string> ids;
-        for (auto const& m : f.messages()) ids.push_back(m.getMessageTag());
+        for (auto const& m : alone.run(rule)) ids.push_back(m.getMessageTag());
         out.push_back(ids);
     }
     return out;
