@@ -107,12 +107,6 @@ void SymbolTable::addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes) {
 
 // A bucket holds one bucket key in one scope, so that a name common to many
 // functions of a large file does not make every lookup walk all of them.
-SymbolTable::Slot SymbolTable::slotOf(std::uint32_t key, std::uint32_t scope) const {
-    std::uint32_t const mixed = key ^ (scope + 1u) * 0x85ebca77u;
-    std::uint32_t const bucket = (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
-    return {bucket, static_cast<std::uint8_t>((mixed * 0x9e3779b1u) >> 26)};
-}
-
 void SymbolTable::enterBucket(std::uint32_t index, Slot slot) {
     // An empty bucket's head is not read: its tag, just looked at, says so.
     std::uint32_t const previous = tags_[slot.bucket] == 0 ? 0 : heads_[slot.bucket];
@@ -130,12 +124,6 @@ void SymbolTable::growBuckets() {
         enterBucket(i, slotOf(r.key, r.P));
     }
     freshRecords_.clear();  // entered with the others
-}
-
-SymbolTable::HashedName SymbolTable::hashedName(TreeNode const* node) {
-    if (isNull(node)) return {ca::utils::StringReference(), kBucketKeySeed};
-    ca::utils::StringReference const name = nodeName(node);
-    return {name, bucketKey(name.view())};
 }
 
 std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }
