@@ -43,6 +43,8 @@ void NodeNumbering::number(TreeNode* root) {
 void NodeNumbering::walk(TreeNode* node) {
     stack_.clear();
     NodeLookAhead ahead;
+    // Kept in a local: a store to a node's number could be one to a member.
+    std::uint32_t numbered = numbered_;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
@@ -65,14 +67,17 @@ void NodeNumbering::walk(TreeNode* node) {
                 x = next.get();
                 continue;
             }
-            if (x->serial == 0) throw ca::utils::FatalInternalException();
+            if (x->serial == 0) {
+                numbered_ = numbered;
+                throw ca::utils::FatalInternalException();
+            }
             x->serial = kTaken;
             joins_.push_back(x);
             if (!next.isNull()) stack_.push_back(reinterpret_cast<std::uintptr_t>(next.get()));
             if (right->is(TKIND::JOIN)) stack_.push_back(reinterpret_cast<std::uintptr_t>(right.get()));
             x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
-            x->serial = numbered_++;
+            x->serial = numbered++;
             if (!kept || (*kept)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
             if (!next.isNull()) stack_.push_back(reinterpret_cast<std::uintptr_t>(next.get()));
             if (!x->definition.isNull()) {
@@ -84,6 +89,7 @@ void NodeNumbering::walk(TreeNode* node) {
             x = x->getLeft();
         }
     }
+    numbered_ = numbered;
 }
 
 }  // namespace ca::driver

@@ -9,14 +9,15 @@
 
 namespace ca::driver {
 
-// Asks for the cache lines of a node a walk reaches later.
+// Asks for the cache lines of a node a walk reaches later, and for the 128
+// bytes after it: nodes mostly lie in memory in the order the walks take them.
 inline void prefetchNode(ca::core::TreeNode const* n) {
     char const* p = reinterpret_cast<char const*>(n);
     __builtin_prefetch(p);
-    if constexpr (sizeof(ca::core::TreeNode) > 64 || alignof(ca::core::TreeNode) < 64) {
-        __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    if constexpr (sizeof(ca::core::TreeNode) > 64 || alignof(ca::core::TreeNode) < 64)
         __builtin_prefetch(p + sizeof(ca::core::TreeNode) - 1);
-    }
 }
 
 // Brings a top-level statement into cache breadth first while a walk is
