@@ -39,6 +39,9 @@ void VLNT::prepareAndResolve(TreeNode* start) {
     // The decoration and the parent links go through the tree together; the
     // result is that of the two passes one after the other.
     parentCount = 0;
+    // A file has records for a fraction of its nodes: a table of that size
+    // is not rebuilt while it fills.
+    symbols->reserveBuckets(pool.getLiveNodeCount() / 4);
     if (ca::core::coreTraceEnabled()) {
         // Traced, the resolution comes after the whole walk, as it always did.
         prepareChains<true, true>(start, 0, nullNode(), [](TreeNode*) {});

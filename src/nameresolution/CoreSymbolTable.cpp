@@ -1,5 +1,7 @@
 #include "nameresolution/CoreSymbolTable.hpp"
 
+#include <algorithm>
+
 #include "core/ParamNameList.hpp"
 #include "nameresolution/Clues.hpp"
 #include "platform/base/Exception.hpp"
@@ -113,6 +115,16 @@ void SymbolTable::enterBucket(std::uint32_t index, Slot slot) {
     records_[index].hashNext = previous;
     heads_[slot.bucket] = index;
     tags_[slot.bucket] = static_cast<std::uint8_t>(kTagUsed | (previous != 0 ? kTagMore : 0) | slot.tag);
+}
+
+void SymbolTable::reserveBuckets(std::uint64_t records) {
+    if (count_ != 0 || heads_.empty()) return;
+    std::uint64_t const wanted = std::min<std::uint64_t>(records, kMaxReservedBuckets);
+    std::size_t n = heads_.size();
+    while (n < wanted) n *= 2;
+    if (n == heads_.size()) return;
+    heads_.assign(n, 0);
+    tags_.assign(n, 0);
 }
 
 void SymbolTable::growBuckets() {

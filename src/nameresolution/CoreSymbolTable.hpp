@@ -182,6 +182,11 @@ public:
     // reset(), and the memory beyond what a small file needs given back.
     void release();
 
+    // Buckets for about this many records (at most kMaxReservedBuckets), so
+    // that a large file's table grows fewer times; only while it is empty.
+    void reserveBuckets(std::uint64_t records);
+    static constexpr std::uint32_t kMaxReservedBuckets = std::uint32_t{1} << 18;
+
     // Appends a record for the node (the null node for record 0) and returns
     // its index; a named node is entered into its hash bucket and gets the
     // index as its value.
