@@ -24,10 +24,16 @@ struct MapRegistry {
     std::uint32_t nextId = 1;
 };
 
-MapRegistry& registry() {
-    static MapRegistry* r = new MapRegistry;  // outlives every static map
-    return *r;
-}
+// Made at compile time (the segment table lies in zero pages) and never
+// destroyed, so it outlives every static map.
+union RegistryStorage {
+    MapRegistry registry;
+    constexpr RegistryStorage() : registry() {}
+    ~RegistryStorage() {}
+};
+constinit RegistryStorage gRegistry;
+
+MapRegistry& registry() { return gRegistry.registry; }
 
 // Whether any of the four code units packed in w is below 0x0E, so may be a
 // line end; exact, with no false answers either way.
