@@ -21,11 +21,10 @@ struct MapRegistry {
     std::atomic<std::atomic<const LineColumnMap*>*> segments[kSegmentCount] = {};
     std::mutex mutex;
     std::vector<std::uint32_t> freeIds;
-    std::uint32_t nextId = 1;
+    std::uint32_t lastId = 0;  // the highest number handed out; all zero, so the registry lies in zero pages
 };
 
-// Made at compile time (the segment table lies in zero pages) and never
-// destroyed, so it outlives every static map.
+// Made at compile time and never destroyed, so it outlives every static map.
 union RegistryStorage {
     MapRegistry registry;
     constexpr RegistryStorage() : registry() {}
@@ -52,8 +51,8 @@ std::uint32_t LineColumnMap::acquireId(const LineColumnMap* map) {
         id = r.freeIds.back();
         r.freeIds.pop_back();
     } else {
-        if (r.nextId / kSlotsPerSegment >= kSegmentCount) throw std::bad_alloc();
-        id = r.nextId++;
+        if ((r.lastId + 1) / kSlotsPerSegment >= kSegmentCount) throw std::bad_alloc();
+        id = ++r.lastId;
         auto& segment = r.segments[id / kSlotsPerSegment];
         if (segment.load(std::memory_order_relaxed) == nullptr) {
             segment.store(new std::atomic<const LineColumnMap*>[kSlotsPerSegment](), std::memory_order_release);

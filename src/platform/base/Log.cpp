@@ -1,5 +1,22 @@
 #include "platform/base/Log.hpp"
 
+#if VLINT_LOG_WITHOUT_BOOST
+// The command line's copy: nothing in it sets a mask, so no record is ever
+// written, and it is built without Boost.Log, whose set-up at start would
+// cost every run.
+namespace foundation::log {
+
+struct basic_diagnostic_logger::Source {};
+
+basic_diagnostic_logger::basic_diagnostic_logger(std::string name) : name_(std::move(name)) {}
+
+basic_diagnostic_logger::~basic_diagnostic_logger() = default;
+
+void basic_diagnostic_logger::write(std::uint32_t, std::string_view) {}
+
+}  // namespace foundation::log
+#else
+
 #include <boost/log/attributes/constant.hpp>
 #include <boost/log/core.hpp>
 #include <boost/log/sources/record_ostream.hpp>
@@ -40,3 +57,4 @@ void basic_diagnostic_logger::write(std::uint32_t level, std::string_view text) 
 }
 
 }  // namespace foundation::log
+#endif
