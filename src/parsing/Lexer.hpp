@@ -65,6 +65,10 @@ struct LexicalDiagnostic {
 struct ScannedToken {
     static constexpr std::uint8_t kPragma = 1;
     static constexpr std::uint8_t kContinuationComment = 2;
+    // Set from the kind: an ID or EEND, and a kind the parser nearly always
+    // drops soon.
+    static constexpr std::uint8_t kNamed = 4;
+    static constexpr std::uint8_t kShortLived = 8;
     std::uint32_t position;
     std::uint32_t length;
     std::uint16_t kind;
@@ -152,6 +156,9 @@ public:
     const char16_t* nodeText = nullptr;
     std::uint32_t nodeTextEnd = 0;
     const ca::astapi::LineColumnMap* nodeMap = nullptr;
+    // One past the last position a token may reach to take the short fill
+    // (0: none does).
+    std::uint64_t nodeFastEnd = 0;
     std::uint32_t textLength = 0;
     const char16_t* text = nullptr;
     bool suppressAllMessages = false;
@@ -171,6 +178,8 @@ private:
     }
     void addTokenChunk();
     void releaseTokens();
+    // nextToken for the tokens the short fill does not take.
+    TreeNode* nextTokenSlow(std::uint16_t& kind);
     // The node of a token whose records are held.
     TreeNode* makeNodeFor(const ScannedToken& token) const;
     // Sets the fields of a token's node.
