@@ -128,6 +128,8 @@ void Lexer::releaseTokens() {
     tokenChunks.clear();
     tokenCount = 0;
     cursor = 0;
+    readAt = nullptr;
+    readEnd = nullptr;
 }
 
 void Lexer::addTokenChunk() {
@@ -145,7 +147,6 @@ void Lexer::reset() {
     nodeText = nullptr;
     nodeTextEnd = 0;
     nodeMap = nullptr;
-    nodeFastEnd = 0;
     suppressAllMessages = false;
     codeGenerationPragma = false;
     inContinuation = false;
@@ -258,12 +259,11 @@ void Lexer::scanSource() {
         nodeText = nodeCode->data;
         nodeTextEnd = std::min(nodeMap->textLength(), nodeCode->length);
     }
-    // The short fill views nodeText directly.
-    nodeFastEnd = 0;
-    if (nodeText != nullptr &&
-        reinterpret_cast<std::uintptr_t>(nodeText + nodeTextEnd) <= NodeText::kPointerMask) {
-        nodeFastEnd = std::uint64_t{nodeTextEnd} + 1;
-    }
+    // The short fill views nodeText directly, so it needs the whole text
+    // there; otherwise every record takes the general fill.
+    const bool shortFill = nodeText != nullptr && nodeMap != nullptr && nodeTextEnd >= textLength &&
+                           reinterpret_cast<std::uintptr_t>(nodeText + nodeTextEnd) <= NodeText::kPointerMask;
+    const std::uint32_t fillFlags = shortFill ? 0 : std::uint32_t{ScannedToken::kGeneralFill} << 16;
 
     TreeNodePool* const nodes = pool;
     std::uint32_t position = 1;   // of the next word
@@ -286,6 +286,7 @@ void Lexer::scanSource() {
             out = tokenChunks.back().get();
             outEnd = out + kTokenChunk;
         }
+        kindAndFlags |= fillFlags;
         out->position = start;
         out->length = length;
         out->kind = static_cast<std::uint16_t>(kindAndFlags);
@@ -499,38 +500,6 @@ void Lexer::parsePragmaComment(std::uint32_t position, std::uint32_t length, std
     if (lf::astapi::impliesCodegen(*pragma)) codeGenerationPragma = true;
 }
 
-TreeNode* Lexer::nextToken(std::uint16_t& kind) {
-    if (cursor < tokenCount) [[likely]] {
-        const ScannedToken& token = tokenAt(cursor);
-        // A token of 1..kLong-1 characters inside nodeText with no flag to
-        // set and no peeked node: what fillTokenNode makes, in fewer steps.
-        // The end token has length 0.
-        const std::uint32_t flags = token.flags;
-        const std::uint32_t length = token.length;
-        if ((flags & (ScannedToken::kPragma | ScannedToken::kContinuationComment)) == 0 &&
-            length - 1 < NodeText::kLong - 1 && std::uint64_t{token.position} + length <= nodeFastEnd &&
-            peeked->isNull()) [[likely]] {
-            TreeNode* node = pool->allocateChargedNode((flags & ScannedToken::kShortLived) != 0);
-            const char16_t* at = nodeText + (token.position - 1);
-            node->kind = static_cast<TKIND>(token.kind);
-            // Known below the pointer mask and shorter than kLong, and the
-            // fresh node holds no long text: the store alone remains.
-            if (reinterpret_cast<std::uintptr_t>(at) > NodeText::kPointerMask || length >= NodeText::kLong)
-                __builtin_unreachable();
-            node->text = ca::utils::StringReference(at, length);
-            node->position = NodePosition(token.position, nodeMap);
-            kind = token.kind;
-            if (flags & ScannedToken::kNamed) node->idKey = lookupIdKey(ca::utils::StringReference(at, length));
-            ++cursor;
-            if (cursor % kTokenChunk == 0) [[unlikely]]
-                tokenChunks[cursor / kTokenChunk - 1].reset();
-            lastToken = node;
-            return node;
-        }
-    }
-    return nextTokenSlow(kind);
-}
-
 TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
     if (cursor < tokenCount) {
         const ScannedToken& token = tokenAt(cursor);
@@ -547,6 +516,7 @@ TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
             ++cursor;
             if (cursor % kTokenChunk == 0) tokenChunks[cursor / kTokenChunk - 1].reset();
             lastToken = node;
+            syncReader();
             return node;
         }
         if (endNode->isNull()) endNode = makeNodeFor(token);
@@ -556,6 +526,23 @@ TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
     lastToken = endNode;
     kind = static_cast<std::uint16_t>(endNode->kind);
     return endNode;
+}
+
+void Lexer::releaseChunkBefore() {
+    tokenChunks[cursor / kTokenChunk - 1].reset();
+    readAt = nullptr;
+    readEnd = nullptr;
+}
+
+void Lexer::syncReader() {
+    readAt = nullptr;
+    readEnd = nullptr;
+    if (cursor >= tokenCount || !peeked->isNull()) return;
+    const std::size_t first = cursor / kTokenChunk * kTokenChunk;
+    const ScannedToken* chunk = tokenChunks[cursor / kTokenChunk].get();
+    if (chunk == nullptr) return;
+    readAt = chunk + (cursor - first);
+    readEnd = chunk + std::min(kTokenChunk, tokenCount - first);
 }
 
 TreeNode* Lexer::peekSignificantToken() {
@@ -572,6 +559,8 @@ TreeNode* Lexer::peekSignificantToken() {
     if (peeked->isNull() || peekedIndex != i) {
         peeked = makeNodeFor(tokenAt(i));
         peekedIndex = i;
+        // nextToken hands it out.
+        readAt = readEnd = nullptr;
     }
     return peeked;
 }

@@ -215,24 +215,28 @@ std::string describeTokenNode(const TreeNode* n) {
 TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
     const std::vector<std::u16string> sources = {
         u"x = a(end) + 1; % note\n  y",
-        u"%" + std::u16string(0xFFFD, u'c') + u"\nx",  // a comment of 0xFFFE
-        u"%" + std::u16string(0xFFFE, u'c') + u"\nx",  // 0xFFFF
-        u"x %" + std::u16string(0xFFFF, u'c'),        // 0x10000, at the end
+        u"x, %" + std::u16string(0xFFFD, u'c') + u"\nx",  // a comment of 0xFFFE
+        u"x, %" + std::u16string(0xFFFE, u'c') + u"\nx",  // 0xFFFF
+        u"x, %" + std::u16string(0xFFFF, u'c'),          // 0x10000, at the end
+        u"x = " + std::u16string(0xFFFE, u'v') + u";",   // a name of 0xFFFE
         u"x = 1 + ... more\n  2; %#ok<NASGU>\n",
         u"% c\nx %% not a cell\n",
         std::u16string(ca::core::Lexer::kTokenChunk + 5, u';'),
     };
     for (const auto& source : sources) {
-        Scanned s(source);
-        const auto expected = s.nodes();
-        s.lexer->peekSignificantToken();
-        std::uint16_t kind = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            const TreeNode* n = s.lexer->nextToken(kind);
-            EXPECT_EQ(kind, static_cast<std::uint16_t>(n->kind));
-            ASSERT_EQ(describeTokenNode(n), describeTokenNode(expected[i])) << "token " << i << " of " << source.size();
+        for (const bool peekFirst : {false, true}) {
+            Scanned s(source);
+            const auto expected = s.nodes();
+            if (peekFirst) s.lexer->peekSignificantToken();
+            std::uint16_t kind = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const TreeNode* n = s.lexer->nextToken(kind);
+                EXPECT_EQ(kind, static_cast<std::uint16_t>(n->kind));
+                ASSERT_EQ(describeTokenNode(n), describeTokenNode(expected[i]))
+                    << "token " << i << " of " << source.size() << (peekFirst ? ", peeked" : "");
+            }
+            EXPECT_EQ(s.lexer->nextToken(kind)->kind, TKIND::YYEOI);
         }
-        EXPECT_EQ(s.lexer->nextToken(kind)->kind, TKIND::YYEOI);
     }
 }
 
