@@ -36,7 +36,7 @@ void lintExpression(ca::stage::StageContext& context, TreeNode const* first) {
                     left = false;  // the parameters
                     break;
                 default:
-                    checkExpressionNode(context, y);
+                    if (hasExpressionChecks(y->kind)) checkExpressionNode(context, y);
                     break;
             }
             if (right && !y->right->isNull()) pending.push_back(y->right);
