@@ -72,8 +72,8 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
     enum class Marks : std::uint8_t { None, List, Methods };
     struct Frame {
         TreeNode const* node;
-        bool below;  // the lists below node are done or on the stack
-        Marks marks;  // of node and its later siblings
+        bool below;     // the lists below node are done or on the stack
+        Marks marks;    // of node and its later siblings
         bool deferred;  // below: node is an IF to mark once afterBelow is done
     };
     boost::container::small_vector<Frame, 64> stack;
