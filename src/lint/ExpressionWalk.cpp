@@ -39,8 +39,9 @@ void lintExpression(ca::stage::StageContext& context, TreeNode const* first) {
                     if (hasExpressionChecks(y->kind)) checkExpressionNode(context, y);
                     break;
             }
-            if (right && !y->right->isNull()) pending.push_back(y->right);
-            if (left && !y->left->isNull()) pending.push_back(y->left);
+            // Links are tested before they are turned into addresses.
+            if (right && !y->right.isNull()) pending.push_back(y->right);
+            if (left && !y->left.isNull()) pending.push_back(y->left);
         }
     }
 }
