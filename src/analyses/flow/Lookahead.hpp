@@ -22,17 +22,19 @@ public:
     void start(ca::core::TreeNode const* statement) {
         if (statement == statement_) return;
         statement_ = statement;
-        queue_.clear();
+        size_ = 0;
         at_ = 0;
         if (statement->isNull()) return;
+        // Room for the whole queue once, so that asking never grows it.
+        if (queue_.size() < kLimit) queue_.resize(kLimit);
         ca::core::walk::prefetchNode(statement);
-        queue_.push_back(statement);
+        queue_[size_++] = statement;
     }
 
-    bool done() const { return at_ == queue_.size(); }
+    bool done() const { return at_ == size_; }
 
     void step() {
-        if (at_ == queue_.size()) return;
+        if (at_ == size_) return;
         ca::core::TreeNode const* n = queue_[at_];
         ask(n->left);
         ask(n->right);
@@ -41,14 +43,17 @@ public:
     }
 
 private:
-    void ask(ca::core::TreeNode const* n) {
-        if (n->isNull() || queue_.size() == kLimit) return;
+    // The link is tested before it is turned into an address.
+    void ask(ca::core::NodeLink link) {
+        if (link.isNull() || size_ == kLimit) return;
+        ca::core::TreeNode const* n = link.get();
         ca::core::walk::prefetchNode(n);
-        queue_.push_back(n);
+        queue_[size_++] = n;
     }
 
     ca::core::TreeNode const* statement_ = nullptr;
     std::vector<ca::core::TreeNode const*> queue_;
+    std::size_t size_ = 0;
     std::size_t at_ = 0;
 };
 
