@@ -66,6 +66,25 @@ bool isGroupOneField(IdKey k) {
     }
 }
 
+// What the rule of a node kind does: the common ones are taken inline, the
+// rest (Other) by TypeInference::action.
+enum class Rule : std::uint8_t { None, Identifier, Flint, Double, Operator, Other };
+
+constexpr std::array<Rule, ca::core::kKindCount> makeRules() {
+    std::array<Rule, ca::core::kKindCount> r{};
+    for (unsigned k = 0; k < r.size(); ++k)
+        if (isTypedBinaryOperator(static_cast<TKIND>(k))) r[k] = Rule::Operator;
+    r[static_cast<unsigned>(TKIND::ID)] = Rule::Identifier;
+    r[static_cast<unsigned>(TKIND::INT)] = Rule::Flint;
+    r[static_cast<unsigned>(TKIND::DOUBLE)] = Rule::Double;
+    for (TKIND k : {TKIND::IFHEAD, TKIND::ELSEIF, TKIND::LB, TKIND::LC, TKIND::COLON, TKIND::NOT, TKIND::UMINUS,
+                    TKIND::UPLUS, TKIND::HEX, TKIND::BINARY, TKIND::SUBSCR, TKIND::CALL, TKIND::CHARVECTOR,
+                    TKIND::STRING})
+        r[static_cast<unsigned>(k)] = Rule::Other;
+    return r;
+}
+constexpr std::array<Rule, ca::core::kKindCount> kRules = makeRules();
+
 }  // namespace
 
 // ---- rules without a walk ----
@@ -276,11 +295,24 @@ void TypeInference::walkPart(std::span<TreeNode* const> part, TreeNode const* fo
     first = part.size();
     for (std::size_t k = 0; k < part.size(); ++k) {
         stack_.clear();
-        ahead_.start(k + 1 < part.size() ? part[k + 1] : following);
+        ahead_.start(part[k], k + 1 < part.size() ? part[k + 1] : following);
         visit(part[k]);
         run();
         if (first == part.size() && !isNull(changed)) first = k;
     }
+}
+
+void TypeInference::AddressSweep::start(TreeNode const* current, TreeNode const* next) {
+    if (isNull(next)) return;
+    TreeNode const* const after = next->getNext();
+    auto const address = [](TreeNode const* n) { return reinterpret_cast<std::uintptr_t>(n); };
+    std::uintptr_t const lo = std::min(address(current), address(next));
+    // Without a statement after the next, one as large as the distance to it.
+    std::uintptr_t hi = isNull(after) ? address(next) + (address(next) > lo ? address(next) - lo : 0)
+                                      : std::max(address(next), address(after));
+    hi += 64;
+    if (at_ < lo) at_ = lo;
+    end_ = std::min(hi, at_ + kLines * 64);
 }
 
 DataType TypeInference::readDefinition(TreeNode* x, bool base) {
@@ -385,9 +417,7 @@ void TypeInference::inferTypesPass(TreeNode* first, int pass) {
     run();
 }
 
-void TypeInference::setType(TreeNode* node, DataType type) {
-    DataType const now = updatedType(node->dataType, type);
-    if (now == node->dataType) return;
+void TypeInference::changeType(TreeNode* node, DataType now) {
     writeType(node, now);
     ++changes_;
     if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
@@ -430,7 +460,7 @@ void TypeInference::run() {
                 break;
             }
             case Op::Action:
-                action(x);
+                act(x);
                 break;
             case Op::AssignTargets: {
                 if (f.count == 0 || isNull(x)) break;
@@ -485,7 +515,7 @@ void TypeInference::visit(TreeNode* x) {
         }
         TreeNode* const left = x->getLeft();
         if (isNull(left) && isNull(x->getRight())) {
-            action(x);  // a leaf: nothing to pass over first
+            act(x);  // a leaf: nothing to pass over first
             return;
         }
         stack_.push_back({Op::Action, x});
@@ -655,6 +685,30 @@ void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
             perTarget({at, at, p, at});
             return;
         }
+    }
+}
+
+inline void TypeInference::act(TreeNode* x) {
+    auto const k = static_cast<unsigned>(x->getKind());
+    switch (k < kRules.size() ? kRules[k] : Rule::None) {
+        case Rule::None:
+            return;
+        case Rule::Identifier:
+            if (!isNull(x->getDefinition())) setType(x, readDefinition(x, false));
+            if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
+            return;
+        case Rule::Flint:
+            setType(x, DT_FLINT);
+            return;
+        case Rule::Double:
+            setType(x, DT_DOUBLE);
+            return;
+        case Rule::Operator:
+            writeType(x, binaryOperationType(x->getKind(), x->getLeft(), x->getRight()));
+            return;
+        case Rule::Other:
+            action(x);
+            return;
     }
 }
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "analyses/flow/Lookahead.hpp"
+#include "analyses/flow/TypeRules.hpp"
 #include "core/NodeEnums.hpp"
 #include "core/NodeLink.hpp"
 #include "core/TreeNode.hpp"
@@ -51,7 +51,10 @@ public:
     // One pass over the list and everything below it.
     void inferTypesPass(TreeNode* first, int pass);
     // The update rule; an effective change is noted in the engine.
-    void setType(TreeNode* node, DataType type);
+    void setType(TreeNode* node, DataType type) {
+        DataType const now = updatedType(node->dataType, type);
+        if (now != node->dataType) changeType(node, now);
+    }
 
     static constexpr int kMaxPasses = 100;
 
@@ -97,6 +100,7 @@ private:
     };
     static_assert(sizeof(Read) == 8);
 
+    void changeType(TreeNode* node, DataType now);
     int inferTypesByPart(TreeNode* root);
     // The type that reaches x (base: its base) from its definition.
     DataType readDefinition(TreeNode* x, bool base);
@@ -116,6 +120,8 @@ private:
     void run();
     void visit(TreeNode* x);
     void visitAssignment(TreeNode* x);
+    // The node's own rule: the common ones inline, the rest by action.
+    void act(TreeNode* x);
     void action(TreeNode* x);
     void assignTarget(TreeNode* x, DataType t, bool passed);
     void typeCallResults(TreeNode* targets, TreeNode* call);
@@ -133,9 +139,30 @@ private:
     bool inSpmd(const TreeNode* n) const { return n->getContext().test(ca::core::CX_SPMD); }
     void trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const;
 
+    // Brings the next top-level statement's nodes into cache while one is
+    // walked. The pool lays a statement's nodes out together, between its
+    // neighbours' nodes, so a sweep over the addresses from the current
+    // statement to the one after the next covers them, two lines a step. The
+    // sweep only goes forward and is cut at kLines lines a statement.
+    class AddressSweep {
+    public:
+        static constexpr std::uintptr_t kLines = 4096;
+        void start(TreeNode const* current, TreeNode const* next);
+        void step() {
+            if (at_ >= end_) return;
+            __builtin_prefetch(reinterpret_cast<void const*>(at_));
+            __builtin_prefetch(reinterpret_cast<void const*>(at_ + 64));
+            at_ += 128;
+        }
+
+    private:
+        std::uintptr_t at_ = 0;
+        std::uintptr_t end_ = 0;
+    };
+
     ca::stage::StageContext& context_;
     std::vector<Frame> stack_;
-    ca::flow::StatementLookahead ahead_;
+    AddressSweep ahead_;
     // While parts settle: the definition types read in this pass, in the
     // order they were read, and whether a guard changed a type (it may type
     // uses read already).
