@@ -150,25 +150,39 @@ TypeGuard conditionTypeGuard(const TreeNode* condition) {
 
 namespace {
 
-DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
+inline DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
     DataType const t = n->getDataType();
+    if (t != DT_DISTRIBUTED && t != DT_CODISTRIBUTED) return t;
     bool const definedInSpmd = inContextSpmd(n);
     if (useInSpmd && !definedInSpmd && t == DT_DISTRIBUTED) return DT_CODISTRIBUTED;
     if (!useInSpmd && definedInSpmd && t == DT_CODISTRIBUTED) return DT_DISTRIBUTED;
     return t;
 }
 
+// The type of a definition, or of a JOIN of two (most JOINs); false for a
+// larger JOIN tree.
+inline bool plainDefinitionType(TreeNode const* definition, bool useInSpmd, DataType& type) {
+    if (!definition->is(TKIND::JOIN)) {
+        type = leafDefinitionType(definition, useInSpmd);  // the null node too
+        return true;
+    }
+    TreeNode const* const left = definition->getLeft();
+    TreeNode const* const right = definition->getRight();
+    if (left->is(TKIND::JOIN) || right->is(TKIND::JOIN)) return false;
+    DataType const t = combineDefinitionTypes(DT_UNKNOWN, leafDefinitionType(left, useInSpmd));
+    type = t == DT_UNK ? t : combineDefinitionTypes(t, leafDefinitionType(right, useInSpmd));
+    return true;
+}
+
+inline DataType definitionType(TreeNode const* definition, bool useInSpmd) {
+    DataType t;
+    return plainDefinitionType(definition, useInSpmd, t) ? t : definitionDataType(definition, useInSpmd);
+}
+
 }  // namespace
 
 DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
-    if (!definition->is(TKIND::JOIN)) return leafDefinitionType(definition, useInSpmd);  // the null node too
-    // Most JOINs join two definitions.
-    TreeNode const* const left = definition->getLeft();
-    TreeNode const* const right = definition->getRight();
-    if (!left->is(TKIND::JOIN) && !right->is(TKIND::JOIN)) {
-        DataType const t = combineDefinitionTypes(DT_UNKNOWN, leafDefinitionType(left, useInSpmd));
-        return t == DT_UNK ? t : combineDefinitionTypes(t, leafDefinitionType(right, useInSpmd));
-    }
+    if (DataType t; plainDefinitionType(definition, useInSpmd, t)) return t;
     // The combination is order-free, so the JOIN tree is walked in any order;
     // a JOIN met again adds nothing and is left out once the tree is large.
     constexpr std::size_t kPlainSteps = 256;
@@ -294,7 +308,7 @@ void TypeInference::walkPart(std::span<TreeNode* const> part, TreeNode const* fo
     reads_.clear();
     first = part.size();
     for (std::size_t k = 0; k < part.size(); ++k) {
-        stack_.clear();
+        clearSteps();
         ahead_.start(part[k], k + 1 < part.size() ? part[k + 1] : following);
         visit(part[k]);
         run();
@@ -317,14 +331,14 @@ void TypeInference::AddressSweep::start(TreeNode const* current, TreeNode const*
 
 DataType TypeInference::readDefinition(TreeNode* x, bool base) {
     TreeNode const* const definition = (base ? x->getLeft() : x)->getDefinition();
-    DataType const t = definitionDataType(definition, inSpmd(x));
-    if (tracking_) (remaking_ ? nextReads_ : reads_).push_back({ca::core::NodeLink(x), t, base});
+    DataType const t = definitionType(definition, inSpmd(x));
+    if (tracking_) (remaking_ ? nextReads_ : reads_).emplace_back(x, t, base);
     return t;
 }
 
 DataType TypeInference::readAgain(Read const& r) const {
-    TreeNode const* const x = r.node.get();
-    return definitionDataType((r.base ? x->getLeft() : x)->getDefinition(), inSpmd(x));
+    TreeNode const* const x = r.node();
+    return definitionType((r.base() ? x->getLeft() : x)->getDefinition(), inSpmd(x));
 }
 
 namespace {
@@ -374,29 +388,29 @@ bool TypeInference::nextPassByStatements() {
     for (std::size_t i = 0; i < reads_.size();) {
         Read const r = reads_[i];
         DataType const now = readAgain(r);
-        TreeNode* const target = r.base ? r.node->getLeft() : r.node.get();
+        TreeNode* const target = r.base() ? r.node()->getLeft() : r.node();
         bool const keeps = target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType;
-        if (now == r.type || keeps) {
-            nextReads_.push_back({r.node, now, r.base});
+        if (now == r.type() || keeps) {
+            nextReads_.emplace_back(r.node(), now, r.base());
             ++i;
             continue;
         }
-        if (!r.base && target->is(TKIND::ID) && isFunctionOutput(target)) {
+        if (!r.base() && target->is(TKIND::ID) && isFunctionOutput(target)) {
             setType(target, now);
-            nextReads_.push_back({r.node, now, r.base});
+            nextReads_.emplace_back(r.node(), now, r.base());
             ++i;
             continue;
         }
-        TreeNode* const statement = enclosingExpressionStatement(r.node.get());
+        TreeNode* const statement = enclosingExpressionStatement(r.node());
         if (isNull(statement)) {
             made = false;
             break;
         }
         // The statement's reads lie together: those already taken over are
         // dropped, and its walk reads them again.
-        while (!nextReads_.empty() && isWithin(nextReads_.back().node.get(), statement)) nextReads_.pop_back();
-        while (i < reads_.size() && isWithin(reads_[i].node.get(), statement)) ++i;
-        stack_.clear();
+        while (!nextReads_.empty() && isWithin(nextReads_.back().node(), statement)) nextReads_.pop_back();
+        while (i < reads_.size() && isWithin(reads_[i].node(), statement)) ++i;
+        clearSteps();
         visit(statement);
         run();
     }
@@ -412,7 +426,7 @@ bool TypeInference::nextPassByStatements() {
 
 void TypeInference::inferTypesPass(TreeNode* first, int pass) {
     pass_ = pass;
-    stack_.clear();
+    clearSteps();
     passList(first);
     run();
 }
@@ -427,18 +441,10 @@ void TypeInference::changeType(TreeNode* node, DataType now) {
 void TypeInference::run() {
     auto const& reachability = context_.analyses.reachability;
     while (!stack_.empty()) {
-        // Field by field: a frame is mostly taken right after it was pushed,
-        // and a wide load across its separate stores would wait for them.
-        Frame const& top = stack_.back();
-        TreeNode* const x = top.node;
-        Op const op = top.op;
-        struct {
-            TreeNode* aux;
-            DataType type;
-            std::uint32_t count;
-            bool passed;
-        } const f{top.aux, top.type, top.count, top.passed};
+        std::uintptr_t const step = stack_.back();
         stack_.pop_back();
+        TreeNode* const x = reinterpret_cast<TreeNode*>(step & ~kOpMask);
+        Op const op = static_cast<Op>(step & kOpMask);
         ahead_.step();
         switch (op) {
             case Op::PassList:
@@ -448,7 +454,7 @@ void TypeInference::run() {
                 [[fallthrough]];
             case Op::ListNext:
                 if (TreeNode* next = x->getNext(); !isNull(next)) {
-                    stack_.push_back({Op::ListNext, next});
+                    push(Op::ListNext, next);
                     ca::core::walk::prefetchNode(next);
                 }
                 visit(x);
@@ -463,15 +469,17 @@ void TypeInference::run() {
                 act(x);
                 break;
             case Op::AssignTargets: {
+                Args const f = popArgs();
                 if (f.count == 0 || isNull(x)) break;
                 DataType const t = f.aux != nullptr ? f.aux->getDataType() : f.type;
                 if (tracing_) trace("asgntype", x, f.count, true);
                 if (!x->is(TKIND::CALL) && f.count > 1)
-                    stack_.push_back({Op::AssignTargets, x->getNext(), nullptr, t, f.count - 1});
+                    push(Op::AssignTargets, x->getNext(), {nullptr, f.count - 1, t, false});
                 assignTarget(x, t, f.passed);
                 break;
             }
             case Op::BaseFromDefinition: {
+                Args const f = popArgs();
                 TreeNode* base = x->getLeft();
                 DataType const t = isNull(base->getDefinition()) ? DT_STRUCT : readDefinition(x, true);
                 assignTypes(base, t, 1, f.passed);
@@ -484,24 +492,25 @@ void TypeInference::run() {
                 if (x->getLeft()->getDataType() != DT_STRING) assignTypes(x->getLeft(), DT_CELL, 1, true);
                 break;
             case Op::SubscrBase: {
+                Args const f = popArgs();
                 TreeNode* base = x->getLeft();
                 DataType const t = isNull(base->getDefinition()) ? f.type : readDefinition(x, true);
                 assignTypes(base, t, 1, f.passed);
                 break;
             }
             case Op::TypeCall:
-                typeCallResults(x, f.aux);
+                typeCallResults(x, popArgs().aux);
                 break;
         }
     }
 }
 
-void TypeInference::visit(TreeNode* x) {
+[[gnu::always_inline]] inline void TypeInference::visit(TreeNode* x) {
     auto const& reachability = context_.analyses.reachability;
     for (;;) {
         switch (x->getKind()) {
             case TKIND::FOR:
-                stack_.push_back({Op::ForBody, x});
+                push(Op::ForBody, x);
                 passList(x->getLeft()->getRight());
                 return;
             case TKIND::DOT:
@@ -518,7 +527,7 @@ void TypeInference::visit(TreeNode* x) {
             act(x);  // a leaf: nothing to pass over first
             return;
         }
-        stack_.push_back({Op::Action, x});
+        push(Op::Action, x);
         if (!isNull(x->getRight())) passList(x->getRight());
         if (isNull(left)) return;
         if (tracing_ || !isNull(left->getNext())) {
@@ -539,7 +548,7 @@ void TypeInference::visitAssignment(TreeNode* x) {
         TreeNode* first = target->getLeft();
         if (ca::core::countSiblings(first) > 1) {
             if (value->is(TKIND::CALL)) {
-                stack_.push_back({Op::TypeCall, first, value});
+                push(Op::TypeCall, first, {value});
                 passList(value->getRight());
                 passList(value->getLeft());
             } else {
@@ -552,11 +561,11 @@ void TypeInference::visitAssignment(TreeNode* x) {
     if (isNull(value)) {
         assignTypes(target, DT_UNKNOWN, 1);
     } else if (value->is(TKIND::CALL)) {
-        stack_.push_back({Op::TypeCall, target, value});
+        push(Op::TypeCall, target, {value});
         passList(value->getLeft());
         if (!isNull(value->getRight())) passList(value->getRight());
     } else {
-        stack_.push_back({Op::AssignTargets, target, value, DT_UNKNOWN, 1});
+        push(Op::AssignTargets, target, {value, 1});
         passList(value);
     }
 }
@@ -567,20 +576,20 @@ void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
             setType(x, t);
             return;
         case TKIND::DOTLP:
-            stack_.push_back({Op::BaseFromDefinition, x, nullptr, DT_UNKNOWN, 0, passed});
+            push(Op::BaseFromDefinition, x, {nullptr, 0, DT_UNKNOWN, passed});
             if (!passed) passList(x->getRight());
             return;
         case TKIND::DOT:
-            stack_.push_back({Op::BaseFromDefinition, x, nullptr, DT_UNKNOWN, 0, passed});
+            push(Op::BaseFromDefinition, x, {nullptr, 0, DT_UNKNOWN, passed});
             return;
         case TKIND::CELL:
-            stack_.push_back({Op::CellBase, x});
+            push(Op::CellBase, x);
             if (passed) return;
             passList(x->getLeft());
             passList(x->getRight());
             return;
         case TKIND::SUBSCR:
-            stack_.push_back({Op::SubscrBase, x, nullptr, t, 0, passed});
+            push(Op::SubscrBase, x, {nullptr, 0, t, passed});
             if (!passed && !isNull(x->getRight())) passList(x->getRight());
             return;
         case TKIND::CALL:

@@ -59,30 +59,44 @@ public:
     static constexpr int kMaxPasses = 100;
 
 private:
+    // The steps from AssignTargets on carry Args.
     enum class Op : std::uint8_t {
         PassList,
         ListNext,
         ForBody,
         Action,
+        CellBase,
         AssignTargets,  // node: list, type (or the type of aux), count
         BaseFromDefinition,
-        CellBase,
         SubscrBase,
         TypeCall,  // node: targets, aux: the CALL
     };
-    // 24 bytes: the links first, the small fields packed behind them.
-    struct Frame {
-        Frame(Op o, TreeNode* n, TreeNode* a = nullptr, DataType t = ca::core::DT_UNKNOWN, std::uint32_t c = 0,
-              bool p = false)
-            : node(n), aux(a), count(c), type(t), op(o), passed(p) {}
-        TreeNode* node;
-        TreeNode* aux;
-        std::uint32_t count;
-        DataType type;
-        Op op;
-        bool passed;  // the target's subtree was just passed over
+    struct Args {
+        TreeNode* aux = nullptr;
+        std::uint32_t count = 0;
+        DataType type = ca::core::DT_UNKNOWN;
+        bool passed = false;  // the target's subtree was just passed over
     };
-    static_assert(sizeof(Frame) == 24);
+    // A step is the node's address with the operation in its low bits
+    // (nodes are 64-byte aligned); its Args, if any, are on args_.
+    static constexpr std::uintptr_t kOpMask = 15;
+    static_assert(alignof(TreeNode) > kOpMask && static_cast<unsigned>(Op::TypeCall) <= kOpMask);
+    void push(Op op, TreeNode* node) {
+        stack_.push_back(reinterpret_cast<std::uintptr_t>(node) | static_cast<std::uintptr_t>(op));
+    }
+    void push(Op op, TreeNode* node, Args const& args) {
+        args_.push_back(args);
+        push(op, node);
+    }
+    Args popArgs() {
+        Args const a = args_.back();
+        args_.pop_back();
+        return a;
+    }
+    void clearSteps() {
+        stack_.clear();
+        args_.clear();
+    }
 
     // The first node changed by the last allowed pass, with the place of its
     // top-level statement in the file.
@@ -91,12 +105,21 @@ private:
         std::size_t at = SIZE_MAX;
     };
     // A definition type a pass read, by the node whose rule read it (the
-    // base of a target when base is set). 8 bytes: a script part's reads
-    // are many.
-    struct Read {
-        ca::core::NodeLink node;
-        DataType type;
-        bool base;
+    // base of a target when base is set). 8 bytes, as a script part's reads
+    // are many: nodes are 64-byte aligned, so the type and the flag fit in
+    // the low bits of the node's address.
+    class Read {
+    public:
+        Read(TreeNode* node, DataType type, bool base)
+            : bits_(reinterpret_cast<std::uintptr_t>(node) | std::uintptr_t{type} << 1 | std::uintptr_t{base}) {}
+        TreeNode* node() const { return reinterpret_cast<TreeNode*>(bits_ & ~kLow); }
+        DataType type() const { return static_cast<DataType>((bits_ & kLow) >> 1); }
+        bool base() const { return (bits_ & 1) != 0; }
+
+    private:
+        static constexpr std::uintptr_t kLow = 63;
+        static_assert(alignof(TreeNode) > kLow && ca::core::kDataTypeCount <= 32);
+        std::uintptr_t bits_;
     };
     static_assert(sizeof(Read) == 8);
 
@@ -128,13 +151,13 @@ private:
     void typeGuardRule(TreeNode* clause);
     void typeGuardedUses(TreeNode* first, std::uint32_t symbol, DataType type);
     void assignTypes(TreeNode* targets, DataType type, std::uint32_t count, bool passed = false) {
-        stack_.push_back({Op::AssignTargets, targets, nullptr, type, count, passed});
+        push(Op::AssignTargets, targets, {nullptr, count, type, passed});
     }
     // An empty list needs no step.
     void passList(TreeNode* first) {
         if (ca::core::isNull(first)) return;
         ca::core::walk::prefetchNode(first);
-        stack_.push_back({Op::PassList, first});
+        push(Op::PassList, first);
     }
     bool inSpmd(const TreeNode* n) const { return n->getContext().test(ca::core::CX_SPMD); }
     void trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const;
@@ -161,7 +184,8 @@ private:
     };
 
     ca::stage::StageContext& context_;
-    std::vector<Frame> stack_;
+    std::vector<std::uintptr_t> stack_;
+    std::vector<Args> args_;
     AddressSweep ahead_;
     // While parts settle: the definition types read in this pass, in the
     // order they were read, and whether a guard changed a type (it may type
