@@ -112,7 +112,7 @@ TypeGuard conditionTypeGuard(const TreeNode* condition) {
         const TreeNode* node;
         bool flipped;
     };
-    std::vector<Pending> pending{{condition, false}};
+    boost::container::small_vector<Pending, 8> pending{{condition, false}};
     while (!pending.empty()) {
         auto [n, flipped] = pending.back();
         pending.pop_back();
@@ -336,7 +336,7 @@ DataType TypeInference::readDefinition(TreeNode* x, bool base) {
     return t;
 }
 
-DataType TypeInference::readAgain(Read const& r) const {
+inline DataType TypeInference::readAgain(Read const& r) const {
     TreeNode const* const x = r.node();
     return definitionType((r.base() ? x->getLeft() : x)->getDefinition(), inSpmd(x));
 }
@@ -388,9 +388,13 @@ bool TypeInference::nextPassByStatements() {
     for (std::size_t i = 0; i < reads_.size();) {
         Read const r = reads_[i];
         DataType const now = readAgain(r);
+        if (now == r.type()) {
+            nextReads_.push_back(r);
+            ++i;
+            continue;
+        }
         TreeNode* const target = r.base() ? r.node()->getLeft() : r.node();
-        bool const keeps = target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType;
-        if (now == r.type() || keeps) {
+        if (target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType) {
             nextReads_.emplace_back(r.node(), now, r.base());
             ++i;
             continue;
