@@ -439,8 +439,11 @@ void TypeInference::changeType(TreeNode* node, DataType now) {
     writeType(node, now);
     ++changes_;
     if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
-    if (tracing_) trace("settype", node, now, true);
+    if (tracing_) [[unlikely]]
+        traceChange(node, now);
 }
+
+void TypeInference::traceChange(TreeNode const* node, DataType now) const { trace("settype", node, now, true); }
 
 void TypeInference::run() {
     auto const& reachability = context_.analyses.reachability;
@@ -457,7 +460,9 @@ void TypeInference::run() {
                 if (tracing_) trace("linttype", x, -1, true);
                 [[fallthrough]];
             case Op::ListNext:
-                if (TreeNode* next = x->getNext(); !isNull(next)) {
+                // Links are tested for the null node before they are read.
+                if (!x->next.isNull()) {
+                    TreeNode* const next = x->getNext();
                     push(Op::ListNext, next);
                     ca::core::walk::prefetchNode(next);
                 }
@@ -526,15 +531,15 @@ void TypeInference::run() {
             default:
                 break;
         }
-        TreeNode* const left = x->getLeft();
-        if (isNull(left) && isNull(x->getRight())) {
+        if (x->left.isNull() && x->right.isNull()) {
             act(x);  // a leaf: nothing to pass over first
             return;
         }
         push(Op::Action, x);
-        if (!isNull(x->getRight())) passList(x->getRight());
-        if (isNull(left)) return;
-        if (tracing_ || !isNull(left->getNext())) {
+        if (!x->right.isNull()) passList(x->getRight());
+        if (x->left.isNull()) return;
+        TreeNode* const left = x->getLeft();
+        if (tracing_ || !left->next.isNull()) {
             passList(left);
             return;
         }
@@ -707,7 +712,7 @@ inline void TypeInference::act(TreeNode* x) {
         case Rule::None:
             return;
         case Rule::Identifier:
-            if (!isNull(x->getDefinition())) setType(x, readDefinition(x, false));
+            if (!x->definition.isNull()) setType(x, readDefinition(x, false));
             if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
             return;
         case Rule::Flint:
@@ -789,7 +794,7 @@ void TypeInference::action(TreeNode* x) {
             }
             [[fallthrough]];
         case TKIND::ID:
-            if (!isNull(x->getDefinition())) setType(x, readDefinition(x, false));
+            if (!x->definition.isNull()) setType(x, readDefinition(x, false));
             if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
             return;
         default:

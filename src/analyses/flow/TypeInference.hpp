@@ -137,9 +137,11 @@ private:
     bool nextPassByStatements();
     DataType readAgain(Read const& r) const;
     void writeType(TreeNode* node, DataType type) {
-        if (remaking_ && node->dataType != type) undo_.push_back({node, node->dataType});
+        if (remaking_ && node->dataType != type) [[unlikely]]
+            keepForUndo(node);
         node->dataType = type;
     }
+    [[gnu::noinline]] void keepForUndo(TreeNode* node) { undo_.push_back({node, node->dataType}); }
     void run();
     void visit(TreeNode* x);
     void visitAssignment(TreeNode* x);
@@ -161,6 +163,7 @@ private:
     }
     bool inSpmd(const TreeNode* n) const { return n->getContext().test(ca::core::CX_SPMD); }
     void trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const;
+    [[gnu::noinline]] void traceChange(TreeNode const* node, DataType now) const;
 
     // Brings the next top-level statement's nodes into cache while one is
     // walked. The pool lays a statement's nodes out together, between its
