@@ -477,6 +477,12 @@ void TypeInference::run() {
             case Op::Action:
                 act(x);
                 break;
+            case Op::AssignIdentifier: {
+                TreeNode* target = x->getLeft();
+                if (target->is(TKIND::LB)) target = target->getLeft();
+                setType(target, x->getRight()->getDataType());
+                break;
+            }
             case Op::AssignTargets: {
                 Args const f = popArgs();
                 if (f.count == 0 || isNull(x)) break;
@@ -574,7 +580,9 @@ void TypeInference::visitAssignment(TreeNode* x) {
         passList(value->getLeft());
         if (!isNull(value->getRight())) passList(value->getRight());
     } else {
-        push(Op::AssignTargets, target, {value, 1});
+        // One identifier target, the common case, needs no Args.
+        if (!tracing_ && target->is(TKIND::ID)) push(Op::AssignIdentifier, x);
+        else push(Op::AssignTargets, target, {value, 1});
         passList(value);
     }
 }

@@ -66,6 +66,7 @@ private:
         ForBody,
         Action,
         CellBase,
+        AssignIdentifier,  // node: the EQUALS of one identifier target
         AssignTargets,  // node: list, type (or the type of aux), count
         BaseFromDefinition,
         SubscrBase,
