@@ -259,21 +259,20 @@ constexpr CallRow kCallRows[] = {
     {IdKey::K_ldl, CallRule::Ldl, DT_UNKNOWN},
 };
 
-// Rows indexed by key number, built once.
-struct CallTable {
+// Rows indexed by key number, built at compile time.
+constexpr std::array<KnownCall, kIdKeyCount> makeCallTable() {
     std::array<KnownCall, kIdKeyCount> rows{};
-    CallTable() {
-        for (KnownCall& r : rows) r = {CallRule::Other, DT_UNK};
-        for (CallRow const& row : kCallRows) rows[static_cast<std::uint16_t>(row.key)] = {row.rule, row.type};
-    }
-};
+    for (KnownCall& r : rows) r = {CallRule::Other, DT_UNK};
+    for (CallRow const& row : kCallRows) rows[static_cast<std::uint16_t>(row.key)] = {row.rule, row.type};
+    return rows;
+}
+constexpr std::array<KnownCall, kIdKeyCount> kCallTable = makeCallTable();
 
 }  // namespace
 
 KnownCall knownCallRule(IdKey key) {
-    static CallTable const table;
     auto const i = static_cast<std::uint16_t>(key);
-    return i < kIdKeyCount ? table.rows[i] : KnownCall{CallRule::Other, DT_UNK};
+    return i < kIdKeyCount ? kCallTable[i] : KnownCall{CallRule::Other, DT_UNK};
 }
 
 }  // namespace ca::types
