@@ -8,7 +8,6 @@
 
 #include <boost/container/small_vector.hpp>
 
-#include "analyses/flow/Lookahead.hpp"
 #include "core/TreeUtils.hpp"
 #include "driver/Prefetch.hpp"
 #include "driver/VLNT.hpp"
