@@ -109,6 +109,10 @@ void TreeNodePool::clear() {
     takenCount_ = 0;
     freeSlots_.clear();
     freeNext_ = 0;
+    shortEnd_ = 0;
+    spareNext_ = 0;
+    spareEnd_ = 0;
+    shortLivedCarved_ = 0;
     freeBits_.clear();
     markBits_.clear();
 }
@@ -119,8 +123,8 @@ void TreeNodePool::chargeBlock() {
     chargedLeft_ = kNodesPerBlock;
 }
 
-TreeNode* TreeNodePool::takeFreeSlot() {
-    const std::uint32_t index = freeSlots_[freeNext_++];
+TreeNode* TreeNodePool::takeFreeSlot(std::size_t at) {
+    const std::uint32_t index = freeSlots_[at];
     TreeNode* n = nodeAt(index);
     VLINT_POOL_UNPOISON(n, sizeof(TreeNode));
     freeBits_[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
@@ -159,9 +163,16 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
         for (std::uint64_t free = freeBits_[w]; free != 0; free &= free - 1)
             freed.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::uint64_t>(std::countr_zero(free))));
     }
+    // Short-lived nodes keep as many as they asked for since the last
+    // collection; the others take the rest rather than fresh memory.
+    const std::uint64_t shortAsked = freeNext_ + shortLivedCarved_;
     freed.shrink_to_fit();
     freeSlots_ = std::move(freed);
     freeNext_ = 0;
+    spareEnd_ = freeSlots_.size();
+    shortEnd_ = static_cast<std::size_t>(std::min<std::uint64_t>(shortAsked, spareEnd_));
+    spareNext_ = shortEnd_;
+    shortLivedCarved_ = 0;
     std::vector<std::uint64_t>().swap(markBits_);
     return kept;
 }

@@ -49,8 +49,9 @@ public:
     }
     // As allocateNode, for a node already counted by chargeNode. A
     // short-lived node (one that is likely dropped soon) takes reclaimed
-    // memory first; every other node is carved in order, so that nodes made
-    // one after another stay close together for the walks.
+    // memory first. Every other node is carved in order, so that nodes made
+    // one after another stay close together for the walks, except that it
+    // takes the reclaimed nodes that short-lived ones will not need.
     TreeNode* allocateChargedNode(bool shortLived) { return new (takeSlot(shortLived)) TreeNode; }
     // As newNode (kind, left, right, position), for a short-lived node.
     TreeNode* newShortLivedNode(TKIND kind, TreeNode* left, TreeNode* right, std::uint32_t position) {
@@ -179,17 +180,23 @@ private:
         chargeNode();
         return takeSlot(false);
     }
-    // Raw storage: the next node of the block, or for a short-lived node a
-    // reclaimed one if there is one.
+    // Raw storage: a reclaimed node from the part of the free list kept for
+    // short-lived nodes or from the spare part for the others, else the next
+    // node of the block.
     TreeNode* takeSlot(bool shortLived) {
         ++takenCount_;
-        if (shortLived && freeNext_ != freeSlots_.size()) return takeFreeSlot();
+        if (shortLived) {
+            if (freeNext_ != shortEnd_) return takeFreeSlot(freeNext_++);
+            ++shortLivedCarved_;
+        } else if (spareNext_ != spareEnd_) [[unlikely]] {
+            return takeFreeSlot(spareNext_++);
+        }
         if (nextFree_ == blockEnd_) [[unlikely]]
             addNodeBlock();
         ++slotCount_;
         return nextFree_++;
     }
-    TreeNode* takeFreeSlot();
+    TreeNode* takeFreeSlot(std::size_t at);
     // One more block counted against the limit (TooManyNodesAllocatedException
     // when the pool is full).
     void chargeBlock();
@@ -208,10 +215,17 @@ private:
     std::uint64_t slotCount_ = 0;        // nodes carved from blocks
     std::uint64_t freeCount_ = 0;        // of them on the free list
     std::uint64_t takenCount_ = 0;
-    // Reclaimed nodes by place in carving order, ascending, taken from
-    // freeNext_ on, so that nodes made one after another lie close together.
+    // Reclaimed nodes by place in carving order, ascending, so that nodes
+    // made one after another lie close together. Short-lived nodes take
+    // [freeNext_, shortEnd_): about as many as they asked for since the
+    // collection before. The others take the rest, the nodes reclaimed
+    // nearest the end of the carved memory, from spareNext_ on.
     std::vector<std::uint32_t> freeSlots_;
     std::size_t freeNext_ = 0;
+    std::size_t shortEnd_ = 0;
+    std::size_t spareNext_ = 0;
+    std::size_t spareEnd_ = 0;              // freeSlots_.size()
+    std::uint64_t shortLivedCarved_ = 0;    // short-lived nodes carved since the last collection
     std::vector<std::uint64_t> freeBits_;  // one bit per carved node: reclaimed, not taken again
     std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
     std::uint64_t blockLimit_ = kMaxBlocks;

@@ -154,7 +154,9 @@ TEST(TreeNodePoolDeathTest, NodeOfAClearedPoolIsNotReadable) {
 }
 #endif
 
-TEST(TreeNodePool, UnmarkedNodesAreReclaimedForShortLivedNodesOnly) {
+// Reclaimed nodes go first to short-lived requests, as many as came since
+// the collection before; ordinary requests take the rest before fresh memory.
+TEST(TreeNodePool, ReclaimedNodesAreSharedBetweenShortLivedAndOrdinaryNodes) {
     PoolFixture f(u"abcdefghij");
     std::vector<TreeNode*> made;
     for (std::uint32_t i = 0; i < 10; ++i) made.push_back(f.pool.newNode(TKIND::ID, 0, i + 1, 1));
@@ -169,37 +171,54 @@ TEST(TreeNodePool, UnmarkedNodesAreReclaimedForShortLivedNodesOnly) {
         EXPECT_EQ(made[i]->serial, 0u);
         EXPECT_EQ(made[i]->text.view(), std::u16string(1, static_cast<char16_t>(u'a' + i)));
     }
-    // An ordinary node takes fresh memory; short-lived ones take the
-    // reclaimed nodes in address order, then fresh memory.
-    TreeNode* ordinary = f.pool.newNode(TKIND::ID, 0, 1, 1);
-    EXPECT_EQ(ordinary, made.back() + 1);
-    for (std::size_t i = 1; i < made.size(); i += 2) {
-        TreeNode* n = f.pool.newShortLivedNode(TKIND::LIST, nullNode(), made[0], 3);
-        ASSERT_EQ(n, made[i]);
+    // No short-lived request before this collection: none is kept for them,
+    // and ordinary nodes take the reclaimed ones in address order.
+    auto checkFresh = [&](TreeNode* n) {
         EXPECT_EQ(n->kind, TKIND::LIST);
         EXPECT_EQ(n->right, made[0]);
         EXPECT_FALSE(n->hasAlternateText());
         EXPECT_TRUE(n->getAlternateText().empty());
         EXPECT_TRUE(n->next->isNull() && n->left->isNull());
         EXPECT_EQ(n->serial, 0u);
+    };
+    TreeNode* first = f.pool.newNode(TKIND::LIST, nullNode(), made[0], 3);
+    ASSERT_EQ(first, made[1]);
+    checkFresh(first);
+    TreeNode* short1 = f.pool.newShortLivedNode(TKIND::LIST, nullNode(), made[0], 3);
+    TreeNode* short2 = f.pool.newShortLivedNode(TKIND::LIST, nullNode(), made[0], 3);
+    EXPECT_EQ(short1, made.back() + 1);
+    EXPECT_EQ(short2, made.back() + 2);
+    for (std::size_t i = 3; i < made.size(); i += 2) {
+        TreeNode* n = f.pool.newNode(TKIND::LIST, nullNode(), made[0], 3);
+        ASSERT_EQ(n, made[i]);
+        checkFresh(n);
     }
     EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
-    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), ordinary + 1);
+    TreeNode* ordinary = f.pool.newNode(TKIND::ID, 0, 1, 1);
+    EXPECT_EQ(ordinary, made.back() + 3);
     // Every request counts against the limit, reclaimed memory or not.
-    EXPECT_EQ(f.pool.getNodeCount(), 17u);
-    EXPECT_EQ(f.pool.getLiveNodeCount(), 12u);
+    EXPECT_EQ(f.pool.getNodeCount(), 18u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 13u);
     EXPECT_EQ(f.pool.getMemoryBlockCount(), 1u);
     // A second collection keeps what is marked and frees what is not, nodes
-    // taken again included.
+    // taken again included. Two short-lived requests came since the first,
+    // so the two lowest reclaimed nodes wait for short-lived ones.
     f.pool.beginMarking();
     for (TreeNode* n : made) EXPECT_TRUE(f.pool.markNode(n));
     EXPECT_EQ(f.pool.reclaimUnmarked(), 10u);
-    EXPECT_EQ(f.pool.getFreeNodeCount(), 2u);
-    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), ordinary);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 3u);
+    EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), ordinary);
+    EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), ordinary + 1);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), short1);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), short2);
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), ordinary + 2);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
     f.pool.clear();
     EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
     EXPECT_EQ(f.pool.getLiveNodeCount(), 0u);
-    EXPECT_NE(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), nullptr);
+    // Nothing of the old free list is handed out again.
+    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[0]);
+    EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), made[1]);
 }
 
 TEST(TreeNodePool, MarkingTakesOnlyItsOwnNodes) {
@@ -217,9 +236,9 @@ TEST(TreeNodePool, MarkingTakesOnlyItsOwnNodes) {
     EXPECT_EQ(f.pool.reclaimUnmarked(), (made.size() + 2) / 3);
     EXPECT_EQ(f.pool.getFreeNodeCount(), made.size() - (made.size() + 2) / 3);
     // Reclaimed nodes come back in address order.
-    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[1]);
-    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[2]);
-    EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[4]);
+    EXPECT_EQ(f.pool.allocateNode(), made[1]);
+    EXPECT_EQ(f.pool.allocateNode(), made[2]);
+    EXPECT_EQ(f.pool.allocateNode(), made[4]);
 }
 
 TEST(TreeNodePool, ReclaimedMemoryDoesNotRaiseTheLimit) {
@@ -251,7 +270,7 @@ TEST(TreeNodePool, LongTextIsNotSeenByTheNextNodeInItsSlot) {
     f.pool.beginMarking();
     f.pool.markNode(keep);
     f.pool.reclaimUnmarked();
-    TreeNode* again = f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 0);
+    TreeNode* again = f.pool.newNode(TKIND::LIST, nullNode(), nullNode(), 0);
     ASSERT_EQ(again, longer);
     again->text = ca::utils::StringReference();
     EXPECT_FALSE(again->text.isLong());
@@ -306,5 +325,5 @@ TEST(TreeNodePool, MarkingAcrossChunks) {
     EXPECT_FALSE(f.pool.isMarked(made[boundary]));
     EXPECT_EQ(f.pool.reclaimUnmarked(), made.size() - 4);
     for (std::size_t i = boundary - 2; i < boundary + 2; ++i)
-        EXPECT_EQ(f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1), made[i]) << i;
+        EXPECT_EQ(f.pool.allocateNode(), made[i]) << i;
 }
