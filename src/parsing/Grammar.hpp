@@ -55,7 +55,9 @@ inline int lookupPackedGoto(int state, int lhs) {
 
 // As lookupPackedGoto, from the unpacked table (0 where the packed rows have
 // no entry); callers check that the result is a state.
-inline int lookupGoto(int state, int lhs) { return kGotos[state][lhs - kTerminalCount]; }
+inline int lookupGoto(int state, int lhs) { return kGotos[(lhs - kTerminalCount) * kStateCount + state]; }
+// lookupGoto(state, ruleLhs(rule)).
+inline int lookupRuleGoto(int state, int rule) { return kGotos[kRuleGotos[rule] + state]; }
 
 // Whether symbol (below 128) has a non-error action in the state.
 inline bool acceptsSymbol(int state, int symbol) {

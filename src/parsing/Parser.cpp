@@ -542,7 +542,7 @@ int Parser::parseLoop() {
                 // The value stays where it is; only the top state changes
                 // (the stack cannot be full here: it just held one more).
                 const int uncovered = states[top - 1];
-                const int next = gr::lookupGoto(uncovered, lhs);
+                const int next = gr::lookupRuleGoto(uncovered, rule);
                 if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
                 LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next,
                            gr::kStateBase[uncovered] + lhs);
@@ -582,7 +582,7 @@ int Parser::parseLoop() {
             }
             top -= n;
             const int uncovered = states[top];
-            const int next = gr::lookupGoto(uncovered, lhs);
+            const int next = gr::lookupRuleGoto(uncovered, rule);
             if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
             LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next, gr::kStateBase[uncovered] + lhs);
             if (kTrace && gr::kAccessingSymbol[next] != lhs) {

@@ -184,6 +184,9 @@ TEST(GrammarTables, UnpackedGotosMatchThePackedRows) {
                 ASSERT_EQ(g::lookupGoto(s, a), g::lookupPackedGoto(s, a)) << s << " " << a;
             }
         }
+    for (int s = 0; s < g::kStateCount; ++s)
+        for (int r = 0; r < g::kRuleCount; ++r)
+            ASSERT_EQ(g::lookupRuleGoto(s, r), g::lookupGoto(s, g::ruleLhs(r))) << s << " " << r;
 }
 
 TEST(GrammarTables, ExceptionalPairsAndTwoReductionStates) {

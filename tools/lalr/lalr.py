@@ -106,10 +106,12 @@ extern const std::uint8_t kBlockNesting[kStateCount];
 // The action of every state on every terminal, unpacked and by terminal:
 // > 0 shift to that state, < 0 reduce by that rule, 0 syntax error.
 extern const std::int16_t kActions[kTerminalCount][kStateCount];
-// The packed rows' entry of every state on every nonterminal (column
-// symbol - kTerminalCount), 0 where a row's index falls outside the packed
-// rows: the goto where the state has one.
-extern const std::int16_t kGotos[kStateCount][kSymbolCount - kTerminalCount];
+// The packed rows' entry of every state on every nonterminal, by
+// nonterminal (row symbol - kTerminalCount), 0 where a row's index falls
+// outside the packed rows: the goto where the state has one.
+extern const std::int16_t kGotos[(kSymbolCount - kTerminalCount) * kStateCount];
+// Where the gotos on each rule's left side start in kGotos, in entries.
+extern const std::uint16_t kRuleGotos[kRuleCount];
 // Bits 0..63 and 64..127 of each state's acceptable-symbol set; the
 // accepting state has no row.
 extern const std::uint64_t kAcceptable[kStateCount - 1][2];
@@ -164,13 +166,16 @@ extern const Conflict kConflicts[kConflictCount];
             row.append(v if kind == "s" else -v)
         cpp.append("    {" + ", ".join(str(v) for v in row) + "},")
     cpp.append("};\n")
-    cpp.append("const std::int16_t kGotos[kStateCount][kSymbolCount - kTerminalCount] = {")
-    for s in range(nst):
+    cpp.append("const std::int16_t kGotos[(kSymbolCount - kTerminalCount) * kStateCount] = {")
+    for sym in range(g.start, g.nsymbols):
         row = []
-        for sym in range(g.start, g.nsymbols):
+        for s in range(nst):
             i = t.base[s] + sym
             row.append(t.packed[i] if 0 <= i < len(t.packed) else 0)
-        cpp.append("    {" + ", ".join(str(v) for v in row) + "},")
+        cpp.append(fmt_array(row, 24))
+    cpp.append("};\n")
+    cpp.append("const std::uint16_t kRuleGotos[kRuleCount] = {")
+    cpp.append(fmt_array([(lhs - g.start) * nst for lhs, _ in g.rules], 16))
     cpp.append("};\n")
     cpp.append("const std::uint64_t kAcceptable[kStateCount - 1][2] = {")
     rows = []
