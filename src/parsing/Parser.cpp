@@ -430,13 +430,18 @@ int Parser::parseLoop() {
         return !isNull(value) && value->isMock() && blockKindOfNode(value->kind) == 3;
     };
 
-    for (;;) {
+    auto collectIfDue = [&] {
         if (collectionDue()) {
             sync();
             collectGarbage();
             collectAt = nextCollection_;
         }
+    };
+
+    for (;;) {
+        collectIfDue();
         if (lookaheadKind_ == gr::kNoLookahead) {
+        fetch:
             sync();
             setLookahead(fetchToken<kTrace>());
         }
@@ -518,9 +523,11 @@ int Parser::parseLoop() {
                     lastShifted_ = shifted;
                 }
                 if (k == sym::FUNCTION && insideClass_ && functionDepth_ == 0) firstFunctionToken_ = shifted;
-                lookaheadKind_ = gr::kNoLookahead;
+                // The next token is fetched at once; until then only the
+                // collection looks at the lookahead, and none is held.
                 lookahead_ = nullptr;
-                break;
+                collectIfDue();
+                goto fetch;
             }
             if (action == 0 || k == sym::error) {
                 LOOP_TRACE("Syntax error in state %d on symbol '%s'", state, gr::symbolName(k));
