@@ -29,20 +29,35 @@ inline int lookupPackedAction(int state, int terminal) {
     return -int{kDefaultAction[state]};
 }
 
+// The unpacked actions of every state on a terminal; null for any other
+// symbol number.
+inline const std::int16_t* actionColumn(int terminal) {
+    if (static_cast<unsigned>(terminal) < static_cast<unsigned>(kTerminalCount)) [[likely]]
+        return kActions[terminal];
+    return nullptr;
+}
+
 // Result of an action lookup, as lookupPackedAction; terminals come from the
 // unpacked table.
 inline int lookupAction(int state, int terminal) {
     if (static_cast<unsigned>(terminal) < static_cast<unsigned>(kTerminalCount)) [[likely]]
-        return kActions[state][terminal];
+        return kActions[terminal][state];
     return lookupPackedAction(state, terminal);
 }
 
-// The state entered after reducing to nonterminal `lhs` with `state` uncovered.
-inline int lookupGoto(int state, int lhs) {
+// The packed rows' entry of `state` on nonterminal `lhs`: the state entered
+// after reducing to `lhs` with `state` uncovered.
+inline int lookupPackedGoto(int state, int lhs) {
     const int i = kStateBase[state] + lhs;
     if (i < 0 || i >= kPackedSize) throw ca::utils::FatalInternalException();
     return kPacked[i];
 }
+
+// As lookupPackedGoto, from the unpacked table (0 where the packed rows have
+// no entry); callers check that the result is a state.
+inline int lookupGoto(int state, int lhs) { return kGotos[(lhs - kTerminalCount) * kStateCount + state]; }
+// lookupGoto(state, ruleLhs(rule)).
+inline int lookupRuleGoto(int state, int rule) { return kGotos[kRuleGotos[rule] + state]; }
 
 // Whether symbol (below 128) has a non-error action in the state.
 inline bool acceptsSymbol(int state, int symbol) {

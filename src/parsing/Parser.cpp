@@ -152,6 +152,7 @@ bool isCommentOrCellMarker(TKIND k) {
     lookaheadKind_ = kind;
 }
 
+template <bool kTrace>
 [[gnu::always_inline]] inline TreeNode* Parser::fetchToken() {
     TreeNode* t;
     if (!pushedBackTokens.empty()) {
@@ -171,7 +172,7 @@ bool isCommentOrCellMarker(TKIND k) {
         t = tokens_->nextToken();
     }
     if (t == nullptr) throw ca::utils::FatalInternalException();
-    if (trace_) {
+    if constexpr (kTrace) {
         auto pos = t->getPos();
         std::uint32_t line = 0, col = 0;
         if (lineColumnMap != nullptr) {
@@ -429,15 +430,20 @@ int Parser::parseLoop() {
         return !isNull(value) && value->isMock() && blockKindOfNode(value->kind) == 3;
     };
 
-    for (;;) {
+    auto collectIfDue = [&] {
         if (collectionDue()) {
             sync();
             collectGarbage();
             collectAt = nextCollection_;
         }
+    };
+
+    for (;;) {
+        collectIfDue();
         if (lookaheadKind_ == gr::kNoLookahead) {
+        fetch:
             sync();
-            setLookahead(fetchToken());
+            setLookahead(fetchToken<kTrace>());
         }
         if constexpr (kTrace) {
             sync();
@@ -483,7 +489,10 @@ int Parser::parseLoop() {
         // is due; such actions follow here directly.
         const bool direct = !kTrace && !kIndent && !isCommentKind(k) && k != sym::CELLMARK && k != sym::error;
 
-        int action = gr::lookupAction(state, k);
+        // The lookahead's actions, looked up by state in every step below.
+        const std::int16_t* const column = gr::actionColumn(k);
+        auto actionIn = [&](int s) -> int { return column != nullptr ? column[s] : gr::lookupPackedAction(s, k); };
+        int action = actionIn(state);
         for (;;) {
             if (action > 0) {
                 if (k == sym::error) {
@@ -514,9 +523,11 @@ int Parser::parseLoop() {
                     lastShifted_ = shifted;
                 }
                 if (k == sym::FUNCTION && insideClass_ && functionDepth_ == 0) firstFunctionToken_ = shifted;
-                lookaheadKind_ = gr::kNoLookahead;
+                // The next token is fetched at once; until then only the
+                // collection looks at the lookahead, and none is held.
                 lookahead_ = nullptr;
-                break;
+                collectIfDue();
+                goto fetch;
             }
             if (action == 0 || k == sym::error) {
                 LOOP_TRACE("Syntax error in state %d on symbol '%s'", state, gr::symbolName(k));
@@ -530,18 +541,15 @@ int Parser::parseLoop() {
                 break;
             }
             const int rule = -action;
-            const int n = gr::ruleLength(rule);
             const int lhs = gr::ruleLhs(rule);
             LOOP_TRACE("Reduce by rule %d producing '%s'", rule, gr::symbolName(lhs));
             static_assert(gr::kRuleCount < kRuleSlots);
             const std::uint8_t plainKind = plainRules_[rule];
-            // Nothing handed out by the reduction.
-            const bool plain = plainKind == kFirstValueRule || plainKind == kNullValueRule;
-            if (plainKind == kFirstValueRule && n == 1) {
+            if (plainKind == kUnitRule) {
                 // The value stays where it is; only the top state changes
                 // (the stack cannot be full here: it just held one more).
                 const int uncovered = states[top - 1];
-                const int next = gr::lookupGoto(uncovered, lhs);
+                const int next = gr::lookupRuleGoto(uncovered, rule);
                 if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
                 LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next,
                            gr::kStateBase[uncovered] + lhs);
@@ -556,9 +564,12 @@ int Parser::parseLoop() {
                 if (!direct) break;
                 state = next;
                 if (state == gr::kFileState && k == sym::YYEOI) break;
-                action = gr::lookupAction(state, k);
+                action = actionIn(state);
                 continue;
             }
+            const int n = gr::ruleLength(rule);
+            // Nothing handed out by the reduction.
+            const bool plain = plainKind == kFirstValueRule || plainKind == kNullValueRule;
             TreeNode* value;
             if (plain) {
                 value = plainKind == kFirstValueRule && n > 0 ? values[top - n + 1] : nullNode();
@@ -578,14 +589,20 @@ int Parser::parseLoop() {
             }
             top -= n;
             const int uncovered = states[top];
-            const int next = gr::lookupGoto(uncovered, lhs);
+            const int next = gr::lookupRuleGoto(uncovered, rule);
             if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
             LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next, gr::kStateBase[uncovered] + lhs);
             if (kTrace && gr::kAccessingSymbol[next] != lhs) {
                 traceLine("CHECK FAILURE ****: Checking that %d is reached by %s = %s", next, gr::symbolName(lhs),
                           gr::symbolName(gr::kAccessingSymbol[next]));
             }
-            if (!push(next, value)) {
+            if (n > 0) {
+                // The stack just held more, so it has room and its highest
+                // entry stays where it was.
+                ++top;
+                states[top] = static_cast<std::int16_t>(next);
+                values[top] = value;
+            } else if (!push(next, value)) {
                 stop_ = true;
                 result_ = 0;
                 sync();
@@ -596,7 +613,7 @@ int Parser::parseLoop() {
             if (!direct || (!plain && collectionDue())) break;
             state = states[top];
             if (state == gr::kFileState && k == sym::YYEOI) break;
-            action = gr::lookupAction(state, k);
+            action = actionIn(state);
         }
     }
 #undef LOOP_TRACE

@@ -160,6 +160,7 @@ private:
     friend class ParserTestAccess;
 
     // ---- driver ----
+    template <bool kTrace>
     TreeNode* fetchToken();
     void setLookahead(TreeNode* node);
     template <bool kTrace, bool kIndent>
@@ -190,8 +191,17 @@ private:
     bool indentationCheck();
     TreeNode* lastOnValueStack(TKIND kind) const;
 
-    // ---- reduce actions (one dispatch point) ----
+    // ---- reduce actions (one dispatch point, one function per rule) ----
     TreeNode* reduceAction(int rule, TreeNode* const* rhs);
+    using ReduceFunction = TreeNode* (*)(Parser*, TreeNode* const*);
+    template <int kRule>
+    TreeNode* reduceRule(TreeNode* const* rhs);
+    template <int kRule>
+    static TreeNode* reduceBy(Parser* parser, TreeNode* const* rhs);
+    template <int... kRules>
+    static constexpr std::array<ReduceFunction, sizeof...(kRules)> reduceFunctions(std::integer_sequence<int, kRules...>) {
+        return {&reduceBy<kRules>...};
+    }
     void errorReplacement(std::uint32_t code, TreeNode* token);
     TreeNode* makeList(TreeNode* x);
     TreeNode* append(TreeNode* a, TreeNode* b);
@@ -267,13 +277,14 @@ private:
     // Rules found to have a reduce action of one of these shapes, so later
     // reductions by them skip the dispatch: the value is the first one (or
     // the null node for an empty rule), the null node, makeList of the first
-    // value, append of the first two, or the first after appending the
-    // second to its right.
+    // value, append of the first two, the first after appending the second
+    // to its right, or the only one.
     static constexpr std::uint8_t kFirstValueRule = 1;
     static constexpr std::uint8_t kNullValueRule = 2;
     static constexpr std::uint8_t kListRule = 3;
     static constexpr std::uint8_t kAppendRule = 4;
     static constexpr std::uint8_t kBodyAppendRule = 5;
+    static constexpr std::uint8_t kUnitRule = 6;
     static constexpr int kRuleSlots = 512;
     std::array<std::uint8_t, kRuleSlots> plainRules_{};
     // A top-level list on the value stack whose elements up to `last` are

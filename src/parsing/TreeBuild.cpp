@@ -2,6 +2,7 @@
 // bottom-up. Token nodes are reused as the nodes of their constructs; lists
 // are built in LIST nodes (left = first element, right = last) and consumed
 // through their first element.
+#include <utility>
 #include <vector>
 
 #include "core/Accessors.hpp"
@@ -20,8 +21,11 @@ using ca::utils::FatalInternalException;
 using reduce::isKind;
 using reduce::lastOfChain;
 
-TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
-    const int n = grammar::ruleLength(rule);
+// The action of one rule: the switch below reduced to the rule's case.
+template <int kRule>
+[[gnu::always_inline]] inline TreeNode* Parser::reduceRule(TreeNode* const* rhs) {
+    constexpr int rule = kRule;
+    constexpr int n = grammar::kRuleLength[rule];
     auto v = [&](int k) -> TreeNode* { return rhs[k - 1]; };
     TreeNode* value = n > 0 ? rhs[0] : nullNode();
     const bool option = functionsAnywhereInScript;
@@ -1178,10 +1182,20 @@ TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
     }
     default:
         // Rules without an action yield their first value.
-        plainRules_[rule] = kFirstValueRule;
+        plainRules_[rule] = n == 1 ? kUnitRule : kFirstValueRule;
         break;
     }
     return value;
+}
+
+template <int kRule>
+TreeNode* Parser::reduceBy(Parser* parser, TreeNode* const* rhs) {
+    return parser->reduceRule<kRule>(rhs);
+}
+
+TreeNode* Parser::reduceAction(int rule, TreeNode* const* rhs) {
+    static constexpr auto kFunctions = reduceFunctions(std::make_integer_sequence<int, grammar::kRuleCount>{});
+    return kFunctions[rule](this, rhs);
 }
 
 }  // namespace ca::core

@@ -173,6 +173,22 @@ TEST(GrammarTables, UnpackedActionsMatchThePackedRows) {
             ASSERT_EQ(g::lookupAction(s, t), g::lookupPackedAction(s, t)) << s << " " << t;
 }
 
+TEST(GrammarTables, UnpackedGotosMatchThePackedRows) {
+    for (int s = 0; s < g::kStateCount; ++s)
+        for (int a = g::kTerminalCount; a < g::kSymbolCount; ++a) {
+            const int i = g::kStateBase[s] + a;
+            if (i < 0 || i >= g::kPackedSize) {
+                ASSERT_EQ(g::lookupGoto(s, a), 0) << s << " " << a;
+                EXPECT_THROW(g::lookupPackedGoto(s, a), ca::utils::FatalInternalException);
+            } else {
+                ASSERT_EQ(g::lookupGoto(s, a), g::lookupPackedGoto(s, a)) << s << " " << a;
+            }
+        }
+    for (int s = 0; s < g::kStateCount; ++s)
+        for (int r = 0; r < g::kRuleCount; ++r)
+            ASSERT_EQ(g::lookupRuleGoto(s, r), g::lookupGoto(s, g::ruleLhs(r))) << s << " " << r;
+}
+
 TEST(GrammarTables, ExceptionalPairsAndTwoReductionStates) {
     // Sorted by state; each packed reference -(2i+1) names pair i.
     for (int i = 1; i < g::kPairCount; ++i)

@@ -91,8 +91,11 @@ def write_tables(g, a, t, outdir):
     for r, n in enumerate(rule_names(g)):
         hpp.append("inline constexpr int %s = %d;  // %s" % (n, r, g.rule_text(r)))
     hpp.append("}  // namespace rule\n")
+    hpp.append("// The length of each rule's right side.")
+    hpp.append("inline constexpr std::uint8_t kRuleLength[kRuleCount] = {")
+    hpp.append(fmt_array([len(rhs) for _, rhs in g.rules], 20))
+    hpp.append("};\n")
     hpp.append("""extern const char* const kSymbolNames[kSymbolCount];
-extern const std::uint8_t kRuleLength[kRuleCount];
 extern const std::uint16_t kRuleLhs[kRuleCount];
 extern const std::int16_t kStateBase[kStateCount];
 extern const std::uint16_t kAccessingSymbol[kStateCount];
@@ -100,9 +103,15 @@ extern const std::uint16_t kDefaultAction[kStateCount];
 extern const std::int16_t kPacked[kPackedSize];
 extern const std::uint16_t kExceptionalPairs[2 * kPairCount];
 extern const std::uint8_t kBlockNesting[kStateCount];
-// The action of every state on every terminal, unpacked: > 0 shift to that
-// state, < 0 reduce by that rule, 0 syntax error.
-extern const std::int16_t kActions[kStateCount][kTerminalCount];
+// The action of every state on every terminal, unpacked and by terminal:
+// > 0 shift to that state, < 0 reduce by that rule, 0 syntax error.
+extern const std::int16_t kActions[kTerminalCount][kStateCount];
+// The packed rows' entry of every state on every nonterminal, by
+// nonterminal (row symbol - kTerminalCount), 0 where a row's index falls
+// outside the packed rows: the goto where the state has one.
+extern const std::int16_t kGotos[(kSymbolCount - kTerminalCount) * kStateCount];
+// Where the gotos on each rule's left side start in kGotos, in entries.
+extern const std::uint16_t kRuleGotos[kRuleCount];
 // Bits 0..63 and 64..127 of each state's acceptable-symbol set; the
 // accepting state has no row.
 extern const std::uint64_t kAcceptable[kStateCount - 1][2];
@@ -128,9 +137,6 @@ extern const Conflict kConflicts[kConflictCount];
     cpp.append("const char* const kSymbolNames[kSymbolCount] = {")
     cpp.append(fmt_array(['"%s"' % n for n in g.names], 8))
     cpp.append("};\n")
-    cpp.append("const std::uint8_t kRuleLength[kRuleCount] = {")
-    cpp.append(fmt_array([len(rhs) for _, rhs in g.rules], 20))
-    cpp.append("};\n")
     cpp.append("const std::uint16_t kRuleLhs[kRuleCount] = {")
     cpp.append(fmt_array([lhs for lhs, _ in g.rules], 16))
     cpp.append("};\n")
@@ -152,13 +158,24 @@ extern const Conflict kConflicts[kConflictCount];
     cpp.append("const std::uint8_t kBlockNesting[kStateCount] = {")
     cpp.append(fmt_array(t.block, 24))
     cpp.append("};\n")
-    cpp.append("const std::int16_t kActions[kStateCount][kTerminalCount] = {")
-    for s in range(nst):
+    cpp.append("const std::int16_t kActions[kTerminalCount][kStateCount] = {")
+    for term in range(g.start):
         row = []
-        for term in range(g.start):
+        for s in range(nst):
             kind, v = t.action(s, term)
             row.append(v if kind == "s" else -v)
         cpp.append("    {" + ", ".join(str(v) for v in row) + "},")
+    cpp.append("};\n")
+    cpp.append("const std::int16_t kGotos[(kSymbolCount - kTerminalCount) * kStateCount] = {")
+    for sym in range(g.start, g.nsymbols):
+        row = []
+        for s in range(nst):
+            i = t.base[s] + sym
+            row.append(t.packed[i] if 0 <= i < len(t.packed) else 0)
+        cpp.append(fmt_array(row, 24))
+    cpp.append("};\n")
+    cpp.append("const std::uint16_t kRuleGotos[kRuleCount] = {")
+    cpp.append(fmt_array([(lhs - g.start) * nst for lhs, _ in g.rules], 16))
     cpp.append("};\n")
     cpp.append("const std::uint64_t kAcceptable[kStateCount - 1][2] = {")
     rows = []
