@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -99,6 +100,19 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, capacity_}; }
 
+    // f(key, value) for every entry in slot order, as the iterators give them.
+    template <class F>
+    void forEach(F&& f) const {
+        if (size_ == 0) return;
+        if (height_ == 0) {
+            Entry const* e = entries(root_);
+            for (std::size_t j = 0; j < capacity_; ++j)
+                if (e[j].first != kEmpty) f(e[j].first, e[j].second);
+            return;
+        }
+        for (Entry const& e : *this) f(e.first, e.second);
+    }
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     // Kept for the interface of a hash map; the array keeps its own load.
@@ -111,48 +125,38 @@ public:
     // The slot that holds the key; npos if none.
     std::size_t locate(std::uint32_t key) const {
         if (size_ == 0) return npos;
-        std::size_t const leafMask = leafSize_ - 1;
-        std::size_t i = home(key);
-        for (;;) {
-            Entry const* leaf = leafOf(i);
-            if (leaf == nullptr) return npos;
-            std::size_t const base = i & ~leafMask;
-            for (std::size_t j = i - base; j <= leafMask; ++j) {
-                if (leaf[j].first == key) return base + j;
-                if (leaf[j].first == kEmpty) return npos;
-            }
-            i = (base + leafSize_) & (capacity_ - 1);
+        if (height_ != 0) return locateDeep(key);
+        // One block holds the whole array (it exists: the map is not empty).
+        std::size_t const mask = capacity_ - 1;
+        Entry const* e = entries(root_);
+        for (std::size_t i = home(key);; i = (i + 1) & mask) {
+            if (e[i].first == key) return i;
+            if (e[i].first == kEmpty) return npos;
         }
     }
-    ca::core::TreeNode* valueAt(std::size_t slot) const { return leafOf(slot)[slot & (leafSize_ - 1)].second; }
+    ca::core::TreeNode* valueAt(std::size_t slot) const {
+        Entry const* e = height_ == 0 ? entries(root_) : leafOf(slot);
+        return e[slot & (leafSize_ - 1)].second;
+    }
     void setValue(std::size_t slot, ca::core::TreeNode* value) {
-        writableLeaf(slot)[slot & (leafSize_ - 1)].second = value;
+        Entry* e = height_ == 0 && root_->refs == 1 ? entries(root_) : writableLeaf(slot);
+        e[slot & (leafSize_ - 1)].second = value;
     }
 
     // Inserts unless the key is present; the slot and whether it is new. The
     // array grows first when it is full, whether or not the key is present.
     std::pair<std::size_t, bool> insert(std::uint32_t key, ca::core::TreeNode* value) {
         if ((size_ + 1) * 4 > capacity_ * 3) grow();
-        std::size_t const leafMask = leafSize_ - 1;
+        if (height_ != 0 || root_ == nullptr) return insertDeep(key, value);
+        std::size_t const mask = capacity_ - 1;
+        Entry* e = entries(root_);
         std::size_t i = home(key);
-        for (;;) {
-            Entry const* leaf = leafOf(i);
-            std::size_t const base = i & ~leafMask;
-            std::size_t j = i - base;
-            if (leaf != nullptr) {
-                while (j <= leafMask && leaf[j].first != kEmpty) {
-                    if (leaf[j].first == key) return {base + j, false};
-                    ++j;
-                }
-                if (j > leafMask) {
-                    i = (base + leafSize_) & (capacity_ - 1);
-                    continue;
-                }
-            }
-            writableLeaf(base + j)[j] = {key, value};
-            ++size_;
-            return {base + j, true};
-        }
+        for (; e[i].first != kEmpty; i = (i + 1) & mask)
+            if (e[i].first == key) return {i, false};
+        if (root_->refs > 1) e = writableLeaf(i);
+        e[i] = {key, value};
+        ++size_;
+        return {i, true};
     }
     std::pair<const_iterator, bool> emplace(std::uint32_t key, ca::core::TreeNode* value) {
         auto const [slot, inserted] = insert(key, value);
@@ -211,14 +215,15 @@ private:
     static Block** children(Block* b) { return reinterpret_cast<Block**>(b + 1); }
     static Block* const* children(Block const* b) { return reinterpret_cast<Block* const*>(b + 1); }
 
-    static Block* newLeaf(std::size_t n) {
+    [[gnu::noinline]] static Block* newLeaf(std::size_t n) {
         Block* b = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(Entry)));
         b->refs = 1;
+        // Only the keys: the value of an empty slot is never read.
         Entry* e = entries(b);
-        for (std::size_t j = 0; j < n; ++j) e[j] = {kEmpty, ca::core::nullNode()};
+        for (std::size_t j = 0; j < n; ++j) e[j].first = kEmpty;
         return b;
     }
-    static Block* newInner() {
+    [[gnu::noinline]] static Block* newInner() {
         Block* b = static_cast<Block*>(::operator new(sizeof(Block) + kFan * sizeof(Block*)));
         b->refs = 1;
         Block** c = children(b);
@@ -227,7 +232,9 @@ private:
     }
     // Drops one reference; the height bounds the depth (log of the capacity).
     static void release(Block* b, unsigned height) {
-        if (b == nullptr || --b->refs != 0) return;
+        if (b != nullptr && --b->refs == 0) destroy(b, height);
+    }
+    [[gnu::noinline]] static void destroy(Block* b, unsigned height) {
         if (height > 0)
             for (std::size_t j = 0; j < kFan; ++j) release(children(b)[j], height - 1);
         ::operator delete(b);
@@ -274,7 +281,7 @@ private:
     }
     // The leaf holding the slot, made this map's own (shared blocks on the
     // path are copied, missing ones made).
-    Entry* writableLeaf(std::size_t slot) {
+    [[gnu::noinline]] Entry* writableLeaf(std::size_t slot) {
         Block** at = &root_;
         for (unsigned h = height_;; --h) {
             Block* b = *at;
@@ -293,9 +300,7 @@ private:
                 } else {
                     copy = static_cast<Block*>(::operator new(sizeof(Block) + leafSize_ * sizeof(Entry)));
                     copy->refs = 1;
-                    Entry const* from = entries(b);
-                    Entry* to = entries(copy);
-                    for (std::size_t j = 0; j < leafSize_; ++j) to[j] = from[j];
+                    std::memcpy(entries(copy), entries(b), leafSize_ * sizeof(Entry));
                 }
                 --b->refs;
                 *at = copy;
@@ -306,17 +311,77 @@ private:
         }
     }
 
-    void grow() {
+    [[gnu::noinline]] std::size_t locateDeep(std::uint32_t key) const {
+        std::size_t const mask = capacity_ - 1;
+        std::size_t const leafMask = leafSize_ - 1;
+        for (std::size_t i = home(key);;) {
+            Entry const* leaf = leafOf(i);
+            if (leaf == nullptr) return npos;
+            std::size_t const base = i & ~leafMask;
+            for (std::size_t j = i - base; j <= leafMask; ++j) {
+                if (leaf[j].first == key) return base + j;
+                if (leaf[j].first == kEmpty) return npos;
+            }
+            i = (base + leafSize_) & mask;
+        }
+    }
+    // Any height, the blocks made or copied as needed; no growth.
+    [[gnu::noinline]] std::pair<std::size_t, bool> insertDeep(std::uint32_t key, ca::core::TreeNode* value) {
+        std::size_t const mask = capacity_ - 1;
+        std::size_t const leafMask = leafSize_ - 1;
+        for (std::size_t i = home(key);;) {
+            Entry const* leaf = leafOf(i);
+            std::size_t const base = i & ~leafMask;
+            std::size_t j = i - base;
+            if (leaf != nullptr) {
+                while (j <= leafMask && leaf[j].first != kEmpty) {
+                    if (leaf[j].first == key) return {base + j, false};
+                    ++j;
+                }
+                if (j > leafMask) {
+                    i = (base + leafSize_) & mask;
+                    continue;
+                }
+            }
+            writableLeaf(base + j)[j] = {key, value};
+            ++size_;
+            return {base + j, true};
+        }
+    }
+
+    [[gnu::noinline]] void grow() {
         std::size_t const capacity = capacity_ == 0 ? 8 : capacity_ * 2;
-        DefinitionMap bigger;
-        bigger.capacity_ = capacity;
         unsigned bits = 0;
         while ((std::size_t{1} << bits) < capacity) ++bits;
+        if (bits <= kBits) {
+            // Still one block: the entries go straight into a new one.
+            Block* b = newLeaf(capacity);
+            Entry* to = entries(b);
+            std::size_t const mask = capacity - 1;
+            if (root_ != nullptr) {
+                Entry const* from = entries(root_);
+                for (std::size_t j = 0; j < capacity_; ++j) {
+                    std::uint32_t const key = from[j].first;
+                    if (key == kEmpty) continue;
+                    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B1u) >> (32 - bits)) & mask;
+                    while (to[i].first != kEmpty) i = (i + 1) & mask;
+                    to[i] = from[j];
+                }
+                release(root_, 0);
+            }
+            root_ = b;
+            capacity_ = capacity;
+            shift_ = 32 - bits;
+            leafBits_ = bits;
+            leafSize_ = capacity;
+            return;
+        }
+        DefinitionMap bigger;
+        bigger.capacity_ = capacity;
         bigger.shift_ = 32 - bits;
-        bigger.leafBits_ = bits < kBits ? bits : kBits;
-        bigger.leafSize_ = std::size_t{1} << bigger.leafBits_;
-        unsigned const above = bits < kBits ? 0 : bits - kBits;
-        bigger.height_ = (above + kBits - 1) / kBits;
+        bigger.leafBits_ = kBits;
+        bigger.leafSize_ = kFan;
+        bigger.height_ = (bits - kBits + kBits - 1) / kBits;
         for (Entry const& e : *this) bigger.insert(e.first, e.second);
         *this = std::move(bigger);
     }
@@ -335,7 +400,7 @@ private:
 
     // One block of source over the slots from base; the height bounds the depth.
     template <class Combine>
-    void mergeBlock(DefinitionMap const& source, Block const* b, unsigned level, std::size_t base,
+    [[gnu::noinline]] void mergeBlock(DefinitionMap const& source, Block const* b, unsigned level, std::size_t base,
                     Combine& combine) {
         if (b == nullptr) return;
         if (capacity_ == source.capacity_ && blockAt(base, level) == b) {

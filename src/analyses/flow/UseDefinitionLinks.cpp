@@ -216,12 +216,13 @@ void UseDefinitionLinker::joinReachingDefinitions(ReachingMap& target, ReachingM
 // ---- marks ----
 
 void UseDefinitionLinker::markExitingSharedDefinitionsUsed(ReachingMap const& map) {
-    for (auto const& [k, d] : map)
+    map.forEach([this](std::uint32_t k, TreeNode* d) {
         if (isShared(context_.symbols, k)) ca::utils::markDefinitionUsed(d);
+    });
 }
 
 void UseDefinitionLinker::markAllDefinitionsUsed(ReachingMap const& map) {
-    for (auto const& [k, d] : map) ca::utils::markDefinitionUsed(d);
+    map.forEach([](std::uint32_t, TreeNode* d) { ca::utils::markDefinitionUsed(d); });
 }
 
 bool UseDefinitionLinker::alwaysTerminates(TreeNode const* first) {
@@ -313,7 +314,7 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
 template <class Stack>
 void UseDefinitionLinker::visit(ReachingMap& map, TreeNode* x, std::int32_t depth, Stack& stack) {
     std::int32_t const inner = depth + 1;
-    auto pushList = [&](TreeNode* node) {
+    auto pushList = [&](TreeNode* node) __attribute__((always_inline)) {
         if (isNull(node)) checkDepth(inner);
         else stack.push_back({node, inner, Work::List});
     };

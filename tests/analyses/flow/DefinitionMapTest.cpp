@@ -153,9 +153,12 @@ private:
     unsigned shift_ = 32;
 };
 
+// The entries as the iterators give them; forEach must give the same.
 std::vector<FlatMap::Entry> entriesOf(DefinitionMap const& m) {
-    std::vector<FlatMap::Entry> out;
+    std::vector<FlatMap::Entry> out, each;
     for (auto const& [k, v] : m) out.emplace_back(k, v);
+    m.forEach([&](std::uint32_t k, TreeNode* v) { each.emplace_back(k, v); });
+    EXPECT_EQ(out, each);
     return out;
 }
 
