@@ -12,6 +12,7 @@
 
 #include "autogeneration/CatalogueBuilders.hpp"
 #include "autogeneration/CatalogueRows.hpp"
+#include "autogeneration/KeyClass.hpp"
 #include "messaging/BuiltinCatalogue.hpp"
 #include "messaging/MessageDictionary.hpp"
 #include "platform/base/Exception.hpp"
@@ -42,11 +43,19 @@ const ca::EnabledState* enabledState(EnabledStateIndex state) {
     return &ca::EnabledState::on;
 }
 
+// The factory of key row k; one factory type serves every key.
+MsgIdFactory keyFactory(std::uint16_t k) {
+    return [k](std::vector<std::u16string> texts) {
+        const KeyRow& key = kKeyRows[k];
+        return makeCatalogueKey(std::string_view(narrowText(key.name), key.length), key.arguments, texts);
+    };
+}
+
 std::vector<std::u16string> texts(PoolRange range) {
     std::vector<std::u16string> out;
     out.reserve(range.count);
     for (std::size_t i = 0; i < range.count; ++i) {
-        out.emplace_back(kTextPool[range.first + i]);
+        out.emplace_back(text(kTextPool[range.first + i]));
     }
     return out;
 }
@@ -64,21 +73,21 @@ ReleaseInformationMap releases(PoolRange range) {
     ReleaseInformationMap out;
     for (std::size_t i = 0; i < range.count; ++i) {
         const ReleaseEntry& e = kReleasePool[range.first + i];
-        out.emplace(static_cast<ca::messages::ReleaseInformation>(e.key), e.tag);
+        out.emplace(static_cast<ca::messages::ReleaseInformation>(e.key), text(e.tag));
     }
     return out;
 }
 
 MessageDefinition definition(const MessageRow& row) {
     MessageDefinition d;
-    d.suppressionId = row.id;
-    d.groupId = row.group;
+    d.suppressionId = text(row.id);
+    d.groupId = text(row.group);
     d.formatSpecifiers = specifiers(row.specs);
     d.secondarySuppressionIds = texts(row.secondary);
     d.releaseInformation = releases(row.releases);
-    d.docAnchorId = row.anchor;
-    d.helpFolder = row.helpFolder;
-    d.helpMap = row.helpMap;
+    d.docAnchorId = text(row.anchor);
+    d.helpFolder = text(row.helpFolder);
+    d.helpMap = text(row.helpMap);
     d.presetHoleTexts = texts(row.defaults);
     return d;
 }
@@ -129,8 +138,8 @@ std::unique_ptr<BuiltinMessage> newMessage(const MessageRow& row, const ca::asta
     // No owner: the definition outlives every descriptor.
     std::shared_ptr<const MessageDefinition> d(std::shared_ptr<const MessageDefinition>(), &shared);
     return std::make_unique<BuiltinMessage>(id.getString(), std::move(d), static_cast<Severity>(row.severity),
-                                            enabledState(row.state), MsgIdFactory(row.factory),
-                                            row.feature != nullptr ? std::string(row.feature) : std::string());
+                                            enabledState(row.state), keyFactory(row.key),
+                                            std::string(narrowText(row.feature)));
 }
 
 // The interned IDs of every row table, made once per process in one pass
@@ -148,7 +157,9 @@ struct CatalogueIds {
 const CatalogueIds& catalogueIds() {
     static const CatalogueIds ids = [] {
         CatalogueIds c;
-        c.all = ca::astapi::StringId::internAll(kIdTexts, kIdHashes);
+        std::vector<std::u16string_view> texts(kIdTexts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = view(kIdTexts[i]);
+        c.all = ca::astapi::StringId::internAll(texts, kIdHashes);
         for (const ca::astapi::StringId& id : c.all) c.maxIndex = std::max(c.maxIndex, id.index());
         std::size_t at = 0;
         auto take = [&c, &at](std::span<const ca::astapi::StringId>& into, std::size_t n) {
@@ -193,7 +204,7 @@ const std::vector<ca::astapi::StringId>& memberIds() {
     static const std::vector<ca::astapi::StringId> ids = [] {
         std::vector<std::u16string_view> texts;
         for (const MemberList& list : kMemberLists) {
-            for (std::size_t i = 0; i < list.members.count; ++i) texts.emplace_back(kTextPool[list.members.first + i]);
+            for (std::size_t i = 0; i < list.members.count; ++i) texts.emplace_back(text(kTextPool[list.members.first + i]));
         }
         return ca::astapi::StringId::internAll(texts);
     }();
@@ -204,7 +215,7 @@ FixDefinition* fixDefinition(const FixRow& row) {
     auto* d = new FixDefinition();
     d->usedWith.max_load_factor(1.0f);
     d->usedWith.reserve(row.usedWith.count);
-    for (std::size_t i = 0; i < row.usedWith.count; ++i) d->usedWith.emplace(kTextPool[row.usedWith.first + i]);
+    for (std::size_t i = 0; i < row.usedWith.count; ++i) d->usedWith.emplace(text(kTextPool[row.usedWith.first + i]));
     d->formatSpecifiers.assign(row.defaults.count, ca::messaging::FormatSpecifier{0});
     d->presetHoleTexts = texts(row.defaults);
     return d;
@@ -222,7 +233,7 @@ std::unique_ptr<BuiltinFix> makeFix(std::size_t r) {
     std::shared_ptr<const FixDefinition> d(std::shared_ptr<const FixDefinition>(), &sharedFixDefinition(r));
     return std::make_unique<BuiltinFix>(catalogueIds().fixes[r].getString(), std::move(d),
                                         static_cast<ca::messages::Reliability>(row.reliability),
-                                        MsgIdFactory(row.factory));
+                                        keyFactory(row.key));
 }
 
 // The fix of row r that every dictionary shares, made at its first use.
@@ -232,7 +243,7 @@ const IFixDescriptor& sharedFix(std::size_t r) {
 }
 
 std::unique_ptr<BuiltinGroup> makeGroup(const GroupRow& row) {
-    return std::make_unique<BuiltinGroup>(row.id, row.priority, row.internal, MsgIdFactory(row.factory));
+    return std::make_unique<BuiltinGroup>(text(row.id), row.priority, row.internal, keyFactory(row.key));
 }
 
 // Slot by intern index (the table covers every catalogue ID); kNoSlot where
@@ -301,7 +312,7 @@ SharedCatalogue::SharedCatalogue() {
             const auto slot = static_cast<std::uint32_t>(messages_.size());
             listSlot(messageSlots_, id, slot);
             messages_.push_back(Message{&kMessageMapRows[t][i], id, numbering.first[t] + i});
-            if (kMessageMapRows[t][i].feature != nullptr) featureSlots_.push_back(slot);
+            if (kMessageMapRows[t][i].feature != 0) featureSlots_.push_back(slot);
         }
     }
     for (std::size_t r = 0; r < kFixRows.size(); ++r) listSlot(fixSlots_, ids.fixes[r], static_cast<std::uint32_t>(r));
@@ -347,7 +358,7 @@ const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalog
         for (const auto& [id, slot] : order) {
             const PoolRange range = messages_[slot].row->secondary;
             for (std::size_t i = 0; i < range.count; ++i) {
-                texts.emplace_back(kTextPool[range.first + i]);
+                texts.emplace_back(text(kTextPool[range.first + i]));
                 slots.push_back(slot);
             }
         }
@@ -376,7 +387,7 @@ std::shared_ptr<GroupMembers> fillBuiltinGroupMembers(MessageDictionary& diction
     const std::vector<ca::astapi::StringId>& ids = memberIds();
     std::size_t first = 0;  // index of the list's first member in ids
     for (const MemberList& list : kMemberLists) {
-        if (id != std::u16string_view(list.group)) {
+        if (id != std::u16string_view(text(list.group))) {
             first += list.members.count;
             continue;
         }

@@ -14,7 +14,17 @@
 
 namespace ca::autogeneration::rows {
 
-using KeyFactoryFn = std::shared_ptr<resource_core::BaseMsgID> (*)(std::vector<std::u16string>);
+// A text of the tables: an offset into kChars (16-bit texts) or kNarrowChars
+// (feature and key names), where each text ends in a zero. Offset 0 is the
+// empty text. Offsets rather than pointers leave the tables nothing to
+// relocate when the program starts.
+using TextAt = std::uint32_t;
+
+extern const char16_t kChars[];
+extern const char kNarrowChars[];
+
+inline const char16_t* text(TextAt at) { return kChars + at; }
+inline const char* narrowText(TextAt at) { return kNarrowChars + at; }
 
 struct PoolRange {
     std::uint16_t first;
@@ -25,17 +35,24 @@ enum class EnabledStateIndex : std::uint8_t { off, offHidden, on, onAlways };
 
 struct ReleaseEntry {
     std::uint8_t key;
-    const char16_t* tag;
+    TextAt tag;
+};
+
+// A text key of the catalogue: its name and the number of its arguments.
+struct KeyRow {
+    TextAt name;  // kNarrowChars
+    std::uint8_t length;
+    std::uint8_t arguments;
 };
 
 struct MessageRow {
-    const char16_t* id;
-    const char16_t* group;
-    const char16_t* anchor;
-    const char16_t* helpFolder;
-    const char16_t* helpMap;
-    const char* feature;  // nullptr: the state does not follow a feature switch
-    KeyFactoryFn factory;
+    TextAt id;
+    TextAt group;
+    TextAt anchor;
+    TextAt helpFolder;
+    TextAt helpMap;
+    TextAt feature;  // kNarrowChars; 0: the state does not follow a feature switch
+    std::uint16_t key;  // kKeyRows
     std::uint8_t severity;
     EnabledStateIndex state;
     PoolRange specs;      // kSpecPool
@@ -45,29 +62,37 @@ struct MessageRow {
 };
 
 struct FixRow {
-    const char16_t* id;
-    KeyFactoryFn factory;
+    TextAt id;
+    std::uint16_t key;  // kKeyRows
     std::uint8_t reliability;
     PoolRange usedWith;  // kTextPool
     PoolRange defaults;  // kTextPool; one hole of specifier 0 per text
 };
 
 struct GroupRow {
-    const char16_t* id;
+    TextAt id;
     std::uint64_t priority;
     bool internal;
-    KeyFactoryFn factory;
+    std::uint16_t key;  // kKeyRows
 };
 
 // Members of one group in listing order; the lists stand in lookup order.
 struct MemberList {
-    const char16_t* group;
+    TextAt group;
     PoolRange members;  // kTextPool
 };
 
-extern const std::span<const char16_t* const> kTextPool;
+struct IdText {
+    TextAt at;
+    std::uint32_t length;
+};
+
+inline std::u16string_view view(IdText t) { return std::u16string_view(kChars + t.at, t.length); }
+
+extern const std::span<const TextAt> kTextPool;
 extern const std::span<const std::uint8_t> kSpecPool;
 extern const std::span<const ReleaseEntry> kReleasePool;
+extern const std::span<const KeyRow> kKeyRows;
 extern const std::span<const MessageRow> kTemplateRows;
 extern const std::span<const MessageRow> kMessageMapRows[5];
 extern const std::span<const FixRow> kFixRows;
@@ -75,7 +100,7 @@ extern const std::span<const GroupRow> kGroupRows;
 extern const std::span<const MemberList> kMemberLists;
 // Every row's ID in the order the catalogue interns them (the five message
 // maps, fixes, groups, templates), with StringId::hashOf of each.
-extern const std::span<const std::u16string_view> kIdTexts;
+extern const std::span<const IdText> kIdTexts;
 extern const std::span<const std::uint32_t> kIdHashes;
 
 }  // namespace ca::autogeneration::rows

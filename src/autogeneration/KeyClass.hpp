@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,29 +16,22 @@ namespace ca::autogeneration {
 
 inline constexpr const char* kCatalogueName = "ZizuDavirudo:caBuiltins";
 
-namespace detail {
-
-// Hole text i, or an empty text when the caller passed fewer texts than the
-// key takes (descriptors always pass one per hole; this only keeps a short
+// A new key of the catalogue for textKey with n arguments, from the first n
+// texts in order; further texts are ignored. A text the caller did not pass
+// is empty (descriptors always pass one per hole; this only keeps a short
 // list from being read past its end).
-inline const std::u16string& holeText(const std::vector<std::u16string>& texts, std::size_t i) {
+inline std::shared_ptr<resource_core::BaseMsgID> makeCatalogueKey(std::string_view textKey, std::size_t n,
+                                                                  const std::vector<std::u16string>& texts) {
+    auto key = std::make_shared<resource_core::BaseMsgID>(kCatalogueName, textKey, n);
     static const std::u16string empty;
-    return i < texts.size() ? texts[i] : empty;
+    for (std::size_t i = 0; i < n; ++i) key->setArgument(i, i < texts.size() ? texts[i] : empty);
+    return key;
 }
 
-template <class Key, std::size_t... I>
-std::shared_ptr<resource_core::BaseMsgID> makeKeyFrom([[maybe_unused]] const std::vector<std::u16string>& texts,
-                                                      std::index_sequence<I...>) {
-    return std::make_shared<Key>(holeText(texts, I)...);
-}
-
-}  // namespace detail
-
-// The key factory of an entry whose text key is Key: a new key built from the
-// first Key::kArguments hole texts, in order; further texts are ignored.
+// The key factory of an entry whose text key is Key.
 template <class Key>
 std::shared_ptr<resource_core::BaseMsgID> makeKey(std::vector<std::u16string> texts) {
-    return detail::makeKeyFrom<Key>(texts, std::make_index_sequence<Key::kArguments>{});
+    return makeCatalogueKey(Key::kName, Key::kArguments, texts);
 }
 
 }  // namespace ca::autogeneration
@@ -46,6 +40,7 @@ std::shared_ptr<resource_core::BaseMsgID> makeKey(std::vector<std::u16string> te
     class K : public ::resource_core::BaseMsgID {                                      \
     public:                                                                            \
         static constexpr std::size_t kArguments = N;                                   \
+        static constexpr const char* kName = #K;                                       \
         explicit K PARAMS : BaseMsgID(::ca::autogeneration::kCatalogueName, #K, N) { SETS } \
     };
 

@@ -324,7 +324,7 @@ TEST(MessageMaps, FiguresOfStretches) {
         std::vector<std::string> states, rels;
         int keyNotId = 0;
         for (int i = st.first; i <= st.last; ++i) {
-            const IMessageDescriptor* m = map.at(ca::astapi::StringId(rows[static_cast<std::size_t>(i - 1)].id)).get();
+            const IMessageDescriptor* m = map.at(ca::astapi::StringId(ca::autogeneration::rows::text(rows[static_cast<std::size_t>(i - 1)].id))).get();
             sev.push_back(m->getDefaultSeverity());
             states.push_back(stateName(m->getDefaultEnabledState()));
             arity.push_back(static_cast<int>(m->getFormatSpecifiers().size()));

@@ -109,15 +109,15 @@ TEST(SharedCatalogue, IdListFollowsTheRowTables) {
     namespace rows = ca::autogeneration::rows;
     std::vector<std::u16string_view> ids;
     for (const auto& table : rows::kMessageMapRows) {
-        for (const auto& row : table) ids.emplace_back(row.id);
+        for (const auto& row : table) ids.emplace_back(rows::text(row.id));
     }
-    for (const auto& row : rows::kFixRows) ids.emplace_back(row.id);
-    for (const auto& row : rows::kGroupRows) ids.emplace_back(row.id);
-    for (const auto& row : rows::kTemplateRows) ids.emplace_back(row.id);
+    for (const auto& row : rows::kFixRows) ids.emplace_back(rows::text(row.id));
+    for (const auto& row : rows::kGroupRows) ids.emplace_back(rows::text(row.id));
+    for (const auto& row : rows::kTemplateRows) ids.emplace_back(rows::text(row.id));
     ASSERT_EQ(rows::kIdTexts.size(), ids.size());
     ASSERT_EQ(rows::kIdHashes.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        EXPECT_EQ(rows::kIdTexts[i], ids[i]);
+        EXPECT_EQ(rows::view(rows::kIdTexts[i]), ids[i]);
         EXPECT_EQ(rows::kIdHashes[i], StringId::hashOf(ids[i]));
     }
 }

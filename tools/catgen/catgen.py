@@ -343,85 +343,126 @@ def write_keys(cat, path):
     write_file(path, "".join(lines))
 
 
-def factory(key):
-    return f"&makeKey<ZizuDavirudo::caBuiltins::{key}>"
-
-
 STATE_EXPR = {s: f"EnabledStateIndex::{s}" for s in STATES}
+
+
+class Chars:
+    """One array of zero-ended texts that rows refer to by offset; offset 0
+    is the empty text and equal texts share one place."""
+
+    def __init__(self, literal):
+        self.literal = literal
+        self.parts = [""]
+        self.at = {"": 0}
+        self.size = 1
+
+    def add(self, text):
+        if text not in self.at:
+            self.at[text] = self.size
+            self.parts.append(text)
+            self.size += len(text.encode("utf-16-le")) // 2 + 1 if self.literal is u16 else len(text) + 1
+        return self.at[text]
+
+    def definition(self, ctype, name):
+        # One literal per text, each ending in an explicit zero, so no escape
+        # runs into the next text; the literal's own final zero ends the array.
+        pieces = [self.literal(t)[:-1] + '\\0"' for t in self.parts]
+        pieces[-1] = self.literal(self.parts[-1])
+        return f"constexpr {ctype} {name}[] =\n    " + "\n    ".join(pieces) + ";\n"
 
 
 def write_rows(cat, path):
     pool = Pool()
+    chars = Chars(u16)
+    narrow = Chars(c8)
     body = []
+    key_index = {key: i for i, (key, _) in enumerate(cat["keys"])}
 
     def message_rows(name, rows):
-        body.append(f"const MessageRow {name}[] = {{\n")
+        body.append(f"constexpr MessageRow {name}[] = {{\n")
         for m in rows:
             sf, sc = pool.add_specs(m["specs"])
             xf, xc = pool.add_texts(m["secondary"])
             df, dc = pool.add_texts(m["defaults"])
             rf, rc = pool.add_releases(m["releases"])
-            feature = c8(m["feature"]) if m["feature"] else "nullptr"
+            texts = ", ".join(str(chars.add(m[f])) for f in ("id", "group", "anchor", "folder", "hmap"))
             body.append(
-                f"    {{{u16(m['id'])}, {u16(m['group'])}, {u16(m['anchor'])}, {u16(m['folder'])}, "
-                f"{u16(m['hmap'])}, {feature}, {factory(m['key'])}, {m['severity']}, "
-                f"{STATE_EXPR[m['state']]}, {{{sf}, {sc}}}, {{{xf}, {xc}}}, {{{df}, {dc}}}, {{{rf}, {rc}}}}},\n")
+                f"    {{{texts}, {narrow.add(m['feature'])}, {key_index[m['key']]}, {m['severity']}, "
+                f"{STATE_EXPR[m['state']]}, {{{sf}, {sc}}}, {{{xf}, {xc}}}, {{{df}, {dc}}}, {{{rf}, {rc}}}}},"
+                f"  // {m['id']}\n")
         body.append("};\n\n")
 
     message_rows("kTemplateRowData", cat["messages"]["T"])
     for i in range(1, 6):
         message_rows(f"kMap{i}RowData", cat["messages"][str(i)])
 
-    body.append("const FixRow kFixRowData[] = {\n")
+    body.append("constexpr FixRow kFixRowData[] = {\n")
     for x in cat["fixes"]:
         uf, uc = pool.add_texts(x["used"])
         df, dc = pool.add_texts(x["defaults"])
-        body.append(f"    {{{u16(x['id'])}, {factory(x['key'])}, {x['reliability']}, {{{uf}, {uc}}}, {{{df}, {dc}}}}},\n")
+        body.append(f"    {{{chars.add(x['id'])}, {key_index[x['key']]}, {x['reliability']}, {{{uf}, {uc}}}, "
+                    f"{{{df}, {dc}}}}},  // {x['id']}\n")
     body.append("};\n\n")
 
-    body.append("const GroupRow kGroupRowData[] = {\n")
+    body.append("constexpr GroupRow kGroupRowData[] = {\n")
     for g in cat["groups"]:
-        body.append(f"    {{{u16(g['id'])}, {g['priority']}u, {'true' if g['internal'] else 'false'}, {factory(g['id'])}}},\n")
+        body.append(f"    {{{chars.add(g['id'])}, {g['priority']}u, {'true' if g['internal'] else 'false'}, "
+                    f"{key_index[g['id']]}}},  // {g['id']}\n")
     body.append("};\n\n")
 
-    body.append("const MemberList kMemberListData[] = {\n")
+    body.append("constexpr MemberList kMemberListData[] = {\n")
     for gid, ids in cat["members"].items():
         mf, mc = pool.add_texts(ids)
-        body.append(f"    {{{u16(gid)}, {{{mf}, {mc}}}}},\n")
+        body.append(f"    {{{chars.add(gid)}, {{{mf}, {mc}}}}},\n")
     body.append("};\n\n")
+
+    key_rows = []
+    for key, args in cat["keys"]:
+        key_rows.append(f"    {{{narrow.add(key)}, {len(key)}, {args}}},  // {key}\n")
+
+    ids = ([m["id"] for i in range(1, 6) for m in cat["messages"][str(i)]] + [x["id"] for x in cat["fixes"]] +
+           [g["id"] for g in cat["groups"]] + [m["id"] for m in cat["messages"]["T"]])
+    id_rows = [f"    {{{chars.add(ident)}, {len(ident.encode('utf-16-le')) // 2}}},\n" for ident in ids]
+    text_rows = [f"    {chars.add(t)},\n" for t in pool.texts or [""]]
+    release_rows = [f"    {{{k}, {chars.add(tag)}}},\n" for k, tag in pool.releases or [(0, "")]]
 
     out = [HEADER_NOTE, "#include \"autogeneration/CatalogueRows.hpp\"\n\n",
            "#include <array>\n#include <iterator>\n\n",
-           "#include \"autogeneration/CatalogueKeys.hpp\"\n",
            "#include \"platform/base/StringId.hpp\"\n\n",
-           "namespace ca::autogeneration::rows {\nnamespace {\n\n"]
-    ids = ([m["id"] for i in range(1, 6) for m in cat["messages"][str(i)]] + [x["id"] for x in cat["fixes"]] +
-           [g["id"] for g in cat["groups"]] + [m["id"] for m in cat["messages"]["T"]])
-    out.append("constexpr std::u16string_view kIdTextData[] = {\n")
-    for ident in ids or [""]:
-        out.append(f"    {u16(ident)},\n")
+           "namespace ca::autogeneration::rows {\n\n"]
+    out.append(chars.definition("char16_t", "kChars"))
+    out.append("\n")
+    out.append(narrow.definition("char", "kNarrowChars"))
+    out.append("\nnamespace {\n\n")
+    out.append("constexpr IdText kIdTextData[] = {\n")
+    out.extend(id_rows or ["    {0, 0},\n"])
     out.append("};\n\n")
     out.append("constexpr auto kIdHashData = [] {\n"
                "    std::array<std::uint32_t, std::size(kIdTextData)> h{};\n"
-               "    for (std::size_t i = 0; i < h.size(); ++i) h[i] = ca::astapi::StringId::hashOf(kIdTextData[i]);\n"
+               "    for (std::size_t i = 0; i < h.size(); ++i) {\n"
+               "        h[i] = ca::astapi::StringId::hashOf(std::u16string_view(kChars + kIdTextData[i].at, "
+               "kIdTextData[i].length));\n"
+               "    }\n"
                "    return h;\n"
                "}();\n\n")
-    out.append("const char16_t* const kTextPoolData[] = {\n")
-    for t in pool.texts or [""]:
-        out.append(f"    {u16(t)},\n")
+    out.append("constexpr TextAt kTextPoolData[] = {\n")
+    out.extend(text_rows)
     out.append("};\n\n")
-    out.append("const std::uint8_t kSpecPoolData[] = {\n    ")
+    out.append("constexpr std::uint8_t kSpecPoolData[] = {\n    ")
     out.append(", ".join(str(s) for s in (pool.specs or [0])))
     out.append("\n};\n\n")
-    out.append("const ReleaseEntry kReleasePoolData[] = {\n")
-    for k, tag in pool.releases or [(0, "")]:
-        out.append(f"    {{{k}, {u16(tag)}}},\n")
+    out.append("constexpr ReleaseEntry kReleasePoolData[] = {\n")
+    out.extend(release_rows)
+    out.append("};\n\n")
+    out.append("constexpr KeyRow kKeyRowData[] = {\n")
+    out.extend(key_rows or ["    {0, 0, 0},\n"])
     out.append("};\n\n")
     out.extend(body)
     out.append("}  // namespace\n\n")
-    out.append("const std::span<const char16_t* const> kTextPool{kTextPoolData};\n")
+    out.append("const std::span<const TextAt> kTextPool{kTextPoolData};\n")
     out.append("const std::span<const std::uint8_t> kSpecPool{kSpecPoolData};\n")
     out.append("const std::span<const ReleaseEntry> kReleasePool{kReleasePoolData};\n")
+    out.append(f"const std::span<const KeyRow> kKeyRows{{kKeyRowData, {len(cat['keys'])}}};\n")
     out.append("const std::span<const MessageRow> kTemplateRows{kTemplateRowData};\n")
     out.append("const std::span<const MessageRow> kMessageMapRows[5] = {\n")
     out.append("".join(f"    std::span<const MessageRow>{{kMap{i}RowData}},\n" for i in range(1, 6)))
@@ -430,7 +471,7 @@ def write_rows(cat, path):
     out.append("const std::span<const GroupRow> kGroupRows{kGroupRowData};\n")
     out.append("const std::span<const MemberList> kMemberLists{kMemberListData};\n")
     n = len(ids)
-    out.append(f"const std::span<const std::u16string_view> kIdTexts{{kIdTextData, {n}}};\n")
+    out.append(f"const std::span<const IdText> kIdTexts{{kIdTextData, {n}}};\n")
     out.append(f"const std::span<const std::uint32_t> kIdHashes{{kIdHashData.data(), {n}}};\n\n")
     out.append("}  // namespace ca::autogeneration::rows\n")
     write_file(path, "".join(out))

@@ -21,13 +21,18 @@ struct MapRegistry {
     std::atomic<std::atomic<const LineColumnMap*>*> segments[kSegmentCount] = {};
     std::mutex mutex;
     std::vector<std::uint32_t> freeIds;
-    std::uint32_t nextId = 1;
+    std::uint32_t lastId = 0;  // the highest number handed out; all zero, so the registry lies in zero pages
 };
 
-MapRegistry& registry() {
-    static MapRegistry* r = new MapRegistry;  // outlives every static map
-    return *r;
-}
+// Made at compile time and never destroyed, so it outlives every static map.
+union RegistryStorage {
+    MapRegistry registry;
+    constexpr RegistryStorage() : registry() {}
+    ~RegistryStorage() {}
+};
+constinit RegistryStorage gRegistry;
+
+MapRegistry& registry() { return gRegistry.registry; }
 
 // Whether any of the four code units packed in w is below 0x0E, so may be a
 // line end; exact, with no false answers either way.
@@ -46,8 +51,8 @@ std::uint32_t LineColumnMap::acquireId(const LineColumnMap* map) {
         id = r.freeIds.back();
         r.freeIds.pop_back();
     } else {
-        if (r.nextId / kSlotsPerSegment >= kSegmentCount) throw std::bad_alloc();
-        id = r.nextId++;
+        if ((r.lastId + 1) / kSlotsPerSegment >= kSegmentCount) throw std::bad_alloc();
+        id = ++r.lastId;
         auto& segment = r.segments[id / kSlotsPerSegment];
         if (segment.load(std::memory_order_relaxed) == nullptr) {
             segment.store(new std::atomic<const LineColumnMap*>[kSlotsPerSegment](), std::memory_order_release);

@@ -1,7 +1,7 @@
 // The compiled text table of the message catalogue, sorted by key.
 #pragma once
 
-#include <span>
+#include <cstddef>
 #include <string_view>
 
 namespace fl::i18n::detail {
@@ -12,6 +12,7 @@ struct CatalogueText {
 };
 
 // Generated from data/catalogue/texts.tsv; sorted by key (byte order).
-std::span<const CatalogueText> catalogueTexts();
+std::size_t catalogueTextCount();
+CatalogueText catalogueText(std::size_t i);
 
 }  // namespace fl::i18n::detail

@@ -16,7 +16,8 @@ constexpr std::string_view kCatalogName = "ZizuDavirudo:caBuiltins";
 const std::unordered_map<std::string_view, std::u16string_view>& table() {
     static const auto* t = [] {
         auto* m = new std::unordered_map<std::string_view, std::u16string_view>();
-        for (const auto& row : detail::catalogueTexts()) {
+        for (std::size_t i = 0; i < detail::catalogueTextCount(); ++i) {
+            const detail::CatalogueText row = detail::catalogueText(i);
             if (!row.key.empty()) m->emplace(row.key, row.text);
         }
         return m;

@@ -7,6 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <boost/log/attributes/value_extraction.hpp>
+#include <boost/log/core.hpp>
+#include <boost/log/sinks/basic_sink_backend.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/make_shared.hpp>
+
 #include "platform/base/Exception.hpp"
 #include "platform/base/Features.hpp"
 #include "platform/base/Log.hpp"
@@ -101,4 +107,39 @@ TEST(Log, LevelMaskTest) {
     log.setMask(8);
     VLINT_TRACE(log, 8, (++evaluated, "text"));  // written to the core; no sink attached
     EXPECT_EQ(evaluated, 1);
+}
+
+namespace {
+
+// Keeps the channel and text of every record it is fed.
+class RecordKeeper : public boost::log::sinks::basic_sink_backend<boost::log::sinks::synchronized_feeding> {
+public:
+    explicit RecordKeeper(std::vector<std::string>* kept) : kept_(kept) {}
+    void consume(const boost::log::record_view& rec) {
+        const auto channel = boost::log::extract<std::string>("Channel", rec);
+        const auto text = boost::log::extract<std::string>("Message", rec);
+        kept_->push_back((channel ? *channel : "?") + ": " + (text ? *text : "?"));
+    }
+
+private:
+    std::vector<std::string>* kept_;
+};
+
+}  // namespace
+
+TEST(Log, RecordsCarryTheLoggerNameFromTheFirstOn) {
+    std::vector<std::string> kept;
+    auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<RecordKeeper>>(
+        boost::make_shared<RecordKeeper>(&kept));
+    boost::log::core::get()->add_sink(sink);
+    {
+        foundation::log::basic_diagnostic_logger log("test::records");
+        log.write(8, "dropped");  // mask 0: nothing is written
+        log.setMask(8);
+        log.write(8, "first");
+        log.write(4, "other level");
+        log.write(8, "second");
+    }
+    boost::log::core::get()->remove_sink(sink);
+    EXPECT_EQ(kept, (std::vector<std::string>{"test::records: first", "test::records: second"}));
 }
