@@ -30,6 +30,7 @@ public:
         Entry const* operator->() const { return at_; }
         const_iterator& operator++() {
             ++slot_;
+            ++at_;
             skip();
             return *this;
         }
@@ -38,23 +39,24 @@ public:
         friend bool operator!=(const_iterator const& a, const_iterator const& b) { return a.slot_ != b.slot_; }
 
     private:
+        // From slot_ on, at_ its entry while slot_ stays in the leaf last looked up.
         void skip() {
             std::size_t const cap = map_->capacity_;
             std::size_t const leafMask = map_->leafSize_ - 1;
             while (slot_ < cap) {
-                Entry const* leaf = map_->leafOf(slot_);
-                if (leaf == nullptr) {
-                    slot_ = (slot_ | leafMask) + 1;
-                    continue;
-                }
-                std::size_t const base = slot_ & ~leafMask;
-                for (std::size_t j = slot_ - base; j <= leafMask; ++j)
-                    if (leaf[j].first != kEmpty) {
-                        slot_ = base + j;
-                        at_ = leaf + j;
-                        return;
+                if ((slot_ & leafMask) == 0 || leafStart_ == nullptr) {
+                    Entry const* leaf = map_->leafOf(slot_);
+                    if (leaf == nullptr) {
+                        slot_ = (slot_ | leafMask) + 1;
+                        leafStart_ = nullptr;
+                        continue;
                     }
-                slot_ = base + leafMask + 1;
+                    leafStart_ = leaf;
+                    at_ = leaf + (slot_ & leafMask);
+                }
+                Entry const* const leafEnd = leafStart_ + leafMask + 1;
+                for (; at_ != leafEnd; ++at_, ++slot_)
+                    if (at_->first != kEmpty) return;
             }
             slot_ = cap;
             at_ = nullptr;
@@ -62,6 +64,7 @@ public:
         DefinitionMap const* map_;
         std::size_t slot_;
         Entry const* at_ = nullptr;
+        Entry const* leafStart_ = nullptr;
     };
     using iterator = const_iterator;
 
@@ -110,7 +113,12 @@ public:
                 if (e[j].first != kEmpty) f(e[j].first, e[j].second);
             return;
         }
-        for (Entry const& e : *this) f(e.first, e.second);
+        for (std::size_t base = 0; base < capacity_; base += leafSize_) {
+            Entry const* e = leafOf(base);
+            if (e == nullptr) continue;
+            for (std::size_t j = 0; j < leafSize_; ++j)
+                if (e[j].first != kEmpty) f(e[j].first, e[j].second);
+        }
     }
 
     std::size_t size() const { return size_; }
@@ -382,7 +390,7 @@ private:
         bigger.leafBits_ = kBits;
         bigger.leafSize_ = kFan;
         bigger.height_ = (bits - kBits + kBits - 1) / kBits;
-        for (Entry const& e : *this) bigger.insert(e.first, e.second);
+        forEach([&bigger](std::uint32_t key, ca::core::TreeNode* value) { bigger.insertDeep(key, value); });
         *this = std::move(bigger);
     }
 
@@ -413,6 +421,16 @@ private:
             for (std::size_t j = 0; j < source.leafSize_; ++j) {
                 Entry const e = entries(b)[j];
                 if (e.first == kEmpty) continue;
+                // The key in the same slot here: no probe, and no growth while
+                // the array has room.
+                if (capacity_ == source.capacity_ && (size_ + 1) * 4 <= capacity_ * 3) {
+                    Entry const* mine = leafOf(base);
+                    if (mine != nullptr && mine[j].first == e.first) {
+                        ca::core::TreeNode* t = mine[j].second;
+                        if (t != e.second) setValue(base + j, combine(t, e.second));
+                        continue;
+                    }
+                }
                 auto const [slot, inserted] = insert(e.first, e.second);
                 if (inserted) continue;
                 ca::core::TreeNode* t = valueAt(slot);
