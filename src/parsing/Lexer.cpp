@@ -44,31 +44,67 @@ constexpr bool needsCharacterTest(std::uint32_t mapped) {
     }
 }
 
+// Tokens that the parser nearly always drops once their construct is reduced.
+constexpr bool isShortLived(std::uint32_t kind) {
+    switch (kind) {
+        case kindIndex(TKIND::EOL):
+        case kindIndex(TKIND::SEMI):
+        case kindIndex(TKIND::COMMA):
+        case kindIndex(TKIND::RP):
+        case kindIndex(TKIND::RB):
+        case kindIndex(TKIND::RC):
+        case kindIndex(TKIND::END):
+        case kindIndex(TKIND::COMMENT):
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The record flags that follow from a kind.
+constexpr std::uint8_t kindFlags(std::uint32_t kind) {
+    if (kind == kindIndex(TKIND::ID) || kind == kindIndex(TKIND::EEND)) return ScannedToken::kNamed;
+    return isShortLived(kind) ? ScannedToken::kShortLived : 0;
+}
+
 // What the scan loop does with a tokenizer code: the table value in the low
-// 16 bits, and flags for the common cases.
-constexpr std::uint32_t kScanSkip = 1u << 16;     // no record (blanks)
-constexpr std::uint32_t kScanPlain = 1u << 17;    // a record of the table's kind, nothing more to check
-constexpr std::uint32_t kScanLineEnd = 1u << 18;  // the token may end with a line end
+// 16 bits, for a plain kind its record flags in the next 8, and flags for the
+// common cases.
+constexpr std::uint32_t kScanSkip = 1u << 24;          // no record (blanks)
+constexpr std::uint32_t kScanPlain = 1u << 25;         // a record of the table's kind, nothing more to check
+constexpr std::uint32_t kScanPlainLineEnd = 1u << 26;  // as kScanPlain, for a line end (LF, CR or CRLF)
+constexpr std::uint32_t kScanLineEnd = 1u << 27;       // the token may end with a line end
 
 constexpr std::array<std::uint32_t, 256> makeScanTable() {
     std::array<std::uint32_t, 256> t{};
     for (unsigned code = 0; code < t.size(); ++code) {
         const std::uint32_t mapped = mapTokenCode(code);
         std::uint32_t entry = mapped;
+        const bool mayEndLine = (code >= vtok::kLineEnd && code <= vtok::kContinuationLineEnd) ||
+                                (code >= vtok::kBlockCommentOpen && code <= vtok::kBlockCommentClose);
         if (mapped == kLexSkip) {
             entry |= kScanSkip;
         } else if (mapped < 200 && !needsCharacterTest(mapped) && mapped != kindIndex(TKIND::COMMENT)) {
-            entry |= kScanPlain;
+            const bool lineEnd = code == vtok::kLineEnd || code == vtok::kLineEndInBrackets;
+            // No other plain kind may end with a line end.
+            if (mayEndLine && !lineEnd) throw "a plain kind that may end a line";
+            entry |= (lineEnd ? kScanPlainLineEnd : kScanPlain) | std::uint32_t{kindFlags(mapped)} << 16;
         }
-        if ((code >= vtok::kLineEnd && code <= vtok::kContinuationLineEnd) ||
-            (code >= vtok::kBlockCommentOpen && code <= vtok::kBlockCommentClose)) {
-            entry |= kScanLineEnd;
-        }
+        if (mayEndLine) entry |= kScanLineEnd;
         t[code] = entry;
     }
     return t;
 }
 constexpr std::array<std::uint32_t, 256> kScanTable = makeScanTable();
+// The table without the common paths: after a reserved-word marker and in a
+// continued line.
+constexpr std::array<std::uint32_t, 256> makeSpecialScanTable() {
+    std::array<std::uint32_t, 256> t = kScanTable;
+    for (auto& entry : t) entry &= ~(kScanSkip | kScanPlain | kScanPlainLineEnd);
+    return t;
+}
+constexpr std::array<std::uint32_t, 256> kSpecialScanTable = makeSpecialScanTable();
+
 
 }  // namespace
 
@@ -92,6 +128,8 @@ void Lexer::releaseTokens() {
     tokenChunks.clear();
     tokenCount = 0;
     cursor = 0;
+    readAt = nullptr;
+    readEnd = nullptr;
 }
 
 void Lexer::addTokenChunk() {
@@ -164,7 +202,7 @@ bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
 [[gnu::always_inline]] inline void Lexer::fillTokenNode(TreeNode* node, const ScannedToken& token) const {
     const std::uint64_t last = std::uint64_t{token.position} + token.length - 1;
     const auto kind = static_cast<TKIND>(token.kind);
-    const bool named = kind == TKIND::ID || kind == TKIND::EEND;
+    const bool named = (token.flags & ScannedToken::kNamed) != 0;
     if (token.position != 0 && token.length != 0 && last <= nodeTextEnd) [[likely]] {
         // A token inside the text: what fillNode makes, with nothing to cut.
         const ca::utils::StringReference text(nodeText + (token.position - 1), token.length);
@@ -179,33 +217,14 @@ bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
         pool->fillNode(node, kind, 0, nullNode(), nullNode(), token.position, token.length);
         if (named) node->idKey = lookupIdKey(node->text);
     }
-    if (token.flags != 0) [[unlikely]] {
+    if (token.flags & (ScannedToken::kPragma | ScannedToken::kContinuationComment)) [[unlikely]] {
         if (token.flags & ScannedToken::kPragma) node->setPragma();
         if (token.flags & ScannedToken::kContinuationComment) node->setContinuationComment();
     }
 }
 
-namespace {
-// Tokens that the parser nearly always drops once their construct is reduced.
-bool isShortLived(TKIND k) {
-    switch (k) {
-        case TKIND::EOL:
-        case TKIND::SEMI:
-        case TKIND::COMMA:
-        case TKIND::RP:
-        case TKIND::RB:
-        case TKIND::RC:
-        case TKIND::END:
-        case TKIND::COMMENT:
-            return true;
-        default:
-            return false;
-    }
-}
-}  // namespace
-
 [[gnu::always_inline]] inline TreeNode* Lexer::makeNodeFor(const ScannedToken& token) const {
-    TreeNode* node = pool->allocateChargedNode(isShortLived(static_cast<TKIND>(token.kind)));
+    TreeNode* node = pool->allocateChargedNode((token.flags & ScannedToken::kShortLived) != 0);
     fillTokenNode(node, token);
     return node;
 }
@@ -240,55 +259,66 @@ void Lexer::scanSource() {
         nodeText = nodeCode->data;
         nodeTextEnd = std::min(nodeMap->textLength(), nodeCode->length);
     }
+    // The short fill views nodeText directly, so it needs the whole text
+    // there; otherwise every record takes the general fill.
+    const bool shortFill = nodeText != nullptr && nodeMap != nullptr && nodeTextEnd >= textLength &&
+                           reinterpret_cast<std::uintptr_t>(nodeText + nodeTextEnd) <= NodeText::kPointerMask;
+    const std::uint32_t fillFlags = shortFill ? 0 : std::uint32_t{ScannedToken::kGeneralFill} << 16;
 
     TreeNodePool* const nodes = pool;
     std::uint32_t position = 1;   // of the next word
     std::uint32_t lineStart = 1;  // of the line the last record ended on
-    std::uint32_t pendingWord = 0;
     bool reservedWord = false;
-    std::size_t count = 0;
-    ScannedToken* chunk = nullptr;
-    // Counts the node, then writes the record in place.
-    auto add = [&](std::uint32_t kind, std::uint32_t start, std::uint32_t length, std::uint8_t flags) {
+    // After a marker or in a continued line the common paths do not apply.
+    const std::uint32_t* table = inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+    // The next record goes to out; a new chunk is taken at outEnd.
+    ScannedToken* out = nullptr;
+    ScannedToken* outEnd = nullptr;
+    std::size_t chunkBase = 0;  // tokens before the current chunk
+    auto count = [&] { return out == nullptr ? 0 : chunkBase + static_cast<std::size_t>(out - (outEnd - kTokenChunk)); };
+    // Counts the node, then writes the record in place; the kind in the low
+    // 16 bits of kindAndFlags, the flags in the next 8 (the rest is ignored).
+    auto add = [&](std::uint32_t kindAndFlags, std::uint32_t start, std::uint32_t length) {
         nodes->chargeNode();
-        if (count % kTokenChunk == 0) [[unlikely]] {
+        if (out == outEnd) [[unlikely]] {
+            chunkBase = count();
             addTokenChunk();
-            chunk = tokenChunks.back().get();
+            out = tokenChunks.back().get();
+            outEnd = out + kTokenChunk;
         }
-        ScannedToken& t = chunk[count % kTokenChunk];
-        t.position = start;
-        t.length = length;
-        t.kind = static_cast<std::uint16_t>(kind);
-        t.flags = flags;
-        ++count;
+        kindAndFlags |= fillFlags;
+        out->position = start;
+        out->length = length;
+        out->kind = static_cast<std::uint16_t>(kindAndFlags);
+        out->flags = static_cast<std::uint8_t>(kindAndFlags >> 16);
+        ++out;
     };
     try {
-        for (;;) {
-            std::uint32_t word = pendingWord;
-            if (word != 0) [[unlikely]] {
-                pendingWord = 0;
-            } else {
-                word = tokenizer.next_token();
-            }
-            if (word == 0) [[unlikely]]
-                break;
+        std::uint32_t word = tokenizer.next_token();
+        while (word != 0) {
             const std::uint32_t code = vtok::wordCode(word);
             std::uint32_t length = vtok::wordLength(word);
-            const std::uint32_t entry = kScanTable[code];
+            const std::uint32_t entry = table[code];
 
             // The common tokens: blanks, and plain kinds with no marker
             // before them and outside a continued line.
-            if (!reservedWord && !inContinuation) [[likely]] {
-                if (entry & kScanSkip) {
-                    position += length;
-                    continue;
-                }
-                if (entry & kScanPlain) {
-                    add(entry & 0xFFFF, position, length, 0);
-                    position += length;
-                    if ((entry & kScanLineEnd) && endsWithLineEnd(text, position, length)) lineStart = position;
-                    continue;
-                }
+            if (entry & kScanSkip) {
+                position += length;
+                word = tokenizer.next_token();
+                continue;
+            }
+            if (entry & kScanPlain) {
+                add(entry, position, length);
+                position += length;
+                word = tokenizer.next_token();
+                continue;
+            }
+            if (entry & kScanPlainLineEnd) {
+                add(entry, position, length);
+                position += length;
+                lineStart = position;
+                word = tokenizer.next_token();
+                continue;
             }
 
             const std::uint32_t mapped = entry & 0xFFFF;
@@ -296,6 +326,7 @@ void Lexer::scanSource() {
                 recordDiagnostic(kLexCodeBidiControl, position, length);
             }
             std::uint32_t kind = mapped;
+            std::uint32_t next = 0;  // the word after this one, once read
             if (reservedWord && mapped < 200) {
                 recordDiagnostic(kLexCodeReservedWord, position, length);
                 reservedWord = false;
@@ -303,7 +334,9 @@ void Lexer::scanSource() {
                 // a plain kind
             } else if (mapped == kLexReservedMarker) {
                 reservedWord = true;
+                table = kSpecialScanTable.data();
                 position += length;
+                word = tokenizer.next_token();
                 continue;
             } else if (mapped == kLexInvalidChar) {
                 // A run of invalid characters: one ERR node over all of them.
@@ -312,19 +345,20 @@ void Lexer::scanSource() {
                     reservedWord = false;
                 }
                 for (;;) {
-                    const std::uint32_t next = tokenizer.next_token();
+                    next = tokenizer.next_token();
                     if (next != 0 && mapTokenCode(vtok::wordCode(next)) == kLexInvalidChar) {
                         length += vtok::wordLength(next);
                         continue;
                     }
-                    pendingWord = next;
                     break;
                 }
                 const std::u16string_view run(text + (position - 1), length);
                 recordDiagnostic(lf::util::startsWithInvalidWhitespace(run) ? kLexCodeBadSpace : kLexCodeBadCharacter,
                                  position, length);
-                add(kindIndex(TKIND::ERR), position, length, inContinuation ? ScannedToken::kContinuationComment : 0);
+                add(kindIndex(TKIND::ERR) | (inContinuation ? ScannedToken::kContinuationComment : 0) << 16, position, length);
                 position += length;
+                table = reservedWord || inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+                word = next;
                 continue;
             } else {
                 // A marker before a token with an internal code still records
@@ -342,20 +376,22 @@ void Lexer::scanSource() {
                 std::uint8_t flags = 0;
                 if (mapped == kLexPragma) flags |= ScannedToken::kPragma;
                 if (inContinuation) flags |= ScannedToken::kContinuationComment;
-                add(kind, position, length, flags);
+                add(kind | std::uint32_t{static_cast<std::uint8_t>(flags | kindFlags(kind))} << 16, position, length);
                 position += length;
                 if ((entry & kScanLineEnd) && endsWithLineEnd(text, position, length)) lineStart = position;
             } else {
                 position += length;
             }
+            table = reservedWord || inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+            word = tokenizer.next_token();
         }
         // The end of the input.
-        add(kindIndex(TKIND::YYEOI), position, 0, 0);
+        add(kindIndex(TKIND::YYEOI), position, 0);
     } catch (...) {
-        tokenCount = count;
+        tokenCount = count();
         throw;
     }
-    tokenCount = count;
+    tokenCount = count();
     if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
         recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
     }
@@ -464,15 +500,13 @@ void Lexer::parsePragmaComment(std::uint32_t position, std::uint32_t length, std
     if (lf::astapi::impliesCodegen(*pragma)) codeGenerationPragma = true;
 }
 
-TreeNode* Lexer::nextToken(std::uint16_t& kind) {
-    if (cursor < tokenCount) [[likely]] {
+TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
+    if (cursor < tokenCount) {
         const ScannedToken& token = tokenAt(cursor);
-        if (token.kind != static_cast<std::uint16_t>(TKIND::YYEOI)) [[likely]] {
+        if (token.kind != static_cast<std::uint16_t>(TKIND::YYEOI)) {
             TreeNode* node;
-            if (peeked->isNull() || peekedIndex != cursor) [[likely]] {
+            if (peeked->isNull() || peekedIndex != cursor) {
                 node = makeNodeFor(token);
-                // From the record: reading the new node back would wait for
-                // its stores.
                 kind = token.kind;
             } else {
                 node = peeked;
@@ -482,6 +516,7 @@ TreeNode* Lexer::nextToken(std::uint16_t& kind) {
             ++cursor;
             if (cursor % kTokenChunk == 0) tokenChunks[cursor / kTokenChunk - 1].reset();
             lastToken = node;
+            syncReader();
             return node;
         }
         if (endNode->isNull()) endNode = makeNodeFor(token);
@@ -491,6 +526,23 @@ TreeNode* Lexer::nextToken(std::uint16_t& kind) {
     lastToken = endNode;
     kind = static_cast<std::uint16_t>(endNode->kind);
     return endNode;
+}
+
+void Lexer::releaseChunkBefore() {
+    tokenChunks[cursor / kTokenChunk - 1].reset();
+    readAt = nullptr;
+    readEnd = nullptr;
+}
+
+void Lexer::syncReader() {
+    readAt = nullptr;
+    readEnd = nullptr;
+    if (cursor >= tokenCount || !peeked->isNull()) return;
+    const std::size_t first = cursor / kTokenChunk * kTokenChunk;
+    const ScannedToken* chunk = tokenChunks[cursor / kTokenChunk].get();
+    if (chunk == nullptr) return;
+    readAt = chunk + (cursor - first);
+    readEnd = chunk + std::min(kTokenChunk, tokenCount - first);
 }
 
 TreeNode* Lexer::peekSignificantToken() {
@@ -507,6 +559,8 @@ TreeNode* Lexer::peekSignificantToken() {
     if (peeked->isNull() || peekedIndex != i) {
         peeked = makeNodeFor(tokenAt(i));
         peekedIndex = i;
+        // nextToken hands it out.
+        readAt = readEnd = nullptr;
     }
     return peeked;
 }

@@ -65,6 +65,13 @@ struct LexicalDiagnostic {
 struct ScannedToken {
     static constexpr std::uint8_t kPragma = 1;
     static constexpr std::uint8_t kContinuationComment = 2;
+    // Set from the kind: an ID or EEND, and a kind the parser nearly always
+    // drops soon.
+    static constexpr std::uint8_t kNamed = 4;
+    static constexpr std::uint8_t kShortLived = 8;
+    // The node is made by the general fill (a token the node text does not
+    // cover).
+    static constexpr std::uint8_t kGeneralFill = 16;
     std::uint32_t position;
     std::uint32_t length;
     std::uint16_t kind;
@@ -96,7 +103,39 @@ public:
     // The parser's side: the node of the token at the cursor, its kind
     // written to kind; the YYEOI node again and again at the end (the
     // records are released once it is reached). The null node before a scan.
-    TreeNode* nextToken(std::uint16_t& kind);
+    TreeNode* nextToken(std::uint16_t& kind) {
+        const ScannedToken* const token = readAt;
+        if (token != readEnd) [[likely]] {
+            // A token of 1..kLong-1 characters with no flag to set: what
+            // fillTokenNode makes, in fewer steps. The end token has length 0.
+            const std::uint32_t flags = token->flags;
+            const std::uint32_t length = token->length;
+            constexpr std::uint32_t kNotShort =
+                ScannedToken::kPragma | ScannedToken::kContinuationComment | ScannedToken::kGeneralFill;
+            if ((flags & kNotShort) == 0 && length - 1 < NodeText::kLong - 1) [[likely]] {
+                // The scan checked these for every record without kGeneralFill.
+                const char16_t* at = nodeText + (token->position - 1);
+                const ca::astapi::LineColumnMap* map = nodeMap;
+                if (map == nullptr || reinterpret_cast<std::uintptr_t>(at) > NodeText::kPointerMask)
+                    __builtin_unreachable();
+                const NodePosition position(token->position, map);
+                TreeNode* node = pool->allocateChargedNode((flags & ScannedToken::kShortLived) != 0);
+                node->kind = static_cast<TKIND>(token->kind);
+                // The fresh node holds no long text: the store alone remains.
+                node->text = ca::utils::StringReference(at, length);
+                node->position = position;
+                kind = token->kind;
+                if (flags & ScannedToken::kNamed) node->idKey = lookupIdKey(ca::utils::StringReference(at, length));
+                readAt = token + 1;
+                ++cursor;
+                if (cursor % kTokenChunk == 0) [[unlikely]]
+                    releaseChunkBefore();
+                lastToken = node;
+                return node;
+            }
+        }
+        return nextTokenSlow(kind);
+    }
     // The node of the first token from the cursor that is no comment or cell
     // marker; nextToken hands out the same node when it gets there.
     TreeNode* peekSignificantToken();
@@ -152,6 +191,10 @@ public:
     const char16_t* nodeText = nullptr;
     std::uint32_t nodeTextEnd = 0;
     const ca::astapi::LineColumnMap* nodeMap = nullptr;
+    // The records nextToken may take without a look at the list: readAt up
+    // to readEnd, inside one chunk; empty while a peeked node waits.
+    const ScannedToken* readAt = nullptr;
+    const ScannedToken* readEnd = nullptr;
     std::uint32_t textLength = 0;
     const char16_t* text = nullptr;
     bool suppressAllMessages = false;
@@ -171,6 +214,12 @@ private:
     }
     void addTokenChunk();
     void releaseTokens();
+    // nextToken for the tokens the short fill does not take.
+    TreeNode* nextTokenSlow(std::uint16_t& kind);
+    // Frees the chunk the cursor has just left.
+    void releaseChunkBefore();
+    // Sets readAt and readEnd for the cursor.
+    void syncReader();
     // The node of a token whose records are held.
     TreeNode* makeNodeFor(const ScannedToken& token) const;
     // Sets the fields of a token's node.

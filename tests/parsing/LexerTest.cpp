@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "LexerFixture.hpp"
 #include "core/IdKey.hpp"
@@ -195,6 +197,47 @@ TEST(Lexer, ParserSideOfTheList) {
     EXPECT_EQ(s.lexer->nextToken(kind), end);
     EXPECT_EQ(s.lexer->nextToken(kind), end);
     EXPECT_EQ(s.lexer->peekSignificantToken(), end);
+}
+
+// What a token node holds, for comparing two makers of it.
+std::string describeTokenNode(const TreeNode* n) {
+    return std::to_string(static_cast<int>(n->kind)) + " text " +
+           std::to_string(reinterpret_cast<std::uintptr_t>(n->text.data())) + "+" + std::to_string(n->text.size()) +
+           (n->text.isLong() ? " long" : "") + " pos " + std::to_string(n->getPos()) +
+           (n->position.hasMap() ? " map" : "") + " id " + std::to_string(static_cast<int>(n->getIdKey())) + " flags " +
+           std::to_string(n->nodeFlags.bits()) + " value " + std::to_string(n->getValue()) +
+           (n->left->isNull() && n->right->isNull() ? "" : " links");
+}
+
+// The nodes nextToken hands out are the nodes tokenNodeAt makes: around the
+// longest text a node holds itself, for zero-length tokens, flagged comments,
+// names, a peeked token and across a chunk of records.
+TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
+    const std::vector<std::u16string> sources = {
+        u"x = a(end) + 1; % note\n  y",
+        u"x, %" + std::u16string(0xFFFD, u'c') + u"\nx",  // a comment of 0xFFFE
+        u"x, %" + std::u16string(0xFFFE, u'c') + u"\nx",  // 0xFFFF
+        u"x, %" + std::u16string(0xFFFF, u'c'),          // 0x10000, at the end
+        u"x = " + std::u16string(0xFFFE, u'v') + u";",   // a name of 0xFFFE
+        u"x = 1 + ... more\n  2; %#ok<NASGU>\n",
+        u"% c\nx %% not a cell\n",
+        std::u16string(ca::core::Lexer::kTokenChunk + 5, u';'),
+    };
+    for (const auto& source : sources) {
+        for (const bool peekFirst : {false, true}) {
+            Scanned s(source);
+            const auto expected = s.nodes();
+            if (peekFirst) s.lexer->peekSignificantToken();
+            std::uint16_t kind = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const TreeNode* n = s.lexer->nextToken(kind);
+                EXPECT_EQ(kind, static_cast<std::uint16_t>(n->kind));
+                ASSERT_EQ(describeTokenNode(n), describeTokenNode(expected[i]))
+                    << "token " << i << " of " << source.size() << (peekFirst ? ", peeked" : "");
+            }
+            EXPECT_EQ(s.lexer->nextToken(kind)->kind, TKIND::YYEOI);
+        }
+    }
 }
 
 TEST(Lexer, TrimTrailingNewlines) {

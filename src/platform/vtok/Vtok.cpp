@@ -30,6 +30,28 @@ struct ClassTable {
 };
 constexpr ClassTable kClasses;
 
+// What next_token does with an ASCII character: kActOperator + i for the
+// i-th character of kOperatorChars.
+enum : std::uint8_t { kActOther, kActBlank, kActLineEnd, kActLetter, kActDigit, kActPercent, kActDot, kActOperator };
+constexpr char kOperatorChars[] = "(){}[]'\"+-*/\\^:&|<>=~@?,;!";
+struct ActionTable {
+    std::uint8_t a[128] = {};
+    constexpr ActionTable() {
+        for (int i = 0; i < 128; ++i) {
+            const std::uint8_t k = kClasses.c[i];
+            a[i] = k == kClsBlank      ? kActBlank
+                   : k == kClsLineEnd  ? kActLineEnd
+                   : k == kClsLetter   ? kActLetter
+                   : k == kClsDigit    ? kActDigit
+                                       : kActOther;
+        }
+        a[static_cast<int>('%')] = kActPercent;
+        a[static_cast<int>('.')] = kActDot;
+        for (int i = 0; kOperatorChars[i] != 0; ++i) a[static_cast<int>(kOperatorChars[i])] = static_cast<std::uint8_t>(kActOperator + i);
+    }
+};
+constexpr ActionTable kActions;
+
 inline std::uint8_t cls(char16_t ch) { return ch < 128 ? kClasses.c[ch] : 0; }
 // Space, tab and form feed, in one test of a bit mask.
 inline bool isBlank(char16_t ch) {
@@ -140,6 +162,30 @@ std::uint8_t keywordCode(const char16_t* p, std::uint32_t n) {
             break;
     }
     return word != nullptr && equals(p, n, word) ? code : 0;
+}
+
+// Bit n of the entry of a letter: some keyword of length n starts with it.
+struct KeywordStarts {
+    std::uint16_t lengths[26] = {};
+    constexpr KeywordStarts() {
+        const char* const words[] = {"arguments", "break",   "case",      "catch",    "classdef",   "continue",
+                                     "end",       "else",    "elseif",    "events",   "enumeration", "for",
+                                     "function",  "global",  "if",        "methods",  "otherwise",  "parfor",
+                                     "persistent", "properties", "return", "spmd",     "switch",     "try",
+                                     "while"};
+        for (const char* w : words) {
+            unsigned n = 0;
+            while (w[n] != 0) ++n;
+            lengths[w[0] - 'a'] |= static_cast<std::uint16_t>(1u << n);
+        }
+    }
+};
+constexpr KeywordStarts kKeywordStarts;
+
+// False when no keyword starts with c and has length n.
+inline bool mayBeKeyword(char16_t c, std::uint32_t n) {
+    const unsigned i = static_cast<unsigned>(c) - u'a';
+    return i < 26 && n < 16 && ((kKeywordStarts.lengths[i] >> n) & 1) != 0;
 }
 
 bool isValueEnd(VTOK::Prev p) {
@@ -974,9 +1020,32 @@ std::uint32_t VTOK::lexWord() {
     s_.pos = q;
     const std::uint32_t n = q - start;
     if (n > kMaxTokenLength) return abandon(kTokenTooLong, 1);
+    if (!s_.afterDot && mayBeKeyword(text_[start], n)) {
+        const std::uint8_t kw = keywordCode(text_ + start, n);
+        if (kw != 0) return lexKeyword(kw, q, n);
+    }
+    return lexName(kIdentifier, q, n);
+}
+
+// An identifier or the index end of length n that ends before q.
+inline std::uint32_t VTOK::lexName(std::uint8_t code, std::uint32_t q, std::uint32_t n) {
+    const bool statementStart = s_.statementStart;
+    markSignificant();
+    s_.afterDot = false;
+    s_.statementStart = false;
+    s_.functionNamePosition = false;
+    const bool comma = s_.separated && isValueEnd(s_.prev) && inConstructionBracket();
+    s_.separated = false;
+    s_.prev = PrevName;
+    s_.functionBodyStart = false;
+    if (code == kIdentifier && statementStart && !inDeclarationBlock() && startsCommand(q)) s_.inCommand = true;
+    return withElementComma(makeWord(code, n), comma);
+}
+
+// A word whose text is the keyword kw, of length n, ending before q.
+std::uint32_t VTOK::lexKeyword(std::uint8_t kw, std::uint32_t q, std::uint32_t n) {
     const bool statementStart = s_.statementStart;
     const bool firstStatement = !s_.firstStatementSeen;
-    std::uint8_t kw = s_.afterDot ? 0 : keywordCode(text_ + start, n);
     switch (kw) {
         case kProperties:
         case kMethods:
@@ -993,20 +1062,11 @@ std::uint32_t VTOK::lexWord() {
         default:
             break;
     }
+    if (kw == 0 || kw == kIndexEnd) return lexName(kw == 0 ? kIdentifier : kIndexEnd, q, n);
     markSignificant();
     s_.afterDot = false;
     s_.statementStart = false;
     s_.functionNamePosition = false;
-
-    if (kw == 0 || kw == kIndexEnd) {
-        const bool comma = s_.separated && isValueEnd(s_.prev) && inConstructionBracket();
-        s_.separated = false;
-        s_.prev = PrevName;
-        s_.functionBodyStart = false;
-        if (kw == 0 && statementStart && !inDeclarationBlock() && startsCommand(q)) s_.inCommand = true;
-        return withElementComma(makeWord(kw == 0 ? kIdentifier : kIndexEnd, n), comma);
-    }
-
     s_.separated = false;
     s_.prev = PrevNone;
     if (statementStart && followedByAssign(q)) {
@@ -1061,23 +1121,26 @@ std::uint32_t VTOK::lexWord() {
     const std::uint32_t start = s_.pos;
     const char16_t* p = text_ + start + 1;
     const char16_t* const end = text_ + length_;
-    if (p < end && isBlank(*p)) {
-        // Indentation four spaces at a time.
-        constexpr std::uint64_t kFourSpaces = 0x0020002000200020u;
-        while (end - p >= 4) {
-            std::uint64_t w;
-            std::memcpy(&w, p, sizeof w);
-            if (w != kFourSpaces) break;
-            p += 4;
-        }
-        while (p < end && isBlank(*p)) ++p;
+    s_.separated = true;
+    // Most runs are one blank.
+    if (p == end || !isBlank(*p)) {
+        s_.pos = start + 1;
+        return makeWord(kBlanks, 1);
     }
+    // Indentation four spaces at a time.
+    constexpr std::uint64_t kFourSpaces = 0x0020002000200020u;
+    while (end - p >= 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        if (w != kFourSpaces) break;
+        p += 4;
+    }
+    while (p < end && isBlank(*p)) ++p;
     // A longer run is split into tokens of the longest length.
     std::uint32_t n = static_cast<std::uint32_t>(p - text_) - start;
     if (n > kMaxTokenLength) [[unlikely]]
         n = kMaxTokenLength;
     s_.pos = start + n;
-    s_.separated = true;
     return makeWord(kBlanks, n);
 }
 
@@ -1093,80 +1156,78 @@ std::uint32_t VTOK::next_token() {
     }
     const char16_t c = text_[s_.pos];
     if (c >= 128) return lexOperatorAny(c);
-    // One jump on the character; each operator gets its own copy of the
-    // operator lexer, specialised for it.
-    switch (c) {
-        case u' ':
-        case u'\t':
-        case u'\f':
+    // One jump through the action of the character; each operator gets its
+    // own copy of the operator lexer, specialised for it.
+    switch (kActions.a[c]) {
+        case kActBlank:
             return lexBlanks();
-        case u'\n':
-        case u'\r':
+        case kActLineEnd:
             return lexLineEnd();
-        case u'a' ... u'z':
-        case u'A' ... u'Z':
+        case kActLetter:
             return lexWord();
-        case u'0' ... u'9':
+        case kActDigit:
             return lexNumberToken();
-        case u'%':
+        case kActPercent:
             return lexComment(s_.pos);
-        case u'.':
+        case kActDot:
             if (s_.pos + 1 < length_ && isDigit(text_[s_.pos + 1])) return lexNumberToken();
             return lexOperator(u'.');
-        case u'(':
+        case kActOperator + 0:
             return lexOperator(u'(');
-        case u')':
+        case kActOperator + 1:
             return lexOperator(u')');
-        case u'{':
+        case kActOperator + 2:
             return lexOperator(u'{');
-        case u'}':
+        case kActOperator + 3:
             return lexOperator(u'}');
-        case u'[':
+        case kActOperator + 4:
             return lexOperator(u'[');
-        case u']':
+        case kActOperator + 5:
             return lexOperator(u']');
-        case u'\'':
+        case kActOperator + 6:
             return lexOperator(u'\'');
-        case u'"':
+        case kActOperator + 7:
             return lexOperator(u'"');
-        case u'+':
+        case kActOperator + 8:
             return lexOperator(u'+');
-        case u'-':
+        case kActOperator + 9:
             return lexOperator(u'-');
-        case u'*':
+        case kActOperator + 10:
             return lexOperator(u'*');
-        case u'/':
+        case kActOperator + 11:
             return lexOperator(u'/');
-        case u'\\':
+        case kActOperator + 12:
             return lexOperator(u'\\');
-        case u'^':
+        case kActOperator + 13:
             return lexOperator(u'^');
-        case u':':
+        case kActOperator + 14:
             return lexOperator(u':');
-        case u'&':
+        case kActOperator + 15:
             return lexOperator(u'&');
-        case u'|':
+        case kActOperator + 16:
             return lexOperator(u'|');
-        case u'<':
+        case kActOperator + 17:
             return lexOperator(u'<');
-        case u'>':
+        case kActOperator + 18:
             return lexOperator(u'>');
-        case u'=':
+        case kActOperator + 19:
             return lexOperator(u'=');
-        case u'~':
+        case kActOperator + 20:
             return lexOperator(u'~');
-        case u'@':
+        case kActOperator + 21:
             return lexOperator(u'@');
-        case u'?':
+        case kActOperator + 22:
             return lexOperator(u'?');
-        case u',':
+        case kActOperator + 23:
             return lexOperator(u',');
-        case u';':
+        case kActOperator + 24:
             return lexOperator(u';');
-        case u'!':
+        case kActOperator + 25:
             return lexOperator(u'!');
-        default:
+        case kActOther:
             return lexOperatorAny(c);
+        default:
+            __builtin_unreachable();
     }
 }
 

@@ -292,18 +292,20 @@ public:
         bool inCommand = false;
         std::uint16_t bracketDepth = 0;
         std::uint16_t indexDepth = 0;  // open IndexParen and IndexBrace entries
-        std::uint16_t blockDepth = 0;
+        // The eight fields most tokens set, side by side, so that their
+        // stores merge.
         Prev prev = PrevNone;
         bool separated = false;       // blanks or a continuation since the last significant token
         bool afterDot = false;        // the last significant token was '.'
         bool statementStart = true;
         bool lineStart = true;        // only blanks since the last line end
-        bool continuation = false;    // between "..." and its line end
-        bool classFile = false;
         bool firstStatementSeen = false;
-        bool functionHeader = false;  // after "function", before the header ends
         bool functionNamePosition = false;  // the next word may be the function's name
         bool functionBodyStart = false;
+        std::uint16_t blockDepth = 0;
+        bool continuation = false;    // between "..." and its line end
+        bool classFile = false;
+        bool functionHeader = false;  // after "function", before the header ends
         bool functionsClosedByEnd = false;
         bool wholeFile = true;
         bool finalTokensDone = false;
@@ -361,6 +363,8 @@ private:
     std::uint32_t lexCommandWord();
     std::uint32_t lexComment(std::uint32_t start);
     std::uint32_t lexWord();
+    std::uint32_t lexName(std::uint8_t code, std::uint32_t q, std::uint32_t n);
+    std::uint32_t lexKeyword(std::uint8_t kw, std::uint32_t q, std::uint32_t n);
     std::uint32_t lexNumber();
     std::uint32_t lexQuoted(char16_t quote, std::uint8_t code, std::uint8_t badCode);
     std::uint32_t lexOperator(char16_t c);

@@ -298,6 +298,43 @@ TEST(VtokRules, KeywordContext) {
               "CLASSDEF ID:A EOL ID:properties EOL END EOL END EOLFINAL");
 }
 
+TEST(VtokRules, EveryKeywordAndItsNearNames) {
+    // Before '=' each keyword is marked; the class and arguments words are
+    // names there.
+    expectRows({
+        {"break = 1", "RESERVED BREAK EQUALS INT:1 EOLFINAL"},
+        {"case = 1", "RESERVED CASE EQUALS INT:1 EOLFINAL"},
+        {"catch = 1", "RESERVED CATCH EQUALS INT:1 EOLFINAL"},
+        {"classdef = 1", "RESERVED CLASSDEF EQUALS INT:1 EOLFINAL"},
+        {"continue = 1", "RESERVED CONTINUE EQUALS INT:1 EOLFINAL"},
+        {"else = 1", "RESERVED ELSE EQUALS INT:1 EOLFINAL"},
+        {"elseif = 1", "RESERVED ELSEIF EQUALS INT:1 EOLFINAL"},
+        {"end = 1", "RESERVED END EQUALS INT:1 EOLFINAL"},
+        {"for = 1", "RESERVED FOR EQUALS INT:1 EOLFINAL"},
+        {"function = 1", "RESERVED FUNCTION EQUALS INT:1 EOLFINAL"},
+        {"global = 1", "RESERVED GLOBAL EQUALS INT:1 EOLFINAL"},
+        {"if = 1", "RESERVED IF EQUALS INT:1 EOLFINAL"},
+        {"otherwise = 1", "RESERVED OTHERWISE EQUALS INT:1 EOLFINAL"},
+        {"parfor = 1", "RESERVED PARFOR EQUALS INT:1 EOLFINAL"},
+        {"persistent = 1", "RESERVED PERSISTENT EQUALS INT:1 EOLFINAL"},
+        {"return = 1", "RESERVED RETURN EQUALS INT:1 EOLFINAL"},
+        {"spmd = 1", "RESERVED SPMD EQUALS INT:1 EOLFINAL"},
+        {"switch = 1", "RESERVED SWITCH EQUALS INT:1 EOLFINAL"},
+        {"try = 1", "RESERVED TRY EQUALS INT:1 EOLFINAL"},
+        {"while = 1", "RESERVED WHILE EQUALS INT:1 EOLFINAL"},
+        {"arguments = 1", "ID:arguments EQUALS INT:1 EOLFINAL"},
+        {"enumeration = 1", "ID:enumeration EQUALS INT:1 EOLFINAL"},
+        {"events = 1", "ID:events EQUALS INT:1 EOLFINAL"},
+        {"methods = 1", "ID:methods EQUALS INT:1 EOLFINAL"},
+        {"properties = 1", "ID:properties EQUALS INT:1 EOLFINAL"},
+        // Same first letter and length, a prefix, one letter more, other case.
+        {"x = cache + ends + en + iff + fork + fo + functions + End + FOR + elseiff + whilst + tryst",
+         "ID:x EQUALS ID:cache PLUS ID:ends PLUS ID:en PLUS ID:iff PLUS ID:fork PLUS ID:fo PLUS ID:functions PLUS "
+         "ID:End PLUS ID:FOR PLUS ID:elseiff PLUS ID:whilst PLUS ID:tryst EOLFINAL"},
+        {"x = a + e + endx + end_ + end1", "ID:x EQUALS ID:a PLUS ID:e PLUS ID:endx PLUS ID:end_ PLUS ID:end1 EOLFINAL"},
+    });
+}
+
 TEST(VtokRules, Numbers) {
     expectRows({
         {"1", "INT:1 EOLFINAL"},
