@@ -177,8 +177,10 @@ void markSubtreeIdentifiers(TreeNode* node) {
     while (!lists.empty()) {
         TreeNode* n = lists.back();
         lists.pop_back();
-        for (; !n->isNull(); n = n->next) {
-            ca::core::walk::prefetchNode(n->next);
+        // The marks change no link: the next node is read once.
+        for (TreeNode* following; !n->isNull(); n = following) {
+            following = n->next;
+            ca::core::walk::prefetchNode(following);
             switch (n->kind) {
                 case TKIND::FUNCTION:
                 case TKIND::CLASSDEF:
@@ -209,8 +211,8 @@ void markSubtreeIdentifiers(TreeNode* node) {
                     continue;
                 }
                 default:
-                    if (!n->right->isNull()) lists.push_back(n->right);
-                    if (!n->left->isNull()) lists.push_back(n->left);
+                    if (!n->right.isNull()) lists.push_back(n->right);
+                    if (!n->left.isNull()) lists.push_back(n->left);
                     continue;
             }
         }

@@ -1,13 +1,13 @@
 // The name-resolution stage: working numbers with the depth and name-length
 // guards, parent and back links, name linking, and the classification of
 // parenthesised expressions into calls and indexing.
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
 
 #include <boost/container/small_vector.hpp>
 
-#include "analyses/flow/Lookahead.hpp"
 #include "core/TreeUtils.hpp"
 #include "driver/Prefetch.hpp"
 #include "driver/VLNT.hpp"
@@ -17,6 +17,7 @@
 #include "platform/base/Exception.hpp"
 
 using ca::core::isNull;
+using ca::core::NodeLink;
 using ca::core::nullNode;
 using ca::core::TreeNode;
 using ca::driver::NodeLookAhead;
@@ -37,6 +38,9 @@ void VLNT::prepareAndResolve(TreeNode* start) {
     // The decoration and the parent links go through the tree together; the
     // result is that of the two passes one after the other.
     parentCount = 0;
+    // A file has records for a fraction of its nodes: a table of that size
+    // is not rebuilt while it fills.
+    symbols->reserveBuckets(pool.getLiveNodeCount() / 4);
     if (ca::core::coreTraceEnabled()) {
         // Traced, the resolution comes after the whole walk, as it always did.
         prepareChains<true, true>(start, 0, nullNode(), [](TreeNode*) {});
@@ -102,9 +106,13 @@ void VLNT::linkParents(TreeNode* node, TreeNode* parent) {
 // the linking starts after it; the linking stops at its fault.
 template <bool Decorate, bool Link, class Done>
 void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, Done&& done) {
+    using ca::core::NodeLink;
+    // Links are kept as the words they are stored as: a parent or back link
+    // is copied, never made again from a pointer.
     struct Pending {
         TreeNode* n;
-        TreeNode* owner;        // the owner of n's chain
+        NodeLink nLink;
+        NodeLink owner;         // the owner of n's chain
         std::uint32_t c;        // the chain's next working number
         std::uint32_t clauses;  // CASE and ELSEIF nodes of the chain so far
         std::int32_t depth;     // nesting of the chain, 1 for the first
@@ -112,7 +120,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
     };
     std::vector<Pending> stack;
     stack.reserve(64);
-    ca::flow::StatementLookahead statementAhead;
+    ca::driver::StatementAhead statementAhead;
     std::int32_t const baseDecorate = decorateCount;
     std::int32_t const baseParent = parentCount;
     std::int32_t const baseDepth = walkDepth;
@@ -139,7 +147,13 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
             reportTooComplex();
         }
     };
-    auto enter = [&](std::int32_t depth) {
+    // Up to this depth no limit is near: a chain is entered with one test.
+    std::int64_t safeDepth = std::int64_t{kMaxWalkDepth} - baseDepth;
+    if (Decorate && maxDecorateTree > 0)
+        safeDepth = std::min<std::int64_t>(safeDepth, std::int64_t{maxDecorateTree} - baseDecorate);
+    if (Link && maxParentExpression > 0)
+        safeDepth = std::min<std::int64_t>(safeDepth, std::int64_t{maxParentExpression} - baseParent);
+    auto checkLimits = [&](std::int32_t depth) {
         if constexpr (Decorate) {
             if (maxDecorateTree > 0 && baseDecorate + depth > maxDecorateTree)
                 stopDecorating(depth, baseDepth + depth - 1);
@@ -154,16 +168,21 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
             }
         }
     };
+    auto enter = [&](std::int32_t depth) {
+        if (depth > safeDepth) [[unlikely]]
+            checkLimits(depth);
+    };
     TreeNode* x = node;
-    TreeNode* owner = parent;
-    TreeNode* prev = parent;
+    NodeLink xLink(node);
+    NodeLink owner(parent);
+    NodeLink prev = owner;
     std::uint32_t c = first;
     std::uint32_t clauses = 0;
     std::int32_t depth = 1;
     TreeNode* statement = nullNode();  // the statement of the first chain being walked
     enter(depth);
     for (;;) {
-        if (isNull(x)) {
+        if (xLink.isNull()) {
             if (stack.empty()) break;
             // Field by field: the entry was often pushed just now, and a wide
             // load across its separate stores would wait for them.
@@ -171,12 +190,12 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
             TreeNode* const n = p.n;
             Then const then = p.then;
             c = p.c;
-            prev = n;
+            prev = p.nLink;
             if (then == Then::RightOf) {
                 depth = p.depth + 1;
+                owner = p.nLink;
                 stack.pop_back();
-                x = n->getRight();
-                owner = n;
+                xLink = n->right;
                 clauses = 0;
                 enter(depth);
             } else {
@@ -184,8 +203,9 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
                 clauses = p.clauses;
                 depth = p.depth;
                 stack.pop_back();
-                x = n->getNext();
+                xLink = n->next;
             }
+            x = xLink.get();
             continue;
         }
         prefetchNode(x);  // all its lines at once, not one after the other
@@ -195,16 +215,16 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
             // The one before is done with all below it.
             if (!isNull(statement) && linking) done(statement);
             statement = x;
-            statementAhead.start(x->getNext());
+            statementAhead.start(x->next);
         }
         statementAhead.step();
         statementAhead.step();
         if constexpr (Decorate) {
             x->serial = c++;
-            if (x->is(TKIND::CASE) || x->is(TKIND::ELSEIF)) {
+            TKIND const kind = x->getKind();
+            if (kind == TKIND::CASE || kind == TKIND::ELSEIF) {
                 if (++clauses > kMaxClausesInChain) stopDecorating(depth, baseDepth + depth);
-            }
-            if (x->is(TKIND::ID) || x->is(TKIND::FIELD)) {
+            } else if (kind == TKIND::ID || kind == TKIND::FIELD) {
                 ++c;
                 bool const second = x->hasAlternateText();
                 ca::utils::StringReference const name = x->getName();
@@ -214,25 +234,27 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
         }
         if constexpr (Link) {
             if (linking) {
-                if (!isNull(x->backLink)) {
+                if (!x->backLink.isNull()) {
                     stopLinking(Fault::LinkedTwice, depth, baseDepth + depth);
                 } else {
-                    x->setParent(owner);
+                    x->parent = owner;
                     x->backLink = prev;
                 }
             }
         }
-        if (!isNull(x->getNext())) stack.push_back({x, owner, c, clauses, depth, Then::NextOf});
-        if (!isNull(x->getRight())) stack.push_back({x, owner, c, clauses, depth, Then::RightOf});
-        if (!isNull(x->getLeft())) {
-            owner = x;
-            prev = x;
-            x = x->getLeft();
+        if (!x->next.isNull()) stack.push_back({x, xLink, owner, c, clauses, depth, Then::NextOf});
+        if (!x->right.isNull()) stack.push_back({x, xLink, owner, c, clauses, depth, Then::RightOf});
+        NodeLink const left = x->left;
+        if (!left.isNull()) {
+            owner = xLink;
+            prev = xLink;
+            xLink = left;
+            x = left.get();
             clauses = 0;
             ++depth;
             enter(depth);
         } else {
-            x = nullNode();
+            xLink = left;
         }
     }
     if (!isNull(statement) && linking) done(statement);
@@ -330,20 +352,20 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
             continue;
         }
         prefetchNode(x);  // all its lines at once, not one after the other
-        ahead.add(x->getNext());
-        ahead.add(x->getRight());
+        ahead.add(x->next);
+        ahead.add(x->right);
         // The chain to visit first, and whether the right chain follows.
-        TreeNode* first = nullNode();
+        NodeLink first;
         bool right = false;
         switch (x->getKind()) {
         case TKIND::FUNCTION:
-            first = x->getRight();
+            first = x->right;
             break;
         case TKIND::LP: {
             TreeNode* base = x->getLeft();
             if (base->is(TKIND::ATBASE)) {
                 x->setKind(TKIND::CALL);
-                first = x->getLeft();
+                first = x->left;
                 right = true;
             } else if (base->is(TKIND::ID)) {
                 auto const c = clueOf(base);
@@ -351,10 +373,10 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
                     x->setKind(TKIND::CALL);
                 else if (isClueVariable(c))
                     x->setKind(TKIND::SUBSCR);
-                first = x->getRight();
+                first = x->right;
             } else {
                 x->setKind(TKIND::SUBSCR);
-                first = x->getLeft();
+                first = x->left;
                 right = true;
             }
             break;
@@ -367,11 +389,11 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
         case TKIND::DOTLP:
         case TKIND::CALL:
         case TKIND::DCALL:
-            if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
+            if (!x->getLeft()->is(TKIND::ID)) first = x->left;
             right = true;
             break;
         case TKIND::DOT:
-            if (!x->getLeft()->is(TKIND::ID)) first = x->getLeft();
+            if (!x->getLeft()->is(TKIND::ID)) first = x->left;
             break;
         case TKIND::ID:
             if (isClueFunction(clueOf(x))) x = wrapInCall(x);
@@ -384,27 +406,27 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
             break;
         }
         default:
-            first = x->getLeft();
+            first = x->left;
             right = true;
             break;
         }
         if constexpr (Colons) {
             if (x->is(TKIND::LP)) colonFault |= !markColonIndexed(x);
-            TreeNode* const l = x->getLeft();
-            TreeNode* const r = x->getRight();
-            if (!isNull(l) && l != first) stack.push_back({l, Then::Self});
-            if (!isNull(r) && !right && r != first) stack.push_back({r, Then::Self});
+            NodeLink const l = x->left;
+            NodeLink const r = x->right;
+            if (!l.isNull() && !(l == first)) stack.push_back({l.get(), Then::Self});
+            if (!r.isNull() && !right && !(r == first)) stack.push_back({r.get(), Then::Self});
         }
         if (top) {
             placed = x;
             top = false;
-        } else if (!isNull(x->getNext())) {
+        } else if (!x->next.isNull()) {
             // A null link stays null while the chains below x are classified:
             // wrapping only replaces links that point at a node.
             stack.push_back({x, Then::NextOf});
         }
-        if (right && !isNull(x->getRight())) stack.push_back({x, Then::RightOf});
-        x = first;
+        if (right && !x->right.isNull()) stack.push_back({x, Then::RightOf});
+        x = first.get();
     }
     return colonFault;
 }

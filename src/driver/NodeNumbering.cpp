@@ -43,6 +43,8 @@ void NodeNumbering::number(TreeNode* root) {
 void NodeNumbering::walk(TreeNode* node) {
     stack_.clear();
     NodeLookAhead ahead;
+    // Kept in a local: a store to a node's number could be one to a member.
+    std::uint32_t numbered = numbered_;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
@@ -56,35 +58,38 @@ void NodeNumbering::walk(TreeNode* node) {
             continue;
         }
         prefetchNode(x);  // all its lines at once, not one after the other
-        TreeNode* const next = x->getNext();
-        TreeNode* const right = x->getRight();
+        ca::core::NodeLink const next = x->next;
+        ca::core::NodeLink const right = x->right;
         ahead.add(next);
         ahead.add(right);
         if (x->is(TKIND::JOIN)) {
             if (x->serial == kTaken) {
-                x = next;
+                x = next.get();
                 continue;
             }
-            if (x->serial == 0) throw ca::utils::FatalInternalException();
+            if (x->serial == 0) {
+                numbered_ = numbered;
+                throw ca::utils::FatalInternalException();
+            }
             x->serial = kTaken;
             joins_.push_back(x);
-            if (!isNull(next)) stack_.push_back(reinterpret_cast<std::uintptr_t>(next));
-            if (right->is(TKIND::JOIN)) stack_.push_back(reinterpret_cast<std::uintptr_t>(right));
+            if (!next.isNull()) stack_.push_back(reinterpret_cast<std::uintptr_t>(next.get()));
+            if (right->is(TKIND::JOIN)) stack_.push_back(reinterpret_cast<std::uintptr_t>(right.get()));
             x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
-            x->serial = numbered_++;
+            x->serial = numbered++;
             if (!kept || (*kept)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
-            if (!isNull(next)) stack_.push_back(reinterpret_cast<std::uintptr_t>(next));
-            TreeNode* const definition = x->getDefinition();
-            if (!isNull(definition)) {
-                __builtin_prefetch(definition);
-                __builtin_prefetch(reinterpret_cast<const char*>(definition) + 63);
+            if (!next.isNull()) stack_.push_back(reinterpret_cast<std::uintptr_t>(next.get()));
+            if (!x->definition.isNull()) {
+                TreeNode* const definition = x->getDefinition();
+                prefetchNode(definition);
                 stack_.push_back(reinterpret_cast<std::uintptr_t>(definition) | kDefinitionMark);
             }
-            if (!isNull(right)) stack_.push_back(reinterpret_cast<std::uintptr_t>(right));
+            if (!right.isNull()) stack_.push_back(reinterpret_cast<std::uintptr_t>(right.get()));
             x = x->getLeft();
         }
     }
+    numbered_ = numbered;
 }
 
 }  // namespace ca::driver

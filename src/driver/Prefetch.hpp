@@ -2,17 +2,66 @@
 // more than they compute.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "core/TreeNode.hpp"
 
 namespace ca::driver {
 
-// Asks for the cache lines of a node a walk reaches later.
+// Asks for the cache lines of a node a walk reaches later, and for the 128
+// bytes after it: nodes mostly lie in memory in the order the walks take them.
 inline void prefetchNode(ca::core::TreeNode const* n) {
     char const* p = reinterpret_cast<char const*>(n);
     __builtin_prefetch(p);
     __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + sizeof(ca::core::TreeNode) - 1);
+    __builtin_prefetch(p + 128);
+    if constexpr (sizeof(ca::core::TreeNode) > 64 || alignof(ca::core::TreeNode) < 64)
+        __builtin_prefetch(p + sizeof(ca::core::TreeNode) - 1);
 }
+
+// Brings a top-level statement into cache breadth first while a walk is
+// busy with the one before: each step takes a node asked for a while ago
+// and asks for its children. It reads links only, and asks for at most
+// kLimit nodes, so a large statement cannot push the current one out.
+class StatementAhead {
+public:
+    static constexpr std::uint32_t kLimit = 4096;
+
+    StatementAhead() : queue_(std::make_unique<ca::core::TreeNode const*[]>(kLimit)) {}
+
+    // The statement and all below it, not its next sibling.
+    void start(ca::core::NodeLink statement) {
+        at_ = size_ = 0;
+        if (statement.isNull()) return;
+        ca::core::TreeNode const* n = statement.get();
+        prefetchNode(n);
+        queue_[size_++] = n;
+        first_ = true;
+    }
+
+    void step() {
+        if (at_ == size_) return;
+        ca::core::TreeNode const* n = queue_[at_++];
+        ask(n->left);
+        ask(n->right);
+        if (!first_) ask(n->next);
+        first_ = false;
+    }
+
+private:
+    void ask(ca::core::NodeLink link) {
+        if (link.isNull() || size_ == kLimit) return;
+        ca::core::TreeNode const* n = link.get();
+        prefetchNode(n);
+        queue_[size_++] = n;
+    }
+
+    std::unique_ptr<ca::core::TreeNode const*[]> queue_;
+    std::uint32_t at_ = 0;
+    std::uint32_t size_ = 0;
+    bool first_ = false;
+};
 
 // Asks for the nodes a walk puts aside, and some steps later, when they have
 // arrived, for their left children: a walk goes down the left link at once
@@ -22,8 +71,9 @@ public:
     NodeLookAhead() {
         for (ca::core::TreeNode const*& n : ring_) n = ca::core::nullNode();
     }
-    void add(ca::core::TreeNode const* n) {
-        if (n->isNull()) return;
+    void add(ca::core::NodeLink link) {
+        if (link.isNull()) return;
+        ca::core::TreeNode const* const n = link.get();
         ca::core::TreeNode const* const earlier = ring_[at_];
         ring_[at_] = n;
         at_ = (at_ + 1) & (kDelay - 1);

@@ -83,8 +83,8 @@ void VLNT::runAnalysisStages() {
                         classifying = false;
                         if (colonFault) throw ca::utils::FatalInternalException();
                     }
-                    before->analyzeStatement(n);
-                    markReachableStatements(context, before.get(), n, n->getNext());
+                    // With the use flags of the reached identifiers.
+                    before->analyzeStatement(n, *symbols);
                     link(n);
                 });
         } catch (ca::utils::FatalInternalException const&) {

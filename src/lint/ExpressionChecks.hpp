@@ -2,6 +2,8 @@
 // anonymous functions: growth, comparisons, products, conditions, indexing.
 #pragma once
 
+#include <array>
+
 #include "core/TreeNode.hpp"
 
 namespace ca::stage {
@@ -13,6 +15,22 @@ namespace ca::lint {
 // The checks of one expression node (LC, MUL, EQ, NE, LT, GT, LE, GE, ID,
 // CELL, SUBSCR); other kinds have none. The walk does not descend here.
 void checkExpressionNode(ca::stage::StageContext& context, ca::core::TreeNode const* node);
+
+// The kinds checkExpressionNode has checks for, so that a walk calls it for
+// those only.
+inline constexpr std::array<bool, ca::core::kKindCount> kCheckedExpressionKinds = [] {
+    using ca::core::TKIND;
+    std::array<bool, ca::core::kKindCount> k{};
+    for (TKIND t : {TKIND::LC, TKIND::MUL, TKIND::EQ, TKIND::NE, TKIND::LT, TKIND::GT, TKIND::LE, TKIND::GE,
+                    TKIND::ID, TKIND::CELL, TKIND::SUBSCR})
+        k[ca::core::kindIndex(t)] = true;
+    return k;
+}();
+
+inline bool hasExpressionChecks(ca::core::TKIND kind) {
+    unsigned const k = ca::core::kindIndex(kind);
+    return k < kCheckedExpressionKinds.size() && kCheckedExpressionKinds[k];
+}
 
 // The definition that preallocates the indexed target, the target itself
 // for an outer variable, or the null node.

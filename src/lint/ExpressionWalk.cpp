@@ -36,11 +36,12 @@ void lintExpression(ca::stage::StageContext& context, TreeNode const* first) {
                     left = false;  // the parameters
                     break;
                 default:
-                    checkExpressionNode(context, y);
+                    if (hasExpressionChecks(y->kind)) checkExpressionNode(context, y);
                     break;
             }
-            if (right && !y->right->isNull()) pending.push_back(y->right);
-            if (left && !y->left->isNull()) pending.push_back(y->left);
+            // Links are tested before they are turned into addresses.
+            if (right && !y->right.isNull()) pending.push_back(y->right);
+            if (left && !y->left.isNull()) pending.push_back(y->left);
         }
     }
 }

@@ -2,7 +2,6 @@
 // rules, with the expression-statement and assignment rules that live in it.
 #include <vector>
 
-#include "analyses/flow/Lookahead.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
 #include "core/Accessors.hpp"
@@ -41,14 +40,11 @@ void checkInputs(ca::stage::StageContext& context, TreeNode* function) {
 // still to walk and the checks that run once a block's body is walked.
 class StatementWalk {
 public:
-    explicit StatementWalk(ca::stage::StageContext& context, ca::flow::StatementLookahead* ahead = nullptr)
-        : context_(context), ahead_(ahead) {}
+    explicit StatementWalk(ca::stage::StageContext& context) : context_(context) {}
 
     void run(TreeNode* first, TreeNode* stop) {
         work_.push_back({Step::List, first, stop});
         while (!work_.empty()) {
-            if (ahead_ != nullptr)
-                for (int k = 0; k < kAheadSteps && !ahead_->done(); ++k) ahead_->step();
             // Field by field: the entry was often pushed just now, and a wide
             // load across its separate stores would wait for them.
             Work const& top = work_.back();
@@ -75,9 +71,6 @@ public:
     }
 
 private:
-    // Each statement's checks are much work: several nodes of the next
-    // top-level statement are asked for per step.
-    static constexpr int kAheadSteps = 8;
     enum class Step { List, Switch, Loop, Spmd };
     struct Work {
         Step step;
@@ -185,21 +178,13 @@ private:
     }
 
     ca::stage::StageContext& context_;
-    ca::flow::StatementLookahead* ahead_;
     std::vector<Work> work_;
 };
 
 }  // namespace
 
 void lintStatements(ca::stage::StageContext& context, TreeNode* first) {
-    // One top-level statement at a time, in the order of one walk over the
-    // list, while the next one is brought into cache.
-    ca::flow::StatementLookahead ahead;
-    StatementWalk walk(context, &ahead);
-    for (TreeNode* n = first; !n->isNull(); n = n->next) {
-        ahead.start(n->next);
-        walk.run(n, n->next);
-    }
+    StatementWalk(context).run(first, ca::core::nullNode());
 }
 
 void lintStatement(ca::stage::StageContext& context, TreeNode* statement) {

@@ -1,5 +1,7 @@
 #include "nameresolution/CoreSymbolTable.hpp"
 
+#include <algorithm>
+
 #include "core/ParamNameList.hpp"
 #include "nameresolution/Clues.hpp"
 #include "platform/base/Exception.hpp"
@@ -107,18 +109,22 @@ void SymbolTable::addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes) {
 
 // A bucket holds one bucket key in one scope, so that a name common to many
 // functions of a large file does not make every lookup walk all of them.
-SymbolTable::Slot SymbolTable::slotOf(std::uint32_t key, std::uint32_t scope) const {
-    std::uint32_t const mixed = key ^ (scope + 1u) * 0x85ebca77u;
-    std::uint32_t const bucket = (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
-    return {bucket, static_cast<std::uint8_t>((mixed * 0x9e3779b1u) >> 26)};
-}
-
 void SymbolTable::enterBucket(std::uint32_t index, Slot slot) {
     // An empty bucket's head is not read: its tag, just looked at, says so.
     std::uint32_t const previous = tags_[slot.bucket] == 0 ? 0 : heads_[slot.bucket];
     records_[index].hashNext = previous;
     heads_[slot.bucket] = index;
     tags_[slot.bucket] = static_cast<std::uint8_t>(kTagUsed | (previous != 0 ? kTagMore : 0) | slot.tag);
+}
+
+void SymbolTable::reserveBuckets(std::uint64_t records) {
+    if (count_ != 0 || heads_.empty()) return;
+    std::uint64_t const wanted = std::min<std::uint64_t>(records, kMaxReservedBuckets);
+    std::size_t n = heads_.size();
+    while (n < wanted) n *= 2;
+    if (n == heads_.size()) return;
+    heads_.assign(n, 0);
+    tags_.assign(n, 0);
 }
 
 void SymbolTable::growBuckets() {
@@ -130,12 +136,6 @@ void SymbolTable::growBuckets() {
         enterBucket(i, slotOf(r.key, r.P));
     }
     freshRecords_.clear();  // entered with the others
-}
-
-SymbolTable::HashedName SymbolTable::hashedName(TreeNode const* node) {
-    if (isNull(node)) return {ca::utils::StringReference(), kBucketKeySeed};
-    ca::utils::StringReference const name = nodeName(node);
-    return {name, bucketKey(name.view())};
 }
 
 std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }

@@ -182,6 +182,11 @@ public:
     // reset(), and the memory beyond what a small file needs given back.
     void release();
 
+    // Buckets for about this many records (at most kMaxReservedBuckets), so
+    // that a large file's table grows fewer times; only while it is empty.
+    void reserveBuckets(std::uint64_t records);
+    static constexpr std::uint32_t kMaxReservedBuckets = std::uint32_t{1} << 18;
+
     // Appends a record for the node (the null node for record 0) and returns
     // its index; a named node is entered into its hash bucket and gets the
     // index as its value.
@@ -298,7 +303,12 @@ private:
         ca::utils::StringReference text;
         std::uint32_t key;  // bucketKey of the text
     };
-    static HashedName hashedName(TreeNode const* node);
+    static HashedName hashedName(TreeNode const* node) {
+        if (isNull(node)) return {ca::utils::StringReference(), kBucketKeySeed};
+        // An identifier's name has no quotes to lose.
+        ca::utils::StringReference const name = node->is(TKIND::ID) ? node->getName() : nodeName(node);
+        return {name, bucketKey(name.view())};
+    }
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
     // KeepMissing: the text lives as long as the records (a node's), so
@@ -315,7 +325,11 @@ private:
     static constexpr std::uint8_t kTagUsed = 0x80;  // the bucket holds a record
     static constexpr std::uint8_t kTagMore = 0x40;  // ... and more than one
     static constexpr std::uint8_t kTagBits = 0x3f;  // the tag of its newest record
-    Slot slotOf(std::uint32_t key, std::uint32_t scope) const;
+    Slot slotOf(std::uint32_t key, std::uint32_t scope) const {
+        std::uint32_t const mixed = key ^ (scope + 1u) * 0x85ebca77u;
+        std::uint32_t const bucket = (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
+        return {bucket, static_cast<std::uint8_t>((mixed * 0x9e3779b1u) >> 26)};
+    }
     void enterBucket(std::uint32_t index, Slot slot);
     // The newest record of a recently met name and scope, so that the
     // repeated occurrences in one function touch no bucket. An entry holds

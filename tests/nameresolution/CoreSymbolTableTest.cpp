@@ -183,6 +183,49 @@ TEST(CoreSymbolTable, NamesSharingTheTenBitHashKeepTheirOwnRecords) {
     EXPECT_EQ(t.table.findInScope(u"f1999", 0), t.table.getRecordCount() - 1);
 }
 
+TEST(CoreSymbolTable, ReservedBucketsServeTheSameLookups) {
+    // A reserve is a power of two up to the cap, taken only while the table
+    // is empty; a reset goes back to the first size.
+    ParamNameList params;
+    SymbolTable table{nullptr, &params};
+    table.reserveBuckets(5000);
+    EXPECT_EQ(table.getBucketCount(), 8192u);
+    table.reserveBuckets(std::uint64_t{1} << 40);
+    EXPECT_EQ(table.getBucketCount(), SymbolTable::kMaxReservedBuckets);
+    table.reset();
+    EXPECT_EQ(table.getBucketCount(), SymbolTable::kBucketCount);
+    table.reserveBuckets(100);
+    EXPECT_EQ(table.getBucketCount(), SymbolTable::kBucketCount);
+    // Records made into a reserved table and into a growing one are found
+    // alike, in every scope.
+    Table grown;
+    grown.table.reserveBuckets(4096);
+    EXPECT_EQ(grown.table.getBucketCount(), SymbolTable::kBucketCount);  // record 0 is there
+    table.reserveBuckets(4096);
+    EXPECT_EQ(table.getBucketCount(), 4096u);
+    table.newRecord(nullNode());
+    auto fill = [](SymbolTable& s, Nodes& n) {
+        std::vector<std::uint32_t> made;
+        for (int i = 0; i < 3000; ++i) {
+            std::uint32_t const f = s.link_name(n.make(u"f" + ca::text::fromAscii(std::to_string(i))), 0, u::SubfunDef);
+            made.push_back(f);
+            made.push_back(s.link_name(n.make(u"x"), f, u::VarAsg));
+            made.push_back(s.link_name(n.make(u"f" + ca::text::fromAscii(std::to_string(i / 2))), f, u::VarUse));
+        }
+        return made;
+    };
+    Nodes nodes;
+    std::vector<std::uint32_t> const a = fill(grown.table, grown.n);
+    std::vector<std::uint32_t> const b = fill(table, nodes);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(table.getBucketCount(), 16384u);  // grown from the reserve
+    for (std::uint32_t scope : {0u, a[0], a[3 * 1500]}) {
+        for (std::u16string name : {u"x", u"f0", u"f750", u"f2999", u"nothing"})
+            EXPECT_EQ(table.findInScope(name, scope), grown.table.findInScope(name, scope))
+                << ca::text::toUtf8(name) << " in " << scope;
+    }
+}
+
 TEST(CoreSymbolTable, EnclosingScopesShowNoFileLevelVariableOrProperty) {
     Table t;
     t.table.link_name(t.n.make(u"v"), 0, u::VarAsg);

@@ -8,6 +8,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "analyses/flow/ReachableUses.hpp"
 #include "ast/TreeBuilder.hpp"
 #include "core/Accessors.hpp"
 #include "core/LiteralTests.hpp"
@@ -42,22 +43,54 @@ constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
 }  // namespace
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
+    walk<false>(start, stop, nullptr);
+}
+
+void ReachabilityAnalysis::computeReachabilityMarkingUses(TreeNode const* start, TreeNode const* stop,
+                                                          ca::core::SymbolTable const& symbols) {
+    walk<true>(start, stop, &symbols);
+}
+
+bool ReachabilityAnalysis::hasKnownClause(TreeNode const* n) const {
+    for (TreeNode const* c = ca::core::ifStatement::getFirstClause(n); !c->isNull(); c = c->next)
+        if ((c->is(TKIND::IFHEAD) || c->is(TKIND::ELSEIF)) &&
+            getKnownBooleanValue(ca::core::conditional::getCondition(c)) != NotKnown)
+            return true;
+    return false;
+}
+
+template <bool kMark>
+void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca::core::SymbolTable const* symbols) {
     // Post-order over each list: a node's left list, then its right list,
     // then the node itself, then its next sibling. The list being walked is
     // held in n and below; the outer ones wait on the stack. The first list
     // ends at stop.
+    // Uses are marked before the lists below a node, as the marking walk
+    // enters them. Only afterBelow of an IF marks nodes already passed (its
+    // clauses): an IF with a known clause condition is marked once it is
+    // done.
+    enum class Marks : std::uint8_t { None, List, Methods };
     struct Frame {
         TreeNode const* node;
-        bool below;  // the lists below node are done or on the stack
+        bool below;     // the lists below node are done or on the stack
+        Marks marks;    // of node and its later siblings
+        bool deferred;  // below: node is an IF to mark once afterBelow is done
     };
     boost::container::small_vector<Frame, 64> stack;
     TreeNode const* n = start;
     bool below = false;
+    Marks marks = kMark ? Marks::List : Marks::None;
+    bool deferred = false;
     for (;;) {
         if (n->isNull() || (n == stop && stack.empty())) {
             if (stack.empty()) return;
-            n = stack.back().node;
-            below = stack.back().below;
+            Frame const& f = stack.back();
+            n = f.node;
+            below = f.below;
+            if constexpr (kMark) {
+                marks = f.marks;
+                deferred = f.deferred;
+            }
             stack.pop_back();
             continue;
         }
@@ -67,27 +100,77 @@ void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode c
                 continue;
             }
             if (!n->next.isNull()) ca::core::walk::prefetchNode(n->next);
+            Marks leftMarks = Marks::None;
+            Marks rightMarks = Marks::None;
+            bool defer = false;
+            if constexpr (kMark) {
+                if (marks == Marks::List) {
+                    switch (uses::descentOf(n->kind)) {
+                    case uses::Descent::Identifier:
+                        uses::markIdentifier(*symbols, const_cast<TreeNode*>(n));
+                        break;
+                    case uses::Descent::Both:
+                        if (n->is(TKIND::IF) && hasKnownClause(n)) {
+                            defer = true;
+                        } else {
+                            leftMarks = Marks::List;
+                            rightMarks = Marks::List;
+                        }
+                        break;
+                    case uses::Descent::RightOnly:
+                        rightMarks = Marks::List;
+                        break;
+                    case uses::Descent::Methods:
+                        rightMarks = Marks::Methods;
+                        break;
+                    case uses::Descent::None:
+                        break;
+                    }
+                } else if (marks == Marks::Methods) {
+                    // The marking takes the lists below each method, not
+                    // the method itself.
+                    if (n->is(TKIND::FUNCTION)) {
+                        leftMarks = Marks::List;
+                        rightMarks = Marks::List;
+                    } else if (n->is(TKIND::PROTO)) {
+                        leftMarks = Marks::List;
+                    }
+                }
+            }
             bool const left = !n->left.isNull();
             bool const right = !n->right.isNull();
             if (left || right) {
                 // The right list waits under the left one, and both under n.
-                stack.push_back({n, true});
+                stack.push_back({n, true, marks, defer});
                 if (left && right) {
                     TreeNode const* r = n->right;
                     ca::core::walk::prefetchNode(r);
-                    stack.push_back({r, false});
+                    stack.push_back({r, false, rightMarks, false});
                     n = n->left;
+                    marks = leftMarks;
+                } else if (left) {
+                    n = n->left;
+                    marks = leftMarks;
                 } else {
-                    n = left ? n->left : n->right;
+                    n = n->right;
+                    marks = rightMarks;
                 }
                 continue;
             }
+            deferred = defer;
         }
         TreeNode const* const done = n;
         n = n->next;
         below = false;
         if (unsigned const k = ca::core::kindIndex(done->kind); k < kAfterBelowKinds.size() && kAfterBelowKinds[k])
             afterBelow(done);
+        if constexpr (kMark) {
+            if (deferred) {
+                deferred = false;
+                TreeNode* const d = const_cast<TreeNode*>(done);
+                markReachableUses(*symbols, this, d, d->next);
+            }
+        }
     }
 }
 

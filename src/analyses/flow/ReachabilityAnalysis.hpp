@@ -13,6 +13,9 @@
 namespace ca::ast {
 class TreeBuilder;
 }
+namespace ca::core {
+class SymbolTable;
+}
 
 namespace ca::reachability {
 
@@ -56,6 +59,10 @@ protected:
     void computeReachability(ca::core::TreeNode const* start) { computeReachability(start, ca::core::nullNode()); }
     // The same walk, ending the list from start at stop.
     void computeReachability(ca::core::TreeNode const* start, ca::core::TreeNode const* stop);
+    // The same walk, which also marks the use flags of the reached
+    // identifiers as markReachableUses would after it.
+    void computeReachabilityMarkingUses(ca::core::TreeNode const* start, ca::core::TreeNode const* stop,
+                                        ca::core::SymbolTable const& symbols);
     // Marks the list from start and everything below it unreached; with
     // first set, start begins a region. Functions and comments are passed
     // over; an already unreached node ends the walk of its list.
@@ -83,6 +90,13 @@ private:
         bool condition;
         int answer;
     };
+
+    // The walk of computeReachability; with kMark, marks uses on the way.
+    template <bool kMark>
+    void walk(ca::core::TreeNode const* start, ca::core::TreeNode const* stop, ca::core::SymbolTable const* symbols);
+    // Whether a clause condition of the IF has a known value, so that
+    // afterBelow may mark a clause unreached.
+    bool hasKnownClause(ca::core::TreeNode const* ifStatement) const;
 
     // Steps of computeReachability at a node whose lists below are done: the
     // clauses a known condition cuts, and the statements after one that
@@ -112,6 +126,11 @@ public:
     // One top-level statement after the ones before it: the statements of a
     // list in turn give the result of the list.
     void analyzeStatement(ca::core::TreeNode const* statement) { computeReachability(statement, statement->next); }
+    // The same, and the use flags of the statement's reached identifiers,
+    // as markReachableUses over it afterwards would give.
+    void analyzeStatement(ca::core::TreeNode const* statement, ca::core::SymbolTable const& symbols) {
+        computeReachabilityMarkingUses(statement, statement->next, symbols);
+    }
     KnownBooleanValue getKnownBooleanValue(ca::core::TreeNode const* condition) const override;
 };
 

@@ -66,6 +66,25 @@ bool isGroupOneField(IdKey k) {
     }
 }
 
+// What the rule of a node kind does: the common ones are taken inline, the
+// rest (Other) by TypeInference::action.
+enum class Rule : std::uint8_t { None, Identifier, Flint, Double, Operator, Other };
+
+constexpr std::array<Rule, ca::core::kKindCount> makeRules() {
+    std::array<Rule, ca::core::kKindCount> r{};
+    for (unsigned k = 0; k < r.size(); ++k)
+        if (isTypedBinaryOperator(static_cast<TKIND>(k))) r[k] = Rule::Operator;
+    r[static_cast<unsigned>(TKIND::ID)] = Rule::Identifier;
+    r[static_cast<unsigned>(TKIND::INT)] = Rule::Flint;
+    r[static_cast<unsigned>(TKIND::DOUBLE)] = Rule::Double;
+    for (TKIND k : {TKIND::IFHEAD, TKIND::ELSEIF, TKIND::LB, TKIND::LC, TKIND::COLON, TKIND::NOT, TKIND::UMINUS,
+                    TKIND::UPLUS, TKIND::HEX, TKIND::BINARY, TKIND::SUBSCR, TKIND::CALL, TKIND::CHARVECTOR,
+                    TKIND::STRING})
+        r[static_cast<unsigned>(k)] = Rule::Other;
+    return r;
+}
+constexpr std::array<Rule, ca::core::kKindCount> kRules = makeRules();
+
 }  // namespace
 
 // ---- rules without a walk ----
@@ -93,7 +112,7 @@ TypeGuard conditionTypeGuard(const TreeNode* condition) {
         const TreeNode* node;
         bool flipped;
     };
-    std::vector<Pending> pending{{condition, false}};
+    boost::container::small_vector<Pending, 8> pending{{condition, false}};
     while (!pending.empty()) {
         auto [n, flipped] = pending.back();
         pending.pop_back();
@@ -131,25 +150,39 @@ TypeGuard conditionTypeGuard(const TreeNode* condition) {
 
 namespace {
 
-DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
+inline DataType leafDefinitionType(const TreeNode* n, bool useInSpmd) {
     DataType const t = n->getDataType();
+    if (t != DT_DISTRIBUTED && t != DT_CODISTRIBUTED) return t;
     bool const definedInSpmd = inContextSpmd(n);
     if (useInSpmd && !definedInSpmd && t == DT_DISTRIBUTED) return DT_CODISTRIBUTED;
     if (!useInSpmd && definedInSpmd && t == DT_CODISTRIBUTED) return DT_DISTRIBUTED;
     return t;
 }
 
+// The type of a definition, or of a JOIN of two (most JOINs); false for a
+// larger JOIN tree.
+inline bool plainDefinitionType(TreeNode const* definition, bool useInSpmd, DataType& type) {
+    if (!definition->is(TKIND::JOIN)) {
+        type = leafDefinitionType(definition, useInSpmd);  // the null node too
+        return true;
+    }
+    TreeNode const* const left = definition->getLeft();
+    TreeNode const* const right = definition->getRight();
+    if (left->is(TKIND::JOIN) || right->is(TKIND::JOIN)) return false;
+    DataType const t = combineDefinitionTypes(DT_UNKNOWN, leafDefinitionType(left, useInSpmd));
+    type = t == DT_UNK ? t : combineDefinitionTypes(t, leafDefinitionType(right, useInSpmd));
+    return true;
+}
+
+inline DataType definitionType(TreeNode const* definition, bool useInSpmd) {
+    DataType t;
+    return plainDefinitionType(definition, useInSpmd, t) ? t : definitionDataType(definition, useInSpmd);
+}
+
 }  // namespace
 
 DataType definitionDataType(const TreeNode* definition, bool useInSpmd) {
-    if (!definition->is(TKIND::JOIN)) return leafDefinitionType(definition, useInSpmd);  // the null node too
-    // Most JOINs join two definitions.
-    TreeNode const* const left = definition->getLeft();
-    TreeNode const* const right = definition->getRight();
-    if (!left->is(TKIND::JOIN) && !right->is(TKIND::JOIN)) {
-        DataType const t = combineDefinitionTypes(DT_UNKNOWN, leafDefinitionType(left, useInSpmd));
-        return t == DT_UNK ? t : combineDefinitionTypes(t, leafDefinitionType(right, useInSpmd));
-    }
+    if (DataType t; plainDefinitionType(definition, useInSpmd, t)) return t;
     // The combination is order-free, so the JOIN tree is walked in any order;
     // a JOIN met again adds nothing and is left out once the tree is large.
     constexpr std::size_t kPlainSteps = 256;
@@ -275,24 +308,37 @@ void TypeInference::walkPart(std::span<TreeNode* const> part, TreeNode const* fo
     reads_.clear();
     first = part.size();
     for (std::size_t k = 0; k < part.size(); ++k) {
-        stack_.clear();
-        ahead_.start(k + 1 < part.size() ? part[k + 1] : following);
+        clearSteps();
+        ahead_.start(part[k], k + 1 < part.size() ? part[k + 1] : following);
         visit(part[k]);
         run();
         if (first == part.size() && !isNull(changed)) first = k;
     }
 }
 
+void TypeInference::AddressSweep::start(TreeNode const* current, TreeNode const* next) {
+    if (isNull(next)) return;
+    TreeNode const* const after = next->getNext();
+    auto const address = [](TreeNode const* n) { return reinterpret_cast<std::uintptr_t>(n); };
+    std::uintptr_t const lo = std::min(address(current), address(next));
+    // Without a statement after the next, one as large as the distance to it.
+    std::uintptr_t hi = isNull(after) ? address(next) + (address(next) > lo ? address(next) - lo : 0)
+                                      : std::max(address(next), address(after));
+    hi += 64;
+    if (at_ < lo) at_ = lo;
+    end_ = std::min(hi, at_ + kLines * 64);
+}
+
 DataType TypeInference::readDefinition(TreeNode* x, bool base) {
     TreeNode const* const definition = (base ? x->getLeft() : x)->getDefinition();
-    DataType const t = definitionDataType(definition, inSpmd(x));
-    if (tracking_) (remaking_ ? nextReads_ : reads_).push_back({ca::core::NodeLink(x), t, base});
+    DataType const t = definitionType(definition, inSpmd(x));
+    if (tracking_) (remaking_ ? nextReads_ : reads_).emplace_back(x, t, base);
     return t;
 }
 
-DataType TypeInference::readAgain(Read const& r) const {
-    TreeNode const* const x = r.node.get();
-    return definitionDataType((r.base ? x->getLeft() : x)->getDefinition(), inSpmd(x));
+inline DataType TypeInference::readAgain(Read const& r) const {
+    TreeNode const* const x = r.node();
+    return definitionType((r.base() ? x->getLeft() : x)->getDefinition(), inSpmd(x));
 }
 
 namespace {
@@ -342,29 +388,33 @@ bool TypeInference::nextPassByStatements() {
     for (std::size_t i = 0; i < reads_.size();) {
         Read const r = reads_[i];
         DataType const now = readAgain(r);
-        TreeNode* const target = r.base ? r.node->getLeft() : r.node.get();
-        bool const keeps = target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType;
-        if (now == r.type || keeps) {
-            nextReads_.push_back({r.node, now, r.base});
+        if (now == r.type()) {
+            nextReads_.push_back(r);
             ++i;
             continue;
         }
-        if (!r.base && target->is(TKIND::ID) && isFunctionOutput(target)) {
+        TreeNode* const target = r.base() ? r.node()->getLeft() : r.node();
+        if (target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType) {
+            nextReads_.emplace_back(r.node(), now, r.base());
+            ++i;
+            continue;
+        }
+        if (!r.base() && target->is(TKIND::ID) && isFunctionOutput(target)) {
             setType(target, now);
-            nextReads_.push_back({r.node, now, r.base});
+            nextReads_.emplace_back(r.node(), now, r.base());
             ++i;
             continue;
         }
-        TreeNode* const statement = enclosingExpressionStatement(r.node.get());
+        TreeNode* const statement = enclosingExpressionStatement(r.node());
         if (isNull(statement)) {
             made = false;
             break;
         }
         // The statement's reads lie together: those already taken over are
         // dropped, and its walk reads them again.
-        while (!nextReads_.empty() && isWithin(nextReads_.back().node.get(), statement)) nextReads_.pop_back();
-        while (i < reads_.size() && isWithin(reads_[i].node.get(), statement)) ++i;
-        stack_.clear();
+        while (!nextReads_.empty() && isWithin(nextReads_.back().node(), statement)) nextReads_.pop_back();
+        while (i < reads_.size() && isWithin(reads_[i].node(), statement)) ++i;
+        clearSteps();
         visit(statement);
         run();
     }
@@ -380,35 +430,28 @@ bool TypeInference::nextPassByStatements() {
 
 void TypeInference::inferTypesPass(TreeNode* first, int pass) {
     pass_ = pass;
-    stack_.clear();
+    clearSteps();
     passList(first);
     run();
 }
 
-void TypeInference::setType(TreeNode* node, DataType type) {
-    DataType const now = updatedType(node->dataType, type);
-    if (now == node->dataType) return;
+void TypeInference::changeType(TreeNode* node, DataType now) {
     writeType(node, now);
     ++changes_;
     if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
-    if (tracing_) trace("settype", node, now, true);
+    if (tracing_) [[unlikely]]
+        traceChange(node, now);
 }
+
+void TypeInference::traceChange(TreeNode const* node, DataType now) const { trace("settype", node, now, true); }
 
 void TypeInference::run() {
     auto const& reachability = context_.analyses.reachability;
     while (!stack_.empty()) {
-        // Field by field: a frame is mostly taken right after it was pushed,
-        // and a wide load across its separate stores would wait for them.
-        Frame const& top = stack_.back();
-        TreeNode* const x = top.node;
-        Op const op = top.op;
-        struct {
-            TreeNode* aux;
-            DataType type;
-            std::uint32_t count;
-            bool passed;
-        } const f{top.aux, top.type, top.count, top.passed};
+        std::uintptr_t const step = stack_.back();
         stack_.pop_back();
+        TreeNode* const x = reinterpret_cast<TreeNode*>(step & ~kOpMask);
+        Op const op = static_cast<Op>(step & kOpMask);
         ahead_.step();
         switch (op) {
             case Op::PassList:
@@ -417,8 +460,10 @@ void TypeInference::run() {
                 if (tracing_) trace("linttype", x, -1, true);
                 [[fallthrough]];
             case Op::ListNext:
-                if (TreeNode* next = x->getNext(); !isNull(next)) {
-                    stack_.push_back({Op::ListNext, next});
+                // Links are tested for the null node before they are read.
+                if (!x->next.isNull()) {
+                    TreeNode* const next = x->getNext();
+                    push(Op::ListNext, next);
                     ca::core::walk::prefetchNode(next);
                 }
                 visit(x);
@@ -430,18 +475,26 @@ void TypeInference::run() {
                 break;
             }
             case Op::Action:
-                action(x);
+                act(x);
                 break;
+            case Op::AssignIdentifier: {
+                TreeNode* target = x->getLeft();
+                if (target->is(TKIND::LB)) target = target->getLeft();
+                setType(target, x->getRight()->getDataType());
+                break;
+            }
             case Op::AssignTargets: {
+                Args const f = popArgs();
                 if (f.count == 0 || isNull(x)) break;
                 DataType const t = f.aux != nullptr ? f.aux->getDataType() : f.type;
                 if (tracing_) trace("asgntype", x, f.count, true);
                 if (!x->is(TKIND::CALL) && f.count > 1)
-                    stack_.push_back({Op::AssignTargets, x->getNext(), nullptr, t, f.count - 1});
+                    push(Op::AssignTargets, x->getNext(), {nullptr, f.count - 1, t, false});
                 assignTarget(x, t, f.passed);
                 break;
             }
             case Op::BaseFromDefinition: {
+                Args const f = popArgs();
                 TreeNode* base = x->getLeft();
                 DataType const t = isNull(base->getDefinition()) ? DT_STRUCT : readDefinition(x, true);
                 assignTypes(base, t, 1, f.passed);
@@ -454,24 +507,25 @@ void TypeInference::run() {
                 if (x->getLeft()->getDataType() != DT_STRING) assignTypes(x->getLeft(), DT_CELL, 1, true);
                 break;
             case Op::SubscrBase: {
+                Args const f = popArgs();
                 TreeNode* base = x->getLeft();
                 DataType const t = isNull(base->getDefinition()) ? f.type : readDefinition(x, true);
                 assignTypes(base, t, 1, f.passed);
                 break;
             }
             case Op::TypeCall:
-                typeCallResults(x, f.aux);
+                typeCallResults(x, popArgs().aux);
                 break;
         }
     }
 }
 
-void TypeInference::visit(TreeNode* x) {
+[[gnu::always_inline]] inline void TypeInference::visit(TreeNode* x) {
     auto const& reachability = context_.analyses.reachability;
     for (;;) {
         switch (x->getKind()) {
             case TKIND::FOR:
-                stack_.push_back({Op::ForBody, x});
+                push(Op::ForBody, x);
                 passList(x->getLeft()->getRight());
                 return;
             case TKIND::DOT:
@@ -483,15 +537,15 @@ void TypeInference::visit(TreeNode* x) {
             default:
                 break;
         }
-        TreeNode* const left = x->getLeft();
-        if (isNull(left) && isNull(x->getRight())) {
-            action(x);  // a leaf: nothing to pass over first
+        if (x->left.isNull() && x->right.isNull()) {
+            act(x);  // a leaf: nothing to pass over first
             return;
         }
-        stack_.push_back({Op::Action, x});
-        if (!isNull(x->getRight())) passList(x->getRight());
-        if (isNull(left)) return;
-        if (tracing_ || !isNull(left->getNext())) {
+        push(Op::Action, x);
+        if (!x->right.isNull()) passList(x->getRight());
+        if (x->left.isNull()) return;
+        TreeNode* const left = x->getLeft();
+        if (tracing_ || !left->next.isNull()) {
             passList(left);
             return;
         }
@@ -509,7 +563,7 @@ void TypeInference::visitAssignment(TreeNode* x) {
         TreeNode* first = target->getLeft();
         if (ca::core::countSiblings(first) > 1) {
             if (value->is(TKIND::CALL)) {
-                stack_.push_back({Op::TypeCall, first, value});
+                push(Op::TypeCall, first, {value});
                 passList(value->getRight());
                 passList(value->getLeft());
             } else {
@@ -522,11 +576,13 @@ void TypeInference::visitAssignment(TreeNode* x) {
     if (isNull(value)) {
         assignTypes(target, DT_UNKNOWN, 1);
     } else if (value->is(TKIND::CALL)) {
-        stack_.push_back({Op::TypeCall, target, value});
+        push(Op::TypeCall, target, {value});
         passList(value->getLeft());
         if (!isNull(value->getRight())) passList(value->getRight());
     } else {
-        stack_.push_back({Op::AssignTargets, target, value, DT_UNKNOWN, 1});
+        // One identifier target, the common case, needs no Args.
+        if (!tracing_ && target->is(TKIND::ID)) push(Op::AssignIdentifier, x);
+        else push(Op::AssignTargets, target, {value, 1});
         passList(value);
     }
 }
@@ -537,20 +593,20 @@ void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
             setType(x, t);
             return;
         case TKIND::DOTLP:
-            stack_.push_back({Op::BaseFromDefinition, x, nullptr, DT_UNKNOWN, 0, passed});
+            push(Op::BaseFromDefinition, x, {nullptr, 0, DT_UNKNOWN, passed});
             if (!passed) passList(x->getRight());
             return;
         case TKIND::DOT:
-            stack_.push_back({Op::BaseFromDefinition, x, nullptr, DT_UNKNOWN, 0, passed});
+            push(Op::BaseFromDefinition, x, {nullptr, 0, DT_UNKNOWN, passed});
             return;
         case TKIND::CELL:
-            stack_.push_back({Op::CellBase, x});
+            push(Op::CellBase, x);
             if (passed) return;
             passList(x->getLeft());
             passList(x->getRight());
             return;
         case TKIND::SUBSCR:
-            stack_.push_back({Op::SubscrBase, x, nullptr, t, 0, passed});
+            push(Op::SubscrBase, x, {nullptr, 0, t, passed});
             if (!passed && !isNull(x->getRight())) passList(x->getRight());
             return;
         case TKIND::CALL:
@@ -658,6 +714,30 @@ void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
     }
 }
 
+inline void TypeInference::act(TreeNode* x) {
+    auto const k = static_cast<unsigned>(x->getKind());
+    switch (k < kRules.size() ? kRules[k] : Rule::None) {
+        case Rule::None:
+            return;
+        case Rule::Identifier:
+            if (!x->definition.isNull()) setType(x, readDefinition(x, false));
+            if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
+            return;
+        case Rule::Flint:
+            setType(x, DT_FLINT);
+            return;
+        case Rule::Double:
+            setType(x, DT_DOUBLE);
+            return;
+        case Rule::Operator:
+            writeType(x, binaryOperationType(x->getKind(), x->getLeft(), x->getRight()));
+            return;
+        case Rule::Other:
+            action(x);
+            return;
+    }
+}
+
 void TypeInference::action(TreeNode* x) {
     switch (x->getKind()) {
         case TKIND::IFHEAD:
@@ -722,7 +802,7 @@ void TypeInference::action(TreeNode* x) {
             }
             [[fallthrough]];
         case TKIND::ID:
-            if (!isNull(x->getDefinition())) setType(x, readDefinition(x, false));
+            if (!x->definition.isNull()) setType(x, readDefinition(x, false));
             if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
             return;
         default:

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "analyses/flow/Lookahead.hpp"
+#include "analyses/flow/TypeRules.hpp"
 #include "core/NodeEnums.hpp"
 #include "core/NodeLink.hpp"
 #include "core/TreeNode.hpp"
@@ -51,35 +51,53 @@ public:
     // One pass over the list and everything below it.
     void inferTypesPass(TreeNode* first, int pass);
     // The update rule; an effective change is noted in the engine.
-    void setType(TreeNode* node, DataType type);
+    void setType(TreeNode* node, DataType type) {
+        DataType const now = updatedType(node->dataType, type);
+        if (now != node->dataType) changeType(node, now);
+    }
 
     static constexpr int kMaxPasses = 100;
 
 private:
+    // The steps from AssignTargets on carry Args.
     enum class Op : std::uint8_t {
         PassList,
         ListNext,
         ForBody,
         Action,
+        CellBase,
+        AssignIdentifier,  // node: the EQUALS of one identifier target
         AssignTargets,  // node: list, type (or the type of aux), count
         BaseFromDefinition,
-        CellBase,
         SubscrBase,
         TypeCall,  // node: targets, aux: the CALL
     };
-    // 24 bytes: the links first, the small fields packed behind them.
-    struct Frame {
-        Frame(Op o, TreeNode* n, TreeNode* a = nullptr, DataType t = ca::core::DT_UNKNOWN, std::uint32_t c = 0,
-              bool p = false)
-            : node(n), aux(a), count(c), type(t), op(o), passed(p) {}
-        TreeNode* node;
-        TreeNode* aux;
-        std::uint32_t count;
-        DataType type;
-        Op op;
-        bool passed;  // the target's subtree was just passed over
+    struct Args {
+        TreeNode* aux = nullptr;
+        std::uint32_t count = 0;
+        DataType type = ca::core::DT_UNKNOWN;
+        bool passed = false;  // the target's subtree was just passed over
     };
-    static_assert(sizeof(Frame) == 24);
+    // A step is the node's address with the operation in its low bits
+    // (nodes are 64-byte aligned); its Args, if any, are on args_.
+    static constexpr std::uintptr_t kOpMask = 15;
+    static_assert(alignof(TreeNode) > kOpMask && static_cast<unsigned>(Op::TypeCall) <= kOpMask);
+    void push(Op op, TreeNode* node) {
+        stack_.push_back(reinterpret_cast<std::uintptr_t>(node) | static_cast<std::uintptr_t>(op));
+    }
+    void push(Op op, TreeNode* node, Args const& args) {
+        args_.push_back(args);
+        push(op, node);
+    }
+    Args popArgs() {
+        Args const a = args_.back();
+        args_.pop_back();
+        return a;
+    }
+    void clearSteps() {
+        stack_.clear();
+        args_.clear();
+    }
 
     // The first node changed by the last allowed pass, with the place of its
     // top-level statement in the file.
@@ -88,15 +106,25 @@ private:
         std::size_t at = SIZE_MAX;
     };
     // A definition type a pass read, by the node whose rule read it (the
-    // base of a target when base is set). 8 bytes: a script part's reads
-    // are many.
-    struct Read {
-        ca::core::NodeLink node;
-        DataType type;
-        bool base;
+    // base of a target when base is set). 8 bytes, as a script part's reads
+    // are many: nodes are 64-byte aligned, so the type and the flag fit in
+    // the low bits of the node's address.
+    class Read {
+    public:
+        Read(TreeNode* node, DataType type, bool base)
+            : bits_(reinterpret_cast<std::uintptr_t>(node) | std::uintptr_t{type} << 1 | std::uintptr_t{base}) {}
+        TreeNode* node() const { return reinterpret_cast<TreeNode*>(bits_ & ~kLow); }
+        DataType type() const { return static_cast<DataType>((bits_ & kLow) >> 1); }
+        bool base() const { return (bits_ & 1) != 0; }
+
+    private:
+        static constexpr std::uintptr_t kLow = 63;
+        static_assert(alignof(TreeNode) > kLow && ca::core::kDataTypeCount <= 32);
+        std::uintptr_t bits_;
     };
     static_assert(sizeof(Read) == 8);
 
+    void changeType(TreeNode* node, DataType now);
     int inferTypesByPart(TreeNode* root);
     // The type that reaches x (base: its base) from its definition.
     DataType readDefinition(TreeNode* x, bool base);
@@ -110,32 +138,59 @@ private:
     bool nextPassByStatements();
     DataType readAgain(Read const& r) const;
     void writeType(TreeNode* node, DataType type) {
-        if (remaking_ && node->dataType != type) undo_.push_back({node, node->dataType});
+        if (remaking_ && node->dataType != type) [[unlikely]]
+            keepForUndo(node);
         node->dataType = type;
     }
+    [[gnu::noinline]] void keepForUndo(TreeNode* node) { undo_.push_back({node, node->dataType}); }
     void run();
     void visit(TreeNode* x);
     void visitAssignment(TreeNode* x);
+    // The node's own rule: the common ones inline, the rest by action.
+    void act(TreeNode* x);
     void action(TreeNode* x);
     void assignTarget(TreeNode* x, DataType t, bool passed);
     void typeCallResults(TreeNode* targets, TreeNode* call);
     void typeGuardRule(TreeNode* clause);
     void typeGuardedUses(TreeNode* first, std::uint32_t symbol, DataType type);
     void assignTypes(TreeNode* targets, DataType type, std::uint32_t count, bool passed = false) {
-        stack_.push_back({Op::AssignTargets, targets, nullptr, type, count, passed});
+        push(Op::AssignTargets, targets, {nullptr, count, type, passed});
     }
     // An empty list needs no step.
     void passList(TreeNode* first) {
         if (ca::core::isNull(first)) return;
         ca::core::walk::prefetchNode(first);
-        stack_.push_back({Op::PassList, first});
+        push(Op::PassList, first);
     }
     bool inSpmd(const TreeNode* n) const { return n->getContext().test(ca::core::CX_SPMD); }
     void trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const;
+    [[gnu::noinline]] void traceChange(TreeNode const* node, DataType now) const;
+
+    // Brings the next top-level statement's nodes into cache while one is
+    // walked. The pool lays a statement's nodes out together, between its
+    // neighbours' nodes, so a sweep over the addresses from the current
+    // statement to the one after the next covers them, two lines a step. The
+    // sweep only goes forward and is cut at kLines lines a statement.
+    class AddressSweep {
+    public:
+        static constexpr std::uintptr_t kLines = 4096;
+        void start(TreeNode const* current, TreeNode const* next);
+        void step() {
+            if (at_ >= end_) return;
+            __builtin_prefetch(reinterpret_cast<void const*>(at_));
+            __builtin_prefetch(reinterpret_cast<void const*>(at_ + 64));
+            at_ += 128;
+        }
+
+    private:
+        std::uintptr_t at_ = 0;
+        std::uintptr_t end_ = 0;
+    };
 
     ca::stage::StageContext& context_;
-    std::vector<Frame> stack_;
-    ca::flow::StatementLookahead ahead_;
+    std::vector<std::uintptr_t> stack_;
+    std::vector<Args> args_;
+    AddressSweep ahead_;
     // While parts settle: the definition types read in this pass, in the
     // order they were read, and whether a guard changed a type (it may type
     // uses read already).

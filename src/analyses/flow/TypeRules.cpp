@@ -26,17 +26,6 @@ bool isNumberLiteral(const TreeNode* n) {
 
 }  // namespace
 
-DataType updatedType(DataType current, DataType t) {
-    if (t == UNKNOWN || current == t || current == UNK) return current;
-    return current == UNKNOWN ? t : UNK;
-}
-
-DataType combineDefinitionTypes(DataType r, DataType d) {
-    if (r == UNKNOWN || r == d || d == UNK) return d;
-    if (d == UNKNOWN) return r;
-    return UNK;
-}
-
 DataType combineElementTypes(DataType a, DataType e) {
     using namespace ca::core;
     auto in = [a](std::initializer_list<DataType> set) {
@@ -70,31 +59,6 @@ DataType combineListTypes(const TreeNode* first) {
     if (first->isNull()) return a;
     for (const TreeNode* n = first->getNext(); !n->isNull(); n = n->getNext()) a = combineElementTypes(a, n->getDataType());
     return a;
-}
-
-bool isTypedBinaryOperator(TKIND op) {
-    switch (op) {
-        case TKIND::PLUS:
-        case TKIND::MINUS:
-        case TKIND::MUL:
-        case TKIND::DIV:
-        case TKIND::LDIV:
-        case TKIND::DOTMUL:
-        case TKIND::DOTDIV:
-        case TKIND::DOTLDIV:
-        case TKIND::DOTEXP:
-        case TKIND::AND:
-        case TKIND::OR:
-        case TKIND::LT:
-        case TKIND::GT:
-        case TKIND::LE:
-        case TKIND::GE:
-        case TKIND::EQ:
-        case TKIND::NE:
-            return true;
-        default:
-            return false;
-    }
 }
 
 DataType binaryOperationType(TKIND op, const TreeNode* left, const TreeNode* right) {
@@ -295,21 +259,20 @@ constexpr CallRow kCallRows[] = {
     {IdKey::K_ldl, CallRule::Ldl, DT_UNKNOWN},
 };
 
-// Rows indexed by key number, built once.
-struct CallTable {
+// Rows indexed by key number, built at compile time.
+constexpr std::array<KnownCall, kIdKeyCount> makeCallTable() {
     std::array<KnownCall, kIdKeyCount> rows{};
-    CallTable() {
-        for (KnownCall& r : rows) r = {CallRule::Other, DT_UNK};
-        for (CallRow const& row : kCallRows) rows[static_cast<std::uint16_t>(row.key)] = {row.rule, row.type};
-    }
-};
+    for (KnownCall& r : rows) r = {CallRule::Other, DT_UNK};
+    for (CallRow const& row : kCallRows) rows[static_cast<std::uint16_t>(row.key)] = {row.rule, row.type};
+    return rows;
+}
+constexpr std::array<KnownCall, kIdKeyCount> kCallTable = makeCallTable();
 
 }  // namespace
 
 KnownCall knownCallRule(IdKey key) {
-    static CallTable const table;
     auto const i = static_cast<std::uint16_t>(key);
-    return i < kIdKeyCount ? table.rows[i] : KnownCall{CallRule::Other, DT_UNK};
+    return i < kIdKeyCount ? kCallTable[i] : KnownCall{CallRule::Other, DT_UNK};
 }
 
 }  // namespace ca::types

@@ -15,9 +15,16 @@ using ca::core::DataType;
 using ca::core::TreeNode;
 
 // The update rule: what a node of type `current` holds after being given t.
-DataType updatedType(DataType current, DataType t);
+constexpr DataType updatedType(DataType current, DataType t) {
+    if (t == ca::core::DT_UNKNOWN || current == t || current == ca::core::DT_UNK) return current;
+    return current == ca::core::DT_UNKNOWN ? t : ca::core::DT_UNK;
+}
 // One step of combining the types of several definitions.
-DataType combineDefinitionTypes(DataType r, DataType d);
+constexpr DataType combineDefinitionTypes(DataType r, DataType d) {
+    if (r == ca::core::DT_UNKNOWN || r == d || d == ca::core::DT_UNK) return d;
+    if (d == ca::core::DT_UNKNOWN) return r;
+    return ca::core::DT_UNK;
+}
 // One step of combining the elements of a concatenation: a so far, then e.
 DataType combineElementTypes(DataType a, DataType e);
 // The type of a concatenation of the list that starts at first.
@@ -26,7 +33,31 @@ DataType combineListTypes(const TreeNode* first);
 // The operator rule for a binary operator node of kind op with operands L, R.
 DataType binaryOperationType(ca::core::TKIND op, const TreeNode* left, const TreeNode* right);
 // Whether the operator rule types nodes of this kind.
-bool isTypedBinaryOperator(ca::core::TKIND op);
+constexpr bool isTypedBinaryOperator(ca::core::TKIND op) {
+    using ca::core::TKIND;
+    switch (op) {
+        case TKIND::PLUS:
+        case TKIND::MINUS:
+        case TKIND::MUL:
+        case TKIND::DIV:
+        case TKIND::LDIV:
+        case TKIND::DOTMUL:
+        case TKIND::DOTDIV:
+        case TKIND::DOTLDIV:
+        case TKIND::DOTEXP:
+        case TKIND::AND:
+        case TKIND::OR:
+        case TKIND::LT:
+        case TKIND::GT:
+        case TKIND::LE:
+        case TKIND::GE:
+        case TKIND::EQ:
+        case TKIND::NE:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // The type a class name denotes (an ID by its known identifier), 0 for none.
 DataType dataTypeOfClassName(const TreeNode* name);

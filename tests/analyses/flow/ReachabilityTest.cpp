@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analyses/flow/ReachabilityAnalysis.hpp"
+#include "analyses/flow/ReachableUses.hpp"
 #include "core/CoreTreeBuilder.hpp"
 #include "analyses/flow/FlowRun.hpp"
 
@@ -85,6 +86,97 @@ Case const kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reachability, testing::ValuesIn(kCases),
                          [](testing::TestParamInfo<Case> const& i) { return std::string(i.param.name); });
+
+// Every node of the tree from root, through every link.
+std::vector<TreeNode*> allNodes(TreeNode* root) {
+    std::vector<TreeNode*> all;
+    std::vector<TreeNode*> stack{root};
+    while (!stack.empty()) {
+        TreeNode* n = stack.back();
+        stack.pop_back();
+        for (; !n->isNull(); n = n->next) {
+            all.push_back(n);
+            if (!n->left->isNull()) stack.push_back(n->left);
+            if (!n->right->isNull()) stack.push_back(n->right);
+        }
+    }
+    return all;
+}
+
+// The UP and FULL flags of every node, cleared after they are read.
+std::vector<std::uint32_t> takeUseMarks(std::vector<TreeNode*> const& nodes) {
+    constexpr std::uint32_t kMarks = ca::core::useFlag::UP | ca::core::useFlag::FULL;
+    std::vector<std::uint32_t> marks;
+    for (TreeNode* n : nodes) {
+        marks.push_back(n->getUseFlags() & kMarks);
+        n->clearUseFlags(kMarks);
+    }
+    return marks;
+}
+
+class MarkingWalk : public testing::TestWithParam<Case> {};
+
+// The reachability walk that marks uses on the way gives the flags and sets
+// of the walk followed by the marking walk, statement by statement.
+TEST_P(MarkingWalk, MarksAsTheSeparateWalks) {
+    FlowRun r(GetParam().source);
+    ca::stage::StageContext context = r.engine.getStageContext();
+    TreeNode* root = context.root;
+    std::vector<TreeNode*> const nodes = allNodes(root);
+    takeUseMarks(nodes);
+    ca::reachability::ReachabilityAnalysisBeforeUseDef separate;
+    for (TreeNode* n = root; !n->isNull(); n = n->next) {
+        separate.analyzeStatement(n);
+        ca::reachability::markReachableUses(context.symbols, &separate, n, n->next);
+    }
+    std::vector<std::uint32_t> const expected = takeUseMarks(nodes);
+    ca::reachability::ReachabilityAnalysisBeforeUseDef fused;
+    for (TreeNode* n = root; !n->isNull(); n = n->next) fused.analyzeStatement(n, context.symbols);
+    EXPECT_EQ(takeUseMarks(nodes), expected);
+    for (TreeNode const* n : nodes) {
+        EXPECT_EQ(fused.isUnreached(n), separate.isUnreached(n));
+        EXPECT_EQ(fused.isFirstUnreachedStatement(n), separate.isFirstUnreachedStatement(n));
+    }
+}
+
+// More uses to mark; the region lines are not read.
+Case const kMarkingCases[] = {
+    {"knownClausesCutMarkedNames",
+     "if true\nx = 1;\nelseif a\ny = 2;\nelse\nz = 3;\nend\nif false\nw = 1;\nelse\nv = 2;\nend\n", {}, {}},
+    {"nestedKnownClauses",
+     "function f\nif a\nif 0\nx = 1;\nelse\nif true\ny = 2;\nend\nend\nelseif 1\nz = 3;\nend\nq = 4;\nend\n",
+     {}, {}},
+    {"endsOfControl",
+     "function f(e)\nx = 1;\nreturn;\ny = 2;\nwhile true\nz = 1;\nend\nw = g(error('a:b'), v);\nend\n", {}, {}},
+    {"sharedNamesAndDeclarations",
+     "function f\nglobal g\npersistent p\nc = 1;\nfor i = 1:2\nc = c + i;\nend\nh = @(t) t + c;\n"
+     "try\nerror('x');\nk = 1;\ncatch e\nk = 2;\nend\nfunction nested\nc = 2;\nend\nend\n",
+     {}, {}},
+    {"switchAndLoops",
+     "function f\nswitch a\ncase 1\nreturn;\notherwise\nreturn;\nend\ndisp(1);\nend\n"
+     "function g\nwhile true\nreturn;\nbreak;\nend\ndisp(2);\nend\n",
+     {}, {}},
+    {"classMethods",
+     "classdef C\nproperties\np = 1;\nend\nmethods\nfunction m(o)\nif true\nx = 1;\nelse\ny = 2;\nend\nend\n"
+     "r = q(o)\nend\nend\n",
+     {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Regions, MarkingWalk, testing::ValuesIn(kCases),
+                         [](testing::TestParamInfo<Case> const& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Uses, MarkingWalk, testing::ValuesIn(kMarkingCases),
+                         [](testing::TestParamInfo<Case> const& i) { return std::string(i.param.name); });
+
+TEST(MarkingWalkQueries, NamesInACutClauseStayUnmarked) {
+    FlowRun r("if true\nx = 1;\nelse\ny = 2;\nend\n");
+    ca::stage::StageContext context = r.engine.getStageContext();
+    std::vector<TreeNode*> const nodes = allNodes(context.root);
+    takeUseMarks(nodes);
+    ca::reachability::ReachabilityAnalysisBeforeUseDef fused;
+    fused.analyzeStatement(context.root, context.symbols);
+    EXPECT_NE(r.core(TKIND::ID, u"x")->getUseFlags() & ca::core::useFlag::FULL, 0u);
+    EXPECT_EQ(r.core(TKIND::ID, u"y")->getUseFlags() & ca::core::useFlag::FULL, 0u);
+}
 
 TEST(ReachabilityQueries, CoreNodesWithoutSyntaxNodesAddNothing) {
     // The loop header of an unreached for loop has no syntax node.
