@@ -67,6 +67,18 @@ std::string generatedCode(std::size_t size) {
     return s;
 }
 
+// A script of top-level loops, each over two fresh variables: the reaching
+// definitions grow with the file while every loop touches only its own.
+std::string loopScript(std::size_t size) {
+    std::string s;
+    for (int i = 0; s.size() < size; ++i) {
+        std::string const n = std::to_string(i);
+        s += "a" + n + " = 1;\nb" + n + " = a" + n + ";\nwhile b" + n + " < 10\n";
+        s += "    b" + n + " = b" + n + " + a" + n + ";\nend\n";
+    }
+    return s;
+}
+
 // The vlint binary with the files, on the given cores; standard output is
 // dropped. Time is wall-clock; the peak is the child's largest resident set.
 RunResult runOnce(std::string const& vlint, fs::path const& dir, std::vector<std::string> const& files,
@@ -189,6 +201,11 @@ int main(int argc, char** argv) {
         std::string const text = generatedCode(static_cast<std::size_t>(mb) << 20);
         writeFile(dir / name, text);
         scenarios.push_back(Scenario{"generated " + std::to_string(mb) + " MB file", {name}, text.size()});
+    }
+    {
+        std::string const text = loopScript(std::size_t{1} << 20);
+        writeFile(dir / "gen/loops1mb.m", text);
+        scenarios.push_back(Scenario{"script of loops 1 MB", {"gen/loops1mb.m"}, text.size()});
     }
     writeFile(dir / "gen/empty.m", "");
 

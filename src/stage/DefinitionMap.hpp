@@ -1,11 +1,13 @@
-// A map from a symbol index to a core node, kept in one open-addressed array
-// so that the use-definition walk copies it in one piece for every branch.
+// A map from a symbol index to a core node: one open-addressed slot array,
+// stored as a tree of shared blocks so that a copy costs nothing until it is
+// written and a merge passes over the blocks both maps still share.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <utility>
-#include <vector>
 
 #include "core/TreeNode.hpp"
 
@@ -18,113 +20,435 @@ public:
         ca::core::TreeNode* second;   // its current definition
     };
 
-    template <class E>
-    class Iterator {
+    static constexpr std::size_t npos = ~std::size_t{0};
+
+    // Visits the occupied slots in slot order.
+    class const_iterator {
     public:
-        Iterator(E* at, E* end) : at_(at), end_(end) { skip(); }
-        E& operator*() const { return *at_; }
-        E* operator->() const { return at_; }
-        Iterator& operator++() {
+        const_iterator(DefinitionMap const* map, std::size_t slot) : map_(map), slot_(slot) { skip(); }
+        Entry const& operator*() const { return *at_; }
+        Entry const* operator->() const { return at_; }
+        const_iterator& operator++() {
+            ++slot_;
             ++at_;
             skip();
             return *this;
         }
-        friend bool operator==(Iterator const& a, Iterator const& b) { return a.at_ == b.at_; }
-        friend bool operator!=(Iterator const& a, Iterator const& b) { return a.at_ != b.at_; }
+        std::size_t slot() const { return slot_; }
+        friend bool operator==(const_iterator const& a, const_iterator const& b) { return a.slot_ == b.slot_; }
+        friend bool operator!=(const_iterator const& a, const_iterator const& b) { return a.slot_ != b.slot_; }
 
     private:
+        // From slot_ on, at_ its entry while slot_ stays in the leaf last looked up.
         void skip() {
-            while (at_ != end_ && at_->first == kEmpty) ++at_;
+            std::size_t const cap = map_->capacity_;
+            std::size_t const leafMask = map_->leafSize_ - 1;
+            while (slot_ < cap) {
+                if ((slot_ & leafMask) == 0 || leafStart_ == nullptr) {
+                    Entry const* leaf = map_->leafOf(slot_);
+                    if (leaf == nullptr) {
+                        slot_ = (slot_ | leafMask) + 1;
+                        leafStart_ = nullptr;
+                        continue;
+                    }
+                    leafStart_ = leaf;
+                    at_ = leaf + (slot_ & leafMask);
+                }
+                Entry const* const leafEnd = leafStart_ + leafMask + 1;
+                for (; at_ != leafEnd; ++at_, ++slot_)
+                    if (at_->first != kEmpty) return;
+            }
+            slot_ = cap;
+            at_ = nullptr;
         }
-        E* at_;
-        E* end_;
+        DefinitionMap const* map_;
+        std::size_t slot_;
+        Entry const* at_ = nullptr;
+        Entry const* leafStart_ = nullptr;
     };
-    using iterator = Iterator<Entry>;
-    using const_iterator = Iterator<Entry const>;
+    using iterator = const_iterator;
 
-    iterator begin() { return {slots_.data(), slots_.data() + slots_.size()}; }
-    iterator end() { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
-    const_iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
-    const_iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+    DefinitionMap() = default;
+    DefinitionMap(DefinitionMap const& o)
+        : root_(o.root_), size_(o.size_), capacity_(o.capacity_), leafSize_(o.leafSize_), leafBits_(o.leafBits_),
+          height_(o.height_),
+          shift_(o.shift_) {
+        if (root_ != nullptr) ++root_->refs;
+    }
+    DefinitionMap(DefinitionMap&& o) noexcept
+        : root_(o.root_), size_(o.size_), capacity_(o.capacity_), leafSize_(o.leafSize_), leafBits_(o.leafBits_),
+          height_(o.height_),
+          shift_(o.shift_) {
+        o.root_ = nullptr;
+        o.reset();
+    }
+    DefinitionMap& operator=(DefinitionMap const& o) {
+        if (o.root_ != nullptr) ++o.root_->refs;
+        release(root_, height_);
+        root_ = o.root_;
+        copyShape(o);
+        return *this;
+    }
+    DefinitionMap& operator=(DefinitionMap&& o) noexcept {
+        if (this == &o) return *this;
+        release(root_, height_);
+        root_ = o.root_;
+        copyShape(o);
+        o.root_ = nullptr;
+        o.reset();
+        return *this;
+    }
+    ~DefinitionMap() { release(root_, height_); }
+
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, capacity_}; }
+
+    // f(key, value) for every entry in slot order, as the iterators give them.
+    template <class F>
+    void forEach(F&& f) const {
+        if (size_ == 0) return;
+        if (height_ == 0) {
+            Entry const* e = entries(root_);
+            for (std::size_t j = 0; j < capacity_; ++j)
+                if (e[j].first != kEmpty) f(e[j].first, e[j].second);
+            return;
+        }
+        for (std::size_t base = 0; base < capacity_; base += leafSize_) {
+            Entry const* e = leafOf(base);
+            if (e == nullptr) continue;
+            for (std::size_t j = 0; j < leafSize_; ++j)
+                if (e[j].first != kEmpty) f(e[j].first, e[j].second);
+        }
+    }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     // Kept for the interface of a hash map; the array keeps its own load.
     void max_load_factor(float) {}
 
-    iterator find(std::uint32_t key) {
-        std::size_t const i = locate(key);
-        return i == kNone ? end() : at(i);
-    }
     const_iterator find(std::uint32_t key) const {
         std::size_t const i = locate(key);
-        return i == kNone ? end() : const_iterator(slots_.data() + i, slots_.data() + slots_.size());
+        return i == npos ? end() : const_iterator(this, i);
     }
-    // Inserts unless the key is present; the entry and whether it is new.
-    std::pair<iterator, bool> emplace(std::uint32_t key, ca::core::TreeNode* value) {
-        if ((size_ + 1) * 4 > slots_.size() * 3) grow();
-        std::size_t i = home(key);
-        while (slots_[i].first != kEmpty) {
-            if (slots_[i].first == key) return {at(i), false};
-            i = (i + 1) & mask_;
+    // The slot that holds the key; npos if none.
+    std::size_t locate(std::uint32_t key) const {
+        if (size_ == 0) return npos;
+        if (height_ != 0) return locateDeep(key);
+        // One block holds the whole array (it exists: the map is not empty).
+        std::size_t const mask = capacity_ - 1;
+        Entry const* e = entries(root_);
+        for (std::size_t i = home(key);; i = (i + 1) & mask) {
+            if (e[i].first == key) return i;
+            if (e[i].first == kEmpty) return npos;
         }
-        slots_[i] = {key, value};
-        ++size_;
-        return {at(i), true};
     }
-    ca::core::TreeNode*& operator[](std::uint32_t key) { return emplace(key, ca::core::nullNode()).first->second; }
+    ca::core::TreeNode* valueAt(std::size_t slot) const {
+        Entry const* e = height_ == 0 ? entries(root_) : leafOf(slot);
+        return e[slot & (leafSize_ - 1)].second;
+    }
+    void setValue(std::size_t slot, ca::core::TreeNode* value) {
+        Entry* e = height_ == 0 && root_->refs == 1 ? entries(root_) : writableLeaf(slot);
+        e[slot & (leafSize_ - 1)].second = value;
+    }
+
+    // Inserts unless the key is present; the slot and whether it is new. The
+    // array grows first when it is full, whether or not the key is present.
+    std::pair<std::size_t, bool> insert(std::uint32_t key, ca::core::TreeNode* value) {
+        if ((size_ + 1) * 4 > capacity_ * 3) grow();
+        if (height_ != 0 || root_ == nullptr) return insertDeep(key, value);
+        std::size_t const mask = capacity_ - 1;
+        Entry* e = entries(root_);
+        std::size_t i = home(key);
+        for (; e[i].first != kEmpty; i = (i + 1) & mask)
+            if (e[i].first == key) return {i, false};
+        if (root_->refs > 1) e = writableLeaf(i);
+        e[i] = {key, value};
+        ++size_;
+        return {i, true};
+    }
+    std::pair<const_iterator, bool> emplace(std::uint32_t key, ca::core::TreeNode* value) {
+        auto const [slot, inserted] = insert(key, value);
+        return {const_iterator(this, slot), inserted};
+    }
+    ca::core::TreeNode*& operator[](std::uint32_t key) {
+        std::size_t const slot = insert(key, ca::core::nullNode()).first;
+        return writableLeaf(slot)[slot & (leafSize_ - 1)].second;
+    }
     void erase(std::uint32_t key) {
         std::size_t i = locate(key);
-        if (i == kNone) return;
+        if (i == npos) return;
         // Backward-shift deletion keeps every probe sequence unbroken.
-        for (std::size_t j = (i + 1) & mask_; slots_[j].first != kEmpty; j = (j + 1) & mask_) {
-            std::size_t const h = home(slots_[j].first);
+        std::size_t const mask = capacity_ - 1;
+        for (std::size_t j = (i + 1) & mask; keyAt(j) != kEmpty; j = (j + 1) & mask) {
+            std::size_t const h = home(keyAt(j));
             bool const movable = i <= j ? (h <= i || h > j) : (h <= i && h > j);
             if (movable) {
-                slots_[i] = slots_[j];
+                Entry const moved = leafOf(j)[j & (leafSize_ - 1)];
+                writableLeaf(i)[i & (leafSize_ - 1)] = moved;
                 i = j;
             }
         }
-        slots_[i].first = kEmpty;
+        writableLeaf(i)[i & (leafSize_ - 1)].first = kEmpty;
         --size_;
     }
+    // Empties the map; the array keeps its size.
     void clear() {
         if (size_ == 0) return;
-        for (Entry& e : slots_) e.first = kEmpty;
+        release(root_, height_);
+        root_ = nullptr;
         size_ = 0;
+    }
+
+    // Inserts every entry of source in its slot order; where a key is present
+    // with another value it becomes combine(present, source's). The same as
+    // emplacing the entries one by one, but blocks that this map still shares
+    // with source are passed over: their entries are present and equal.
+    template <class Combine>
+    void merge(DefinitionMap const& source, Combine&& combine) {
+        if (this == &source || source.size_ == 0) return;
+        mergeBlock(source, source.root_, source.height_, 0, combine);
     }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xffffffffu;  // never a record index
-    static constexpr std::size_t kNone = ~std::size_t{0};
+    static constexpr unsigned kBits = 6;                   // a block holds 64 entries or children
+    static constexpr std::size_t kFan = std::size_t{1} << kBits;
 
-    iterator at(std::size_t i) { return {slots_.data() + i, slots_.data() + slots_.size()}; }
-    std::size_t home(std::uint32_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B1u) >> shift_) & mask_;
+    struct Block {
+        std::uint32_t refs;
+        std::uint32_t unused;
+    };
+    static Entry* entries(Block* b) { return reinterpret_cast<Entry*>(b + 1); }
+    static Entry const* entries(Block const* b) { return reinterpret_cast<Entry const*>(b + 1); }
+    static Block** children(Block* b) { return reinterpret_cast<Block**>(b + 1); }
+    static Block* const* children(Block const* b) { return reinterpret_cast<Block* const*>(b + 1); }
+
+    [[gnu::noinline]] static Block* newLeaf(std::size_t n) {
+        Block* b = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(Entry)));
+        b->refs = 1;
+        // Only the keys: the value of an empty slot is never read.
+        Entry* e = entries(b);
+        for (std::size_t j = 0; j < n; ++j) e[j].first = kEmpty;
+        return b;
     }
-    std::size_t locate(std::uint32_t key) const {
-        if (size_ == 0) return kNone;
-        for (std::size_t i = home(key);; i = (i + 1) & mask_) {
-            if (slots_[i].first == key) return i;
-            if (slots_[i].first == kEmpty) return kNone;
+    [[gnu::noinline]] static Block* newInner() {
+        Block* b = static_cast<Block*>(::operator new(sizeof(Block) + kFan * sizeof(Block*)));
+        b->refs = 1;
+        Block** c = children(b);
+        for (std::size_t j = 0; j < kFan; ++j) c[j] = nullptr;
+        return b;
+    }
+    // Drops one reference; the height bounds the depth (log of the capacity).
+    static void release(Block* b, unsigned height) {
+        if (b != nullptr && --b->refs == 0) destroy(b, height);
+    }
+    [[gnu::noinline]] static void destroy(Block* b, unsigned height) {
+        if (height > 0)
+            for (std::size_t j = 0; j < kFan; ++j) release(children(b)[j], height - 1);
+        ::operator delete(b);
+    }
+
+    void reset() {
+        size_ = 0;
+        capacity_ = 0;
+        leafSize_ = 1;
+        leafBits_ = 0;
+        height_ = 0;
+        shift_ = 32;
+    }
+    void copyShape(DefinitionMap const& o) {
+        size_ = o.size_;
+        capacity_ = o.capacity_;
+        leafSize_ = o.leafSize_;
+        leafBits_ = o.leafBits_;
+        height_ = o.height_;
+        shift_ = o.shift_;
+    }
+
+    std::size_t home(std::uint32_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B1u) >> shift_) & (capacity_ - 1);
+    }
+    std::size_t digit(std::size_t slot, unsigned level) const {
+        return (slot >> (leafBits_ + kBits * (level - 1))) & (kFan - 1);
+    }
+    // The block at the given height over the slot; null for an empty subtree.
+    Block const* blockAt(std::size_t slot, unsigned level) const {
+        Block const* b = root_;
+        for (unsigned h = height_; h > level && b != nullptr; --h) b = children(b)[digit(slot, h)];
+        return b;
+    }
+    // The entries of the leaf holding the slot; null when it is all empty.
+    Entry const* leafOf(std::size_t slot) const {
+        Block const* b = root_;
+        for (unsigned h = height_; h > 0 && b != nullptr; --h) b = children(b)[digit(slot, h)];
+        return b == nullptr ? nullptr : entries(b);
+    }
+    std::uint32_t keyAt(std::size_t slot) const {
+        Entry const* leaf = leafOf(slot);
+        return leaf == nullptr ? kEmpty : leaf[slot & (leafSize_ - 1)].first;
+    }
+    // The leaf holding the slot, made this map's own (shared blocks on the
+    // path are copied, missing ones made).
+    [[gnu::noinline]] Entry* writableLeaf(std::size_t slot) {
+        Block** at = &root_;
+        for (unsigned h = height_;; --h) {
+            Block* b = *at;
+            if (b == nullptr) {
+                b = h > 0 ? newInner() : newLeaf(leafSize_);
+                *at = b;
+            } else if (b->refs > 1) {
+                Block* copy;
+                if (h > 0) {
+                    copy = newInner();
+                    for (std::size_t j = 0; j < kFan; ++j) {
+                        Block* c = children(b)[j];
+                        if (c != nullptr) ++c->refs;
+                        children(copy)[j] = c;
+                    }
+                } else {
+                    copy = static_cast<Block*>(::operator new(sizeof(Block) + leafSize_ * sizeof(Entry)));
+                    copy->refs = 1;
+                    std::memcpy(entries(copy), entries(b), leafSize_ * sizeof(Entry));
+                }
+                --b->refs;
+                *at = copy;
+                b = copy;
+            }
+            if (h == 0) return entries(b);
+            at = &children(b)[digit(slot, h)];
         }
     }
-    void grow() {
-        std::size_t const capacity = slots_.empty() ? 8 : slots_.size() * 2;
-        std::vector<Entry> old = std::move(slots_);
-        slots_.assign(capacity, Entry{kEmpty, ca::core::nullNode()});
-        mask_ = capacity - 1;
-        unsigned bits = 0;
-        while ((std::size_t{1} << bits) < capacity) ++bits;
-        shift_ = 32 - bits;
-        size_ = 0;
-        for (Entry const& e : old)
-            if (e.first != kEmpty) emplace(e.first, e.second);
+
+    [[gnu::noinline]] std::size_t locateDeep(std::uint32_t key) const {
+        std::size_t const mask = capacity_ - 1;
+        std::size_t const leafMask = leafSize_ - 1;
+        for (std::size_t i = home(key);;) {
+            Entry const* leaf = leafOf(i);
+            if (leaf == nullptr) return npos;
+            std::size_t const base = i & ~leafMask;
+            for (std::size_t j = i - base; j <= leafMask; ++j) {
+                if (leaf[j].first == key) return base + j;
+                if (leaf[j].first == kEmpty) return npos;
+            }
+            i = (base + leafSize_) & mask;
+        }
+    }
+    // Any height, the blocks made or copied as needed; no growth.
+    [[gnu::noinline]] std::pair<std::size_t, bool> insertDeep(std::uint32_t key, ca::core::TreeNode* value) {
+        std::size_t const mask = capacity_ - 1;
+        std::size_t const leafMask = leafSize_ - 1;
+        for (std::size_t i = home(key);;) {
+            Entry const* leaf = leafOf(i);
+            std::size_t const base = i & ~leafMask;
+            std::size_t j = i - base;
+            if (leaf != nullptr) {
+                while (j <= leafMask && leaf[j].first != kEmpty) {
+                    if (leaf[j].first == key) return {base + j, false};
+                    ++j;
+                }
+                if (j > leafMask) {
+                    i = (base + leafSize_) & mask;
+                    continue;
+                }
+            }
+            writableLeaf(base + j)[j] = {key, value};
+            ++size_;
+            return {base + j, true};
+        }
     }
 
-    std::vector<Entry> slots_;
+    [[gnu::noinline]] void grow() {
+        std::size_t const capacity = capacity_ == 0 ? 8 : capacity_ * 2;
+        unsigned bits = 0;
+        while ((std::size_t{1} << bits) < capacity) ++bits;
+        if (bits <= kBits) {
+            // Still one block: the entries go straight into a new one.
+            Block* b = newLeaf(capacity);
+            Entry* to = entries(b);
+            std::size_t const mask = capacity - 1;
+            if (root_ != nullptr) {
+                Entry const* from = entries(root_);
+                for (std::size_t j = 0; j < capacity_; ++j) {
+                    std::uint32_t const key = from[j].first;
+                    if (key == kEmpty) continue;
+                    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B1u) >> (32 - bits)) & mask;
+                    while (to[i].first != kEmpty) i = (i + 1) & mask;
+                    to[i] = from[j];
+                }
+                release(root_, 0);
+            }
+            root_ = b;
+            capacity_ = capacity;
+            shift_ = 32 - bits;
+            leafBits_ = bits;
+            leafSize_ = capacity;
+            return;
+        }
+        DefinitionMap bigger;
+        bigger.capacity_ = capacity;
+        bigger.shift_ = 32 - bits;
+        bigger.leafBits_ = kBits;
+        bigger.leafSize_ = kFan;
+        bigger.height_ = (bits - kBits + kBits - 1) / kBits;
+        forEach([&bigger](std::uint32_t key, ca::core::TreeNode* value) { bigger.insertDeep(key, value); });
+        *this = std::move(bigger);
+    }
+
+    static bool hasEntries(Block const* b, unsigned height, std::size_t leafSize) {
+        if (b == nullptr) return false;
+        if (height == 0) {
+            for (std::size_t j = 0; j < leafSize; ++j)
+                if (entries(b)[j].first != kEmpty) return true;
+            return false;
+        }
+        for (std::size_t j = 0; j < kFan; ++j)
+            if (hasEntries(children(b)[j], height - 1, leafSize)) return true;
+        return false;
+    }
+
+    // One block of source over the slots from base; the height bounds the depth.
+    template <class Combine>
+    [[gnu::noinline]] void mergeBlock(DefinitionMap const& source, Block const* b, unsigned level, std::size_t base,
+                    Combine& combine) {
+        if (b == nullptr) return;
+        if (capacity_ == source.capacity_ && blockAt(base, level) == b) {
+            // The entries are here already; only the growth check of the first
+            // one's insertion is left.
+            if ((size_ + 1) * 4 > capacity_ * 3 && hasEntries(b, level, source.leafSize_)) grow();
+            return;
+        }
+        if (level == 0) {
+            for (std::size_t j = 0; j < source.leafSize_; ++j) {
+                Entry const e = entries(b)[j];
+                if (e.first == kEmpty) continue;
+                // The key in the same slot here: no probe, and no growth while
+                // the array has room.
+                if (capacity_ == source.capacity_ && (size_ + 1) * 4 <= capacity_ * 3) {
+                    Entry const* mine = leafOf(base);
+                    if (mine != nullptr && mine[j].first == e.first) {
+                        ca::core::TreeNode* t = mine[j].second;
+                        if (t != e.second) setValue(base + j, combine(t, e.second));
+                        continue;
+                    }
+                }
+                auto const [slot, inserted] = insert(e.first, e.second);
+                if (inserted) continue;
+                ca::core::TreeNode* t = valueAt(slot);
+                if (t != e.second) setValue(slot, combine(t, e.second));
+            }
+            return;
+        }
+        std::size_t const span = source.leafSize_ << (kBits * (level - 1));
+        for (std::size_t j = 0; j < kFan; ++j)
+            mergeBlock(source, children(b)[j], level - 1, base + j * span, combine);
+    }
+
+    Block* root_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t mask_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t leafSize_ = 1;
+    unsigned leafBits_ = 0;
+    unsigned height_ = 0;
     unsigned shift_ = 32;
 };
 

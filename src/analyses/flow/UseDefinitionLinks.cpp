@@ -96,8 +96,8 @@ void UseDefinitionLinker::clearAccumulators() {
 
 void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n) {
     std::uint32_t const k = n->getValue();
-    auto it = map.find(k);
-    TreeNode* c = it == map.end() ? nullNode() : it->second;
+    std::size_t const slot = map.locate(k);
+    TreeNode* c = slot == ReachingMap::npos ? nullNode() : map.valueAt(slot);
     if (c == n) return;
     auto linkTo = [n](TreeNode* d) {
         n->definition = d;
@@ -112,23 +112,23 @@ void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n
         case idUse::VarUseCell:
         case idUse::VarSave:
             // A use: the first one without a definition stands in for it.
-            if (isNull(c)) map.emplace(k, n);
+            if (isNull(c)) map.insert(k, n);
             else linkTo(c);
             return;
         case idUse::VarAsg:
         case idUse::VarFor:
         case idUse::VarDefInFcn:
         case idUse::CatchDef:
-            if (isNull(c)) map.emplace(k, n);
-            else it->second = n;
+            if (isNull(c)) map.insert(k, n);
+            else map.setValue(slot, n);
             return;
         default:
             // Partial definitions and the rest modify the current definition.
             if (isNull(c)) {
-                map.emplace(k, n);
+                map.insert(k, n);
             } else {
                 linkTo(c);
-                it->second = n;
+                map.setValue(slot, n);
             }
             return;
     }
@@ -199,36 +199,30 @@ TreeNode* UseDefinitionLinker::definitionsNotIn(TreeNode* join, TreeNode* d) {
 }
 
 void UseDefinitionLinker::joinReachingDefinitions(ReachingMap& target, ReachingMap const& source) {
-    if (&target == &source) return;
-    for (auto const& [k, s] : source) {
-        auto [it, inserted] = target.emplace(k, s);
-        if (inserted) continue;
-        TreeNode* t = it->second;
-        if (t == s) continue;
+    target.merge(source, [this](TreeNode* t, TreeNode* s) {
         if (t->getValue() != s->getValue()) throw FatalInternalException();
-        TreeNode* result;
         if (s->is(TKIND::JOIN)) {
             TreeNode* d = definitionsNotIn(s, t);
-            result = isNull(d) ? s : makeJoinNode(s, d);
-        } else if (t->is(TKIND::JOIN)) {
-            TreeNode* d = definitionsNotIn(t, s);
-            result = isNull(d) ? t : makeJoinNode(d, t);
-        } else {
-            result = makeJoinNode(s, t);
+            return isNull(d) ? s : makeJoinNode(s, d);
         }
-        it->second = result;
-    }
+        if (t->is(TKIND::JOIN)) {
+            TreeNode* d = definitionsNotIn(t, s);
+            return isNull(d) ? t : makeJoinNode(d, t);
+        }
+        return makeJoinNode(s, t);
+    });
 }
 
 // ---- marks ----
 
 void UseDefinitionLinker::markExitingSharedDefinitionsUsed(ReachingMap const& map) {
-    for (auto const& [k, d] : map)
+    map.forEach([this](std::uint32_t k, TreeNode* d) {
         if (isShared(context_.symbols, k)) ca::utils::markDefinitionUsed(d);
+    });
 }
 
 void UseDefinitionLinker::markAllDefinitionsUsed(ReachingMap const& map) {
-    for (auto const& [k, d] : map) ca::utils::markDefinitionUsed(d);
+    map.forEach([](std::uint32_t, TreeNode* d) { ca::utils::markDefinitionUsed(d); });
 }
 
 bool UseDefinitionLinker::alwaysTerminates(TreeNode const* first) {
@@ -320,7 +314,7 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
 template <class Stack>
 void UseDefinitionLinker::visit(ReachingMap& map, TreeNode* x, std::int32_t depth, Stack& stack) {
     std::int32_t const inner = depth + 1;
-    auto pushList = [&](TreeNode* node) {
+    auto pushList = [&](TreeNode* node) __attribute__((always_inline)) {
         if (isNull(node)) checkDepth(inner);
         else stack.push_back({node, inner, Work::List});
     };
