@@ -79,6 +79,18 @@ std::string loopScript(std::size_t size) {
     return s;
 }
 
+// The same shape with top-level IF blocks: each branch join must cost what
+// the branches change, not every variable defined so far.
+std::string ifScript(std::size_t size) {
+    std::string s;
+    for (int i = 0; s.size() < size; ++i) {
+        std::string const n = std::to_string(i);
+        s += "a" + n + " = 1;\nb" + n + " = a" + n + ";\nif b" + n + " < 10\n";
+        s += "    b" + n + " = b" + n + " + a" + n + ";\nelse\n    a" + n + " = 2;\nend\n";
+    }
+    return s;
+}
+
 // The vlint binary with the files, on the given cores; standard output is
 // dropped. Time is wall-clock; the peak is the child's largest resident set.
 RunResult runOnce(std::string const& vlint, fs::path const& dir, std::vector<std::string> const& files,
@@ -206,6 +218,11 @@ int main(int argc, char** argv) {
         std::string const text = loopScript(std::size_t{1} << 20);
         writeFile(dir / "gen/loops1mb.m", text);
         scenarios.push_back(Scenario{"script of loops 1 MB", {"gen/loops1mb.m"}, text.size()});
+    }
+    {
+        std::string const text = ifScript(std::size_t{1} << 20);
+        writeFile(dir / "gen/ifs1mb.m", text);
+        scenarios.push_back(Scenario{"script of ifs 1 MB", {"gen/ifs1mb.m"}, text.size()});
     }
     writeFile(dir / "gen/empty.m", "");
 

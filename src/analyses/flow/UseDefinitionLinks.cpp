@@ -199,6 +199,12 @@ TreeNode* UseDefinitionLinker::definitionsNotIn(TreeNode* join, TreeNode* d) {
 }
 
 void UseDefinitionLinker::joinReachingDefinitions(ReachingMap& target, ReachingMap const& source) {
+    // Joining into nothing gives the source: a copy shares its blocks, so a
+    // branch join costs what the branches changed, not every variable.
+    if (target.empty()) {
+        target = source;
+        return;
+    }
     target.merge(source, [this](TreeNode* t, TreeNode* s) {
         if (t->getValue() != s->getValue()) throw FatalInternalException();
         if (s->is(TKIND::JOIN)) {
