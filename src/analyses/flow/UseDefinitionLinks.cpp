@@ -112,19 +112,28 @@ void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n
         case idUse::VarUseCell:
         case idUse::VarSave:
             // A use: the first one without a definition stands in for it.
-            if (isNull(c)) map.insert(k, n);
-            else linkTo(c);
+            if (isNull(c)) {
+                noteKey(k);
+                map.insert(k, n);
+            } else {
+                linkTo(c);
+            }
             return;
         case idUse::VarAsg:
         case idUse::VarFor:
         case idUse::VarDefInFcn:
         case idUse::CatchDef:
-            if (isNull(c)) map.insert(k, n);
-            else map.setValue(slot, n);
+            if (isNull(c)) {
+                noteKey(k);
+                map.insert(k, n);
+            } else {
+                map.setValue(slot, n);
+            }
             return;
         default:
             // Partial definitions and the rest modify the current definition.
             if (isNull(c)) {
+                noteKey(k);
                 map.insert(k, n);
             } else {
                 linkTo(c);
@@ -221,7 +230,19 @@ void UseDefinitionLinker::joinReachingDefinitions(ReachingMap& target, ReachingM
 
 // ---- marks ----
 
+void UseDefinitionLinker::noteKey(std::uint32_t key) {
+    if (isShared(context_.symbols, key) && sharedSeen_.insert(key).second) sharedKeys_.push_back(key);
+}
+
 void UseDefinitionLinker::markExitingSharedDefinitionsUsed(ReachingMap const& map) {
+    // Marking is a closure, so the order of the keys does not matter.
+    if (sharedKeys_.size() < map.size()) {
+        for (std::uint32_t const k : sharedKeys_) {
+            std::size_t const slot = map.locate(k);
+            if (slot != ReachingMap::npos) ca::utils::markDefinitionUsed(map.valueAt(slot));
+        }
+        return;
+    }
     map.forEach([this](std::uint32_t k, TreeNode* d) {
         if (isShared(context_.symbols, k)) ca::utils::markDefinitionUsed(d);
     });
@@ -753,6 +774,7 @@ void UseDefinitionLinker::seedInputDefinitions(ReachingMap& map, TreeNode* first
         if (p->is(TKIND::IGNORED)) continue;
         TreeNode* q = p->is(TKIND::ATBASE) ? p->left : p;
         if (!q->is(TKIND::ID)) throw FatalInternalException();
+        noteKey(q->getValue());
         map[q->getValue()] = q;
     }
     clearAccumulators();
@@ -784,6 +806,7 @@ void UseDefinitionLinker::analyzeFunctionBody(TreeNode* function) {
     if (context_.symbols.hasVcosClassification(symbol, ca::core::VcosClassification::Ctor) && !isNull(outputs)) {
         TreeNode* out = outputs->is(TKIND::ATBASE) ? outputs->left : outputs;
         if (!out->is(TKIND::ID)) throw FatalInternalException();
+        noteKey(out->getValue());
         map[out->getValue()] = out;
     }
     TreeNode* body = ca::core::function::getBody(function);

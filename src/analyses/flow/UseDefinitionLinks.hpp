@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "core/TreeNode.hpp"
 #include "stage/StageContext.hpp"
@@ -79,6 +81,9 @@ private:
 
     void seedInputDefinitions(ReachingMap& map, TreeNode* firstInput);
     void markExitingSharedDefinitionsUsed(ReachingMap const& map);
+    // Every key a map of this linker takes passes here, so that the exits can
+    // visit the shared keys instead of the whole map.
+    void noteKey(std::uint32_t key);
     static void markAllDefinitionsUsed(ReachingMap const& map);
     void clearAccumulators();
 
@@ -92,6 +97,8 @@ private:
     ca::reachability::ReachabilityAnalysis const* reachability_;  // may be null
     std::int32_t maxDepth_;  // the configured limit (0 or below: none), at most the walk guard
     bool tracing_;
+    std::vector<std::uint32_t> sharedKeys_;  // shared keys noted, once each
+    std::unordered_set<std::uint32_t> sharedSeen_;
 };
 
 }  // namespace ca::usedef
