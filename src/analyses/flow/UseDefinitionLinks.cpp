@@ -231,7 +231,7 @@ void UseDefinitionLinker::joinReachingDefinitions(ReachingMap& target, ReachingM
 // ---- marks ----
 
 void UseDefinitionLinker::noteKey(std::uint32_t key) {
-    if (isShared(context_.symbols, key) && sharedSeen_.insert(key).second) sharedKeys_.push_back(key);
+    if (isShared(context_.symbols, key)) sharedKeys_.insert(key);
 }
 
 void UseDefinitionLinker::markExitingSharedDefinitionsUsed(ReachingMap const& map) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <unordered_set>
-#include <vector>
 
 #include "core/TreeNode.hpp"
 #include "stage/StageContext.hpp"
@@ -97,8 +96,7 @@ private:
     ca::reachability::ReachabilityAnalysis const* reachability_;  // may be null
     std::int32_t maxDepth_;  // the configured limit (0 or below: none), at most the walk guard
     bool tracing_;
-    std::vector<std::uint32_t> sharedKeys_;  // shared keys noted, once each
-    std::unordered_set<std::uint32_t> sharedSeen_;
+    std::unordered_set<std::uint32_t> sharedKeys_;  // the shared keys noted
 };
 
 }  // namespace ca::usedef
