@@ -494,36 +494,21 @@ def u16_length(text):
     return len(text.encode("utf-16-le")) // 2
 
 
-# Code units a std::u16string holds in its own room; a longer text cannot be
-# a constant string.
-LOCAL_UNITS = 7
-
-
 def write_seed(cat, path):
     texts = seed_texts(cat)
     n = len(texts)
-    long_texts = [i for i, t in enumerate(texts) if u16_length(t) > LOCAL_UNITS]
+    chars = Chars(u16)
+    rows = [f"    SeedText{{{chars.add(t)}, {u16_length(t)}}},\n" for t in texts]
     out = [HEADER_NOTE,
            "#include \"platform/base/InternSeed.hpp\"\n\n",
            "namespace ca::astapi::seed {\n\nnamespace {\n\n",
-           f"constexpr std::array<std::u16string_view, {n}> kViews = {{\n"]
-    out.extend(f"    std::u16string_view({u16(t)}, {u16_length(t)}),\n" for t in texts)
+           chars.definition("char16_t", "kChars"), "\n",
+           f"constexpr std::array<SeedText, {n}> kTexts = {{\n"]
+    out.extend(rows)
     out.append("};\n\n")
-    out.append("// Never destroyed: handles point into it until the process ends.\n"
-               "union Texts {\n"
-               f"    std::u16string at[{n}];\n"
-               "    constexpr Texts()\n        : at{\n")
-    out.extend(f"              {'std::u16string()' if u16_length(t) > LOCAL_UNITS else 'std::u16string(' + u16(t) + ')'},\n"
-               for t in texts)
-    out.append("          } {}\n    ~Texts() {}\n};\n\n")
-    out.append("constinit Texts texts;\n\n")
-    out.append("// Written by the intern table as it fills.\n"
-               "constinit std::array<std::uint64_t, kSlots> slotData = slotsOf(kViews);\n\n")
-    out.append(f"constexpr std::array<std::uint32_t, {max(len(long_texts), 1)}> kLongTexts = {{")
-    out.append(", ".join(str(i) for i in long_texts) or "0")
-    out.append("};\n\n}  // namespace\n\n")
-    out.append(f"Seed seedTexts() {{ return Seed{{texts.at, kViews.data(), {n}, slotData.data(), kLongTexts.data(), "
-               f"{len(long_texts)}}}; }}\n\n")
+    out.append("constexpr std::array<std::uint64_t, kSlots> kSlotData = slotsOf(kChars, kTexts);\n\n")
+    out.append("}  // namespace\n\n")
+    out.append(f"Seed seedTexts() {{ return Seed{{kChars, kTexts.data(), {n}, kSlotData.data()}}; }}\n\n")
     out.append("}  // namespace ca::astapi::seed\n")
     write_file(path, "".join(out))
 

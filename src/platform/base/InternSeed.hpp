@@ -1,11 +1,11 @@
 // The texts the intern table holds from its start, generated from the
-// catalogue data: their order gives their intern indices (0: the empty text).
+// catalogue data: their order gives their intern indices (0: the empty text),
+// and their slots are placed when the program is built.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/base/StringId.hpp"
@@ -20,13 +20,20 @@ constexpr std::uint64_t slotEntry(std::uint32_t hash, std::uint32_t index) {
     return (std::uint64_t{hash} << 32) | (index + 1ull);
 }
 
+// A text of the seed: an offset into its characters and a length (offsets
+// rather than pointers leave nothing to relocate when the program starts).
+struct SeedText {
+    std::uint32_t at;
+    std::uint32_t length;
+};
+
 // The slots that texts, all different, take when placed in order.
 template <std::size_t N>
-constexpr std::array<std::uint64_t, kSlots> slotsOf(const std::array<std::u16string_view, N>& texts) {
+constexpr std::array<std::uint64_t, kSlots> slotsOf(const char16_t* chars, const std::array<SeedText, N>& texts) {
     static_assert(2 * N <= kSlots, "the seed fills the intern table beyond half");
     std::array<std::uint64_t, kSlots> slots{};
     for (std::size_t i = 0; i < N; ++i) {
-        const std::uint32_t h = StringId::hashOf(texts[i]);
+        const std::uint32_t h = StringId::hashOf(std::u16string_view(chars + texts[i].at, texts[i].length));
         std::size_t p = h & (kSlots - 1);
         while (slots[p] != 0) p = (p + 1) & (kSlots - 1);
         slots[p] = slotEntry(h, static_cast<std::uint32_t>(i));
@@ -35,15 +42,12 @@ constexpr std::array<std::uint64_t, kSlots> slotsOf(const std::array<std::u16str
 }
 
 struct Seed {
-    // The texts by intern index; those listed in longTexts are empty until
-    // the table fills them from views (they do not fit a string's own room,
-    // so they cannot be constant).
-    std::u16string* texts;
-    const std::u16string_view* views;
+    const char16_t* chars;
+    const SeedText* texts;  // by intern index
     std::uint32_t count;
-    std::uint64_t* slots;  // kSlots of them, for the table to fill further
-    const std::uint32_t* longTexts;
-    std::uint32_t longCount;
+    const std::uint64_t* slots;  // kSlots of them
+
+    std::u16string_view text(std::uint32_t i) const { return std::u16string_view(chars + texts[i].at, texts[i].length); }
 };
 
 // The generated seed.

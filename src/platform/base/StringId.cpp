@@ -21,24 +21,26 @@ std::uint32_t hashOf(std::u16string_view s) { return StringId::hashOf(s); }
 
 // Open addressing over (hash, index + 1) pairs; texts in chunks that never
 // move, so handles keep their text pointers. The table starts with the
-// seed's texts and slots, made when the program was built.
+// seed's texts and slots (platform/base/InternSeed.hpp).
 class InternTable {
 public:
-    InternTable() : seed_(seed::seedTexts()) {
+    InternTable() {
         // Room for the built-in catalogue's IDs and a file's names without
-        // growing.
+        // growing. The seed's slots are copied and its texts made in order,
+        // with no lookup: they are all different and already placed.
         static_assert(seed::kSlots == kInitialSlots);
-        slots_ = seed_.slots;
-        slotCount_ = seed::kSlots;
-        for (std::uint32_t k = 0; k < seed_.longCount; ++k) {
-            const std::uint32_t i = seed_.longTexts[k];
-            seed_.texts[i].assign(seed_.views[i]);
+        const seed::Seed seed = seed::seedTexts();
+        slots_.assign(seed.slots, seed.slots + seed::kSlots);
+        for (std::uint32_t i = 0; i < seed.count; ++i) {
+            if ((i & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique_for_overwrite<Room[]>(kChunkSize));
+            ::new (room(i)) std::u16string(seed.text(i));
         }
-        count_ = seed_.count;
+        count_ = seed.count;
+        seedCount_ = seed.count;
     }
 
-    std::uint32_t seedCount() const { return seed_.count; }
-    const std::u16string& seedText(std::uint32_t i) const { return seed_.texts[i]; }
+    std::uint32_t seedCount() const { return seedCount_; }
+    const std::u16string& seedText(std::uint32_t i) const { return text(i); }
 
     std::pair<const std::u16string*, std::uint32_t> intern(std::u16string_view s) {
         const std::uint32_t h = hashOf(s);
@@ -71,20 +73,13 @@ private:
         std::byte bytes[sizeof(std::u16string)];
     };
 
-    // Room of text i past the seed.
-    std::byte* room(std::uint32_t i) const {
-        const std::uint32_t k = i - seed_.count;
-        return chunks_[k >> kChunkBits][k & (kChunkSize - 1)].bytes;
-    }
-    const std::u16string& text(std::uint32_t i) const {
-        if (i < seed_.count) return seed_.texts[i];
-        return *std::launder(reinterpret_cast<std::u16string*>(room(i)));
-    }
+    std::byte* room(std::uint32_t i) const { return chunks_[i >> kChunkBits][i & (kChunkSize - 1)].bytes; }
+    const std::u16string& text(std::uint32_t i) const { return *std::launder(reinterpret_cast<std::u16string*>(room(i))); }
 
     static std::uint64_t entry(std::uint32_t h, std::uint32_t i) { return (std::uint64_t{h} << 32) | (i + 1ull); }
 
     std::uint32_t find(std::u16string_view s, std::uint32_t h) const {
-        const std::size_t mask = slotCount_ - 1;
+        const std::size_t mask = slots_.size() - 1;
         for (std::size_t p = h & mask;; p = (p + 1) & mask) {
             const std::uint64_t e = slots_[p];
             if (e == 0) return kAbsent;
@@ -102,41 +97,34 @@ private:
 
     std::pair<const std::u16string*, std::uint32_t> insert(std::u16string_view s, std::uint32_t h) {
         const auto i = static_cast<std::uint32_t>(count_);
-        if (((i - seed_.count) & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique_for_overwrite<Room[]>(kChunkSize));
+        if ((i & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique_for_overwrite<Room[]>(kChunkSize));
         const std::u16string& t = *::new (room(i)) std::u16string(s);
         ++count_;
-        if (2 * count_ > slotCount_) grow();
+        if (2 * count_ > slots_.size()) grow();
         place(entry(h, i));
         return {&t, i};
     }
 
     void place(std::uint64_t e) {
-        const std::size_t mask = slotCount_ - 1;
+        const std::size_t mask = slots_.size() - 1;
         std::size_t p = (e >> 32) & mask;
         while (slots_[p] != 0) p = (p + 1) & mask;
         slots_[p] = e;
     }
 
     void grow() {
-        std::vector<std::uint64_t> wider(slotCount_ * 2, 0);
-        const std::uint64_t* const old = slots_;
-        const std::size_t oldCount = slotCount_;
-        slots_ = wider.data();
-        slotCount_ = wider.size();
-        for (std::size_t k = 0; k < oldCount; ++k) {
-            if (old[k] != 0) place(old[k]);
+        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        for (std::uint64_t e : old) {
+            if (e != 0) place(e);
         }
-        grown_.swap(wider);
     }
 
-    const seed::Seed seed_;
     std::shared_mutex mutex_;
     std::vector<std::unique_ptr<Room[]>> chunks_;
-    // The seed's slots until the table first grows, then grown_'s.
-    std::uint64_t* slots_ = nullptr;
-    std::size_t slotCount_ = 0;
-    std::vector<std::uint64_t> grown_;
+    std::vector<std::uint64_t> slots_;
     std::size_t count_ = 0;
+    std::uint32_t seedCount_ = 0;
 };
 
 InternTable& table() {
