@@ -27,6 +27,7 @@ void VLNT::runAnalysisStages() {
         prepareAndResolve(root);
     }
     depthCount = 0;
+    preallocationCandidates.clear();
     if (fileType == ca::FileType::FunctionFile && symbols->getRecordCount() > 1 &&
         symbols->getRecord(1).clue == ca::core::clue::Fd &&
         symbols->findInScope(ca::utils::StringReference(u"testharness"), 1) != ca::core::kNoSymbol)
@@ -148,7 +149,7 @@ ca::stage::StageContext VLNT::getStageContext() {
         code,
         ca::stage::Switches{testHarness, embeddedOutputs, maxDepthExpression, codeGen},
         ca::stage::WorkState{depthCount, nextJoinSerial, lastTypeChange, currentClassdef, parforLoops, useDefTables,
-                             walkDepth}};
+                             walkDepth, preallocationCandidates}};
 }
 
 namespace {
