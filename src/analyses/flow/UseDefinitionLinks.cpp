@@ -62,6 +62,12 @@ bool mayNotReturn(TreeNode const* statement) {
     }
 }
 
+// map[key of n] = n, without the second write of a fresh entry.
+void define(ReachingMap& map, TreeNode* n) {
+    auto const [slot, inserted] = map.insert(n->getValue(), n);
+    if (!inserted) map.setValue(slot, n);
+}
+
 bool isClearCall(TreeNode const* call) {
     TreeNode const* name = call->left;
     return name->is(TKIND::ID) && name->getIdKey() == IdKey::K_clear;
@@ -834,7 +840,7 @@ void UseDefinitionLinker::seedInputDefinitions(ReachingMap& map, TreeNode* first
         TreeNode* q = p->is(TKIND::ATBASE) ? p->left : p;
         if (!q->is(TKIND::ID)) throw FatalInternalException();
         noteKey(q->getValue());
-        map[q->getValue()] = q;
+        define(map, q);
     }
     clearAccumulators();
 }
@@ -888,7 +894,7 @@ void UseDefinitionLinker::analyzeFunctionBody(TreeNode* function) {
         TreeNode* out = outputs->is(TKIND::ATBASE) ? outputs->left : outputs;
         if (!out->is(TKIND::ID)) throw FatalInternalException();
         noteKey(out->getValue());
-        map[out->getValue()] = out;
+        define(map, out);
     }
     TreeNode* body = ca::core::function::getBody(function);
     walk(map, body, 1);
