@@ -775,7 +775,7 @@ void UseDefinitionLinker::linkAssignments(ReachingMap& map, TreeNode* first, std
             case TKIND::EXPR:
             case TKIND::PRINT:
                 linkAssignments(map, x->left, depth + 1);
-                if (ca::core::isNonReturningCall(x)) {
+                if (mayNotReturn(x) && ca::core::isNonReturningCall(x)) {
                     markExitingSharedDefinitionsUsed(map);
                     map.clear();
                 }
