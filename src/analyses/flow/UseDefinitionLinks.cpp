@@ -347,7 +347,8 @@ void UseDefinitionLinker::joinIntoTryIfSideEffecting(ReachingMap const& map, Tre
 
 // One list node; inlined into the walk, which takes one per step.
 template <class Stack>
-__attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMap& map, TreeNode* x, std::int32_t depth, Stack& stack) {
+__attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMap& map, TreeNode* x, std::int32_t depth,
+                                                                      Stack& stack) {
     std::int32_t const inner = depth + 1;
     auto pushList = [&](TreeNode* node) __attribute__((always_inline)) {
         if (isNull(node)) checkDepth(inner);

@@ -3,9 +3,8 @@
 #include "analyses/flow/UseDefinitionMessages.hpp"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include <boost/container/small_vector.hpp>
 
