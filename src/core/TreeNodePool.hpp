@@ -201,7 +201,13 @@ private:
     // when the pool is full).
     void chargeBlock();
     void releaseChunks(std::size_t keep);
-    static Chunk mapChunk(bool largePages, std::uint32_t place);
+    // Maps one more chunk at the end of chunks_.
+    void appendChunk();
+    // Asks for the large pages before targetPage (in pages from the start of
+    // the first chunk) that lie ahead of the carving point to be populated,
+    // mapping the next chunk if the limit lets nodes reach it.
+    void populateUpTo(std::uint64_t targetPage);
+    static Chunk mapChunk(bool largePages);
     static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
@@ -233,6 +239,8 @@ private:
     std::vector<Chunk> chunks_;
     std::size_t chunkIndex_ = 0;  // chunk the next block is carved from
     std::size_t chunkCarved_ = 0; // nodes already carved from it
+    std::uint64_t populatedPages_ = 0;  // large pages already asked for or passed
+    bool populating_ = false;           // a request may be pending
 };
 
 inline TreeNode* TreeNodePool::newTreeNode(TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,
