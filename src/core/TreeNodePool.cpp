@@ -31,7 +31,7 @@ constexpr std::size_t kPopulateLead = std::size_t{512} << 10;
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
-    : code_(code), lineMap_(lineMap) {
+    : code_(code), lineMap_(lineMap), regionPlaces_(std::make_unique<std::uint32_t[]>(detail::kRegionNumbers)) {
     addNodeBlock();
     blockCount_ = 1;
     chargedLeft_ = kNodesPerBlock;
@@ -64,9 +64,9 @@ TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
     (void)largePages;
     auto* base = static_cast<unsigned char*>(::operator new(size, std::align_val_t{kChunkAlignment}));
 #endif
-    const Chunk chunk{base, size};
+    Chunk chunk{base, size, 0};
     try {
-        detail::numberChunkRegion(base);
+        chunk.region = detail::numberChunkRegion(base);
     } catch (...) {
         unmapChunk(chunk);
         throw;
@@ -95,6 +95,7 @@ void TreeNodePool::releaseChunks(std::size_t keep) {
     // The alternate texts of this pool's nodes go with them.
     for (const Chunk& c : chunks_) detail::forgetAlternateTexts(c.base, c.base + c.size);
     while (chunks_.size() > keep) {
+        regionPlaces_[chunks_.back().region] = 0;
         unmapChunk(chunks_.back());
         chunks_.pop_back();
     }
@@ -192,6 +193,7 @@ void TreeNodePool::appendChunk() {
     // The first chunk, all that small files use, takes small pages:
     // a fresh large page costs its whole size in zeroing.
     chunks_.push_back(mapChunk(!chunks_.empty()));  // cannot throw after the reserve
+    regionPlaces_[chunks_.back().region] = static_cast<std::uint32_t>(chunks_.size());
 }
 
 void TreeNodePool::addNodeBlock() {

@@ -304,6 +304,7 @@ std::uint64_t Parser::markReachable() {
     for (std::size_t i = 0; i < markStack_.size(); ++i)
         if (pool->markNode(stack[i])) stack[top++] = stack[i];
     std::uint64_t marked = top;
+    TreeNodePool::LinkMarker marker(*pool);
     // The stack is used past its size: top is its height.
     std::size_t room = markStack_.size();
     for (;;) {
@@ -321,12 +322,10 @@ std::uint64_t Parser::markReachable() {
             stack = markStack_.data();
             room = markStack_.size();
         }
-        // A null link is the null node; only the others are decoded.
+        // A null link is the null node; only newly marked nodes are decoded.
         auto reach = [&](NodeLink link) {
-            if (link.isNull()) return;
-            TreeNode* m = link.get();
-            if (pool->markNode(m)) {
-                stack[top++] = m;
+            if (!link.isNull() && marker.mark(link)) {
+                stack[top++] = link.get();
                 ++marked;
             }
         };
