@@ -153,7 +153,7 @@ void lintUseSet(ca::stage::StageContext& context) {
             ca::core::walk::prefetchNode(records[r + kAhead].head);
         auto const& record = records[r];
         if (reportable(record)) walked.push_back(r);
-        // The first such call decides.
+        // Only the first of these calls counts.
         if (callsLocalFunctions || callsDynamicCode || record.clue != clue::Fu || record.head->isNull()) continue;
         switch (record.head->idKey) {
             case IdKey::K_localfunctions:
