@@ -47,13 +47,21 @@ namespace {
     while (!pending.empty()) {
         TreeNode const* y = pending.back();
         pending.pop_back();
-        for (; !y->isNull(); y = y->next) {
+        for (;;) {
             bool right = true;
             bool left = true;
             checkNode(context, y, left, right);
             // Links are tested before they are turned into addresses.
             if (right && !y->right.isNull()) pending.push_back(y->right);
-            if (left && !y->left.isNull()) pending.push_back(y->left);
+            bool const down = left && !y->left.isNull();
+            if (!y->next.isNull()) {
+                if (down) pending.push_back(y->left);
+                y = y->next;
+            } else if (down) {
+                y = y->left;  // the run ends: its last left list would be taken next
+            } else {
+                break;
+            }
         }
     }
 }
