@@ -8,6 +8,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "analyses/flow/ContextAnalysisRules.hpp"
 #include "analyses/flow/ReachableUses.hpp"
 #include "ast/TreeBuilder.hpp"
 #include "core/Accessors.hpp"
@@ -43,12 +44,17 @@ constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
 }  // namespace
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
-    walk<false>(start, stop, nullptr);
+    walk<false, false>(start, stop, nullptr);
 }
 
 void ReachabilityAnalysis::computeReachabilityMarkingUses(TreeNode const* start, TreeNode const* stop,
                                                           ca::core::SymbolTable const& symbols) {
-    walk<true>(start, stop, &symbols);
+    walk<true, false>(start, stop, &symbols);
+}
+
+void ReachabilityAnalysis::computeReachabilityUsesAndContexts(TreeNode const* start, TreeNode const* stop,
+                                                              ca::core::SymbolTable const& symbols) {
+    walk<true, true>(start, stop, &symbols);
 }
 
 bool ReachabilityAnalysis::hasKnownClause(TreeNode const* n) const {
@@ -59,7 +65,7 @@ bool ReachabilityAnalysis::hasKnownClause(TreeNode const* n) const {
     return false;
 }
 
-template <bool kMark>
+template <bool kMark, bool kContexts>
 void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca::core::SymbolTable const* symbols) {
     // Post-order over each list: a node's left list, then its right list,
     // then the node itself, then its next sibling. The list being walked is
@@ -96,10 +102,13 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
         }
         if (!below) {
             if (isUnreached(n)) {
+                // The context walk enters unreached code too.
+                if constexpr (kContexts) context::rules::stepSubtree(const_cast<TreeNode*>(n), *symbols);
                 n = n->next;
                 continue;
             }
             if (!n->next.isNull()) ca::core::walk::prefetchNode(n->next);
+            if constexpr (kContexts) context::rules::step(const_cast<TreeNode*>(n), *symbols);
             Marks leftMarks = Marks::None;
             Marks rightMarks = Marks::None;
             bool defer = false;
@@ -430,6 +439,12 @@ void ReachabilityAnalysis::updateToAST(std::span<TreeNode* const> nodes, ca::ast
 }
 
 ReachabilityAnalysisBeforeUseDef::ReachabilityAnalysisBeforeUseDef(TreeNode const* root) { computeReachability(root); }
+
+void ReachabilityAnalysisBeforeUseDef::analyzeStatementAndContexts(TreeNode* statement,
+                                                                   ca::core::SymbolTable const& symbols) {
+    context::rules::startStatement(statement);
+    computeReachabilityUsesAndContexts(statement, statement->next, symbols);
+}
 
 ReachabilityAnalysis::KnownBooleanValue ReachabilityAnalysisBeforeUseDef::getKnownBooleanValue(
     TreeNode const* condition) const {
