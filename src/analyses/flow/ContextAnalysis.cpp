@@ -39,7 +39,6 @@ void runStackWalk(TreeNode const* root, ca::core::SymbolTable const& symbols) {
         Pending const p = stack.back();
         stack.pop_back();
         push(p.node->next, p.set);
-        if (rules::isCommentKind(p.node->kind)) continue;
         rules::apply(const_cast<TreeNode*>(p.node), p.set, symbols, push);
     }
 }

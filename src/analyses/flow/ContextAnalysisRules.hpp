@@ -29,15 +29,6 @@ inline constexpr std::uint32_t kWaiting = 1u << 31;
 inline constexpr std::uint32_t kTop = 1u << 30;
 static_assert(ca::core::kContextCount <= 30);
 
-// CELLMARK, COMMENT, BLKCOM, BLKEND: one test, since the walks ask it of
-// every node.
-constexpr bool isCommentKind(TKIND k) {
-    static_assert(static_cast<int>(TKIND::COMMENT) == static_cast<int>(TKIND::CELLMARK) + 1 &&
-                  static_cast<int>(TKIND::BLKCOM) == static_cast<int>(TKIND::CELLMARK) + 2 &&
-                  static_cast<int>(TKIND::BLKEND) == static_cast<int>(TKIND::CELLMARK) + 3);
-    return static_cast<unsigned>(k) - static_cast<unsigned>(TKIND::CELLMARK) < 4u;
-}
-
 inline bool isNumberLiteral(TreeNode const* n) {
     return ca::core::isOneOf(n, {TKIND::INT, TKIND::DOUBLE, TKIND::HEX, TKIND::BINARY});
 }
@@ -91,10 +82,10 @@ void giveProperties(TreeNode const* n, std::uint32_t s, Give& give) {
     }
 }
 
-// Stores the set p of a node that is not a comment and gives each node the
-// context walk enters from it its set, through give(node or link, set),
-// which passes over the null node. Throws FatalInternalException for a FOR
-// or PARFOR without its loop header.
+// Stores the set p of a node (a comment keeps the empty set) and gives each
+// node the context walk enters from it its set, through give(node or link,
+// set), which passes over the null node. Throws FatalInternalException for
+// a FOR or PARFOR without its loop header.
 template <class Give>
 [[gnu::always_inline]] inline void apply(TreeNode* n, std::uint32_t p, ca::core::SymbolTable const& symbols,
                                          Give& give) {
@@ -102,10 +93,17 @@ template <class Give>
     constexpr std::uint32_t kEff = bit(CX_EFF);
     constexpr std::uint32_t kCondScalar = bits(CX_COND, CX_SCALAR);
     constexpr std::uint32_t kEffCondScalar = bits(CX_EFF, CX_COND, CX_SCALAR);
-    if (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF)) p &= ~bit(CX_SCRIPT);
+    // Stored before the kinds are told apart; the few kinds that store
+    // another set store it over this one.
     n->setContext(ContextSet(p));
     std::uint32_t const s = p & ~bit(CX_TOPSUB);
     switch (n->kind) {
+    case TKIND::CELLMARK:
+    case TKIND::COMMENT:
+    case TKIND::BLKCOM:
+    case TKIND::BLKEND:
+        n->setContext(ContextSet());
+        break;
     case TKIND::IF:
         give(n->left, s | kEff);
         break;
@@ -155,6 +153,8 @@ template <class Give>
         give(n->right, s | bits(CX_EFF, CX_SPMD, CX_STATICWORKSPACE, CX_TRANSPARENCY));
         break;
     case TKIND::FUNCTION:
+        // Its own lists get fresh sets.
+        n->setContext(ContextSet(p & ~bit(CX_SCRIPT)));
         giveFunction(n, symbols, give);
         break;
     case TKIND::ARGUMENTS:
@@ -168,7 +168,8 @@ template <class Give>
         give(argument::getValidation(n), s);
         break;
     case TKIND::CLASSDEF:
-        give(n->right, s);
+        n->setContext(ContextSet(p & ~bit(CX_SCRIPT)));
+        give(n->right, s & ~bit(CX_SCRIPT));
         break;
     case TKIND::PROPERTIES:
         giveProperties(n, s, give);
@@ -300,8 +301,7 @@ struct Waiting {
 // The step of a walk that carries the sets in the nodes, at a node it
 // reaches before the nodes below it and before the node's later siblings:
 // the node takes the set that waits in it, if one does, passes it on to its
-// next sibling, and gives the nodes below it theirs. A comment keeps the
-// empty set.
+// next sibling, and gives the nodes below it theirs.
 [[gnu::always_inline]] inline void step(TreeNode* n, ca::core::SymbolTable const& symbols) {
     std::uint32_t const w = n->getContext().bits();
     if (!(w & kWaiting)) [[unlikely]]
@@ -309,10 +309,6 @@ struct Waiting {
     Waiting give;
     std::uint32_t const p = w & ~(kWaiting | kTop);
     if (!(w & kTop)) give(n->next, p);
-    if (isCommentKind(n->kind)) [[unlikely]] {
-        n->setContext(ca::core::ContextSet());
-        return;
-    }
     apply(n, p, symbols, give);
 }
 

@@ -41,6 +41,11 @@ constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
     return k;
 }();
 
+bool afterBelowKind(TreeNode const* n) {
+    unsigned const k = ca::core::kindIndex(n->kind);
+    return k < kAfterBelowKinds.size() && kAfterBelowKinds[k];
+}
+
 }  // namespace
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
@@ -68,9 +73,9 @@ bool ReachabilityAnalysis::hasKnownClause(TreeNode const* n) const {
 template <bool kMark, bool kContexts>
 void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca::core::SymbolTable const* symbols) {
     // Post-order over each list: a node's left list, then its right list,
-    // then the node itself, then its next sibling. The list being walked is
-    // held in n and below; the outer ones wait on the stack. The first list
-    // ends at stop.
+    // then the node itself (for the kinds afterBelow has work for), then its
+    // next sibling. The list being walked is held in n and below; the outer
+    // ones wait on the stack. The first list ends at stop.
     // Uses are marked before the lists below a node, as the marking walk
     // enters them. Only afterBelow of an IF marks nodes already passed (its
     // clauses): an IF with a known clause condition is marked once it is
@@ -149,8 +154,11 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             bool const left = !n->left.isNull();
             bool const right = !n->right.isNull();
             if (left || right) {
-                // The right list waits under the left one, and both under n.
-                stack.push_back({n, true, marks, defer});
+                // The right list waits under the left one, and both under n,
+                // or under n's next sibling when n has no work once they are
+                // done.
+                if (afterBelowKind(n)) stack.push_back({n, true, marks, defer});
+                else if (!n->next.isNull()) stack.push_back({n->next.get(), false, marks, false});
                 if (left && right) {
                     TreeNode const* r = n->right;
                     ca::core::walk::prefetchNode(r);
@@ -171,8 +179,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
         TreeNode const* const done = n;
         n = n->next;
         below = false;
-        if (unsigned const k = ca::core::kindIndex(done->kind); k < kAfterBelowKinds.size() && kAfterBelowKinds[k])
-            afterBelow(done);
+        if (afterBelowKind(done)) afterBelow(done);
         if constexpr (kMark) {
             if (deferred) {
                 deferred = false;
