@@ -24,7 +24,8 @@ constexpr std::uint32_t bits(C... c) {
 // A set given to a node the walk has not reached yet waits in the node's
 // own field, marked by kWaiting; kTop marks a top-level statement, whose set
 // does not pass on to the statement after it. The contexts take the low 23
-// bits.
+// bits. Nodes are made with the empty set, so a node holds kWaiting only
+// once a step has given it a set.
 inline constexpr std::uint32_t kWaiting = 1u << 31;
 inline constexpr std::uint32_t kTop = 1u << 30;
 static_assert(ca::core::kContextCount <= 30);

@@ -25,15 +25,9 @@ bool isPassedOverWhenMarking(TreeNode const* n) {
     return ca::core::isOneOf(n, {TKIND::FUNCTION, TKIND::CELLMARK, TKIND::COMMENT, TKIND::BLKCOM});
 }
 
-// The statements after which control may stop.
-bool mayEndControl(TreeNode const* n) {
-    return ca::core::isOneOf(n, {TKIND::IF, TKIND::SWITCH, TKIND::WHILE, TKIND::BREAK, TKIND::RETURN,
-                                 TKIND::CONTINUE, TKIND::CALL, TKIND::EXPR, TKIND::PRINT, TKIND::DCALL});
-}
-
-// The kinds for which afterBelow has work: IF, and the statements after
-// which control may stop.
-constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
+// The statements after which control may stop, IF among them: the kinds
+// for which afterBelow has work. One load per node the walk leaves.
+constexpr std::array<bool, ca::core::kKindCount> kEndControlKinds = [] {
     std::array<bool, ca::core::kKindCount> k{};
     for (TKIND t : {TKIND::IF, TKIND::SWITCH, TKIND::WHILE, TKIND::BREAK, TKIND::RETURN, TKIND::CONTINUE, TKIND::CALL,
                     TKIND::EXPR, TKIND::PRINT, TKIND::DCALL})
@@ -41,9 +35,9 @@ constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
     return k;
 }();
 
-bool afterBelowKind(TreeNode const* n) {
+bool mayEndControl(TreeNode const* n) {
     unsigned const k = ca::core::kindIndex(n->kind);
-    return k < kAfterBelowKinds.size() && kAfterBelowKinds[k];
+    return k < kEndControlKinds.size() && kEndControlKinds[k];
 }
 
 }  // namespace
@@ -157,7 +151,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 // The right list waits under the left one, and both under n,
                 // or under n's next sibling when n has no work once they are
                 // done.
-                if (afterBelowKind(n)) stack.push_back({n, true, marks, defer});
+                if (mayEndControl(n)) stack.push_back({n, true, marks, defer});
                 else if (!n->next.isNull()) stack.push_back({n->next.get(), false, marks, false});
                 if (left && right) {
                     TreeNode const* r = n->right;
@@ -179,7 +173,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
         TreeNode const* const done = n;
         n = n->next;
         below = false;
-        if (afterBelowKind(done)) afterBelow(done);
+        if (mayEndControl(done)) afterBelow(done);
         if constexpr (kMark) {
             if (deferred) {
                 deferred = false;
@@ -337,7 +331,7 @@ bool ReachabilityAnalysis::notReturnControlToNext(TreeNode const* node) const {
         TreeNode const* at;  // the statement or clause looked at
         bool deciding;       // If: the open body decides the answer
     };
-    std::vector<Frame> stack;
+    boost::container::small_vector<Frame, 16> stack;
     auto open = [&stack](TreeNode const* n) {
         if (n->is(TKIND::IF)) stack.push_back({Walk::If, ca::core::ifStatement::getFirstClause(n), false});
         else stack.push_back({Walk::Switch, n->right, false});
