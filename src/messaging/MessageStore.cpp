@@ -155,8 +155,16 @@ void MessageStore::insertMessage(std::unique_ptr<MessageItem> item, std::uint32_
         prevmess_ = nullptr;
         return;
     }
-    if (!suppression_ &&
-        (checker_->isSuppressedForFile(*desc) || (checker_->isSuppressedByPragma(*desc, position) && desc->canBeDisabled()))) {
+    // Each answer is asked for once: the pragma lookup gives the same answer
+    // again and only marks the same pragmas used.
+    const bool forFile = checker_->isSuppressedForFile(*desc);
+    bool byPragmaKnown = false;
+    bool byPragma = false;
+    if (!suppression_ && !forFile) {
+        byPragma = checker_->isSuppressedByPragma(*desc, position);
+        byPragmaKnown = true;
+    }
+    if (!suppression_ && (forFile || (byPragma && desc->canBeDisabled()))) {
         VLINT_TRACE(logger(), kLevel, "    message suppression is not saved, prevmess = nullptr\n");
         prevmess_ = nullptr;
         return;
@@ -178,9 +186,9 @@ void MessageStore::insertMessage(std::unique_ptr<MessageItem> item, std::uint32_
     rec->position = position;
     rec->extent = length;
     rec->item = std::move(item);
-    if (checker_->isSuppressedForFile(*desc)) {
+    if (forFile) {
         rec->suppressionState = 2;
-    } else if (checker_->isSuppressedByPragma(*desc, position)) {
+    } else if (byPragmaKnown ? byPragma : checker_->isSuppressedByPragma(*desc, position)) {
         rec->suppressionState = 1;
     } else {
         rec->suppressionState = 0;

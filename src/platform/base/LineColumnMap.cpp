@@ -126,7 +126,7 @@ std::uint32_t LineColumnMap::pos2line(std::uint32_t pos) const {
     const std::uint32_t* const starts = lineStarts_.data();
     const auto count = static_cast<std::uint32_t>(lineStarts_.size());
     std::uint32_t lo = 0;  // a line that starts at or before pos
-    std::uint32_t hi = count;
+    std::uint32_t hi = count;  // count, or a line that starts after pos
     const std::uint32_t hint = lastLine_.load(std::memory_order_relaxed);
     if (hint < count && starts[hint] <= pos) {
         // Forward from the line found last, in growing steps.
@@ -138,7 +138,14 @@ std::uint32_t LineColumnMap::pos2line(std::uint32_t pos) const {
         }
         hi = step < count - lo ? lo + step : count;
     } else if (hint < count) {
+        // Backward the same way.
         hi = hint;
+        std::uint32_t step = 1;
+        while (step <= hi && starts[hi - step] > pos) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = step <= hi ? hi - step : 0;
     }
     const auto line = static_cast<std::uint32_t>(std::upper_bound(starts + lo + 1, starts + hi, pos) - starts);
     lastLine_.store(line - 1, std::memory_order_relaxed);
