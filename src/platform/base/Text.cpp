@@ -42,7 +42,8 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     return len;
 }
 
-// The number of bytes below 0x80 from s[i] on, eight at a time where it can.
+// The number of bytes below 0x80 from s[i] on, sixteen or eight at a time
+// where it can.
 std::size_t asciiRun(std::string_view s, std::size_t i) {
     const std::size_t start = i;
 #if defined(__SSE2__)
