@@ -108,8 +108,19 @@ std::int64_t getGapBetween(const TreeNode* a, const TreeNode* b) {
     return std::int64_t{later->getPos()} - end;
 }
 
+namespace {
+// A walk's pending nodes: the storage stays with the thread, so a walk
+// allocates only when it goes deeper than any before it.
+std::vector<const TreeNode*>& pendingStack() {
+    thread_local std::vector<const TreeNode*> stack;
+    stack.clear();
+    return stack;
+}
+}  // namespace
+
 std::uint32_t subtreeFirstPosition(const TreeNode* node) {
-    std::deque<const TreeNode*> stack{node};
+    std::vector<const TreeNode*>& stack = pendingStack();
+    stack.push_back(node);
     std::uint32_t best = 0;
     while (!stack.empty()) {
         const TreeNode* n = stack.back();
@@ -133,7 +144,8 @@ const TreeNode* lastNonComment(const TreeNode* list) {
 
 std::uint32_t subtreeLastPosition(const TreeNode* node) {
     if (node->isNull()) return 0;
-    std::deque<const TreeNode*> stack{node};
+    std::vector<const TreeNode*>& stack = pendingStack();
+    stack.push_back(node);
     std::uint32_t best = 0;
     while (!stack.empty()) {
         const TreeNode* n = stack.back();

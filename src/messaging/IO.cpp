@@ -1,5 +1,7 @@
 #include "messaging/IO.hpp"
 
+#include <typeinfo>
+
 #include "core/CodeManager.hpp"
 #include "platform/base/Exception.hpp"
 
@@ -30,10 +32,30 @@ std::u16string IO::getSourceLineText(std::uint32_t line) const {
     return codeManager_->getText(start, start + n - 1);
 }
 
-void IO::addMessage(const IItem& item, ca::messages::Position position, std::uint32_t suppressionState) {
-    const auto* d = dynamic_cast<const IMessageDescriptor*>(item.getDescriptor());
+namespace {
+
+// A plain message item names its descriptor's type itself.
+const IMessageDescriptor& messageDescriptorOf(const IItem& item) {
+    const IMessageDescriptor* d = typeid(item) == typeid(MessageItem)
+                                      ? static_cast<const MessageItem&>(item).getDescriptor()
+                                      : dynamic_cast<const IMessageDescriptor*>(item.getDescriptor());
     if (!d) throw ca::utils::FatalInternalException();
-    messages_.emplace_back(d->getDescriptorID(), item.getFormattedMessage(), position, d->getCurrentSeverity(),
+    return *d;
+}
+
+}  // namespace
+
+void IO::addMessage(const IItem& item, ca::messages::Position position, std::uint32_t suppressionState) {
+    const IMessageDescriptor& d = messageDescriptorOf(item);
+    messages_.emplace_back(d.getDescriptorID(), item.getFormattedMessage(), position, d.getCurrentSeverity(),
+                           static_cast<ca::messages::Suppression>(suppressionState), item.getMessageHoleContents(),
+                           getSourceLineText(position.line));
+}
+
+void IO::addMessage(const IItem& item, std::u16string text, ca::messages::Position position,
+                    std::uint32_t suppressionState) {
+    const IMessageDescriptor& d = messageDescriptorOf(item);
+    messages_.emplace_back(d.getDescriptorID(), std::move(text), position, d.getCurrentSeverity(),
                            static_cast<ca::messages::Suppression>(suppressionState), item.getMessageHoleContents(),
                            getSourceLineText(position.line));
 }

@@ -32,6 +32,9 @@ public:
     // A message record from the item (not taken), the position triple and
     // the suppression state (0, 1 or 2).
     void addMessage(const IItem& item, ca::messages::Position position, std::uint32_t suppressionState);
+    // The same with the item's text already formatted.
+    void addMessage(const IItem& item, std::u16string text, ca::messages::Position position,
+                    std::uint32_t suppressionState);
     // A fix of the last message.
     void addFix(const IItem& fixItem);
     // A change of the last fix of the last message; positions 1-based, end

@@ -15,7 +15,7 @@ std::int64_t num(std::uint32_t v) { return static_cast<std::int64_t>(v); }
 
 MessagePrinter::MessagePrinter(ca::clients::Options options) : options_(options) {}
 
-std::u16string MessagePrinter::print(ca::messages::Change change) {
+std::u16string MessagePrinter::print(const ca::messages::Change& change) {
     reset();
     const auto [sl, sc] = change.getStartPosition();
     const auto [el, ec] = change.getEndPosition();
@@ -24,7 +24,7 @@ std::u16string MessagePrinter::print(ca::messages::Change change) {
     return buffer_.str();
 }
 
-std::u16string MessagePrinter::print(ca::messages::Fix fix) {
+std::u16string MessagePrinter::print(const ca::messages::Fix& fix) {
     reset();
     if (options_.getPrintIds()) {
         buffer_ << ca::text::format(u"----FIX MESSAGE<%s>  <%s>", {std::u16string_view(fix.getMessageTag()),
@@ -35,25 +35,20 @@ std::u16string MessagePrinter::print(ca::messages::Fix fix) {
     return buffer_.str();
 }
 
-std::u16string MessagePrinter::print(ca::messages::Message message) {
+std::u16string MessagePrinter::print(const ca::messages::Message& message) {
     reset();
     const auto pos = message.getPosition();
-    const std::u16string_view tag(message.getMessageTag());
-    const bool range = pos.startColumn < pos.endColumn;
-    if (options_.getPrintIds()) {
-        buffer_ << (range ? ca::text::format(u"L %d (C %d-%d): %s: ",
-                                             {num(pos.line), num(pos.startColumn), num(pos.endColumn), tag})
-                          : ca::text::format(u"L %d (C %d): %s: ", {num(pos.line), num(pos.startColumn), tag}));
-    } else {
-        buffer_ << (range ? ca::text::format(u"L %d (C %d-%d): ", {num(pos.line), num(pos.startColumn), num(pos.endColumn)})
-                          : ca::text::format(u"L %d (C %d): ", {num(pos.line), num(pos.startColumn)}));
-    }
-    if (options_.getPrintSeverity()) {
-        buffer_ << ca::text::format(u"VL%d: ", {std::int64_t{static_cast<std::int32_t>(message.getSeverity())}});
-    }
-    if (options_.getPrintSuppression()) buffer_ << suppressionText(message.getSuppression()) << u": ";
-    buffer_ << message.getMessage();
-    if (options_.getPrintFixes() && message.hasFixes()) buffer_ << u"  (CAN FIX)";
+    // Written piece by piece: the lines of a large file are many.
+    ca::text::TextBuilder& b = buffer_.builder();
+    b.append(u"L ").appendDecimal(num(pos.line)).append(u" (C ").appendDecimal(num(pos.startColumn));
+    if (pos.startColumn < pos.endColumn) b.append(u'-').appendDecimal(num(pos.endColumn));
+    b.append(u"): ");
+    if (options_.getPrintIds()) b.append(message.getMessageTag()).append(u": ");
+    if (options_.getPrintSeverity())
+        b.append(u"VL").appendDecimal(std::int64_t{static_cast<std::int32_t>(message.getSeverity())}).append(u": ");
+    if (options_.getPrintSuppression()) b.append(suppressionText(message.getSuppression())).append(u": ");
+    b.append(message.getMessage());
+    if (options_.getPrintFixes() && message.hasFixes()) b.append(u"  (CAN FIX)");
     if (options_.getEscapeHtml()) return escapeHtmlCharacters(buffer_.str());
     return buffer_.str();
 }

@@ -20,12 +20,12 @@ public:
     ~MessagePrinter() = default;
 
     // "----CHANGE MESSAGE L 3 (C 5);  L 3 (C 7):   <x>"
-    std::u16string print(ca::messages::Change change);
+    std::u16string print(const ca::messages::Change& change);
     // "----FIX MESSAGE  <text>", with IDs "----FIX MESSAGE<ID>  <text>"
-    std::u16string print(ca::messages::Fix fix);
+    std::u16string print(const ca::messages::Fix& fix);
     // "L 12 (C 5-9): [ID: ][VL1: ][state: ]text[  (CAN FIX)]", HTML-escaped
     // as a whole when asked.
-    std::u16string print(ca::messages::Message message);
+    std::u16string print(const ca::messages::Message& message);
 
 private:
     void reset() { buffer_.clear(); }

@@ -40,6 +40,32 @@ bool isWordCharacter(char16_t c) {
 }
 bool isBlankOrLineEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
+// The texts formatted last in a flush: reports of one kind with the same
+// hole texts read the same, and nothing changes a descriptor while the
+// store is written out, so each such text is formatted once.
+class RecentTexts {
+public:
+    std::u16string text(const IDescriptor* d, const std::vector<std::u16string>& holes) {
+        for (const Entry& e : entries_)
+            if (e.descriptor == d && e.holes == holes) return e.text;
+        Entry& e = entries_.size() < kKept ? entries_.emplace_back() : entries_[next_++ % kKept];
+        e.descriptor = d;
+        e.holes = holes;
+        e.text = d->getFormattedMessage(holes);
+        return e.text;
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    struct Entry {
+        const IDescriptor* descriptor = nullptr;
+        std::vector<std::u16string> holes;
+        std::u16string text;
+    };
+    std::vector<Entry> entries_;
+    std::size_t next_ = 0;
+};
+
 }  // namespace
 
 MessageStore::MessageStore(PragmaChecker* checker, IO* output, MessageDictionary* dictionary, const ca::astapi::LineColumnMap* lineColumnMap,
@@ -129,8 +155,16 @@ void MessageStore::insertMessage(std::unique_ptr<MessageItem> item, std::uint32_
         prevmess_ = nullptr;
         return;
     }
-    if (!suppression_ &&
-        (checker_->isSuppressedForFile(*desc) || (checker_->isSuppressedByPragma(*desc, position) && desc->canBeDisabled()))) {
+    // Each answer is asked for once: the pragma lookup gives the same answer
+    // again and only marks the same pragmas used.
+    const bool forFile = checker_->isSuppressedForFile(*desc);
+    bool byPragmaKnown = false;
+    bool byPragma = false;
+    if (!suppression_ && !forFile) {
+        byPragma = checker_->isSuppressedByPragma(*desc, position);
+        byPragmaKnown = true;
+    }
+    if (!suppression_ && (forFile || (byPragma && desc->canBeDisabled()))) {
         VLINT_TRACE(logger(), kLevel, "    message suppression is not saved, prevmess = nullptr\n");
         prevmess_ = nullptr;
         return;
@@ -152,9 +186,9 @@ void MessageStore::insertMessage(std::unique_ptr<MessageItem> item, std::uint32_
     rec->position = position;
     rec->extent = length;
     rec->item = std::move(item);
-    if (checker_->isSuppressedForFile(*desc)) {
+    if (forFile) {
         rec->suppressionState = 2;
-    } else if (checker_->isSuppressedByPragma(*desc, position)) {
+    } else if (byPragmaKnown ? byPragma : checker_->isSuppressedByPragma(*desc, position)) {
         rec->suppressionState = 1;
     } else {
         rec->suppressionState = 0;
@@ -303,6 +337,7 @@ void MessageStore::flush() {
     for (const MessageRecord* r = beginmess_; r; r = r->next)
         if (r->item && r->item->isMessage()) ++messages;
     output_->getMessages().reserve(messages);
+    RecentTexts texts;
     for (const MessageRecord* r = beginmess_; r; r = r->next) {
         if (!r->item) throw ca::utils::FatalInternalException();
         if (r->item->isFix()) {
@@ -315,7 +350,12 @@ void MessageStore::flush() {
             continue;
         }
         if (!r->item->isMessage()) throw ca::utils::FatalInternalException();
-        output_->addMessage(*r->item, positionTriple(*r), r->suppressionState);
+        const IDescriptor* const d = r->item->getDescriptor();
+        if (!d) {
+            output_->addMessage(*r->item, positionTriple(*r), r->suppressionState);
+            continue;
+        }
+        output_->addMessage(*r->item, texts.text(d, r->item->holeTexts()), positionTriple(*r), r->suppressionState);
     }
     if (blockCount_ == kOverflow) {
         const IMessageDescriptor* d = dictionary_ ? dictionary_->getBuiltinMessage(ca::ids::msg::TMMSG()) : nullptr;

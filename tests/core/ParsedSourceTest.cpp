@@ -238,3 +238,30 @@ TEST(ParsedSource, LongStringsAndCommentsKeepTheirWholeText) {
         EXPECT_TRUE(sameElsewhere) << length;
     }
 }
+
+TEST(ParsedSource, SubtreeExtentsOfDeepAndShallowTrees) {
+    // A subtree whose walk holds a pending node per level, then shallow
+    // ones after it, here and on a thread that starts with a shallow one:
+    // each extent is its own.
+    constexpr std::uint32_t kDepth = 250;
+    std::string deep = "x = ";
+    for (std::uint32_t k = 0; k < kDepth; ++k) deep += "1+(";
+    deep += "1" + std::string(kDepth, ')') + ";\ny = [2, 3];\n";
+    Parsed p(deep.c_str());
+    TreeNode* const deepRhs = p.rhs(0);
+    TreeNode* const row = p.rhs(1);
+    constexpr std::uint32_t kDeepFirst = 5;
+    constexpr std::uint32_t kDeepLast = 4 + 4 * kDepth + 1;
+    const std::uint32_t rowFirst = kDeepLast + 7;
+    auto check = [&](bool shallowFirst) {
+        if (shallowFirst) {
+            EXPECT_EQ(subtreePositionRange(row), (PositionRange{rowFirst, rowFirst + 5}));
+        }
+        EXPECT_EQ(subtreePositionRange(deepRhs), (PositionRange{kDeepFirst, kDeepLast}));
+        EXPECT_EQ(subtreePositionRange(row), (PositionRange{rowFirst, rowFirst + 5}));
+        EXPECT_EQ(subtreeLastPosition(p.statement(0)), kDeepLast + 1);  // with its ";"
+    };
+    check(false);
+    check(false);
+    std::thread([&] { check(true); }).join();
+}

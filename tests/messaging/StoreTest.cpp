@@ -201,6 +201,38 @@ TEST_F(Collector, DumpingTwiceDoesNotDuplicate) {
     EXPECT_EQ(dump(), first);
 }
 
+TEST_F(Collector, EachMessageReadsWithItsOwnHoleTexts) {
+    // More kinds of text than a flush keeps at once, in turn, twice over;
+    // a text set between two flushes shows in the second.
+    setSource(kLong);
+    const IMessageDescriptor* named = dict.getBuiltinMessage(u"NAMED");
+    auto* agrow = const_cast<IMessageDescriptor*>(dict.getBuiltinMessage(u"AGROW"));
+    auto hole = [](std::uint32_t k) { return u"v" + ca::text::toDecimal(k % 11); };
+    for (std::uint32_t k = 0; k < 40; ++k) {
+        out->addItem(msg(u"NAMED", hole(k)), k + 1, 1);
+        if (k % 3 == 0) out->addItem(msg(u"AGROW"), k + 1, 1);
+    }
+    auto check = [&](const std::u16string& agrowText) {
+        out->dump_messages();
+        std::uint32_t count = 0;
+        for (const auto& m : io.getMessages()) {
+            const std::uint32_t k = m.getPosition().startColumn - 1;
+            if (m.getMessageTag() == u"AGROW") {
+                EXPECT_EQ(m.getMessage(), agrowText) << k;
+                continue;
+            }
+            ++count;
+            EXPECT_EQ(m.getMessage(), named->getFormattedMessage({hole(k)})) << k;
+            EXPECT_EQ(m.getHoleContents(), std::vector<std::u16string>{hole(k)}) << k;
+        }
+        EXPECT_EQ(count, 40u);
+    };
+    EXPECT_NE(named->getFormattedMessage({u"v1"}), named->getFormattedMessage({u"v2"}));
+    check(agrow->getFormattedMessage({}));
+    agrow->setCustomMessageText(u"grows");
+    check(u"grows");
+}
+
 TEST_F(Collector, SwitchesAndReset) {
     EXPECT_TRUE(out->getFix());
     EXPECT_TRUE(out->getIncludeUnusedPragmas());

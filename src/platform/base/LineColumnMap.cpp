@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ca::astapi {
 
@@ -33,13 +38,6 @@ union RegistryStorage {
 constinit RegistryStorage gRegistry;
 
 MapRegistry& registry() { return gRegistry.registry; }
-
-// Whether any of the four code units packed in w is below 0x0E, so may be a
-// line end; exact, with no false answers either way.
-inline bool mayHoldLineEnd(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0001000100010001u;
-    return ((w - kOnes * 0x0E) & ~w & (kOnes * 0x8000)) != 0;
-}
 
 }  // namespace
 
@@ -84,35 +82,74 @@ const LineColumnMap* LineColumnMap::fromId(std::uint32_t id) {
 void LineColumnMap::build(std::u16string_view text) {
     lineStarts_.clear();
     crlfEnds_.clear();
+    lastLine_.store(0, std::memory_order_relaxed);
     textLength_ = static_cast<std::uint32_t>(text.size());
-    std::uint32_t start = 1;
-    lineStarts_.push_back(start);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.size() - i >= 4) {
-            std::uint64_t w;
-            std::memcpy(&w, text.data() + i, sizeof w);
-            if (!mayHoldLineEnd(w)) {
-                i += 3;
-                continue;
-            }
-        }
-        const char16_t c = text[i];
-        if (c != u'\n' && c != u'\r') continue;
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+    lineStarts_.push_back(1);
+    const char16_t* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    std::size_t skip = 0;  // the LF of a CR LF already taken
+    auto lineEndAt = [&](std::size_t at) {
+        if (at < skip) return;
+        if (data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n') {
             const std::size_t line = lineStarts_.size() - 1;
             if (line / 64 >= crlfEnds_.size()) crlfEnds_.resize(line / 64 + 1);
             crlfEnds_[line / 64] |= std::uint64_t{1} << (line % 64);
-            ++i;
+            ++at;
+            skip = at + 1;
         }
-        start = static_cast<std::uint32_t>(i + 2);
-        lineStarts_.push_back(start);
+        lineStarts_.push_back(static_cast<std::uint32_t>(at + 2));
+    };
+#if defined(__SSE2__)
+    // Sixteen units at a time: most groups hold no line end at all.
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    for (; size - i >= 16; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 8));
+        const __m128i ea = _mm_or_si128(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(a, cr));
+        const __m128i eb = _mm_or_si128(_mm_cmpeq_epi16(b, lf), _mm_cmpeq_epi16(b, cr));
+        // One bit per unit.
+        std::uint32_t m = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(ea, eb)));
+        while (m != 0) {
+            lineEndAt(i + static_cast<std::size_t>(std::countr_zero(m)));
+            m &= m - 1;
+        }
     }
+#endif
+    for (; i < size; ++i)
+        if (data[i] == u'\n' || data[i] == u'\r') lineEndAt(i);
 }
 
 std::uint32_t LineColumnMap::pos2line(std::uint32_t pos) const {
     if (pos == 0) return 0;
-    auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), pos);
-    return static_cast<std::uint32_t>(it - lineStarts_.begin());
+    const std::uint32_t* const starts = lineStarts_.data();
+    const auto count = static_cast<std::uint32_t>(lineStarts_.size());
+    std::uint32_t lo = 0;  // a line that starts at or before pos
+    std::uint32_t hi = count;  // count, or a line that starts after pos
+    const std::uint32_t hint = lastLine_.load(std::memory_order_relaxed);
+    if (hint < count && starts[hint] <= pos) {
+        // Forward from the line found last, in growing steps.
+        lo = hint;
+        std::uint32_t step = 1;
+        while (step < count - lo && starts[lo + step] <= pos) {
+            lo += step;
+            step *= 2;
+        }
+        hi = step < count - lo ? lo + step : count;
+    } else if (hint < count) {
+        // Backward the same way.
+        hi = hint;
+        std::uint32_t step = 1;
+        while (step <= hi && starts[hi - step] > pos) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = step <= hi ? hi - step : 0;
+    }
+    const auto line = static_cast<std::uint32_t>(std::upper_bound(starts + lo + 1, starts + hi, pos) - starts);
+    lastLine_.store(line - 1, std::memory_order_relaxed);
+    return line;
 }
 
 std::uint32_t LineColumnMap::pos2char(std::uint32_t pos) const {
@@ -122,7 +159,9 @@ std::uint32_t LineColumnMap::pos2char(std::uint32_t pos) const {
 }
 
 std::pair<std::uint32_t, std::uint32_t> LineColumnMap::mapPositionToLineAndColumn(std::uint32_t pos) const {
-    return {pos2line(pos), pos2char(pos)};
+    if (pos == 0) return {0, 0};
+    const std::uint32_t line = pos2line(pos);
+    return {line, pos - lineStarts_[line - 1] + 1};
 }
 
 std::uint32_t LineColumnMap::mapLineColumnToPosition(std::pair<std::uint32_t, std::uint32_t> lc) const {

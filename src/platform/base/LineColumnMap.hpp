@@ -3,6 +3,7 @@
 // whole file and maps to line 0, column 0.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,10 @@ private:
     // Whether line k+1 ends in CR LF, one bit per line; empty while no line
     // does. A line's length follows from the next line's start.
     std::vector<std::uint64_t> crlfEnds_;
+    // The 0-based line the last lookup found: positions are mostly asked
+    // in order, so the next one is often on it or the line after. Only a
+    // hint, checked before use, so readers on several threads may race on it.
+    mutable std::atomic<std::uint32_t> lastLine_{0};
     bool endsInCrlf(std::uint32_t index) const {
         return index / 64 < crlfEnds_.size() && ((crlfEnds_[index / 64] >> (index % 64)) & 1u) != 0;
     }

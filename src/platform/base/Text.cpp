@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ca::text {
 
 namespace {
@@ -38,9 +42,15 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     return len;
 }
 
-// The number of bytes below 0x80 from s[i] on, eight at a time where it can.
+// The number of bytes below 0x80 from s[i] on, sixteen or eight at a time
+// where it can.
 std::size_t asciiRun(std::string_view s, std::size_t i) {
     const std::size_t start = i;
+#if defined(__SSE2__)
+    while (s.size() - i >= 16 &&
+           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i))) == 0)
+        i += 16;
+#endif
     while (s.size() - i >= 8) {
         std::uint64_t w;
         std::memcpy(&w, s.data() + i, 8);
@@ -302,23 +312,93 @@ std::u16string fromWindows1252(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// Sixteen bytes below 0x80 as sixteen units; false, with nothing written,
+// when one is not below 0x80. The bytes are read before the units are
+// written, so the units may cover bytes of the block itself.
+constexpr std::size_t kAsciiBlock = 16;
+#if defined(__SSE2__)
+inline bool widenAsciiBlock(const char* in, char16_t* out) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    if (_mm_movemask_epi8(b) != 0) return false;
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(b, zero));
+    return true;
+}
+#else
+inline bool widenAsciiBlock(const char*, char16_t*) { return false; }
+#endif
+
+// UTF-8 with U+FFFD for each byte of an invalid sequence, as fromUtf8.
+std::size_t decodeUtf8Into(std::string_view s, char16_t* out) {
+    char16_t* o = out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s.size() - i >= kAsciiBlock && widenAsciiBlock(s.data() + i, o)) {
+            o += kAsciiBlock;
+            i += kAsciiBlock;
+            continue;
+        }
+        char32_t cp;
+        const std::size_t n = decodeUtf8(s, i, cp);
+        if (n == 0) {
+            *o++ = u'\xFFFD';
+            ++i;
+            continue;
+        }
+        if (cp < 0x10000) {
+            *o++ = static_cast<char16_t>(cp);
+        } else {
+            cp -= 0x10000;
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
+        i += n;
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+std::size_t decodeWindows1252Into(std::string_view s, char16_t* out) {
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        if (s.size() - i >= kAsciiBlock && widenAsciiBlock(s.data() + i, out + i)) {
+            i += kAsciiBlock - 1;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(s[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b;
+    }
+    return s.size();
+}
+
+}  // namespace
+
 std::u16string decodeSourceBytes(std::string_view bytes) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return fromUtf8(bytes.substr(3));
+    std::u16string out(bytes.size(), u'\0');
+    out.resize(decodeSourceBytesInto(bytes, out.data()));
+    // UTF-16 needs half the room.
+    if (out.size() < bytes.size() / 2) out.shrink_to_fit();
+    return out;
+}
+
+std::size_t decodeSourceBytesInto(std::string_view bytes, char16_t* out) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return decodeUtf8Into(bytes.substr(3), out);
     const bool le = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
     const bool be = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
     if (le || be) {
-        std::u16string out;
-        out.reserve(bytes.size() / 2);
+        std::size_t n = 0;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
             const auto a = static_cast<unsigned char>(bytes[i]);
             const auto b = static_cast<unsigned char>(bytes[i + 1]);
-            out.push_back(static_cast<char16_t>(le ? (a | (b << 8)) : ((a << 8) | b)));
+            out[n++] = static_cast<char16_t>(le ? (a | (b << 8)) : ((a << 8) | b));
         }
-        if (bytes.size() % 2 != 0) out.push_back(u'\xFFFD');
-        return out;
+        if (bytes.size() % 2 != 0) out[n++] = u'\xFFFD';
+        return n;
     }
-    if (isValidUtf8(bytes)) return fromUtf8(bytes);
-    return fromWindows1252(bytes);
+    if (isValidUtf8(bytes)) return decodeUtf8Into(bytes, out);
+    return decodeWindows1252Into(bytes, out);
 }
 
 std::u16string toDecimal(std::int64_t v) {

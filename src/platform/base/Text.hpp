@@ -61,6 +61,11 @@ std::string toFileNameBytes(std::u16string_view name);
 // UTF-16 LE/BE mark selects UTF-16, otherwise valid UTF-8 is decoded as such
 // and anything else as Windows-1252.
 std::u16string decodeSourceBytes(std::string_view bytes);
+// The same into out, which has room for bytes.size() units; returns the
+// number of units written. The bytes may lie in out's own storage from
+// bytes.size() bytes past its start on, as a file read into the upper half
+// of its text's storage does: no unit overwrites a byte not yet read.
+std::size_t decodeSourceBytesInto(std::string_view bytes, char16_t* out);
 
 std::u16string toDecimal(std::int64_t v);
 inline std::u16string operator""_u16(const char* s, std::size_t n) { return fromUtf8({s, n}); }

@@ -30,6 +30,28 @@ std::u16string_view stemOf(std::u16string_view name, char16_t separator) {
     return base;
 }
 
+// A regular file of a known size: its bytes are read into the upper half of
+// the text's own storage and decoded there, so no second buffer of the
+// file's size is made. Reading stops at the size or at the end of the file.
+std::u16string readKnownSize(int fd, std::size_t size) {
+    std::u16string text(size, u'\0');
+    char* const bytes = reinterpret_cast<char*>(text.data()) + size;
+    std::size_t have = 0;
+    while (have < size) {
+        const ssize_t n = ::read(fd, bytes + have, size - have);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw UnableToReadCode(ReadFailed);
+        }
+        have += static_cast<std::size_t>(n);
+    }
+    text.resize(ca::text::decodeSourceBytesInto(std::string_view(bytes, have), text.data()));
+    // UTF-16 needs half the room.
+    if (text.size() < size / 2) text.shrink_to_fit();
+    return text;
+}
+
 }  // namespace
 
 void validateFileName(const std::u16string& fileName, int separator, ValidateFileStem) {
@@ -87,28 +109,21 @@ std::u16string readVelmorCode(const std::u16string& fileName, int, ValidateFileS
     // The size is a hint only: the file may change while it is read, and
     // other kinds of file have none; reading stops past the limit. A
     // regular file read to its size is taken as it was when it was opened.
+    if (regular && size != 0) return readKnownSize(file.fd, static_cast<std::size_t>(size));
     const std::size_t limit = static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, SIZE_MAX / 2));
-    std::string bytes(regular ? static_cast<std::size_t>(size) : 0, '\0');
-    std::size_t have = 0;
+    std::string bytes;
     for (;;) {
-        if (regular && size != 0 && have == size) break;
         char chunk[16384];
-        const bool into = have < bytes.size();
-        const ssize_t n = into ? ::read(file.fd, bytes.data() + have, bytes.size() - have)
-                               : ::read(file.fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             throw UnableToReadCode(ReadFailed);
         }
         const auto count = static_cast<std::size_t>(n);
-        if (!into) {
-            if (count > limit - have) throw ca::utils::FileIsTooLargeException();
-            bytes.append(chunk, count);
-        }
-        have += count;
+        if (count > limit - bytes.size()) throw ca::utils::FileIsTooLargeException();
+        bytes.append(chunk, count);
     }
-    bytes.resize(have);
     return ca::text::decodeSourceBytes(bytes);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/LineColumnMap.hpp"
 
@@ -121,4 +125,71 @@ TEST(LineColumnMap, LengthsOfManyLinesWithMixedLineEnds) {
     EXPECT_EQ(moved.getLineLength(1), 2u);
     EXPECT_EQ(moved.getLineLength(2), 2u);
     EXPECT_EQ(moved.getLineLength(3), 0u);
+}
+
+namespace {
+
+// Line starts by the plain rule, one character at a time.
+std::vector<std::uint32_t> referenceLineStarts(std::u16string_view text) {
+    std::vector<std::uint32_t> starts{1};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' && text[i] != u'\r') continue;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        starts.push_back(static_cast<std::uint32_t>(i + 2));
+    }
+    return starts;
+}
+
+std::uint32_t referenceLine(const std::vector<std::uint32_t>& starts, std::uint32_t pos) {
+    std::uint32_t line = 0;
+    while (line < starts.size() && starts[line] <= pos) ++line;
+    return line;
+}
+
+}  // namespace
+
+TEST(LineColumnMap, AgreesWithThePlainRuleOnMixedText) {
+    // Runs of ordinary characters, controls near the line ends (tab, 0x0B,
+    // 0x0E), units with a low byte of 0x0A or 0x0D, and LF, CR, CR LF and
+    // CR CR LF placed at every offset of the 16-unit groups, a CR LF split
+    // over two groups among them.
+    const std::u16string pieces[] = {u"a", u"bcdefgh", u"\t", u"\x0B\x0E", u"\u010A\u0D0D", u"\n",
+                                     u"\r",  u"\r\n",    u"\r\r\n", u"\n\n", u"               "};
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 40; ++round) {
+        std::u16string text;
+        const int count = round < 20 ? round * 3 : 400;
+        for (int k = 0; k < count; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        const std::vector<std::uint32_t> starts = referenceLineStarts(text);
+        LineColumnMap m(text);
+        ASSERT_EQ(m.lineStarts_, starts) << round;
+        const auto size = static_cast<std::uint32_t>(text.size());
+        // In order, backwards and by jumps: every lookup is exact whatever
+        // the one before it.
+        std::vector<std::uint32_t> order;
+        for (std::uint32_t p = 1; p <= size + 1; ++p) order.push_back(p);
+        for (std::uint32_t p = size + 1; p >= 1; --p) order.push_back(p);
+        for (std::uint32_t p = 1; p <= size + 1; p += 7) order.push_back(size + 2 - p);
+        for (std::uint32_t p : order) {
+            const std::uint32_t line = referenceLine(starts, p);
+            ASSERT_EQ(m.pos2line(p), line) << round << " " << p;
+            ASSERT_EQ(m.mapPositionToLineAndColumn(p), std::make_pair(line, p - starts[line - 1] + 1)) << p;
+            ASSERT_EQ(m.pos2char(p), p - starts[line - 1] + 1) << p;
+        }
+    }
+}
+
+TEST(LineColumnMap, LookupAfterBuildingAShorterText) {
+    // The last line found belongs to the earlier text.
+    LineColumnMap m(u"a\nb\nc\nd\ne\n");
+    EXPECT_EQ(m.pos2line(11), 6u);
+    m.build(u"xy");
+    EXPECT_EQ(m.pos2line(2), 1u);
+    EXPECT_EQ(m.pos2line(11), 1u);
+    const LineColumnMap copy(m);
+    EXPECT_EQ(copy.mapPositionToLineAndColumn(2), std::make_pair(1u, 2u));
+    EXPECT_EQ(copy.mapPositionToLineAndColumn(0), std::make_pair(0u, 0u));
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/base/Text.hpp"
 
 using namespace ca::text;
@@ -109,4 +113,51 @@ TEST(Text, DecodeSourceBytes) {
     // Not UTF-8: Windows-1252, one character per byte.
     EXPECT_EQ(decodeSourceBytes("caf\xE9 \x80"), u"caf\u00e9 \u20ac");
     EXPECT_EQ(decodeSourceBytes(""), u"");
+}
+
+TEST(Text, DecodeSourceBytesInPlace) {
+    // Each input decoded from its own buffer and from the upper half of the
+    // output's storage gives what the plain conversions give. Multi-byte
+    // sequences, invalid ones and the ends of the input fall on every
+    // offset of the eight-byte blocks.
+    auto reference = [](const std::string& b) -> std::u16string {
+        if (b.rfind("\xEF\xBB\xBF", 0) == 0) return fromUtf8(std::string_view(b).substr(3));
+        if (b.size() >= 2 && (b.rfind("\xFF\xFE", 0) == 0 || b.rfind("\xFE\xFF", 0) == 0)) {
+            const bool le = b[0] == '\xFF';
+            std::u16string out;
+            for (std::size_t i = 2; i + 1 < b.size(); i += 2) {
+                const auto x = static_cast<unsigned char>(b[i]);
+                const auto y = static_cast<unsigned char>(b[i + 1]);
+                out.push_back(static_cast<char16_t>(le ? (x | (y << 8)) : ((x << 8) | y)));
+            }
+            if (b.size() % 2 != 0) out.push_back(u'\xFFFD');
+            return out;
+        }
+        return isValidUtf8(b) ? fromUtf8(b) : fromWindows1252(b);
+    };
+    const std::string middles[] = {"",
+                                   "\xC3\xA9",
+                                   "\xE2\x82\xAC",
+                                   "\xF0\x9F\x98\x80",
+                                   "\xC3",
+                                   "\x80",
+                                   "\xED\xA0\x80",
+                                   "\xE9\x80\x9F",
+                                   "\x9F abc \x81"};
+    const std::string heads[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    std::vector<std::string> inputs;
+    for (const std::string& head : heads)
+        for (const std::string& middle : middles)
+            for (std::size_t before = 0; before < 10; ++before)
+                for (std::size_t after : {0u, 1u, 7u, 8u, 19u})
+                    inputs.push_back(head + std::string(before, 'a') + middle + std::string(after, 'z'));
+    for (const std::string& b : inputs) {
+        const std::u16string expected = reference(b);
+        EXPECT_EQ(decodeSourceBytes(b), expected) << b;
+        std::u16string storage(b.size(), u'\0');
+        char* const upper = reinterpret_cast<char*>(storage.data()) + b.size();
+        std::copy(b.begin(), b.end(), upper);
+        storage.resize(decodeSourceBytesInto(std::string_view(upper, b.size()), storage.data()));
+        EXPECT_EQ(storage, expected) << b;
+    }
 }

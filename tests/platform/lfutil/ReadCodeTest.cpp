@@ -122,3 +122,31 @@ TEST(ReadVelmorCode, SizeLimitIsCheckedBeforeAndWhileReading) {
     // A device of endless bytes stops at the limit instead of filling memory.
     EXPECT_THROW(readVelmorCode(u"/dev/zero", 47, DontValidateFileStem, 100000), ca::utils::FileIsTooLargeException);
 }
+
+TEST(ReadVelmorCode, EveryEncodingReadsAsItsBytesDecode) {
+    // Files of a known size are decoded where they are read; each gives the
+    // text its bytes give, whatever its encoding and length.
+    char path[] = "/tmp/vlintEncXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::u16string name = ca::text::fromUtf8(path);
+    const std::string body = "x = 'caf\xC3\xA9';\r\n% \xF0\x9F\x98\x80 done\n" + std::string(100, 'y');
+    const std::string cases[] = {
+        "x",
+        body,
+        "\xEF\xBB\xBF" + body,
+        "caf\xE9 \x80 " + body,  // not UTF-8
+        std::string("\xFF\xFEx\0=\0""1\0", 8),
+        std::string("\xFE\xFF\0x\0=\0", 7),  // odd length
+        "\xEF\xBB\xBF\xC3",
+    };
+    for (const std::string& bytes : cases) {
+        const int w = open(path, O_WRONLY | O_TRUNC);
+        ASSERT_GE(w, 0);
+        ASSERT_EQ(write(w, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(w);
+        EXPECT_EQ(readVelmorCode(name, 47, DontValidateFileStem), ca::text::decodeSourceBytes(bytes)) << bytes;
+    }
+    unlink(path);
+}
