@@ -435,6 +435,9 @@ void Lexer::scanSource() {
 
 void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written) {
     const std::uint32_t fillFlags = generalFill ? std::uint32_t{ScannedToken::kGeneralFill} << 16 : 0;
+    // The records whose key the short fill takes from the record.
+    const std::uint32_t keyed = generalFill ? 0 : std::uint32_t{ScannedToken::kNamed} << 16;
+    static_assert(kIdKeyCount <= 512, "a key takes 9 bits of a record");
     std::uint32_t position = 1;   // of the next word
     std::uint32_t lineStart = 1;  // of the line the last record ended on
     bool reservedWord = false;
@@ -469,6 +472,11 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
         if (out == outEnd) [[unlikely]]
             refill(start);
         kindAndFlags |= fillFlags;
+        if (kindAndFlags & keyed) {
+            const auto key = static_cast<std::uint32_t>(lookupIdKey(ca::utils::StringReference(nodeText + (start - 1), length)));
+            out->key = static_cast<std::uint8_t>(key);
+            kindAndFlags |= (key >> 8) * (std::uint32_t{ScannedToken::kKeyHigh} << 16);
+        }
         out->position = start;
         out->length = length;
         out->kind = static_cast<std::uint16_t>(kindAndFlags);

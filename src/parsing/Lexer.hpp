@@ -72,10 +72,15 @@ struct ScannedToken {
     // The node is made by the general fill (a token the node text does not
     // cover).
     static constexpr std::uint8_t kGeneralFill = 16;
+    // Bit 8 of the name's key (see key).
+    static constexpr std::uint8_t kKeyHigh = 32;
     std::uint32_t position;
     std::uint32_t length;
     std::uint16_t kind;
     std::uint8_t flags;
+    // For a kNamed record without kGeneralFill, the low 8 bits of the key of
+    // its text; unset otherwise.
+    std::uint8_t key;
 };
 
 // True when a record makes the tree count as having errors (every code but
@@ -138,7 +143,8 @@ public:
                 node->text = ca::utils::StringReference(at, length);
                 node->position = position;
                 kind = token->kind;
-                if (flags & ScannedToken::kNamed) node->idKey = lookupIdKey(ca::utils::StringReference(at, length));
+                if (flags & ScannedToken::kNamed)
+                    node->idKey = static_cast<IdKey>(token->key | (flags & ScannedToken::kKeyHigh) << 3);
                 readAt = token + 1;
                 ++cursor;
                 if (cursor % kTokenChunk == 0) [[unlikely]]
