@@ -6,8 +6,8 @@
 // the source) only when the parser takes or peeks at it. Blanks, skipped tokens, comments of blanks only, continuation markers
 // and their line ends make no node; a run of invalid characters makes one ERR
 // node. Comment nodes after a continuation marker carry ContinuationComment,
-// pragma comments carry Pragma. Every token is counted against the node
-// pool's limit when it is scanned.
+// pragma comments carry Pragma. Every token counts against the node pool's
+// limit as if it were counted when it is scanned.
 #pragma once
 
 #include <cstdint>
