@@ -52,9 +52,11 @@ inline TreeNode* getArgument(TreeNode* node, std::uint32_t n) { return impl::get
 inline const TreeNode* getArgument(const TreeNode* node, std::uint32_t n) { return impl::getArgument(node, n); }
 // True for a CALL or DCALL with exactly n arguments; n = 0 throws.
 bool hasArgumentCount(const TreeNode* node, std::uint32_t n);
-bool isCallOrIndex(const TreeNode* node);  // LP, CALL, DCALL
-bool isCall(const TreeNode* node);         // CALL, DCALL
-bool isCallTo(const TreeNode* node, IdKey key);
+inline bool isCallOrIndex(const TreeNode* node) {  // LP, CALL, DCALL
+    return node->kind == TKIND::LP || node->kind == TKIND::CALL || node->kind == TKIND::DCALL;
+}
+inline bool isCall(const TreeNode* node) { return node->kind == TKIND::CALL || node->kind == TKIND::DCALL; }
+inline bool isCallTo(const TreeNode* node, IdKey key) { return isCall(node) && node->left->idKey == key; }
 
 // The CHARVECTOR arguments that name a parameter (enclosing single quotes
 // ignored). LP, CALL, DCALL, or a FIELD inside a name=value argument.

@@ -50,12 +50,6 @@ bool hasArgumentCount(const TreeNode* node, std::uint32_t n) {
     return !nth->isNull() && nth->next->isNull();
 }
 
-bool isCallOrIndex(const TreeNode* node) { return isOneOf(node, {TKIND::LP, TKIND::CALL, TKIND::DCALL}); }
-
-bool isCall(const TreeNode* node) { return isOneOf(node, {TKIND::CALL, TKIND::DCALL}); }
-
-bool isCallTo(const TreeNode* node, IdKey key) { return isCall(node) && node->left->idKey == key; }
-
 std::vector<TreeNode*> impl::findMatchingParameter(const TreeNode* node,
                                                    const std::function<bool(const TreeNode*)>& accept) {
     const TreeNode* first;

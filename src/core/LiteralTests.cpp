@@ -187,9 +187,17 @@ bool textHasNoCharClass128(const TreeNode* node) { return ca::utils::hasNoCharCl
 // ---- calls ----
 
 bool isCallToOneOf(const TreeNode* node) {
-    for (IdKey k : {IdKey::K_zeros, IdKey::K_ones, IdKey::K_true, IdKey::K_false, IdKey::K_cell})
-        if (call::isCallTo(node, k)) return true;
-    return false;
+    if (!call::isCall(node)) return false;
+    switch (node->left->idKey) {
+        case IdKey::K_zeros:
+        case IdKey::K_ones:
+        case IdKey::K_true:
+        case IdKey::K_false:
+        case IdKey::K_cell:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool isTerminatingStatement(const TreeNode* node) {

@@ -67,10 +67,10 @@ std::uint32_t linkOfUnnumbered(const TreeNode* node) {
     return number << kOffsetBits | static_cast<std::uint32_t>((at & (kRegionBytes - 1)) >> 2);
 }
 
-void numberChunkRegion(const void* base) {
+std::uint32_t numberChunkRegion(const void* base) {
     Numbering& n = numbering();
     const std::lock_guard<std::mutex> guard(n.lock);
-    numberOf(n, reinterpret_cast<std::uintptr_t>(base));
+    return numberOf(n, reinterpret_cast<std::uintptr_t>(base));
 }
 
 void releaseChunkRegion(const void* base) {

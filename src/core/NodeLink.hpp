@@ -56,8 +56,9 @@ std::uint32_t linkOfUnnumbered(const TreeNode* n);
 }
 
 // Numbers the region that starts at base (aligned to 8 MB) for a chunk of
-// node memory; std::bad_alloc when every number is taken.
-void numberChunkRegion(const void* base);
+// node memory and returns the number; std::bad_alloc when every number is
+// taken.
+std::uint32_t numberChunkRegion(const void* base);
 // Drops the number again, unless a node outside the pool was linked to in
 // the region meanwhile.
 void releaseChunkRegion(const void* base);
@@ -79,6 +80,8 @@ public:
     TreeNode& operator*() const { return *get(); }
     // Whether the link is the null node, without reading the node.
     bool isNull() const { return link_ == 0; }
+    // The link word: the region number above detail::kOffsetBits.
+    std::uint32_t bits() const { return link_; }
 
     // Links to the same node are equal words.
     friend bool operator==(NodeLink a, NodeLink b) { return a.link_ == b.link_; }

@@ -1,5 +1,6 @@
 #include "core/SharedTreeUtils.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <unordered_set>
 #include <vector>
@@ -27,7 +28,7 @@ void addUseMark(TreeNode* node) {
 bool joinContains(const TreeNode* join, const TreeNode* node) {
     if (join->kind != TKIND::JOIN) throw FatalInternalException();
     if (join == node) return true;
-    std::vector<const TreeNode*> lefts{join};
+    boost::container::small_vector<const TreeNode*, 16> lefts{join};
     while (!lefts.empty()) {
         const TreeNode* j = lefts.back();
         lefts.pop_back();
@@ -51,7 +52,7 @@ bool joinContains(const TreeNode* join, const TreeNode* node) {
 }
 
 void markDefinitionUsed(TreeNode* node) {
-    std::vector<TreeNode*> rights{node};
+    boost::container::small_vector<TreeNode*, 16> rights{node};
     while (!rights.empty()) {
         TreeNode* n = rights.back();
         rights.pop_back();
@@ -132,7 +133,7 @@ TreeNode* getAssignmentSource(TreeNode* node) {
 }
 
 bool hasUseMark(const TreeNode* node) {
-    std::vector<const TreeNode*> stack{node};
+    boost::container::small_vector<const TreeNode*, 16> stack{node};
     while (!stack.empty()) {
         const TreeNode* n = stack.back();
         stack.pop_back();
@@ -152,7 +153,7 @@ bool isUsedDefinition(const TreeNode* node) {
     if (node->kind == TKIND::DOT) return true;
     if (node->kind == TKIND::ATBASE) node = node->left;
     else if (node->kind == TKIND::PROPTYPEDECL) node = ca::core::validation::getName(node);
-    std::vector<const TreeNode*> stack{node};
+    boost::container::small_vector<const TreeNode*, 16> stack{node};
     while (!stack.empty()) {
         const TreeNode* n = stack.back();
         stack.pop_back();
@@ -169,14 +170,53 @@ std::uint32_t getIdDataType(const TreeNode* node) {
     return ca::core::getExpressionValueClass(ca::core::resolveAssignedValue(node));
 }
 
-void markSubtreeIdentifiers(TreeNode* node) {
+bool hasPreallocationValue(const TreeNode* node) {
+    const TreeNode* value = node->backLink->right;
+    return !value->right->isNull() && ca::core::isCallToOneOf(value);
+}
+
+namespace {
+
+// The uses of an assignment target that isSpecialAssignmentTarget accepts.
+bool isAssignedUse(IdUse use) {
+    constexpr std::uint64_t kAssigned = (1ull << IdUse::VarAsg) | (1ull << IdUse::VarAsgCell) |
+                                        (1ull << IdUse::VarAsgIx) | (1ull << IdUse::VarAsgIxCol) |
+                                        (1ull << IdUse::VarAsgDot) | (1ull << IdUse::VarAsgIdxDot);
+    return ((kAssigned >> use) & 1u) != 0;
+}
+
+// Moves a full stack of size entries to a heap buffer twice as large; the
+// walks keep their stack pointers local, so that they stay in registers.
+[[gnu::noinline]] TreeNode** growStack(std::vector<TreeNode*>& heap, TreeNode** base, std::size_t size) {
+    std::vector<TreeNode*> bigger(size * 2);
+    std::copy(base, base + size, bigger.begin());
+    heap.swap(bigger);
+    return heap.data();
+}
+
+}  // namespace
+
+void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocations) {
     // Each entry is a list; its nodes are taken in order and the lists below
-    // a node wait on the stack (the marks do not depend on the order).
-    boost::container::small_vector<TreeNode*, 64> lists;
-    if (!node->isNull()) lists.push_back(node);
-    while (!lists.empty()) {
-        TreeNode* n = lists.back();
-        lists.pop_back();
+    // a node wait on the stack.
+    constexpr std::size_t kLocal = 64;
+    TreeNode* local[kLocal];
+    std::vector<TreeNode*> heap;
+    TreeNode** base = local;
+    TreeNode** top = base;
+    TreeNode** limit = base + kLocal;
+    auto push = [&](TreeNode* list) __attribute__((always_inline)) {
+        if (top == limit) [[unlikely]] {
+            std::size_t const size = static_cast<std::size_t>(top - base);
+            base = growStack(heap, base, size);
+            top = base + size;
+            limit = base + heap.size();
+        }
+        *top++ = list;
+    };
+    if (!node->isNull()) push(node);
+    while (top != base) {
+        TreeNode* n = *--top;
         // The marks change no link: the next node is read once.
         for (TreeNode* following; !n->isNull(); n = following) {
             following = n->next;
@@ -191,12 +231,11 @@ void markSubtreeIdentifiers(TreeNode* node) {
                 case TKIND::ID:
                 case TKIND::CHARVECTOR:
                 case TKIND::STRING: {
+                    if (preallocations != nullptr && hasPreallocationShape(n)) preallocations->push_back(n);
                     TreeNode* d = n->definition;
-                    if (d->isNull() && n->idUse != IdUse::VarAsg && n->idUse != IdUse::VarAsgCell &&
-                        n->idUse != IdUse::VarAsgIx && n->idUse != IdUse::VarAsgIxCol &&
-                        n->idUse != IdUse::VarAsgDot && n->idUse != IdUse::VarAsgIdxDot)
-                        continue;  // neither linked nor an assignment target
-                    if (ca::core::isSpecialAssignmentTarget(n)) {
+                    bool const assigned = isAssignedUse(n->idUse);
+                    if (d->isNull() && !assigned) continue;  // neither linked nor an assignment target
+                    if (assigned && n->kind == TKIND::ID && ca::core::isSpecialAssignmentTarget(n)) {
                         if (!hasUse2(n)) addUseMark(n);
                         if (!d->isNull() && !hasUse2(d)) markDefinitionUsed(d);
                     } else if (!d->isNull() && n->idUse != IdUse::VarClear && !hasUse2(d)) {
@@ -211,8 +250,8 @@ void markSubtreeIdentifiers(TreeNode* node) {
                     continue;
                 }
                 default:
-                    if (!n->right.isNull()) lists.push_back(n->right);
-                    if (!n->left.isNull()) lists.push_back(n->left);
+                    if (!n->right.isNull()) push(n->right);
+                    if (!n->left.isNull()) push(n->left);
                     continue;
             }
         }
@@ -220,7 +259,7 @@ void markSubtreeIdentifiers(TreeNode* node) {
 }
 
 bool isDotUse(const TreeNode* node) {
-    std::vector<const TreeNode*> pending{node};
+    boost::container::small_vector<const TreeNode*, 16> pending{node};
     while (!pending.empty()) {
         const TreeNode* n = pending.back();
         pending.pop_back();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Accessors.hpp"
 #include "core/DefinitionChain.hpp"
@@ -35,7 +36,28 @@ std::uint32_t getIdDataType(const TreeNode* node);
 // The kind of the value an identifier's lone reaching assignment gives it:
 // 0 function handle, 1 array value, 2 other (also for a non-identifier).
 inline std::uint32_t getIdValueKind(const TreeNode* node) { return getIdDataType(node); }
-void markSubtreeIdentifiers(TreeNode* node);
+// Whether the use marks could make the node a preallocation never used: an
+// identifier (or a text naming a variable) assigned, defined in a function or
+// caught, whose back link's right is a call of zeros, ones, true, false or
+// cell with arguments.
+bool hasPreallocationValue(const TreeNode* node);  // the call, for a target of the shape
+inline bool isPreallocationTarget(ca::core::idUse::IdUse use) {
+    // VarAsg, VarAsgCell, VarAsgIx, VarAsgIxCol, VarDefInFcn, CatchDef.
+    namespace u = ca::core::idUse;
+    constexpr std::uint64_t kTargets = (1ull << u::VarAsg) | (1ull << u::VarAsgCell) | (1ull << u::VarAsgIx) |
+                                       (1ull << u::VarAsgIxCol) | (1ull << u::VarDefInFcn) | (1ull << u::CatchDef);
+    return ((kTargets >> use) & 1u) != 0;
+}
+inline bool hasPreallocationShape(const TreeNode* node) {
+    if (!isPreallocationTarget(node->idUse)) return false;
+    if (node->kind == TKIND::ID) return hasPreallocationValue(node);
+    return (node->kind == TKIND::CHARVECTOR || node->kind == TKIND::STRING) && node->value != 0 &&
+           hasPreallocationValue(node);
+}
+// Marks the definitions the identifiers of the subtree use (nested functions
+// and classes passed over). With a list, appends to it every node of the
+// subtree that hasPreallocationShape takes.
+void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocations = nullptr);
 bool isDotUse(const TreeNode* node);
 bool isAssignedNumericLiteralEqualTo(TreeNode* node, std::int32_t n);
 bool isUsedLater(const TreeNode* node);

@@ -1,5 +1,7 @@
 #include "core/TreeNodePool.hpp"
 
+#include "core/TreeNodePoolPopulator.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -23,10 +25,13 @@ namespace {
 // Chunks are aligned to large pages, so the system can back them with few,
 // large pages: a fresh block of a large file then costs few page faults.
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// Large pages are asked for when the end of a fresh block comes this close:
+// soon enough to be ready, late enough that a file rarely leaves one unused.
+constexpr std::size_t kPopulateLead = std::size_t{512} << 10;
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
-    : code_(code), lineMap_(lineMap) {
+    : code_(code), lineMap_(lineMap), regionPlaces_(std::make_unique<std::uint32_t[]>(detail::kRegionNumbers)) {
     addNodeBlock();
     blockCount_ = 1;
     chargedLeft_ = kNodesPerBlock;
@@ -34,7 +39,7 @@ TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi:
 
 TreeNodePool::~TreeNodePool() { releaseChunks(0); }
 
-TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages, std::uint32_t place) {
+TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
     // Whole large pages, so the tail can be backed by one as well.
     const std::size_t size =
         (kChunkHeader + kNodesPerChunk * sizeof(TreeNode) + kLargePage - 1) / kLargePage * kLargePage;
@@ -59,10 +64,9 @@ TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages, std::uint32_t place)
     (void)largePages;
     auto* base = static_cast<unsigned char*>(::operator new(size, std::align_val_t{kChunkAlignment}));
 #endif
-    *reinterpret_cast<std::uint32_t*>(base) = place;
-    const Chunk chunk{base, size};
+    Chunk chunk{base, size, 0};
     try {
-        detail::numberChunkRegion(base);
+        chunk.region = detail::numberChunkRegion(base);
     } catch (...) {
         unmapChunk(chunk);
         throw;
@@ -82,9 +86,16 @@ void TreeNodePool::unmapChunk(const Chunk& c) {
 }
 
 void TreeNodePool::releaseChunks(std::size_t keep) {
+    // Nothing may populate a chunk once it is unmapped.
+    if (populating_) {
+        detail::cancelPopulate(this);
+        populating_ = false;
+    }
+    populatedPages_ = 0;
     // The alternate texts of this pool's nodes go with them.
     for (const Chunk& c : chunks_) detail::forgetAlternateTexts(c.base, c.base + c.size);
     while (chunks_.size() > keep) {
+        regionPlaces_[chunks_.back().region] = 0;
         unmapChunk(chunks_.back());
         chunks_.pop_back();
     }
@@ -180,25 +191,62 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
     return kept;
 }
 
+void TreeNodePool::appendChunk() {
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
+    // The first chunk, all that small files use, takes small pages:
+    // a fresh large page costs its whole size in zeroing.
+    chunks_.push_back(mapChunk(!chunks_.empty()));  // cannot throw after the reserve
+    regionPlaces_[chunks_.back().region] = static_cast<std::uint32_t>(chunks_.size());
+}
+
 void TreeNodePool::addNodeBlock() {
     if (chunkCarved_ == kNodesPerChunk) {
         ++chunkIndex_;
         chunkCarved_ = 0;
     }
-    if (chunkIndex_ == chunks_.size()) {
-        if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 4);
-        // The first chunk, all that small files use, takes small pages:
-        // a fresh large page costs its whole size in zeroing.
-        const Chunk c = mapChunk(!chunks_.empty(), static_cast<std::uint32_t>(chunks_.size()));
-        chunks_.push_back(c);  // cannot throw after the reserve
-    }
-    TreeNode* first = reinterpret_cast<TreeNode*>(chunks_[chunkIndex_].base + kChunkHeader) + chunkCarved_;
+    if (chunkIndex_ == chunks_.size()) appendChunk();
+    unsigned char* const base = chunks_[chunkIndex_].base;
+    // Written when the chunk is entered: one mapped ahead stays untouched.
+    if (chunkCarved_ == 0) *reinterpret_cast<std::uint32_t*>(base) = static_cast<std::uint32_t>(chunkIndex_);
+    TreeNode* first = reinterpret_cast<TreeNode*>(base + kChunkHeader) + chunkCarved_;
     const std::size_t count = std::min<std::size_t>(kNodesPerBlock, kNodesPerChunk - chunkCarved_);
     VLINT_POOL_UNPOISON(first, count * sizeof(TreeNode));
     chunkCarved_ += count;
     nextFree_ = first;
     blockEnd_ = first + count;
     ++memoryBlocks_;
+    const std::uint64_t ahead = std::uint64_t{chunkIndex_} * kChunkBytes + kChunkHeader +
+                                std::uint64_t{chunkCarved_} * sizeof(TreeNode) + kPopulateLead;
+    if (ahead / kLargePage >= populatedPages_) populateUpTo(ahead / kLargePage + 1);
+}
+
+void TreeNodePool::populateUpTo(std::uint64_t targetPage) {
+    constexpr std::uint64_t kPagesPerChunk = kChunkBytes / kLargePage;
+    static_assert(kChunkBytes % kLargePage == 0);
+    const std::uint64_t limit = blockLimit_ * kNodesPerBlock;
+    const std::uint64_t carving =
+        (std::uint64_t{chunkIndex_} * kChunkBytes + reinterpret_cast<unsigned char*>(nextFree_) -
+         chunks_[chunkIndex_].base) / kLargePage;
+    for (std::uint64_t page = std::max(populatedPages_, carving + 1); page < targetPage; ++page) {
+        const std::uint64_t chunk = page / kPagesPerChunk;
+        const std::uint64_t inChunk = page % kPagesPerChunk;
+        // Files that stay in the first chunk never start the thread.
+        if (chunk == 0) continue;
+        // The page's first slot (the header takes the chunk's first 64 bytes).
+        const std::uint64_t firstSlot = chunk * kNodesPerChunk + (inChunk * kLargePage) / sizeof(TreeNode) -
+                                        (inChunk == 0 ? 0 : 1);
+        if (firstSlot >= limit) break;
+        if (chunk == chunks_.size()) {
+            try {
+                appendChunk();
+            } catch (const std::bad_alloc&) {
+                break;  // the chunk is mapped when it is needed, or the request fails then
+            }
+        }
+        detail::populateAhead(this, chunks_[chunk].base + inChunk * kLargePage, kLargePage);
+        populating_ = true;
+    }
+    populatedPages_ = targetPage;
 }
 
 TreeNode* TreeNodePool::newLeafNode(TKIND kind, std::uint32_t value, std::uint32_t position) {

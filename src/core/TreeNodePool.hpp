@@ -124,6 +124,36 @@ public:
     // Returns the nodes kept.
     std::uint64_t reclaimUnmarked();
 
+    // Marks by link for a run of marking between beginMarking() and
+    // reclaimUnmarked(), reading neither the node nor its chunk.
+    class LinkMarker {
+    public:
+        explicit LinkMarker(TreeNodePool& pool)
+            : places_(pool.regionPlaces_.get()), words_(pool.markBits_.data()), slots_(pool.slotCount_) {}
+        // As markNode for the node of a link that is not null.
+        bool mark(NodeLink link) {
+            const std::uint32_t bits = link.bits();
+            const std::uint32_t place = places_[bits >> detail::kOffsetBits];
+            const std::uint32_t offset = bits & ((std::uint32_t{1} << detail::kOffsetBits) - 1);
+            // In 4-byte units: 16 to a slot. The header slot wraps round to a
+            // slot number beyond the chunk.
+            const std::uint64_t slot = (std::uint64_t{offset} >> 4) - 1;
+            const std::uint64_t index = std::uint64_t{place - 1} * kNodesPerChunk + slot;
+            if (place == 0 || (offset & 15) != 0 || slot >= kNodesPerChunk || index >= slots_) [[unlikely]]
+                throw ca::utils::FatalInternalException();
+            std::uint64_t& word = words_[index >> 6];
+            const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+            if (word & bit) return false;
+            word |= bit;
+            return true;
+        }
+
+    private:
+        const std::uint32_t* places_;
+        std::uint64_t* words_;
+        std::uint64_t slots_;
+    };
+
     // The general maker: the position is brought into the text and the length
     // cut at its end; the text is the source view of (position, length).
     TreeNode* newTreeNode(TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right, std::uint32_t position,
@@ -173,6 +203,7 @@ private:
     struct Chunk {
         unsigned char* base;
         std::size_t size;
+        std::uint32_t region;  // number of its link region
     };
     // A chunk is 8 MB of 64-byte slots, aligned to its size: the first slot
     // holds the chunk's place in chunks_, so a node's chunk is found from its
@@ -236,7 +267,13 @@ private:
     // when the pool is full).
     void chargeBlock();
     void releaseChunks(std::size_t keep);
-    static Chunk mapChunk(bool largePages, std::uint32_t place);
+    // Maps one more chunk at the end of chunks_.
+    void appendChunk();
+    // Asks for the large pages before targetPage (in pages from the start of
+    // the first chunk) that lie ahead of the carving point to be populated,
+    // mapping the next chunk if the limit lets nodes reach it.
+    void populateUpTo(std::uint64_t targetPage);
+    static Chunk mapChunk(bool largePages);
     static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
@@ -268,8 +305,13 @@ private:
     void* limitContext_ = nullptr;
     std::vector<std::unique_ptr<std::u16string>> ownedTexts_;
     std::vector<Chunk> chunks_;
+    // By link region number, the place of this pool's chunk there plus 1
+    // (0: none of this pool's).
+    std::unique_ptr<std::uint32_t[]> regionPlaces_;
     std::size_t chunkIndex_ = 0;  // chunk the next block is carved from
     std::size_t chunkCarved_ = 0; // nodes already carved from it
+    std::uint64_t populatedPages_ = 0;  // large pages already asked for or passed
+    bool populating_ = false;           // a request may be pending
 };
 
 inline TreeNode* TreeNodePool::newTreeNode(TKIND kind, std::uint32_t value, TreeNode* left, TreeNode* right,

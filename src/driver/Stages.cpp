@@ -27,6 +27,7 @@ void VLNT::runAnalysisStages() {
         prepareAndResolve(root);
     }
     depthCount = 0;
+    preallocationCandidates.clear();
     if (fileType == ca::FileType::FunctionFile && symbols->getRecordCount() > 1 &&
         symbols->getRecord(1).clue == ca::core::clue::Fd &&
         symbols->findInScope(ca::utils::StringReference(u"testharness"), 1) != ca::core::kNoSymbol)
@@ -35,7 +36,8 @@ void VLNT::runAnalysisStages() {
     // first reachability analysis, the use flags of reached identifiers and
     // the linking of each top-level function or class go through the file
     // one top-level statement at a time, each over nodes the one before has
-    // just loaded. None reads what a later statement's steps write. The
+    // just loaded; one walk gives the contexts, the reachability and the
+    // use flags. None reads what a later statement's steps write. The
     // classification runs one statement ahead, since the reachability of a
     // statement may mark the next one.
     // The faults keep the order of whole-file stages: once the classification
@@ -74,19 +76,18 @@ void VLNT::runAnalysisStages() {
             classified = classifyStatement(root, colonFault);
             classifying = false;
             if (colonFault) throw ca::utils::FatalInternalException();
-            contextAnalysis = std::make_shared<ca::context::ContextAnalysis>(
-                root, *symbols, [&](TreeNode const* done) {
-                    TreeNode* n = const_cast<TreeNode*>(done);
-                    if (!isNull(n->getNext())) {
-                        classifying = true;
-                        classified = classifyStatement(n->getNext(), colonFault);
-                        classifying = false;
-                        if (colonFault) throw ca::utils::FatalInternalException();
-                    }
-                    // With the use flags of the reached identifiers.
-                    before->analyzeStatement(n, *symbols);
-                    link(n);
-                });
+            for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
+                if (!isNull(n->getNext())) {
+                    classifying = true;
+                    classified = classifyStatement(n->getNext(), colonFault);
+                    classifying = false;
+                    if (colonFault) throw ca::utils::FatalInternalException();
+                }
+                // With the contexts and the use flags of the reached identifiers.
+                before->analyzeStatementAndContexts(n, *symbols);
+                link(n);
+            }
+            contextAnalysis = std::make_shared<ca::context::ContextAnalysis>();
         } catch (ca::utils::FatalInternalException const&) {
             reachabilityAnalysis = earlier;
             if (classifying) throw;
@@ -148,7 +149,7 @@ ca::stage::StageContext VLNT::getStageContext() {
         code,
         ca::stage::Switches{testHarness, embeddedOutputs, maxDepthExpression, codeGen},
         ca::stage::WorkState{depthCount, nextJoinSerial, lastTypeChange, currentClassdef, parforLoops, useDefTables,
-                             walkDepth}};
+                             walkDepth, preallocationCandidates}};
 }
 
 namespace {

@@ -299,6 +299,7 @@ private:
     TreeNode* currentClassdef = nullptr;
     WorkTable useDefTables[ca::stage::kUseDefTableCount];
     std::int32_t walkDepth = 0;  // current depth of the guarded walks
+    std::vector<TreeNode*> preallocationCandidates;  // of the use-definition stage
     // Whether name resolution has done the bare-colon pass, and whether it
     // met an LP node without a base.
     enum class ColonMarks : std::uint8_t { NotDone, Done, Faulted };

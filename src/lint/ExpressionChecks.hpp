@@ -32,6 +32,15 @@ inline bool hasExpressionChecks(ca::core::TKIND kind) {
     return k < kCheckedExpressionKinds.size() && kCheckedExpressionKinds[k];
 }
 
+// Whether an identifier has any check to run: it is the base of a field
+// assignment, or it stands where a scalar or a condition is asked for.
+inline bool identifierHasChecks(ca::core::TreeNode const* id) {
+    namespace idUse = ca::core::idUse;
+    if (id->idUse == idUse::VarAsgDot || id->idUse == idUse::VarAsgIdxDot) return true;
+    auto const c = id->getContext();
+    return c.test(ca::core::CX_SCALAR) || c.test(ca::core::CX_COND);
+}
+
 // The definition that preallocates the indexed target, the target itself
 // for an outer variable, or the null node.
 ca::core::TreeNode const* findPreallocation(ca::core::TreeNode const* target);

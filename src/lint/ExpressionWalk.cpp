@@ -12,8 +12,34 @@ namespace ca::lint {
 using ca::core::TKIND;
 using ca::core::TreeNode;
 
-void lintExpression(ca::stage::StageContext& context, TreeNode const* first) {
-    if (first->isNull()) return;
+namespace {
+
+// The checks of one node without the walk below it: whether its children
+// are to be walked.
+[[gnu::always_inline]] inline void checkNode(ca::stage::StageContext& context, TreeNode const* y, bool& left,
+                                             bool& right) {
+    switch (y->kind) {
+        case TKIND::CALL:
+            lintfun(context, y);
+            break;
+        case TKIND::DOT:
+            lintManualExpressions(context, y);
+            right = false;  // the field name
+            break;
+        case TKIND::ANON:
+            left = false;  // the parameters
+            break;
+        case TKIND::ID:
+            // Most identifiers have nothing to check: asked inline.
+            if (identifierHasChecks(y)) checkExpressionNode(context, y);
+            break;
+        default:
+            if (hasExpressionChecks(y->kind)) checkExpressionNode(context, y);
+            break;
+    }
+}
+
+[[gnu::noinline]] void lintExpressionTree(ca::stage::StageContext& context, TreeNode const* first) {
     // Each popped node starts a run along its next links; the children of
     // every node of the run are pushed right first, so the left runs first.
     // Most expressions fit the inline part: no allocation per statement.
@@ -21,29 +47,37 @@ void lintExpression(ca::stage::StageContext& context, TreeNode const* first) {
     while (!pending.empty()) {
         TreeNode const* y = pending.back();
         pending.pop_back();
-        for (; !y->isNull(); y = y->next) {
+        for (;;) {
             bool right = true;
             bool left = true;
-            switch (y->kind) {
-                case TKIND::CALL:
-                    lintfun(context, y);
-                    break;
-                case TKIND::DOT:
-                    lintManualExpressions(context, y);
-                    right = false;  // the field name
-                    break;
-                case TKIND::ANON:
-                    left = false;  // the parameters
-                    break;
-                default:
-                    if (hasExpressionChecks(y->kind)) checkExpressionNode(context, y);
-                    break;
-            }
+            checkNode(context, y, left, right);
             // Links are tested before they are turned into addresses.
             if (right && !y->right.isNull()) pending.push_back(y->right);
-            if (left && !y->left.isNull()) pending.push_back(y->left);
+            bool const down = left && !y->left.isNull();
+            if (!y->next.isNull()) {
+                if (down) pending.push_back(y->left);
+                y = y->next;
+            } else if (down) {
+                y = y->left;  // the run ends: its last left list would be taken next
+            } else {
+                break;
+            }
         }
     }
+}
+
+}  // namespace
+
+void lintExpression(ca::stage::StageContext& context, TreeNode const* first) {
+    if (first->isNull()) return;
+    // A lone leaf, a common target or value, needs no stack.
+    if (first->next.isNull() && first->left.isNull() && first->right.isNull()) {
+        bool left = true;
+        bool right = true;
+        checkNode(context, first, left, right);
+        return;
+    }
+    lintExpressionTree(context, first);
 }
 
 }  // namespace ca::lint

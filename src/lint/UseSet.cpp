@@ -3,6 +3,7 @@
 // defined, and variables shared with nested functions but never read.
 #include <array>
 #include <span>
+#include <vector>
 
 #include <boost/container/small_vector.hpp>
 
@@ -115,19 +116,45 @@ void lintUseSet(ca::stage::StageContext& context) {
         context.out.addItem(makeBuiltinMessageItem(context.dictionary, id), at);
     };
 
+    // Only outputs, globals, persistents, functions defined here and
+    // variables are ever reported: other chains need no walk. A defined
+    // variable that is neither an output, global, persistent nor shared
+    // with a nested function is never reported either.
+    auto reportable = [](ca::core::SymbolRecord const& record) {
+        auto const& k = record.idClassification;
+        if (record.head->isNull() || k.test(IdClassification::Redef)) return false;
+        if (k.test(IdClassification::OUT) || k.test(IdClassification::GLO) || k.test(IdClassification::PER) ||
+            record.clue == clue::Fd || record.clue == clue::Vu)
+            return true;
+        if (record.clue != clue::Vd && record.clue != clue::Va) return false;
+        return k.test(IdClassification::CHUsed) || k.test(IdClassification::CHSet);
+    };
+    // A variable that is not global, persistent nor shared is reported only
+    // when it is never set: its walk ends at the first reached setting.
+    auto endsWhenSet = [](ca::core::SymbolRecord const& record) {
+        auto const& k = record.idClassification;
+        return (record.clue == clue::Vd || record.clue == clue::Va || record.clue == clue::Vu) &&
+               !k.test(IdClassification::GLO) && !k.test(IdClassification::PER) &&
+               !k.test(IdClassification::CHUsed) && !k.test(IdClassification::CHSet);
+    };
+
     // The records lie in one array, their first occurrences all over the
-    // tree: both loops ask for the first occurrence they read a few records
-    // ahead.
+    // tree: the scan and the chain walks ask for the first occurrence they
+    // read a few records ahead. The scan notes the call that makes every
+    // local function used or reachable by name, and the records to walk.
     std::span<ca::core::SymbolRecord const> const records = symbols.getRecords();
     constexpr std::uint32_t kAhead = 8;
 
     bool callsLocalFunctions = false;
     bool callsDynamicCode = false;
-    for (std::uint32_t r = 1; r < count && !callsLocalFunctions && !callsDynamicCode; ++r) {
+    std::vector<std::uint32_t> walked;
+    for (std::uint32_t r = 1; r < count; ++r) {
         if (r + kAhead < count && records[r + kAhead].clue == clue::Fu)
             ca::core::walk::prefetchNode(records[r + kAhead].head);
         auto const& record = records[r];
-        if (record.clue != clue::Fu || record.head->isNull()) continue;
+        if (reportable(record)) walked.push_back(r);
+        // Only the first of these calls counts.
+        if (callsLocalFunctions || callsDynamicCode || record.clue != clue::Fu || record.head->isNull()) continue;
         switch (record.head->idKey) {
             case IdKey::K_localfunctions:
                 callsLocalFunctions = true;
@@ -144,19 +171,12 @@ void lintUseSet(ca::stage::StageContext& context) {
         }
     }
 
-    // Only outputs, globals, persistents, functions defined here and
-    // variables are ever reported: other chains need no walk.
-    auto reportable = [](ca::core::SymbolRecord const& record) {
-        auto const& k = record.idClassification;
-        if (record.head->isNull() || k.test(IdClassification::Redef)) return false;
-        return k.test(IdClassification::OUT) || k.test(IdClassification::GLO) || k.test(IdClassification::PER) ||
-               record.clue == clue::Fd || record.clue == clue::Vd || record.clue == clue::Va ||
-               record.clue == clue::Vu;
-    };
     // What the occurrences of one record tell.
     struct Chain {
         std::uint32_t r = 0;
         TreeNode* at = ca::core::nullNode();  // the next occurrence to read
+        bool endsWhenSet = false;
+        bool settled = false;  // set when endsWhenSet: nothing to report
         ca::core::IdClassificationSet u;
         TreeNode* firstReached = ca::core::nullNode();
         TreeNode* declaring = ca::core::nullNode();
@@ -252,12 +272,11 @@ void lintUseSet(ca::stage::StageContext& context) {
     // misses overlap; the records are then decided in their order.
     constexpr std::size_t kChains = 8;
     std::array<Chain, kChains> chains;
-    for (std::uint32_t r = 1; r < count;) {
+    for (std::size_t w = 0; w < walked.size();) {
         std::size_t size = 0;
-        for (; r < count && size < kChains; ++r) {
-            if (r + kAhead < count && reportable(records[r + kAhead]))
-                ca::core::walk::prefetchNode(records[r + kAhead].head);
-            if (!reportable(records[r])) continue;
+        for (; w < walked.size() && size < kChains; ++w) {
+            if (w + kAhead < walked.size()) ca::core::walk::prefetchNode(records[walked[w + kAhead]].head);
+            std::uint32_t const r = walked[w];
             Chain& c = chains[size++];
             c.r = r;
             c.at = records[r].head;
@@ -265,6 +284,8 @@ void lintUseSet(ca::stage::StageContext& context) {
             c.firstReached = ca::core::nullNode();
             c.declaring = ca::core::nullNode();
             c.targets.clear();
+            c.endsWhenSet = endsWhenSet(records[r]);
+            c.settled = false;
         }
         for (bool more = true; more;) {
             more = false;
@@ -280,8 +301,13 @@ void lintUseSet(ca::stage::StageContext& context) {
                 if (c.firstReached->isNull()) c.firstReached = n;
                 c.u |= ca::nameresolution::idUseToIdClassification(n->idUse);
                 if (isAssignmentTarget(n->idUse)) c.targets.push_back(n);
+                if (c.endsWhenSet && c.u.test(IdClassification::IsSet)) {
+                    c.settled = true;
+                    c.at = ca::core::nullNode();
+                }
             }
         }
-        for (std::size_t i = 0; i < size; ++i) decide(chains[i]);
+        for (std::size_t i = 0; i < size; ++i)
+            if (!chains[i].settled) decide(chains[i]);
     }
 }

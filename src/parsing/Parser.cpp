@@ -297,10 +297,15 @@ std::uint64_t Parser::markReachable() {
     TreeNode* queue[kAhead];
     std::size_t queued = 0;
     std::size_t head = 0;
-    std::uint64_t marked = 0;
-    // The stack is used past its size: top is its height.
-    std::size_t top = markStack_.size();
+    // A node is marked when it is pushed, so none is pushed twice and no
+    // marked node's memory is fetched again.
     TreeNode** stack = markStack_.data();
+    std::size_t top = 0;
+    for (std::size_t i = 0; i < markStack_.size(); ++i)
+        if (pool->markNode(stack[i])) stack[top++] = stack[i];
+    std::uint64_t marked = top;
+    TreeNodePool::LinkMarker marker(*pool);
+    // The stack is used past its size: top is its height.
     std::size_t room = markStack_.size();
     for (;;) {
         while (queued < kAhead && top != 0) {
@@ -312,16 +317,17 @@ std::uint64_t Parser::markReachable() {
         TreeNode* n = queue[head];
         head = (head + 1) % kAhead;
         --queued;
-        if (!pool->markNode(n)) continue;
-        ++marked;
         if (room < top + kLinks) {
             markStack_.resize(2 * (top + kLinks));
             stack = markStack_.data();
             room = markStack_.size();
         }
-        // A null link is the null node; only the others are decoded.
+        // A null link is the null node; only newly marked nodes are decoded.
         auto reach = [&](NodeLink link) {
-            if (!link.isNull()) stack[top++] = link.get();
+            if (!link.isNull() && marker.mark(link)) {
+                stack[top++] = link.get();
+                ++marked;
+            }
         };
         reach(n->left);
         reach(n->right);

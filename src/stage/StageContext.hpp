@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <forward_list>
 #include <memory>
+#include <vector>
 
 #include "core/TreeNode.hpp"
 #include "stage/DefinitionMap.hpp"
@@ -74,6 +75,8 @@ struct WorkState {
     std::forward_list<std::shared_ptr<VLPFOR>>& parforLoops;
     UseDefTable (&useDefTables)[kUseDefTableCount];
     std::int32_t& walkDepth;  // depth of the guarded walks (kMaxWalkDepth)
+    // The nodes of a preallocation's shape the use-definition stage met.
+    std::vector<ca::core::TreeNode*>& preallocationCandidates;
 };
 
 // Every member refers to the engine's own state, so a context is valid as

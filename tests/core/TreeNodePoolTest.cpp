@@ -241,6 +241,32 @@ TEST(TreeNodePool, MarkingTakesOnlyItsOwnNodes) {
     EXPECT_EQ(f.pool.allocateNode(), made[4]);
 }
 
+// Marking by link agrees with marking by node, across chunks, and refuses
+// every link that is not to a node this pool handed out.
+TEST(TreeNodePool, LinkMarkingTakesOnlyItsOwnNodes) {
+    PoolFixture f(u"x");
+    PoolFixture other(u"y");
+    std::vector<TreeNode*> made;
+    for (std::uint64_t i = 0; i < 131071 + 100; ++i) made.push_back(f.pool.allocateNode());
+    const auto at = [](TreeNode* n, std::ptrdiff_t bytes) {
+        return NodeLink(reinterpret_cast<TreeNode*>(reinterpret_cast<char*>(n) + bytes));
+    };
+    f.pool.beginMarking();
+    TreeNodePool::LinkMarker marker(f.pool);
+    const NodeLink bad[] = {
+        NodeLink(other.pool.allocateNode()),  // another pool's node
+        at(made[131071], -64),                // the second chunk's header
+        at(made[5], 8),                       // inside a node
+        at(made.back(), 64),                  // not handed out yet
+    };
+    for (const NodeLink& link : bad) EXPECT_THROW(marker.mark(link), ca::utils::FatalInternalException);
+    for (std::size_t i = 0; i < made.size(); i += 2) ASSERT_TRUE(marker.mark(NodeLink(made[i])));
+    EXPECT_FALSE(marker.mark(NodeLink(made[131070])));
+    EXPECT_FALSE(f.pool.markNode(made[131072]));
+    EXPECT_TRUE(f.pool.isMarked(made.back()) == ((made.size() - 1) % 2 == 0));
+    EXPECT_EQ(f.pool.reclaimUnmarked(), (made.size() + 1) / 2);
+}
+
 TEST(TreeNodePool, ReclaimedMemoryDoesNotRaiseTheLimit) {
     PoolFixture f(u"x");
     f.pool.setBlockLimit(1);

@@ -3,8 +3,6 @@
 // context names is in core/Printers.hpp.
 #pragma once
 
-#include <functional>
-
 #include "core/NodeEnums.hpp"
 #include "core/TreeNode.hpp"
 #include "platform/astapi/Tree.hpp"
@@ -26,11 +24,10 @@ public:
     // set). Throws FatalInternalException for a FOR or PARFOR without its
     // loop header.
     ContextAnalysis(ca::core::TreeNode const* root, ca::core::SymbolTable const& symbols);
-    // The same sets, one top-level statement at a time: after the sets of a
-    // statement are stored, afterEach is called with it, so that another walk
-    // finds its nodes in cache.
-    ContextAnalysis(ca::core::TreeNode const* root, ca::core::SymbolTable const& symbols,
-                    std::function<void(ca::core::TreeNode const*)> const& afterEach);
+    // For sets another walk has stored: the first reachability analysis
+    // stores them as it goes (ReachabilityAnalysisBeforeUseDef::
+    // analyzeStatementAndContexts).
+    ContextAnalysis() = default;
     ContextAnalysis(ContextAnalysis const&) = default;
     ContextAnalysis(ContextAnalysis&&) = default;
     ContextAnalysis& operator=(ContextAnalysis const&) = default;

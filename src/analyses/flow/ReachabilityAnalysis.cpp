@@ -8,6 +8,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "analyses/flow/ContextAnalysisRules.hpp"
 #include "analyses/flow/ReachableUses.hpp"
 #include "ast/TreeBuilder.hpp"
 #include "core/Accessors.hpp"
@@ -24,15 +25,9 @@ bool isPassedOverWhenMarking(TreeNode const* n) {
     return ca::core::isOneOf(n, {TKIND::FUNCTION, TKIND::CELLMARK, TKIND::COMMENT, TKIND::BLKCOM});
 }
 
-// The statements after which control may stop.
-bool mayEndControl(TreeNode const* n) {
-    return ca::core::isOneOf(n, {TKIND::IF, TKIND::SWITCH, TKIND::WHILE, TKIND::BREAK, TKIND::RETURN,
-                                 TKIND::CONTINUE, TKIND::CALL, TKIND::EXPR, TKIND::PRINT, TKIND::DCALL});
-}
-
-// The kinds for which afterBelow has work: IF, and the statements after
-// which control may stop.
-constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
+// The statements after which control may stop, IF among them: the kinds
+// for which afterBelow has work. One load per node the walk leaves.
+constexpr std::array<bool, ca::core::kKindCount> kEndControlKinds = [] {
     std::array<bool, ca::core::kKindCount> k{};
     for (TKIND t : {TKIND::IF, TKIND::SWITCH, TKIND::WHILE, TKIND::BREAK, TKIND::RETURN, TKIND::CONTINUE, TKIND::CALL,
                     TKIND::EXPR, TKIND::PRINT, TKIND::DCALL})
@@ -40,15 +35,25 @@ constexpr std::array<bool, ca::core::kKindCount> kAfterBelowKinds = [] {
     return k;
 }();
 
+bool mayEndControl(TreeNode const* n) {
+    unsigned const k = ca::core::kindIndex(n->kind);
+    return k < kEndControlKinds.size() && kEndControlKinds[k];
+}
+
 }  // namespace
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
-    walk<false>(start, stop, nullptr);
+    walk<false, false>(start, stop, nullptr);
 }
 
 void ReachabilityAnalysis::computeReachabilityMarkingUses(TreeNode const* start, TreeNode const* stop,
                                                           ca::core::SymbolTable const& symbols) {
-    walk<true>(start, stop, &symbols);
+    walk<true, false>(start, stop, &symbols);
+}
+
+void ReachabilityAnalysis::computeReachabilityUsesAndContexts(TreeNode const* start, TreeNode const* stop,
+                                                              ca::core::SymbolTable const& symbols) {
+    walk<true, true>(start, stop, &symbols);
 }
 
 bool ReachabilityAnalysis::hasKnownClause(TreeNode const* n) const {
@@ -59,12 +64,12 @@ bool ReachabilityAnalysis::hasKnownClause(TreeNode const* n) const {
     return false;
 }
 
-template <bool kMark>
+template <bool kMark, bool kContexts>
 void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca::core::SymbolTable const* symbols) {
     // Post-order over each list: a node's left list, then its right list,
-    // then the node itself, then its next sibling. The list being walked is
-    // held in n and below; the outer ones wait on the stack. The first list
-    // ends at stop.
+    // then the node itself (for the kinds afterBelow has work for), then its
+    // next sibling. The list being walked is held in n and below; the outer
+    // ones wait on the stack. The first list ends at stop.
     // Uses are marked before the lists below a node, as the marking walk
     // enters them. Only afterBelow of an IF marks nodes already passed (its
     // clauses): an IF with a known clause condition is marked once it is
@@ -96,10 +101,13 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
         }
         if (!below) {
             if (isUnreached(n)) {
+                // The context walk enters unreached code too.
+                if constexpr (kContexts) context::rules::stepSubtree(const_cast<TreeNode*>(n), *symbols);
                 n = n->next;
                 continue;
             }
             if (!n->next.isNull()) ca::core::walk::prefetchNode(n->next);
+            if constexpr (kContexts) context::rules::step(const_cast<TreeNode*>(n), *symbols);
             Marks leftMarks = Marks::None;
             Marks rightMarks = Marks::None;
             bool defer = false;
@@ -140,8 +148,11 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             bool const left = !n->left.isNull();
             bool const right = !n->right.isNull();
             if (left || right) {
-                // The right list waits under the left one, and both under n.
-                stack.push_back({n, true, marks, defer});
+                // The right list waits under the left one, and both under n,
+                // or under n's next sibling when n has no work once they are
+                // done.
+                if (mayEndControl(n)) stack.push_back({n, true, marks, defer});
+                else if (!n->next.isNull()) stack.push_back({n->next.get(), false, marks, false});
                 if (left && right) {
                     TreeNode const* r = n->right;
                     ca::core::walk::prefetchNode(r);
@@ -162,8 +173,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
         TreeNode const* const done = n;
         n = n->next;
         below = false;
-        if (unsigned const k = ca::core::kindIndex(done->kind); k < kAfterBelowKinds.size() && kAfterBelowKinds[k])
-            afterBelow(done);
+        if (mayEndControl(done)) afterBelow(done);
         if constexpr (kMark) {
             if (deferred) {
                 deferred = false;
@@ -321,7 +331,7 @@ bool ReachabilityAnalysis::notReturnControlToNext(TreeNode const* node) const {
         TreeNode const* at;  // the statement or clause looked at
         bool deciding;       // If: the open body decides the answer
     };
-    std::vector<Frame> stack;
+    boost::container::small_vector<Frame, 16> stack;
     auto open = [&stack](TreeNode const* n) {
         if (n->is(TKIND::IF)) stack.push_back({Walk::If, ca::core::ifStatement::getFirstClause(n), false});
         else stack.push_back({Walk::Switch, n->right, false});
@@ -430,6 +440,12 @@ void ReachabilityAnalysis::updateToAST(std::span<TreeNode* const> nodes, ca::ast
 }
 
 ReachabilityAnalysisBeforeUseDef::ReachabilityAnalysisBeforeUseDef(TreeNode const* root) { computeReachability(root); }
+
+void ReachabilityAnalysisBeforeUseDef::analyzeStatementAndContexts(TreeNode* statement,
+                                                                   ca::core::SymbolTable const& symbols) {
+    context::rules::startStatement(statement);
+    computeReachabilityUsesAndContexts(statement, statement->next, symbols);
+}
 
 ReachabilityAnalysis::KnownBooleanValue ReachabilityAnalysisBeforeUseDef::getKnownBooleanValue(
     TreeNode const* condition) const {

@@ -63,6 +63,11 @@ protected:
     // identifiers as markReachableUses would after it.
     void computeReachabilityMarkingUses(ca::core::TreeNode const* start, ca::core::TreeNode const* stop,
                                         ca::core::SymbolTable const& symbols);
+    // The same walk, which also stores the context sets that wait in the
+    // nodes it reaches (ContextAnalysisRules.hpp), and those of the
+    // unreached nodes it passes over.
+    void computeReachabilityUsesAndContexts(ca::core::TreeNode const* start, ca::core::TreeNode const* stop,
+                                            ca::core::SymbolTable const& symbols);
     // Marks the list from start and everything below it unreached; with
     // first set, start begins a region. Functions and comments are passed
     // over; an already unreached node ends the walk of its list.
@@ -91,8 +96,9 @@ private:
         int answer;
     };
 
-    // The walk of computeReachability; with kMark, marks uses on the way.
-    template <bool kMark>
+    // The walk of computeReachability; with kMark, marks uses on the way,
+    // with kContexts, stores the context sets too.
+    template <bool kMark, bool kContexts>
     void walk(ca::core::TreeNode const* start, ca::core::TreeNode const* stop, ca::core::SymbolTable const* symbols);
     // Whether a clause condition of the IF has a known value, so that
     // afterBelow may mark a clause unreached.
@@ -131,6 +137,10 @@ public:
     void analyzeStatement(ca::core::TreeNode const* statement, ca::core::SymbolTable const& symbols) {
         computeReachabilityMarkingUses(statement, statement->next, symbols);
     }
+    // The same, and the context sets of the statement's nodes, as a
+    // ContextAnalysis over the file gives them. Throws
+    // FatalInternalException for a FOR or PARFOR without its loop header.
+    void analyzeStatementAndContexts(ca::core::TreeNode* statement, ca::core::SymbolTable const& symbols);
     KnownBooleanValue getKnownBooleanValue(ca::core::TreeNode const* condition) const override;
 };
 

@@ -523,36 +523,46 @@ void TypeInference::run() {
 [[gnu::always_inline]] inline void TypeInference::visit(TreeNode* x) {
     auto const& reachability = context_.analyses.reachability;
     for (;;) {
+        // The list that would be taken next.
+        TreeNode* list;
         switch (x->getKind()) {
             case TKIND::FOR:
                 push(Op::ForBody, x);
-                passList(x->getLeft()->getRight());
-                return;
+                list = x->getLeft()->getRight();
+                break;
             case TKIND::DOT:
-                passList(x->getLeft());
-                return;
+                list = x->getLeft();
+                break;
             case TKIND::EQUALS:
                 visitAssignment(x);
                 return;
             default:
+                if (x->left.isNull() && x->right.isNull()) {
+                    act(x);  // a leaf: nothing to pass over first
+                    return;
+                }
+                push(Op::Action, x);
+                if (x->left.isNull()) {
+                    list = x->getRight();
+                } else {
+                    if (!x->right.isNull()) passList(x->getRight());
+                    list = x->getLeft();
+                }
                 break;
         }
-        if (x->left.isNull() && x->right.isNull()) {
-            act(x);  // a leaf: nothing to pass over first
+        if (isNull(list)) return;
+        if (tracing_) {
+            passList(list);
             return;
         }
-        push(Op::Action, x);
-        if (!x->right.isNull()) passList(x->getRight());
-        if (x->left.isNull()) return;
-        TreeNode* const left = x->getLeft();
-        if (tracing_ || !left->next.isNull()) {
-            passList(left);
-            return;
+        // It is passed over now, as its step would.
+        if (reachability && reachability->isUnreached(list)) return;
+        if (!list->next.isNull()) {
+            TreeNode* const next = list->getNext();
+            push(Op::ListNext, next);
+            ca::core::walk::prefetchNode(next);
         }
-        // A list of one node, which would be taken next: it is passed over
-        // now, as its step would.
-        if (reachability && reachability->isUnreached(left)) return;
-        x = left;
+        x = list;
     }
 }
 

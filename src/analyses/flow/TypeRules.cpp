@@ -61,6 +61,16 @@ DataType combineListTypes(const TreeNode* first) {
     return a;
 }
 
+namespace {
+
+constexpr std::array<OperatorRule, ca::core::kKindCount> kOperatorRules = [] {
+    std::array<OperatorRule, ca::core::kKindCount> r{};
+    for (unsigned k = 0; k < r.size(); ++k) r[k] = operatorRule(static_cast<TKIND>(k));
+    return r;
+}();
+
+}  // namespace
+
 DataType binaryOperationType(TKIND op, const TreeNode* left, const TreeNode* right) {
     using namespace ca::core;
     DataType l = left->getDataType();
@@ -79,33 +89,23 @@ DataType binaryOperationType(TKIND op, const TreeNode* left, const TreeNode* rig
         if (isNumberLiteral(left) && r == DT_SPARSE) l = DT_SPARSE;
         if (isNumberLiteral(right) && l == DT_SPARSE) r = DT_SPARSE;
     }
-    switch (op) {
-        case TKIND::DOTMUL:
-        case TKIND::AND:
-        case TKIND::OR:
-        case TKIND::LT:
-        case TKIND::GT:
-        case TKIND::LE:
-        case TKIND::GE:
-        case TKIND::EQ:
-        case TKIND::NE:
+    auto const k = static_cast<unsigned>(op);
+    switch (k < kOperatorRules.size() ? kOperatorRules[k] : OperatorRule::None) {
+        case OperatorRule::Elementwise:
             return d;
-        case TKIND::DOTDIV:
-        case TKIND::DOTEXP:
+        case OperatorRule::LeftSparse:
             return d == DT_SPARSE && l != DT_SPARSE ? DT_UNK : d;
-        case TKIND::DOTLDIV:
+        case OperatorRule::RightSparse:
             return d == DT_SPARSE && r != DT_SPARSE ? DT_UNK : d;
-        case TKIND::PLUS:
+        case OperatorRule::Plus:
             if (l == DT_STRING && r == DT_STRING) return DT_STRING;
             [[fallthrough]];
-        case TKIND::MINUS:
-        case TKIND::MUL:
-        case TKIND::DIV:
-        case TKIND::LDIV:
+        case OperatorRule::BothSparse:
             return d == DT_SPARSE && !(l == DT_SPARSE && r == DT_SPARSE) ? DT_UNK : d;
-        default:
+        case OperatorRule::None:
             return DT_UNKNOWN;
     }
+    return DT_UNKNOWN;
 }
 
 DataType dataTypeOfClassName(const TreeNode* name) {

@@ -30,21 +30,20 @@ DataType combineElementTypes(DataType a, DataType e);
 // The type of a concatenation of the list that starts at first.
 DataType combineListTypes(const TreeNode* first);
 
-// The operator rule for a binary operator node of kind op with operands L, R.
-DataType binaryOperationType(ca::core::TKIND op, const TreeNode* left, const TreeNode* right);
-// Whether the operator rule types nodes of this kind.
-constexpr bool isTypedBinaryOperator(ca::core::TKIND op) {
+// How the operator rule types a binary operator: the kinds it types and the
+// sparse case of each.
+enum class OperatorRule : std::uint8_t {
+    None,         // not typed by the operator rule
+    Elementwise,  // the combined type
+    LeftSparse,   // sparse only with a sparse left operand
+    RightSparse,  // sparse only with a sparse right operand
+    BothSparse,   // sparse only with both operands sparse
+    Plus,         // as BothSparse, and two strings give a string
+};
+constexpr OperatorRule operatorRule(ca::core::TKIND op) {
     using ca::core::TKIND;
     switch (op) {
-        case TKIND::PLUS:
-        case TKIND::MINUS:
-        case TKIND::MUL:
-        case TKIND::DIV:
-        case TKIND::LDIV:
         case TKIND::DOTMUL:
-        case TKIND::DOTDIV:
-        case TKIND::DOTLDIV:
-        case TKIND::DOTEXP:
         case TKIND::AND:
         case TKIND::OR:
         case TKIND::LT:
@@ -53,11 +52,27 @@ constexpr bool isTypedBinaryOperator(ca::core::TKIND op) {
         case TKIND::GE:
         case TKIND::EQ:
         case TKIND::NE:
-            return true;
+            return OperatorRule::Elementwise;
+        case TKIND::DOTDIV:
+        case TKIND::DOTEXP:
+            return OperatorRule::LeftSparse;
+        case TKIND::DOTLDIV:
+            return OperatorRule::RightSparse;
+        case TKIND::PLUS:
+            return OperatorRule::Plus;
+        case TKIND::MINUS:
+        case TKIND::MUL:
+        case TKIND::DIV:
+        case TKIND::LDIV:
+            return OperatorRule::BothSparse;
         default:
-            return false;
+            return OperatorRule::None;
     }
 }
+// Whether the operator rule types nodes of this kind.
+constexpr bool isTypedBinaryOperator(ca::core::TKIND op) { return operatorRule(op) != OperatorRule::None; }
+// The operator rule for a binary operator node of kind op with operands L, R.
+DataType binaryOperationType(ca::core::TKIND op, const TreeNode* left, const TreeNode* right);
 
 // The type a class name denotes (an ID by its known identifier), 0 for none.
 DataType dataTypeOfClassName(const TreeNode* name);

@@ -42,6 +42,37 @@ bool isPassedComment(TreeNode const* n) {
 
 bool hasContext(TreeNode const* n, Context c) { return n->getContext().test(c); }
 
+// Whether isNonReturningCall can hold for the statement; it may read the
+// definitions the walk of the expression links, so it waits for the walk.
+bool mayNotReturn(TreeNode const* statement) {
+    TreeNode const* e = statement;
+    while (e->is(TKIND::EXPR) || e->is(TKIND::PRINT)) e = e->left;
+    if (e->is(TKIND::SUBSCR)) return true;
+    if (!ca::core::call::isCall(e) || !e->left->is(TKIND::ID)) return false;
+    switch (e->left->getIdKey()) {
+        case IdKey::K_error:
+        case IdKey::K_throw:
+        case IdKey::K_rethrow:
+        case IdKey::K_throwAsCaller:
+        case IdKey::K_exit:
+        case IdKey::K_quit:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// map[key of n] = n, without the second write of a fresh entry.
+void define(ReachingMap& map, TreeNode* n) {
+    auto const [slot, inserted] = map.insert(n->getValue(), n);
+    if (!inserted) map.setValue(slot, n);
+}
+
+bool isClearCall(TreeNode const* call) {
+    TreeNode const* name = call->left;
+    return name->is(TKIND::ID) && name->getIdKey() == IdKey::K_clear;
+}
+
 bool isShared(ca::core::SymbolTable const& symbols, std::uint32_t symbol) {
     if (symbol >= symbols.getRecordCount()) return false;
     auto const& k = symbols.getRecord(symbol).idClassification;
@@ -65,6 +96,36 @@ struct UseDefinitionLinker::Work {
     Step step;
 };
 
+namespace {
+
+// The walk's stack: pointers into a local buffer, then into a heap one. They
+// are passed by value, so that the walk keeps them in registers.
+template <class T>
+struct LocalStack {
+    T* base;
+    T* top;
+    T* limit;
+    std::vector<T>* heap;
+
+    bool empty() const { return top == base; }
+    T const& back() const { return top[-1]; }
+    void pop_back() { --top; }
+    void push_back(T const& item) {
+        if (top == limit) [[unlikely]]
+            *this = grown(*this);
+        *top++ = item;
+    }
+    [[gnu::noinline]] static LocalStack grown(LocalStack s) {
+        std::size_t const size = static_cast<std::size_t>(s.top - s.base);
+        std::vector<T> bigger(size * 2);
+        std::copy(s.base, s.top, bigger.begin());
+        s.heap->swap(bigger);
+        return {s.heap->data(), s.heap->data() + size, s.heap->data() + s.heap->size(), s.heap};
+    }
+};
+
+}  // namespace
+
 UseDefinitionLinker::UseDefinitionLinker(ca::stage::StageContext& context)
     : context_(context),
       reachability_(context.analyses.reachability.get()),
@@ -79,7 +140,7 @@ ReachingMap UseDefinitionLinker::makeMap() {
     return m;
 }
 
-bool UseDefinitionLinker::isVariable(TreeNode const* id) const {
+inline bool UseDefinitionLinker::isVariable(TreeNode const* id) const {
     std::uint32_t const k = id->getValue();
     if (k == 0 || k >= context_.symbols.getRecordCount()) return false;
     auto const clue = context_.symbols.getClue(k);
@@ -284,8 +345,98 @@ void UseDefinitionLinker::joinIntoTryIfSideEffecting(ReachingMap const& map, Tre
         joinReachingDefinitions(accumulator(UseDefAccumulator::InTry), map);
 }
 
+// One list node; inlined into the walk, which takes one per step.
+template <class Stack>
+__attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMap& map, TreeNode* x, std::int32_t depth,
+                                                                      Stack& stack) {
+    std::int32_t const inner = depth + 1;
+    auto pushList = [&](TreeNode* node) __attribute__((always_inline)) {
+        if (isNull(node)) checkDepth(inner);
+        else stack.push_back({node, inner, Work::List});
+    };
+    switch (x->getKind()) {
+        case TKIND::IF:
+            linkIf(map, x, depth);
+            return;
+        case TKIND::SWITCH:
+            linkSwitch(map, x, depth);
+            return;
+        case TKIND::WHILE:
+        case TKIND::FOR:
+        case TKIND::PARFOR:
+            linkLoop(map, x, depth);
+            return;
+        case TKIND::BREAK:
+        case TKIND::RETURN:
+        case TKIND::CONTINUE:
+            linkExit(map, x);
+            return;
+        case TKIND::TRY:
+            linkTry(map, x, depth);
+            return;
+        case TKIND::CATCH:
+            stack.push_back({x, depth, Work::CatchEnd});
+            pushList(x->right);
+            pushList(x->left);
+            return;
+        case TKIND::EXPR:
+        case TKIND::PRINT:
+            if (mayNotReturn(x)) stack.push_back({x, depth, Work::ExprEnd});
+            pushList(x->left);
+            return;
+        case TKIND::EQUALS:
+            // The target after the value; the code generation rule between them.
+            if (context_.switches.codeGen) stack.push_back({x, depth, Work::Target});
+            else pushList(x->left);
+            pushList(x->right);
+            return;
+        case TKIND::CALL:
+            if (isClearCall(x)) stack.push_back({x, depth, Work::ClearRule});
+            pushList(x->right);
+            pushList(x->left);
+            return;
+        case TKIND::DCALL:
+            if (isClearCall(x)) stack.push_back({x, depth, Work::ClearRule});
+            pushList(x->right);
+            return;
+        case TKIND::ANON:
+            pushList(x->right);
+            return;
+        case TKIND::SPMD:
+            pushList(x->right);
+            if (!isNull(x->left)) pushList(x->left);
+            return;
+        case TKIND::ID:
+            if (isVariable(x)) linkToReachingDefinition(map, x);
+            return;
+        case TKIND::CHARVECTOR:
+        case TKIND::STRING:
+            if (x->getValue() != 0) linkToReachingDefinition(map, x);
+            return;
+        case TKIND::LC:
+            pushList(x->left);
+            return;
+        case TKIND::FUNCTION:
+        case TKIND::BANG:
+        case TKIND::CLASSDEF:
+            return;
+        case TKIND::ELSE:
+        case TKIND::ELSEIF:
+        case TKIND::IFHEAD:
+        case TKIND::CASE:
+        case TKIND::OTHERWISE:
+            throw FatalInternalException();
+        default:
+            pushList(x->left);
+            pushList(x->right);
+            return;
+    }
+}
+
 void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t depth) {
-    boost::container::small_vector<Work, 32> stack;
+    Work local[32];
+    std::vector<Work> heap;
+    LocalStack<Work> stack{local, local, local + 32, &heap};
     auto pushList = [&](TreeNode* node, std::int32_t d) {
         if (isNull(node)) checkDepth(d);  // an empty list still counts a level
         else stack.push_back({node, d, Work::List});
@@ -335,90 +486,6 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
         if (isUnreached(x)) continue;
         if (hasContext(x, Context::CX_TRY)) joinIntoTryIfSideEffecting(map, x);
         visit(map, x, w.depth, stack);
-    }
-}
-
-template <class Stack>
-void UseDefinitionLinker::visit(ReachingMap& map, TreeNode* x, std::int32_t depth, Stack& stack) {
-    std::int32_t const inner = depth + 1;
-    auto pushList = [&](TreeNode* node) __attribute__((always_inline)) {
-        if (isNull(node)) checkDepth(inner);
-        else stack.push_back({node, inner, Work::List});
-    };
-    switch (x->getKind()) {
-        case TKIND::IF:
-            linkIf(map, x, depth);
-            return;
-        case TKIND::SWITCH:
-            linkSwitch(map, x, depth);
-            return;
-        case TKIND::WHILE:
-        case TKIND::FOR:
-        case TKIND::PARFOR:
-            linkLoop(map, x, depth);
-            return;
-        case TKIND::BREAK:
-        case TKIND::RETURN:
-        case TKIND::CONTINUE:
-            linkExit(map, x);
-            return;
-        case TKIND::TRY:
-            linkTry(map, x, depth);
-            return;
-        case TKIND::CATCH:
-            stack.push_back({x, depth, Work::CatchEnd});
-            pushList(x->right);
-            pushList(x->left);
-            return;
-        case TKIND::EXPR:
-        case TKIND::PRINT:
-            stack.push_back({x, depth, Work::ExprEnd});
-            pushList(x->left);
-            return;
-        case TKIND::EQUALS:
-            stack.push_back({x, depth, Work::Target});
-            pushList(x->right);
-            return;
-        case TKIND::CALL:
-            stack.push_back({x, depth, Work::ClearRule});
-            pushList(x->right);
-            pushList(x->left);
-            return;
-        case TKIND::DCALL:
-            stack.push_back({x, depth, Work::ClearRule});
-            pushList(x->right);
-            return;
-        case TKIND::ANON:
-            pushList(x->right);
-            return;
-        case TKIND::SPMD:
-            pushList(x->right);
-            if (!isNull(x->left)) pushList(x->left);
-            return;
-        case TKIND::ID:
-            if (isVariable(x)) linkToReachingDefinition(map, x);
-            return;
-        case TKIND::CHARVECTOR:
-        case TKIND::STRING:
-            if (x->getValue() != 0) linkToReachingDefinition(map, x);
-            return;
-        case TKIND::LC:
-            pushList(x->left);
-            return;
-        case TKIND::FUNCTION:
-        case TKIND::BANG:
-        case TKIND::CLASSDEF:
-            return;
-        case TKIND::ELSE:
-        case TKIND::ELSEIF:
-        case TKIND::IFHEAD:
-        case TKIND::CASE:
-        case TKIND::OTHERWISE:
-            throw FatalInternalException();
-        default:
-            pushList(x->left);
-            pushList(x->right);
-            return;
     }
 }
 
@@ -560,8 +627,7 @@ void UseDefinitionLinker::linkExit(ReachingMap& map, TreeNode* x) {
 }
 
 void UseDefinitionLinker::applyClearRule(ReachingMap& map, TreeNode* call) {
-    TreeNode const* name = call->left;
-    if (!name->is(TKIND::ID) || name->getIdKey() != IdKey::K_clear) return;
+    if (!isClearCall(call)) return;
     for (TreeNode* a = call->right; !isNull(a); a = a->next) {
         if (!(a->is(TKIND::CHARVECTOR) || a->is(TKIND::STRING)) || a->getValue() == 0) continue;
         if (isShared(context_.symbols, a->getValue())) ca::utils::markDefinitionUsed(a);
@@ -710,7 +776,7 @@ void UseDefinitionLinker::linkAssignments(ReachingMap& map, TreeNode* first, std
             case TKIND::EXPR:
             case TKIND::PRINT:
                 linkAssignments(map, x->left, depth + 1);
-                if (ca::core::isNonReturningCall(x)) {
+                if (mayNotReturn(x) && ca::core::isNonReturningCall(x)) {
                     markExitingSharedDefinitionsUsed(map);
                     map.clear();
                 }
@@ -775,9 +841,28 @@ void UseDefinitionLinker::seedInputDefinitions(ReachingMap& map, TreeNode* first
         TreeNode* q = p->is(TKIND::ATBASE) ? p->left : p;
         if (!q->is(TKIND::ID)) throw FatalInternalException();
         noteKey(q->getValue());
-        map[q->getValue()] = q;
+        define(map, q);
     }
     clearAccumulators();
+}
+
+void UseDefinitionLinker::notePreallocationShapes(TreeNode* first, bool wholeList) {
+    // The subtrees the marks do not walk: inputs and method signatures.
+    std::vector<TreeNode*>& found = context_.work.preallocationCandidates;
+    boost::container::small_vector<TreeNode*, 16> stack{first};
+    TreeNode* const last = wholeList ? nullNode() : first->next;
+    while (!stack.empty()) {
+        TreeNode* x = stack.back();
+        stack.pop_back();
+        for (; !isNull(x) && x != last; x = x->next) {
+            if (isPassedComment(x) || x->is(TKIND::FUNCTION) || x->is(TKIND::CLASSDEF)) continue;
+            if (ca::utils::hasPreallocationShape(x)) found.push_back(x);
+            if (x->is(TKIND::ID) || ((x->is(TKIND::CHARVECTOR) || x->is(TKIND::STRING)) && x->getValue() != 0))
+                continue;
+            if (!isNull(x->right)) stack.push_back(x->right);
+            if (!isNull(x->left)) stack.push_back(x->left);
+        }
+    }
 }
 
 void UseDefinitionLinker::analyzeFunction(TreeNode* node) {
@@ -788,7 +873,10 @@ void UseDefinitionLinker::analyzeFunction(TreeNode* node) {
     } else if (node->is(TKIND::CLASSDEF)) {
         for (TreeNode* b = ca::core::classdef::getBody(node); !isNull(b); b = b->next) {
             if (!b->is(TKIND::METHODS)) continue;
-            for (TreeNode* m = b->right; !isNull(m); m = m->next) analyzeFunction(m);
+            for (TreeNode* m = b->right; !isNull(m); m = m->next) {
+                if (m->is(TKIND::FUNCTION)) analyzeFunction(m);
+                else notePreallocationShapes(m, false);
+            }
         }
     }
     clearAccumulators();
@@ -807,7 +895,7 @@ void UseDefinitionLinker::analyzeFunctionBody(TreeNode* function) {
         TreeNode* out = outputs->is(TKIND::ATBASE) ? outputs->left : outputs;
         if (!out->is(TKIND::ID)) throw FatalInternalException();
         noteKey(out->getValue());
-        map[out->getValue()] = out;
+        define(map, out);
     }
     TreeNode* body = ca::core::function::getBody(function);
     walk(map, body, 1);
@@ -817,8 +905,10 @@ void UseDefinitionLinker::analyzeFunctionBody(TreeNode* function) {
     if (tracing_) trace("final set", function, &map);
     ca::utils::linkTargetList(map, outputs, [this](ReachingMap& m, TreeNode* t) { linkToReachingDefinition(m, t); });
     markExitingSharedDefinitionsUsed(map);
-    ca::utils::markSubtreeIdentifiers(body);
-    ca::utils::markSubtreeIdentifiers(outputs);
+    std::vector<TreeNode*>& preallocations = context_.work.preallocationCandidates;
+    ca::utils::markSubtreeIdentifiers(body, &preallocations);
+    ca::utils::markSubtreeIdentifiers(outputs, &preallocations);
+    notePreallocationShapes(ca::core::function::getInputs(function), true);
 }
 
 void UseDefinitionLinker::analyzeTopLevel(TreeNode* root) {
@@ -826,7 +916,7 @@ void UseDefinitionLinker::analyzeTopLevel(TreeNode* root) {
     clearAccumulators();
     ReachingMap map = makeMap();
     walk(map, root, 1);
-    ca::utils::markSubtreeIdentifiers(root);
+    ca::utils::markSubtreeIdentifiers(root, &context_.work.preallocationCandidates);
     markAllDefinitionsUsed(accumulator(UseDefAccumulator::Return));
     markAllDefinitionsUsed(map);
     clearAccumulators();

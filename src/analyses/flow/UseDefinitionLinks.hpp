@@ -79,6 +79,9 @@ private:
     void linkAssignmentTargets(ReachingMap& map, TreeNode* target);
 
     void seedInputDefinitions(ReachingMap& map, TreeNode* firstInput);
+    // Adds the nodes of a subtree (with wholeList, of the list from first on)
+    // that have a preallocation's shape to the stage's candidates.
+    void notePreallocationShapes(TreeNode* first, bool wholeList);
     void markExitingSharedDefinitionsUsed(ReachingMap const& map);
     // Every key a map of this linker takes passes here, so that the exits can
     // visit the shared keys instead of the whole map.

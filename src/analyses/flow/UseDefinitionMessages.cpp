@@ -2,8 +2,9 @@
 // reserves.
 #include "analyses/flow/UseDefinitionMessages.hpp"
 
-#include <array>
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include <boost/container/small_vector.hpp>
 
@@ -93,23 +94,9 @@ void reportUnusedVariables(ca::stage::StageContext& context, TreeNode* firstInpu
 
 namespace {
 
-bool isPreallocationTarget(idUse::IdUse use) {
-    switch (use) {
-        case idUse::VarAsg:
-        case idUse::VarAsgCell:
-        case idUse::VarAsgIx:
-        case idUse::VarAsgIxCol:
-        case idUse::VarDefInFcn:
-        case idUse::CatchDef:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isUnusedPreallocation(ca::stage::StageContext const& context, TreeNode const* x) {
     // The tests on the node itself first: most identifiers are not targets.
-    if (!isPreallocationTarget(x->getIdUse()) || (x->getUseFlags() & useFlag::USE1)) return false;
+    if ((x->getUseFlags() & useFlag::USE1) || !ca::utils::hasPreallocationShape(x)) return false;
     ca::core::SymbolTable const& symbols = context.symbols;
     std::uint32_t const s = x->getValue();
     if (s == 0 || s >= symbols.getRecordCount()) return false;
@@ -119,60 +106,18 @@ bool isUnusedPreallocation(ca::stage::StageContext const& context, TreeNode cons
     if (context.params.contains(symbols.getName(s))) return false;
     if (ca::utils::isUsedLater(x)) return false;
     if (x->is(TKIND::ID) && x->getIdUse() == idUse::VarAsg && !isNull(x->next)) return false;
-    if (!ca::core::isNextOccurrenceLater(x)) return false;
-    TreeNode const* value = x->getBackLink()->right;
-    return ca::core::isCallToOneOf(value) && ca::core::call::isCall(value) && !isNull(value->right);
-}
-
-}  // namespace
-
-namespace {
-
-// Whether some occurrence of some symbol has the local shape of a PREALL
-// candidate (an unused target of a call of zeros, ones, true, false or cell
-// with arguments). Without one the walk below cannot report anything.
-bool hasPreallocationCandidate(ca::core::SymbolTable const& symbols) {
-    // Several occurrence chains are followed side by side, so that their
-    // cache misses overlap; the answer does not depend on the order.
-    constexpr std::size_t kChains = 8;
-    std::array<TreeNode const*, kChains> at{};
-    std::size_t active = 0;
-    auto const& records = symbols.getRecords();
-    auto next = records.begin();
-    auto refill = [&] {
-        while (active < kChains && next != records.end()) {
-            TreeNode const* head = next->head;
-            ++next;
-            if (!isNull(head)) at[active++] = head;
-        }
-    };
-    refill();
-    while (active > 0) {
-        for (std::size_t i = 0; i < active;) {
-            TreeNode const* x = at[i];
-            if (isPreallocationTarget(x->getIdUse()) && !(x->getUseFlags() & useFlag::USE1)) {
-                TreeNode const* value = x->getBackLink()->right;
-                if (ca::core::call::isCall(value) && !isNull(value->right) && ca::core::isCallToOneOf(value))
-                    return true;
-            }
-            TreeNode const* n = x->getNextOccurrence();
-            ca::core::walk::prefetchNode(n);
-            if (isNull(n)) {
-                at[i] = at[--active];
-                continue;
-            }
-            at[i] = n;
-            ++i;
-        }
-        refill();
-    }
-    return false;
+    return ca::core::isNextOccurrenceLater(x);
 }
 
 }  // namespace
 
 void reportPreallocation(ca::stage::StageContext& context, TreeNode* root) {
-    if (!hasPreallocationCandidate(context.symbols)) return;
+    // The use-definition stage collected every node of the shape; without one
+    // still unused the walk below cannot report anything.
+    std::vector<TreeNode*> const& candidates = context.work.preallocationCandidates;
+    if (std::none_of(candidates.begin(), candidates.end(),
+                     [](TreeNode const* x) { return !(x->getUseFlags() & useFlag::USE1); }))
+        return;
     ca::reachability::ReachabilityAnalysis const* reachability = context.analyses.reachability.get();
     boost::container::small_vector<TreeNode*, 64> lists{root};
     auto push = [&lists](TreeNode* n) {

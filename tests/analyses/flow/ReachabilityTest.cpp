@@ -2,6 +2,7 @@
 // nodes the analysis object carried the sets over to.
 #include <gtest/gtest.h>
 
+#include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/ReachableUses.hpp"
 #include "core/CoreTreeBuilder.hpp"
@@ -162,9 +163,68 @@ Case const kMarkingCases[] = {
      {}, {}},
 };
 
+// The context sets of every node, cleared after they are read.
+std::vector<std::uint32_t> takeContexts(std::vector<TreeNode*> const& nodes) {
+    std::vector<std::uint32_t> sets;
+    for (TreeNode* n : nodes) {
+        sets.push_back(n->getContext().bits());
+        n->setContext(ca::core::ContextSet());
+    }
+    return sets;
+}
+
+// The walk that also stores the contexts gives the flags and sets of the
+// separate walks and the contexts of the stack walk over the file,
+// unreached code included; so does the engine's run.
+TEST_P(MarkingWalk, StoresTheContextsOfTheStackWalk) {
+    FlowRun r(GetParam().source);
+    ca::stage::StageContext context = r.engine.getStageContext();
+    TreeNode* root = context.root;
+    std::vector<TreeNode*> const nodes = allNodes(root);
+    takeUseMarks(nodes);
+    std::vector<std::uint32_t> const engine = takeContexts(nodes);
+    ca::context::ContextAnalysis const stackWalk(root, context.symbols);
+    std::vector<std::uint32_t> const expected = takeContexts(nodes);
+    EXPECT_EQ(engine, expected);
+    ca::reachability::ReachabilityAnalysisBeforeUseDef separate;
+    for (TreeNode* n = root; !n->isNull(); n = n->next) {
+        separate.analyzeStatement(n);
+        ca::reachability::markReachableUses(context.symbols, &separate, n, n->next);
+    }
+    std::vector<std::uint32_t> const marks = takeUseMarks(nodes);
+    ca::reachability::ReachabilityAnalysisBeforeUseDef fused;
+    for (TreeNode* n = root; !n->isNull(); n = n->next) fused.analyzeStatementAndContexts(n, context.symbols);
+    EXPECT_EQ(takeUseMarks(nodes), marks);
+    EXPECT_EQ(takeContexts(nodes), expected);
+    for (TreeNode const* n : nodes) {
+        EXPECT_EQ(fused.isUnreached(n), separate.isUnreached(n));
+        EXPECT_EQ(fused.isFirstUnreachedStatement(n), separate.isFirstUnreachedStatement(n));
+    }
+}
+
+// Contexts in unreached code and in the declarations of functions and
+// classes.
+Case const kContextCases[] = {
+    {"unreachedScript",
+     "x = 1;\nerror('a:b');\ny = [1 2; 3 4];\n% note\nif c && d, z = a(1:end); end\nfor i = 10:-1:1\nw{i} = i';\nend\n",
+     {}, {}},
+    {"unreachedInFunction",
+     "function f(a)\nreturn;\nwhile a < 2\nb.c(3) = -a;\nend\nparfor i = 1:3\nq(i) = i;\nend\n"
+     "spmd\nr = 1;\nend\ntry\ns = 1;\ncatch e\ns = 2;\nend\nfunction g(t)\narguments\nt (1,1) double = 1\n"
+     "end\nu = @(v) v + t;\nend\nend\n",
+     {}, {}},
+    {"cutClauses", "if 0\nx = a(1, :);\nelseif b\ny = b == 1\nelse\nswitch c\ncase {1, 2}\nend\nend\n", {}, {}},
+    {"classDeclarations",
+     "classdef C < handle\nproperties (Access = private)\np (1,:) double {mustBePositive} = 1;\n% note\nq\n"
+     "r = [1 2]\nend\nmethods\nfunction o = C(a)\nreturn;\no.p = a;\nend\nr = proto(o, b)\nend\nend\n",
+     {}, {}},
+};
+
 INSTANTIATE_TEST_SUITE_P(Regions, MarkingWalk, testing::ValuesIn(kCases),
                          [](testing::TestParamInfo<Case> const& i) { return std::string(i.param.name); });
 INSTANTIATE_TEST_SUITE_P(Uses, MarkingWalk, testing::ValuesIn(kMarkingCases),
+                         [](testing::TestParamInfo<Case> const& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Contexts, MarkingWalk, testing::ValuesIn(kContextCases),
                          [](testing::TestParamInfo<Case> const& i) { return std::string(i.param.name); });
 
 TEST(MarkingWalkQueries, NamesInACutClauseStayUnmarked) {
