@@ -58,6 +58,8 @@ foreach(deps_file ${VLINT_DEPS_FILES})
     message(FATAL_ERROR "src/${rel}/DEPS: add the area to VLINT_LAYER_ORDER in cmake/areas.cmake")
   endif()
 endforeach()
+# Listed so that a gen.cmake added later makes the build configure again.
+file(GLOB_RECURSE VLINT_GEN_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/gen.cmake)
 set(VLINT_AREA_LIBS "")
 
 foreach(rel ${VLINT_LAYER_ORDER})

@@ -142,9 +142,8 @@ std::unique_ptr<BuiltinMessage> newMessage(const MessageRow& row, const ca::asta
                                             std::string(narrowText(row.feature)));
 }
 
-// The interned IDs of every row table, made once per process in one pass
-// and always in this order (message maps, fixes, groups, templates), so
-// they get the same intern indices whichever table is asked for first.
+// The interned IDs of every row table (message maps, fixes, groups,
+// templates): the intern table starts with them, in this order.
 struct CatalogueIds {
     std::vector<ca::astapi::StringId> all;
     std::span<const ca::astapi::StringId> messages[5];
@@ -157,9 +156,8 @@ struct CatalogueIds {
 const CatalogueIds& catalogueIds() {
     static const CatalogueIds ids = [] {
         CatalogueIds c;
-        std::vector<std::u16string_view> texts(kIdTexts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = view(kIdTexts[i]);
-        c.all = ca::astapi::StringId::internAll(texts, kIdHashes);
+        c.all.reserve(kIdSeeds.size());
+        for (const std::uint32_t seed : kIdSeeds) c.all.push_back(ca::astapi::StringId::seeded(seed));
         for (const ca::astapi::StringId& id : c.all) c.maxIndex = std::max(c.maxIndex, id.index());
         std::size_t at = 0;
         auto take = [&c, &at](std::span<const ca::astapi::StringId>& into, std::size_t n) {

@@ -99,8 +99,9 @@ extern const std::span<const FixRow> kFixRows;
 extern const std::span<const GroupRow> kGroupRows;
 extern const std::span<const MemberList> kMemberLists;
 // Every row's ID in the order the catalogue interns them (the five message
-// maps, fixes, groups, templates), with StringId::hashOf of each.
+// maps, fixes, groups, templates), with the index of each among the texts
+// the intern table starts with (StringId::seeded).
 extern const std::span<const IdText> kIdTexts;
-extern const std::span<const std::uint32_t> kIdHashes;
+extern const std::span<const std::uint32_t> kIdSeeds;
 
 }  // namespace ca::autogeneration::rows

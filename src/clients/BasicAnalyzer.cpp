@@ -1,6 +1,7 @@
 #include "clients/BasicAnalyzer.hpp"
 
 #include "driver/VLNT.hpp"
+#include "messagegen/MessagingRules.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
 
@@ -11,7 +12,18 @@ BasicAnalyzer::BasicAnalyzer()
 
 BasicAnalyzer::~BasicAnalyzer() { engine_.reset(); }
 
-void BasicAnalyzer::prepareSharedTables(std::size_t part) { MessageDictionary::prepareBuiltinCatalogue(part); }
+// The first part makes the catalogue first, the others the rules: the two
+// need not wait for one another, and threads that come together share the
+// rules' registration.
+void BasicAnalyzer::prepareSharedTables(std::size_t part) {
+    if (part == 0) {
+        MessageDictionary::prepareBuiltinCatalogue(part);
+        ca::messagegen::sharedMessagingRules();
+    } else {
+        ca::messagegen::sharedMessagingRules();
+        MessageDictionary::prepareBuiltinCatalogue(part);
+    }
+}
 
 void BasicAnalyzer::vlint_text(std::u16string const& code, std::u16string const& fileName) {
     io_->reset();

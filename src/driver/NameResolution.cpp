@@ -3,10 +3,10 @@
 // parenthesised expressions into calls and indexing.
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
-
-#include <boost/container/small_vector.hpp>
 
 #include "core/TreeUtils.hpp"
 #include "driver/Prefetch.hpp"
@@ -326,24 +326,38 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
         TreeNode* n;
         Then then;  // Self: a chain that only the bare-colon pass visits
     };
-    // Inline room for the usual depth: no allocation per statement.
-    boost::container::small_vector<Pending, 64> stack;
+    // Inline room for the usual depth: no allocation per statement. The top
+    // is kept in locals, so that a push costs no reload of the stack's ends.
+    Pending inlineStack[64];
+    std::unique_ptr<Pending[]> heapStack;
+    Pending* stack = inlineStack;
+    std::size_t capacity = std::size(inlineStack);
+    std::size_t used = 0;
+    auto push = [&](Pending p) {
+        if (used == capacity) [[unlikely]] {
+            auto bigger = std::make_unique_for_overwrite<Pending[]>(capacity * 2);
+            std::copy(stack, stack + used, bigger.get());
+            heapStack = std::move(bigger);
+            stack = heapStack.get();
+            capacity *= 2;
+        }
+        stack[used++] = p;
+    };
     NodeLookAhead ahead;
     bool colonFault = false;
     bool top = alone;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
-            if (stack.empty()) break;
-            Pending const p = stack.back();
-            stack.pop_back();
+            if (used == 0) break;
+            Pending const p = stack[--used];
             if constexpr (Colons) {
                 if (p.then == Then::Self) {
                     for (TreeNode* y = p.n; !isNull(y); y = y->getNext()) {
                         prefetchNode(y->getNext());
                         if (y->is(TKIND::LP)) colonFault |= !markColonIndexed(y);
-                        for (TreeNode* child : {y->getLeft(), y->getRight()})
-                            if (!isNull(child)) stack.push_back({child, Then::Self});
+                        if (!y->left.isNull()) push({y->left.get(), Then::Self});
+                        if (!y->right.isNull()) push({y->right.get(), Then::Self});
                     }
                     continue;
                 }
@@ -414,8 +428,14 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
             if (x->is(TKIND::LP)) colonFault |= !markColonIndexed(x);
             NodeLink const l = x->left;
             NodeLink const r = x->right;
-            if (!l.isNull() && !(l == first)) stack.push_back({l.get(), Then::Self});
-            if (!r.isNull() && !right && !(r == first)) stack.push_back({r.get(), Then::Self});
+            // A lone leaf that is no LP node has nothing for the pass.
+            auto pushSelf = [&](NodeLink link) {
+                TreeNode* const n = link.get();
+                if (n->left.isNull() && n->right.isNull() && n->next.isNull() && !n->is(TKIND::LP)) return;
+                push({n, Then::Self});
+            };
+            if (!l.isNull() && !(l == first)) pushSelf(l);
+            if (!r.isNull() && !right && !(r == first)) pushSelf(r);
         }
         if (top) {
             placed = x;
@@ -423,9 +443,9 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
         } else if (!x->next.isNull()) {
             // A null link stays null while the chains below x are classified:
             // wrapping only replaces links that point at a node.
-            stack.push_back({x, Then::NextOf});
+            push({x, Then::NextOf});
         }
-        if (right && !x->right.isNull()) stack.push_back({x, Then::RightOf});
+        if (right && !x->right.isNull()) push({x, Then::RightOf});
         x = first.get();
     }
     return colonFault;

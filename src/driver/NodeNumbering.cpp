@@ -41,20 +41,33 @@ void NodeNumbering::number(TreeNode* root) {
 // link goes on the stack marked, before its kind is read: the node is asked
 // for at once and its kind read when it is taken, which costs no wait.
 void NodeNumbering::walk(TreeNode* node) {
-    stack_.clear();
+    // The stack lives in stack_, its top in locals, so that a push costs no
+    // reload of the vector's ends.
+    if (stack_.size() < 64) stack_.resize(64);
+    std::uintptr_t* base = stack_.data();
+    std::size_t capacity = stack_.size();
+    std::size_t top = 0;
+    auto push = [&](std::uintptr_t entry) {
+        if (top == capacity) [[unlikely]] {
+            stack_.resize(capacity * 2);
+            base = stack_.data();
+            capacity = stack_.size();
+        }
+        base[top++] = entry;
+    };
     NodeLookAhead ahead;
     // Kept in a local: a store to a node's number could be one to a member.
     std::uint32_t numbered = numbered_;
+    std::array<bool, ca::core::kKindCount> const* const keptKinds = kept;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
-            if (stack_.empty()) break;
-            std::uintptr_t const top = stack_.back();
-            stack_.pop_back();
-            x = reinterpret_cast<TreeNode*>(top & ~kDefinitionMark);
+            if (top == 0) break;
+            std::uintptr_t const entry = base[--top];
+            x = reinterpret_cast<TreeNode*>(entry & ~kDefinitionMark);
             // The walk writes only numbers, so a kind read now is the kind
             // the node had when its link was met.
-            if ((top & kDefinitionMark) != 0 && !x->is(TKIND::JOIN)) x = ca::core::nullNode();
+            if ((entry & kDefinitionMark) != 0 && !x->is(TKIND::JOIN)) x = ca::core::nullNode();
             continue;
         }
         prefetchNode(x);  // all its lines at once, not one after the other
@@ -73,19 +86,19 @@ void NodeNumbering::walk(TreeNode* node) {
             }
             x->serial = kTaken;
             joins_.push_back(x);
-            if (!next.isNull()) stack_.push_back(reinterpret_cast<std::uintptr_t>(next.get()));
-            if (right->is(TKIND::JOIN)) stack_.push_back(reinterpret_cast<std::uintptr_t>(right.get()));
+            if (!next.isNull()) push(reinterpret_cast<std::uintptr_t>(next.get()));
+            if (right->is(TKIND::JOIN)) push(reinterpret_cast<std::uintptr_t>(right.get()));
             x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
             x->serial = numbered++;
-            if (!kept || (*kept)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
-            if (!next.isNull()) stack_.push_back(reinterpret_cast<std::uintptr_t>(next.get()));
+            if (!keptKinds || (*keptKinds)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
+            if (!next.isNull()) push(reinterpret_cast<std::uintptr_t>(next.get()));
             if (!x->definition.isNull()) {
                 TreeNode* const definition = x->getDefinition();
                 prefetchNode(definition);
-                stack_.push_back(reinterpret_cast<std::uintptr_t>(definition) | kDefinitionMark);
+                push(reinterpret_cast<std::uintptr_t>(definition) | kDefinitionMark);
             }
-            if (!right.isNull()) stack_.push_back(reinterpret_cast<std::uintptr_t>(right.get()));
+            if (!right.isNull()) push(reinterpret_cast<std::uintptr_t>(right.get()));
             x = x->getLeft();
         }
     }

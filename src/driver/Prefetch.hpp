@@ -28,7 +28,24 @@ class StatementAhead {
 public:
     static constexpr std::uint32_t kLimit = 4096;
 
-    StatementAhead() : queue_(std::make_unique<ca::core::TreeNode const*[]>(kLimit)) {}
+    // The thread's kept queue when no other lookahead holds it, else one of
+    // its own. Not zeroed: an entry is read only after it was written.
+    StatementAhead() {
+        Spare& spare = threadSpare();
+        if (!spare.taken) {
+            if (!spare.queue) spare.queue = std::make_unique_for_overwrite<ca::core::TreeNode const*[]>(kLimit);
+            spare.taken = true;
+            queue_ = spare.queue.get();
+        } else {
+            own_ = std::make_unique_for_overwrite<ca::core::TreeNode const*[]>(kLimit);
+            queue_ = own_.get();
+        }
+    }
+    ~StatementAhead() {
+        if (!own_) threadSpare().taken = false;
+    }
+    StatementAhead(StatementAhead const&) = delete;
+    StatementAhead& operator=(StatementAhead const&) = delete;
 
     // The statement and all below it, not its next sibling.
     void start(ca::core::NodeLink statement) {
@@ -57,7 +74,17 @@ private:
         queue_[size_++] = n;
     }
 
-    std::unique_ptr<ca::core::TreeNode const*[]> queue_;
+    struct Spare {
+        std::unique_ptr<ca::core::TreeNode const*[]> queue;
+        bool taken = false;
+    };
+    static Spare& threadSpare() {
+        thread_local Spare spare;
+        return spare;
+    }
+
+    ca::core::TreeNode const** queue_ = nullptr;
+    std::unique_ptr<ca::core::TreeNode const*[]> own_;
     std::uint32_t at_ = 0;
     std::uint32_t size_ = 0;
     bool first_ = false;

@@ -1,6 +1,11 @@
 // The rule registry's add forms and the evaluation loop over the rules.
 #include "messagegen/MessagingRules.hpp"
 
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -23,7 +28,7 @@ void MessagingRuleRegistry::append(const std::shared_ptr<Filter>& filter, std::f
             else rule->sourceBit = MessagingRule::kSeveralSources;
         }
     }
-    index_.add(*rule);
+    if (indexed_) index_.add(*rule);
     rules_->push_back(std::move(rule));
 }
 
@@ -81,13 +86,104 @@ MessageDictionary& MessagingRuleRegistry::boundDictionary() {
     return *tBoundDictionary;
 }
 
+void MessagingRuleRegistry::adopt(MessagingRuleRegistry& other) {
+    for (auto const& rule : *other.rules_) index_.add(*rule);
+    rules_->splice(rules_->end(), *other.rules_);
+}
+
+namespace {
+
+using RegisterFile = void (*)(MessagingRuleRegistry&);
+
+// The rule files in the order of registerAllMessagingRules.
+constexpr RegisterFile kRuleFiles[] = {
+    registerAGCRules,
+    registerPathRules,
+    registerDspRules,
+    registerAddruleRules,
+    registerCornerRules,
+    registerRepmatAndNumberOfChannelsRules,
+    registerGraphicsOptionLoadRules,
+    registerDisplayEndSprintfRules,
+    registerStringAndPlotRules,
+    registerSystemObjectRules,
+    registerOptimproblemRules,
+    registerMarrowfenOptionsRules,
+    registerSmithchartRules,
+    registerSimRules,
+    registerWlanGeneratorConfigRules,
+};
+constexpr std::size_t kRuleFileCount = std::size(kRuleFiles);
+
+// The order the files are taken in: the costliest first, so the last to
+// finish is a small one.
+constexpr std::uint8_t kTakeOrder[kRuleFileCount] = {8, 0, 6, 5, 7, 9, 10, 2, 1, 3, 4, 11, 12, 13, 14};
+
+// The registration shared by the threads that take part in it.
+class RuleAssembly {
+public:
+    RuleAssembly() {
+        for (std::size_t f = 0; f < kRuleFileCount; ++f)
+            registries_[f] = std::make_unique<MessagingRuleRegistry>(lists_[f], MessagingRuleRegistry::Unindexed{});
+    }
+
+    // Registers files until none is left, then waits for the others.
+    const SharedMessagingRules& take() {
+        for (;;) {
+            const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
+            if (k >= kRuleFileCount) break;
+            const std::size_t f = kTakeOrder[k];
+            try {
+                kRuleFiles[f](*registries_[f]);
+            } catch (...) {
+                failures_[f] = std::current_exception();
+            }
+            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == kRuleFileCount) finish();
+        }
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return finished_; });
+        if (failure_) std::rethrow_exception(failure_);
+        return *shared_;
+    }
+
+private:
+    void finish() {
+        std::exception_ptr failure;
+        SharedMessagingRules* shared = nullptr;
+        for (const std::exception_ptr& f : failures_)
+            if (f && !failure) failure = f;
+        if (!failure) {
+            try {
+                shared = new SharedMessagingRules();  // lives until the process ends
+                for (auto& registry : registries_) shared->registry.adopt(*registry);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        std::lock_guard lock(mutex_);
+        shared_ = shared;
+        failure_ = failure;
+        finished_ = true;
+        ready_.notify_all();
+    }
+
+    MessagingRuleList lists_[kRuleFileCount];
+    std::unique_ptr<MessagingRuleRegistry> registries_[kRuleFileCount];
+    std::exception_ptr failures_[kRuleFileCount];
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> done_{0};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    bool finished_ = false;
+    SharedMessagingRules* shared_ = nullptr;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
 const SharedMessagingRules& sharedMessagingRules() {
-    static const SharedMessagingRules* const shared = [] {
-        auto* made = new SharedMessagingRules();
-        ::registerAllMessagingRules(made->registry);
-        return made;
-    }();
-    return *shared;
+    static RuleAssembly* const assembly = new RuleAssembly();  // lives until the process ends
+    return assembly->take();
 }
 
 void MessagingRuleRegistry::add(const std::shared_ptr<Filter>& filter, RuleCallback callback) {
@@ -171,19 +267,5 @@ void evaluateRules(MessagingRuleList const& rules, ca::rulesystem::CodeLookup& l
 }  // namespace ca::messagegen
 
 void registerAllMessagingRules(ca::messagegen::MessagingRuleRegistry& registry) {
-    ca::messagegen::registerAGCRules(registry);
-    ca::messagegen::registerPathRules(registry);
-    ca::messagegen::registerDspRules(registry);
-    ca::messagegen::registerAddruleRules(registry);
-    ca::messagegen::registerCornerRules(registry);
-    ca::messagegen::registerRepmatAndNumberOfChannelsRules(registry);
-    ca::messagegen::registerGraphicsOptionLoadRules(registry);
-    ca::messagegen::registerDisplayEndSprintfRules(registry);
-    ca::messagegen::registerStringAndPlotRules(registry);
-    ca::messagegen::registerSystemObjectRules(registry);
-    ca::messagegen::registerOptimproblemRules(registry);
-    ca::messagegen::registerMarrowfenOptionsRules(registry);
-    ca::messagegen::registerSmithchartRules(registry);
-    ca::messagegen::registerSimRules(registry);
-    ca::messagegen::registerWlanGeneratorConfigRules(registry);
+    for (const ca::messagegen::RegisterFile file : ca::messagegen::kRuleFiles) file(registry);
 }

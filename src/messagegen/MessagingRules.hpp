@@ -104,12 +104,20 @@ public:
     MessagingRuleRegistry(ca::messaging::MSG_OUT& out, MessageDictionary& dictionary, MessagingRuleList& rules)
         : out_(&out), dictionary_(&dictionary), rules_(&rules) {}
     explicit MessagingRuleRegistry(MessagingRuleList& rules) : out_(nullptr), dictionary_(nullptr), rules_(&rules) {}
+    // One whose rules another adopts: it keeps no source index of its own.
+    struct Unindexed {};
+    MessagingRuleRegistry(MessagingRuleList& rules, Unindexed)
+        : out_(nullptr), dictionary_(nullptr), rules_(&rules), indexed_(false) {}
 
     ca::messaging::MSG_OUT& getOut() const { return out_ != nullptr ? *out_ : boundOut(); }
     MessageDictionary& getDictionary() const { return dictionary_ != nullptr ? *dictionary_ : boundDictionary(); }
     MessagingRuleList& getRules() const { return *rules_; }
     // The rules added here by their sources.
     const RuleSourceIndex& getSourceIndex() const { return index_; }
+    // Moves other's rules, in their order, to the end of this registry's
+    // list. Their actions still read other's collector and dictionary, so
+    // other must outlive them.
+    void adopt(MessagingRuleRegistry& other);
 
     // Iterates filter; the callback gets its current node.
     void add(const std::shared_ptr<ca::rulesystem::Filter>& filter, RuleCallback callback);
@@ -135,6 +143,7 @@ private:
     MessageDictionary* dictionary_;
     MessagingRuleList* rules_;
     RuleSourceIndex index_;
+    bool indexed_ = true;
 };
 
 // For each rule in list order: starts its filter with the lookup and runs
@@ -162,6 +171,11 @@ struct SharedMessagingRules {
     MessagingRuleList rules;
     MessagingRuleRegistry registry{rules};
 };
+// Threads that ask at once register the rule files between them, each file
+// into a registry of its own (they intern no text the intern table does not
+// start with, so the order they run in changes no intern index); the rules
+// then stand in the order of registerAllMessagingRules. A failed
+// registration fails this and every later call.
 const SharedMessagingRules& sharedMessagingRules();
 
 }  // namespace ca::messagegen

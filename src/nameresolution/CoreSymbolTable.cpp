@@ -25,20 +25,46 @@ ca::utils::StringReference nodeName(TreeNode const* node) {
 
 SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamNameList const* params)
     : code_(code), params_(params), records_(kCapacityStep) {
+    clearAllLookups();
     reset();
 }
 
-void SymbolTable::reset() {
-    count_ = 0;
-    linkingDone_ = false;
-    fileType_ = ca::FileType::Undetermined;
+void SymbolTable::clearAllLookups() {
     heads_.assign(kBucketCount, 0);
     tags_.assign(kBucketCount, 0);
     nameCache_.assign(kCachedNames, CachedName{nullptr, 0, 0, 0, 0});
+}
+
+// A small file touched few buckets and cache entries: those of its records
+// and of the names it found missing. Only they are emptied; a bucket's head
+// is read only when its tag is set.
+void SymbolTable::clearLookups() {
+    bool const few = heads_.size() == kBucketCount && tags_.size() == kBucketCount &&
+                     nameCache_.size() == kCachedNames && count_ <= kBucketCount / 8;
+    if (few) {
+        for (std::uint32_t i = 1; i < count_; ++i) {
+            SymbolRecord const& r = records_[i];
+            tags_[slotOf(r.key, r.P).bucket] = 0;
+            nameCache_[cacheSlotOf(r.key, r.P)].index = 0;
+        }
+        for (std::size_t w = 0; w < missingSlots_.size(); ++w)
+            for (std::uint64_t bits = missingSlots_[w]; bits != 0; bits &= bits - 1)
+                nameCache_[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))].index = 0;
+    } else {
+        clearAllLookups();
+    }
+    missingSlots_.fill(0);
+}
+
+void SymbolTable::reset() {
+    clearLookups();
+    count_ = 0;
+    linkingDone_ = false;
+    fileType_ = ca::FileType::Undetermined;
     clearFresh();
     diagnostics_.clear();
-    diagnosedFirstNodes_.clear();
-    nestingScopes_.clear();
+    if (!diagnosedFirstNodes_.empty()) diagnosedFirstNodes_.clear();
+    if (!nestingScopes_.empty()) nestingScopes_.clear();
     pendingReferences_.clear();
     pendingClearCalls_.clear();
 }
@@ -54,6 +80,7 @@ void releaseLarge(std::vector<T>& v, std::size_t kept) {
 }  // namespace
 
 void SymbolTable::release() {
+    reset();  // while the records still say what to clear
     constexpr std::size_t kKept = std::size_t{1} << 14;
     if (records_.capacity() > kKept) {
         records_.release();
@@ -65,7 +92,7 @@ void SymbolTable::release() {
     releaseLarge(sortBuffer_, kKept);
     if (ends_.capacity() > kKeptChainEnds) ends_.release();
     if (diagnosedFirstNodes_.bucket_count() > kKept) std::unordered_set<TreeNode const*>().swap(diagnosedFirstNodes_);
-    reset();
+    if (heads_.size() != kBucketCount || tags_.size() != kBucketCount) clearAllLookups();
 }
 
 void SymbolTable::throwNoRecord() { throw std::out_of_range("symbol record index"); }
@@ -155,10 +182,16 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     if (isNull(node)) return index;
     r.name = name.text;
     r.key = name.key;
-    if (scope == fresh_.scope && enterFresh(index))
+    Slot const slot = slotOf(name.key, scope);
+    if (scope == fresh_.scope && enterFresh(index)) {
         freshRecords_.push_back(index);
-    else
-        enterBucket(index, slotOf(name.key, scope));
+        // Its bucket is entered when the scope stops being fresh: asked for
+        // now, it has arrived by then.
+        __builtin_prefetch(&tags_[slot.bucket], 1);
+        __builtin_prefetch(&heads_[slot.bucket], 1);
+    } else {
+        enterBucket(index, slot);
+    }
     cacheName(index);
     node->value = index;
     return index;
@@ -199,12 +232,8 @@ void SymbolTable::clearFresh() {
 void SymbolTable::dropFresh() {
     std::size_t const n = freshRecords_.size();
     if (n > 0) {
-        // In creation order, so that a bucket holds them newest first.
-        for (std::uint32_t i : freshRecords_) {
-            Slot const slot = slotOf(records_[i].key, records_[i].P);
-            __builtin_prefetch(&tags_[slot.bucket]);
-            __builtin_prefetch(&heads_[slot.bucket]);
-        }
+        // In creation order, so that a bucket holds them newest first; their
+        // buckets were asked for when they were made.
         for (std::uint32_t i : freshRecords_) enterBucket(i, slotOf(records_[i].key, records_[i].P));
     }
     clearFresh();
@@ -253,13 +282,18 @@ std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uin
 std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing) const {
     CachedName& cached = nameCache_[cacheSlotOf(name.key, scope)];
     if (cached.index != 0 && cached.key == name.key && cached.scope == scope &&
-        std::u16string_view(cached.text, cached.length) == name.text.view())
+        std::u16string_view(cached.text, cached.length) == name.text.view()) {
+        // The same name at this occurrence: its text lies nearer the next
+        // one than the text first cached.
+        if (keepMissing) cached.text = name.text.data();
         return cached.index;
+    }
     if (scope == fresh_.scope) {
         std::uint32_t const i = findFresh(name);
         if (i != kNoSymbol) {
             SymbolRecord const& r = records_[i];
-            cached = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, i};
+            cached = {keepMissing ? name.text.data() : r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key,
+                      r.P, i};
         }
         return i;
     }
@@ -268,11 +302,14 @@ std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32
     std::uint32_t const found = findInBucket(name, scope);
     if (found != kNoSymbol) {
         SymbolRecord const& r = records_[found];
-        cached = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, found};
+        cached = {keepMissing ? name.text.data() : r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key,
+                  r.P, found};
     } else if (keepMissing) {
         // Missing stays missing until a record of the name is made in the
         // scope, and that record takes this entry's place.
         cached = {name.text.data(), static_cast<std::uint32_t>(name.text.size()), name.key, scope, kNoSymbol};
+        std::size_t const slot = static_cast<std::size_t>(&cached - nameCache_.data());
+        missingSlots_[slot / 64] |= std::uint64_t{1} << (slot % 64);
     }
     return found;
 }

@@ -3,6 +3,7 @@
 // for "not linked"; record 1, when present, is the file's first name.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -261,7 +262,7 @@ public:
     bool isFunctionDefinition(std::uint32_t index) const { return getClue(index) == clue::Fd; }
     bool isVariable(std::uint32_t index) const;
     std::uint32_t getBucketCount() const { return static_cast<std::uint32_t>(heads_.size()); }
-    std::uint32_t getBucketHead(std::uint32_t bucket) const { return heads_.at(bucket); }
+    std::uint32_t getBucketHead(std::uint32_t bucket) const { return tags_.at(bucket) == 0 ? 0 : heads_.at(bucket); }
 
     std::vector<DefinitionDiagnostic> const& getDefinitionDiagnostics() const { return diagnostics_; }
     std::vector<PendingReference> const& getPendingReferences() const { return pendingReferences_; }
@@ -347,6 +348,11 @@ private:
         return ((key ^ (key >> 17)) * 0x2c1b3c6du + scope * 0x9e3779b1u) >> 22;
     }
     void cacheName(std::uint32_t index);
+    // One bit per cache entry that held a name found missing since the
+    // last reset.
+    mutable std::array<std::uint64_t, kCachedNames / 64> missingSlots_{};
+    void clearLookups();
+    void clearAllLookups();
     void forgetName(std::uint32_t index);
     // Every record of one scope that had none when the linking first looked
     // into it (the function being linked, most often), while they are few:
@@ -388,6 +394,10 @@ private:
     void useLinkList(TreeNode* first, std::uint32_t scope);
     void sortChain(std::uint32_t index);
     void finalPass();
+    // The uplevel linking asks ahead for at most this many records of a
+    // scope, and for this many after them.
+    static constexpr std::uint32_t kPrefetchedRecords = 256;
+    static constexpr std::uint32_t kRecordsAhead = 16;
     // The "enter" trace line of a linker step, when the trace channel is on.
     void traceEnter(char const* operation, TreeNode const* node, std::uint32_t scope) const {
         if (tracing_) writeEnterTrace(operation, node, scope);
@@ -427,6 +437,7 @@ private:
         bool deferred;
     };
     std::vector<ExprItem> exprWork_;
+    std::vector<WalkItem> walkWork_;
     std::vector<ExprItem> lhsWork_;
 };
 

@@ -77,7 +77,7 @@ bool parentIsDot(TreeNode const* n) {
 
 std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use) {
     if (n->is(TKIND::IGNORED)) return 0;
-    if (!n->is(TKIND::ID) && !n->is(TKIND::CHARVECTOR) && !n->is(TKIND::STRING)) throw FatalInternalException();
+    if (!n->is(TKIND::ID) && !n->is(TKIND::CHARVECTOR) && !n->is(TKIND::STRING)) throwBrokenInvariant();
     traceEnter("link_name", n, s);
     // A scope with no record yet keeps the records now made in it beside it.
     if (s != fresh_.scope && s < count_ && records_[s].CH == kNoSymbol) startFresh(s);
@@ -88,7 +88,7 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
         if (traceOn()) traceText("    found entry " + std::to_string(found));
         if (!isNull(n->getNextOccurrence()) || n->getIdUse() != u::None) {
             if (traceOn()) traceText("    second entry for " + narrow(n->getText().view()));
-            throw FatalInternalException();
+            throwBrokenInvariant();
         }
         SymbolRecord& r = record(found);
         bool sameGroup = false;
@@ -107,7 +107,7 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
         r.idClassification.insert(IdClassification::Redef);
         redefinition = true;
     }
-    if (n->getIdUse() != u::None) throw FatalInternalException();
+    if (n->getIdUse() != u::None) throwBrokenInvariant();
     std::uint32_t const index = newChildRecord(n, s, name);
     if (traceOn()) traceText("    created entry " + std::to_string(index));
     SymbolRecord& r = record(index);
@@ -196,7 +196,7 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
             break;
         case TKIND::CALL:
         case TKIND::DCALL:
-            throw FatalInternalException();
+            throwBrokenInvariant();
         default:
             pushList(e->getRight());
             pushList(left);

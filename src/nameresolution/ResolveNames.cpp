@@ -71,7 +71,18 @@ void SymbolTable::useLinkList(TreeNode* first, std::uint32_t scope) {
 // costs no native stack. Each WalkItem walks a list from its node on; what a
 // statement walks below it is pushed above its list's continuation.
 void SymbolTable::resolveNamesFrom(TreeNode* first, std::uint32_t scope, bool alone) {
-    std::vector<WalkItem> work{{first, scope, false}};
+    // The kept stack is taken and given back: a nested call makes its own.
+    struct Kept {
+        std::vector<WalkItem>& home;
+        std::vector<WalkItem> work;
+        ~Kept() {
+            work.clear();
+            home = std::move(work);
+        }
+    } kept{walkWork_, std::move(walkWork_)};
+    std::vector<WalkItem>& work = kept.work;
+    work.clear();
+    work.push_back({first, scope, false});
     auto walk = [&work](TreeNode* list, std::uint32_t s) {
         if (!isNull(list)) work.push_back({list, s, false});
     };
@@ -380,7 +391,19 @@ void SymbolTable::linkFunctionUplevels(TreeNode* function) {
     std::vector<Frame> frames;
     auto enter = [this, &frames](TreeNode* f) {
         std::uint32_t const r = function::getName(f)->getValue();
-        for (std::uint32_t q = record(r).CH; q != kNoSymbol; q = record(q).NX) {
+        std::uint32_t const newest = record(r).CH;
+        if (newest != kNoSymbol && newest > r) {
+            // The scope's records lie after its own, up to its newest; a
+            // few more belong to what comes next. They are read newest
+            // first, which no hardware prefetcher follows.
+            std::uint32_t const end = std::min({newest + kRecordsAhead, count_, r + 1 + kPrefetchedRecords});
+            auto lines = [](void const* from, void const* to) {
+                for (char const* p = static_cast<char const*>(from); p < to; p += 64) __builtin_prefetch(p);
+            };
+            lines(&records_[r + 1], &records_[end - 1] + 1);
+            if (end <= ends_.size()) lines(&ends_[r + 1], &ends_[end - 1] + 1);
+        }
+        for (std::uint32_t q = newest; q != kNoSymbol; q = record(q).NX) {
             SymbolRecord const& rq = record(q);
             bool const candidate = rq.clue == clue::Fu || rq.clue >= clue::Va;
             if (!candidate || rq.idClassification.test(IdClassification::StaticImport) || isNull(rq.head) ||

@@ -115,10 +115,11 @@ TEST(SharedCatalogue, IdListFollowsTheRowTables) {
     for (const auto& row : rows::kGroupRows) ids.emplace_back(rows::text(row.id));
     for (const auto& row : rows::kTemplateRows) ids.emplace_back(rows::text(row.id));
     ASSERT_EQ(rows::kIdTexts.size(), ids.size());
-    ASSERT_EQ(rows::kIdHashes.size(), ids.size());
+    ASSERT_EQ(rows::kIdSeeds.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(rows::view(rows::kIdTexts[i]), ids[i]);
-        EXPECT_EQ(rows::kIdHashes[i], StringId::hashOf(ids[i]));
+        EXPECT_EQ(StringId::seeded(rows::kIdSeeds[i]).getString(), ids[i]);
+        EXPECT_EQ(StringId::seeded(rows::kIdSeeds[i]), StringId(ids[i]));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "EngineTestSupport.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Features.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/base/Timer.hpp"
 
 namespace {
@@ -97,6 +98,42 @@ TEST_F(EngineTest, JoinSerialKeepsCountingAcrossFiles) {
     engine.joinSerial() += 3;
     lint(u"x = 1;");
     EXPECT_EQ(engine.getNextJoinSerial(), 1003);
+}
+
+TEST_F(EngineTest, EachFileOfAReusedEngineGetsTheMessagesOfAFreshOne) {
+    // The names of one file, found or missing, tell nothing about the next,
+    // whether the table was emptied entry by entry or all at once.
+    std::u16string many;
+    for (int i = 0; i < 300; ++i)
+        many += u"v" + ca::text::fromAscii(std::to_string(i)) + u" = v" + ca::text::fromAscii(std::to_string(i / 2)) + u";\n";
+    std::vector<std::u16string> const files{
+        u"function f\nx = 1; y = x + later; z = y;\nend\n",
+        u"later = 5; q = later + x; disp(q)\n",
+        many,
+        u"v5 = 1; w = v5 + v7; disp(w)\n",
+        u"function f\nx = 1; y = x + later; z = y;\nend\n",
+        u"x = 1; y = x + later; z = y;\n",
+    };
+    // The symbol records, with their clues and occurrences, and the messages.
+    auto outcome = [](EngineFixture& e) {
+        std::vector<std::u16string> lines = e.io.getOutput();
+        for (auto const& m : e.messages())
+            lines.push_back(m.getMessageTag() + u" " + m.getMessage() + u" @" +
+                            ca::text::fromAscii(std::to_string(m.getPosition().line)));
+        return lines;
+    };
+    for (bool release : {false, true}) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            lint(files[i], {u"-tab"});
+            std::vector<std::u16string> const reused = outcome(*this);
+            if (release) engine.releaseAnalysisTables();
+            EngineFixture fresh;
+            fresh.lint(files[i], {u"-tab"});
+            std::vector<std::u16string> const expected = outcome(fresh);
+            EXPECT_FALSE(expected.empty()) << i;
+            EXPECT_EQ(reused, expected) << "file " << i << (release ? " after a release" : "");
+        }
+    }
 }
 
 // Source reading.

@@ -2,6 +2,7 @@
 // the fixed order, each file contributing its own count.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -9,12 +10,39 @@
 #include "driver/EngineTestSupport.hpp"
 #include "messagegen/MessagingRules.hpp"
 #include "messagegen/rules/RuleFiles.hpp"
+#include "platform/base/StringId.hpp"
 
 namespace {
 
 using namespace vlint_test;
 using ca::messagegen::MessagingRuleList;
 using ca::messagegen::MessagingRuleRegistry;
+
+// Threads asking for the rules at once (as the first in this process, when
+// run first) share one registration: the list is the one of the fixed
+// order, described by its index, and registering interned no new text, so
+// the order the threads take the files in changes no intern index.
+TEST(CompleteRuleList, ThreadsAskingAtOnceShareOneRegistration) {
+    std::uint32_t const before = ca::astapi::StringId(u"probe before the rules").index();
+    std::vector<const ca::messagegen::SharedMessagingRules*> seen(6, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&seen, t] { seen[t] = &ca::messagegen::sharedMessagingRules(); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ca::astapi::StringId(u"probe after the rules").index(), before + 1);
+    for (auto const* s : seen) EXPECT_EQ(s, seen.front());
+    auto const& shared = *seen.front();
+    EXPECT_TRUE(shared.registry.getSourceIndex().describes(shared.rules));
+    MessagingRuleList fresh;
+    MessagingRuleRegistry registry(fresh);
+    registerAllMessagingRules(registry);
+    ASSERT_EQ(shared.rules.size(), fresh.size());
+    auto j = fresh.begin();
+    for (auto r = shared.rules.begin(); r != shared.rules.end(); ++r, ++j) {
+        EXPECT_EQ(typeid(*(*r)->filter), typeid(*(*j)->filter));
+        EXPECT_EQ((*r)->sourceBits, (*j)->sourceBits);
+    }
+}
 
 TEST(CompleteRuleList, TheFifteenFilesInOrderMakeTheEnginesList) {
     using Entry = void (*)(MessagingRuleRegistry&);

@@ -3,6 +3,7 @@
 
 Usage: catgen.py <data dir> <output dir>
        catgen.py --ids <data dir> <output dir>
+       catgen.py --seed <data dir> <output dir>
 
 Reads messages.tsv, fixes.tsv, groups.tsv, members.tsv and keys.tsv from the
 data directory (formats in data/catalogue/README.md) and writes:
@@ -10,6 +11,9 @@ data directory (formats in data/catalogue/README.md) and writes:
   CatalogueRows.cpp  the row tables that the builders loop over
 or, with --ids:
   MessageIds.hpp     one accessor per message, template, fix and group ID
+or, with --seed:
+  InternSeed.cpp     the texts the intern table starts with: the empty text,
+                     then every ID in the order the catalogue interns them
 
 The accessor of an ID is named after the ID. IDs are letters and digits
 only, so they are valid C++ names; one that is a C++ word or a standard macro
@@ -420,15 +424,15 @@ def write_rows(cat, path):
     for key, args in cat["keys"]:
         key_rows.append(f"    {{{narrow.add(key)}, {len(key)}, {args}}},  // {key}\n")
 
-    ids = ([m["id"] for i in range(1, 6) for m in cat["messages"][str(i)]] + [x["id"] for x in cat["fixes"]] +
-           [g["id"] for g in cat["groups"]] + [m["id"] for m in cat["messages"]["T"]])
-    id_rows = [f"    {{{chars.add(ident)}, {len(ident.encode('utf-16-le')) // 2}}},\n" for ident in ids]
+    ids = interned_ids(cat)
+    seeds = seed_texts(cat)
+    seed_index = {t: i for i, t in enumerate(seeds)}
+    id_rows = [f"    {{{chars.add(ident)}, {u16_length(ident)}}},\n" for ident in ids]
     text_rows = [f"    {chars.add(t)},\n" for t in pool.texts or [""]]
     release_rows = [f"    {{{k}, {chars.add(tag)}}},\n" for k, tag in pool.releases or [(0, "")]]
 
     out = [HEADER_NOTE, "#include \"autogeneration/CatalogueRows.hpp\"\n\n",
-           "#include <array>\n#include <iterator>\n\n",
-           "#include \"platform/base/StringId.hpp\"\n\n",
+           "#include <cstdint>\n\n",
            "namespace ca::autogeneration::rows {\n\n"]
     out.append(chars.definition("char16_t", "kChars"))
     out.append("\n")
@@ -437,14 +441,11 @@ def write_rows(cat, path):
     out.append("constexpr IdText kIdTextData[] = {\n")
     out.extend(id_rows or ["    {0, 0},\n"])
     out.append("};\n\n")
-    out.append("constexpr auto kIdHashData = [] {\n"
-               "    std::array<std::uint32_t, std::size(kIdTextData)> h{};\n"
-               "    for (std::size_t i = 0; i < h.size(); ++i) {\n"
-               "        h[i] = ca::astapi::StringId::hashOf(std::u16string_view(kChars + kIdTextData[i].at, "
-               "kIdTextData[i].length));\n"
-               "    }\n"
-               "    return h;\n"
-               "}();\n\n")
+    out.append("constexpr std::uint32_t kIdSeedData[] = {\n")
+    out.extend(f"    {seed_index[ident]},\n" for ident in ids)
+    if not ids:
+        out.append("    0,\n")
+    out.append("};\n\n")
     out.append("constexpr TextAt kTextPoolData[] = {\n")
     out.extend(text_rows)
     out.append("};\n\n")
@@ -472,8 +473,43 @@ def write_rows(cat, path):
     out.append("const std::span<const MemberList> kMemberLists{kMemberListData};\n")
     n = len(ids)
     out.append(f"const std::span<const IdText> kIdTexts{{kIdTextData, {n}}};\n")
-    out.append(f"const std::span<const std::uint32_t> kIdHashes{{kIdHashData.data(), {n}}};\n\n")
+    out.append(f"const std::span<const std::uint32_t> kIdSeeds{{kIdSeedData, {n}}};\n\n")
     out.append("}  // namespace ca::autogeneration::rows\n")
+    write_file(path, "".join(out))
+
+
+def interned_ids(cat):
+    """Every row's ID in the order the catalogue interns them: the five
+    message maps, fixes, groups, templates."""
+    return ([m["id"] for i in range(1, 6) for m in cat["messages"][str(i)]] + [x["id"] for x in cat["fixes"]] +
+            [g["id"] for g in cat["groups"]] + [m["id"] for m in cat["messages"]["T"]])
+
+
+def seed_texts(cat):
+    """The intern table's first texts: the empty text, then each ID once."""
+    return list(dict.fromkeys([""] + interned_ids(cat)))
+
+
+def u16_length(text):
+    return len(text.encode("utf-16-le")) // 2
+
+
+def write_seed(cat, path):
+    texts = seed_texts(cat)
+    n = len(texts)
+    chars = Chars(u16)
+    rows = [f"    SeedText{{{chars.add(t)}, {u16_length(t)}}},\n" for t in texts]
+    out = [HEADER_NOTE,
+           "#include \"platform/base/InternSeed.hpp\"\n\n",
+           "namespace ca::astapi::seed {\n\nnamespace {\n\n",
+           chars.definition("char16_t", "kChars"), "\n",
+           f"constexpr std::array<SeedText, {n}> kTexts = {{\n"]
+    out.extend(rows)
+    out.append("};\n\n")
+    out.append("constexpr std::array<std::uint64_t, kSlots> kSlotData = slotsOf(kChars, kTexts);\n\n")
+    out.append("}  // namespace\n\n")
+    out.append(f"Seed seedTexts() {{ return Seed{{kChars, kTexts.data(), {n}, kSlotData.data()}}; }}\n\n")
+    out.append("}  // namespace ca::astapi::seed\n")
     write_file(path, "".join(out))
 
 
@@ -523,8 +559,8 @@ def write_file(path, text):
 
 
 def main(argv):
-    ids_only = len(argv) == 4 and argv[1] == "--ids"
-    if ids_only:
+    mode = argv[1] if len(argv) == 4 and argv[1] in ("--ids", "--seed") else ""
+    if mode:
         argv = argv[:1] + argv[2:]
     if len(argv) != 3:
         sys.exit(__doc__)
@@ -535,8 +571,11 @@ def main(argv):
         sys.stderr.write(f"{e}\ncatgen: the catalogue data has errors\n")
         return 1
     os.makedirs(out_dir, exist_ok=True)
-    if ids_only:
+    if mode == "--ids":
         write_ids(cat, os.path.join(out_dir, "MessageIds.hpp"))
+        return 0
+    if mode == "--seed":
+        write_seed(cat, os.path.join(out_dir, "InternSeed.cpp"))
         return 0
     write_keys(cat, os.path.join(out_dir, "CatalogueKeys.hpp"))
     write_rows(cat, os.path.join(out_dir, "CatalogueRows.cpp"))

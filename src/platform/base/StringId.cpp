@@ -1,12 +1,15 @@
 #include "platform/base/StringId.hpp"
 
 #include <cstddef>
+#include <stdexcept>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <mutex>
 #include <shared_mutex>
 #include <vector>
+
+#include "platform/base/InternSeed.hpp"
 
 namespace ca::astapi {
 
@@ -17,15 +20,27 @@ using MakeId = StringId (*)(const std::u16string*, std::uint32_t);
 std::uint32_t hashOf(std::u16string_view s) { return StringId::hashOf(s); }
 
 // Open addressing over (hash, index + 1) pairs; texts in chunks that never
-// move, so handles keep their text pointers.
+// move, so handles keep their text pointers. The table starts with the
+// seed's texts and slots (platform/base/InternSeed.hpp).
 class InternTable {
 public:
     InternTable() {
         // Room for the built-in catalogue's IDs and a file's names without
-        // growing.
-        slots_.assign(kInitialSlots, 0);
-        insert(u"", hashOf(u""));
+        // growing. The seed's slots are copied and its texts made in order,
+        // with no lookup: they are all different and already placed.
+        static_assert(seed::kSlots == kInitialSlots);
+        const seed::Seed seed = seed::seedTexts();
+        slots_.assign(seed.slots, seed.slots + seed::kSlots);
+        for (std::uint32_t i = 0; i < seed.count; ++i) {
+            if ((i & (kChunkSize - 1)) == 0) chunks_.push_back(std::make_unique_for_overwrite<Room[]>(kChunkSize));
+            ::new (room(i)) std::u16string(seed.text(i));
+        }
+        count_ = seed.count;
+        seedCount_ = seed.count;
     }
+
+    std::uint32_t seedCount() const { return seedCount_; }
+    const std::u16string& seedText(std::uint32_t i) const { return text(i); }
 
     std::pair<const std::u16string*, std::uint32_t> intern(std::u16string_view s) {
         const std::uint32_t h = hashOf(s);
@@ -109,6 +124,7 @@ private:
     std::vector<std::unique_ptr<Room[]>> chunks_;
     std::vector<std::uint64_t> slots_;
     std::size_t count_ = 0;
+    std::uint32_t seedCount_ = 0;
 };
 
 InternTable& table() {
@@ -128,6 +144,12 @@ StringId::StringId(std::u16string_view s) {
     const auto r = table().intern(s);
     text_ = r.first;
     index_ = r.second;
+}
+
+StringId StringId::seeded(std::uint32_t index) {
+    const InternTable& t = table();
+    if (index >= t.seedCount()) throw std::out_of_range("no seed text has this index");
+    return StringId(&t.seedText(index), index);
 }
 
 std::vector<StringId> StringId::internAll(std::span<const std::u16string_view> texts) {

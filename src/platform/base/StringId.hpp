@@ -23,6 +23,9 @@ public:
     static std::vector<StringId> internAll(std::span<const std::u16string_view> texts);
     static std::vector<StringId> internAll(std::span<const std::u16string_view> texts,
                                            std::span<const std::uint32_t> hashes);
+    // The handle of the text the intern table starts with at this index
+    // (platform/base/InternSeed.hpp); std::out_of_range past the last.
+    static StringId seeded(std::uint32_t index);
 
     // The hash the intern table files a text under (also at compile time,
     // for tables of texts known then).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -73,4 +74,27 @@ TEST(StringId, InterningInBulkGivesTheIndicesOfOneByOne) {
     EXPECT_EQ(&ids[5].getString(), knownText);
     EXPECT_EQ(&known.getString(), knownText);
     EXPECT_TRUE(StringId::internAll({}).empty());
+}
+
+// The table starts with the seed's texts: each is found under its own
+// index (so the built slots agree with hashOf), none twice, and the first
+// new text comes after them.
+TEST(StringId, SeedTextsKeepTheirIndices) {
+    std::unordered_set<std::u16string> texts;
+    std::uint32_t count = 0;
+    for (;; ++count) {
+        StringId seeded;
+        try {
+            seeded = StringId::seeded(count);
+        } catch (const std::out_of_range&) {
+            break;
+        }
+        EXPECT_EQ(seeded.index(), count);
+        EXPECT_EQ(StringId(std::u16string(seeded.getString())), seeded) << ca::text::toUtf8(seeded.getString());
+        EXPECT_EQ(&StringId(seeded.getString()).getString(), &seeded.getString());
+        EXPECT_TRUE(texts.insert(seeded.getString()).second) << ca::text::toUtf8(seeded.getString());
+    }
+    ASSERT_GT(count, 1u);
+    EXPECT_EQ(StringId::seeded(0), StringId());
+    EXPECT_GT(StringId(u"not a seed text").index(), count - 1);
 }
