@@ -129,7 +129,10 @@ void TreeNodePool::clear() {
 }
 
 void TreeNodePool::chargeBlock() {
-    if (blockCount_ >= blockLimit_) throw TooManyNodesAllocatedException();
+    while (blockCount_ >= blockLimit_) {
+        if (limitHandler_ == nullptr || !limitHandler_(limitContext_)) throw TooManyNodesAllocatedException();
+        if (chargedLeft_ != 0) return;
+    }
     ++blockCount_;
     chargedLeft_ = kNodesPerBlock;
 }

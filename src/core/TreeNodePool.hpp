@@ -47,6 +47,41 @@ public:
         --chargedLeft_;
         ++nodeCount_;
     }
+    // As n calls of chargeNode.
+    void chargeNodes(std::uint64_t n) {
+        while (n > chargedLeft_) {
+            n -= chargedLeft_;
+            nodeCount_ += chargedLeft_;
+            chargedLeft_ = 0;
+            chargeBlock();
+        }
+        chargedLeft_ -= n;
+        nodeCount_ += n;
+    }
+    // Nodes that may still be counted before the limit.
+    std::uint64_t chargeableNodes() const {
+        return chargedLeft_ + (blockLimit_ > blockCount_ ? (blockLimit_ - blockCount_) * kNodesPerBlock : 0);
+    }
+    // What the count against the limit stands at; setting one taken earlier
+    // undoes the counts since.
+    struct ChargeState {
+        std::uint64_t blocks;
+        std::uint64_t left;
+        std::uint64_t nodes;
+    };
+    ChargeState getChargeState() const { return {blockCount_, chargedLeft_, nodeCount_}; }
+    void setChargeState(const ChargeState& s) {
+        blockCount_ = s.blocks;
+        chargedLeft_ = s.left;
+        nodeCount_ = s.nodes;
+    }
+    // Called with context when a count would pass the limit, before the
+    // exception: true when it made room (the count is tried again). Null for
+    // none.
+    void setLimitHandler(bool (*handler)(void*), void* context) {
+        limitHandler_ = handler;
+        limitContext_ = context;
+    }
     // As allocateNode, for a node already counted by chargeNode. A
     // short-lived node (one that is likely dropped soon) takes reclaimed
     // memory first. Every other node is carved in order, so that nodes made
@@ -266,6 +301,8 @@ private:
     std::vector<std::uint64_t> freeBits_;  // one bit per carved node: reclaimed, not taken again
     std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
     std::uint64_t blockLimit_ = kMaxBlocks;
+    bool (*limitHandler_)(void*) = nullptr;
+    void* limitContext_ = nullptr;
     std::vector<std::unique_ptr<std::u16string>> ownedTexts_;
     std::vector<Chunk> chunks_;
     // By link region number, the place of this pool's chunk there plus 1

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "core/IdKey.hpp"
 #include "core/Printers.hpp"
@@ -106,7 +110,36 @@ constexpr std::array<std::uint32_t, 256> makeSpecialScanTable() {
 constexpr std::array<std::uint32_t, 256> kSpecialScanTable = makeSpecialScanTable();
 
 
+// Records a scan on the second thread writes between two publications.
+constexpr std::size_t kPublishStep = 1024;
+
 }  // namespace
+
+struct Lexer::ScanWorker {
+    // Records published, shifted left by one; the low bit is set once the
+    // scan has ended (error written before).
+    std::atomic<std::uint32_t> state{0};
+    // Characters before the next record, stored after state.
+    std::atomic<std::uint32_t> consumed{0};
+    std::exception_ptr error;
+    std::thread thread;
+    TreeNodePool::ChargeState start{};  // the pool's count before the scan
+    std::uint64_t budget = 0;           // records the node limit allows
+    std::uint64_t reserved = 0;         // counted in the pool for the records
+    std::uint32_t textLength = 0;
+    bool settled = false;               // the records are counted in the pool
+
+    void publish(std::size_t records, std::uint32_t before) {
+        state.store(static_cast<std::uint32_t>(records << 1), std::memory_order_release);
+        consumed.store(before, std::memory_order_release);
+        state.notify_all();
+    }
+    // At most the records a text of that many characters still makes: each
+    // but a zero-length separator, the final line end and the end token
+    // takes at least one character, and each separator goes before one that
+    // does.
+    static std::uint64_t recordBound(std::uint64_t characters) { return 2 * characters + 3; }
+};
 
 bool isBidiControl(char16_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
 
@@ -122,7 +155,87 @@ Lexer::Lexer(TreeNodePool* pool_, ca::utils::CodeManager* codeManager_, MessageP
       endNode(nullNode()),
       pragmas(pragmas_) {}
 
-Lexer::~Lexer() = default;
+Lexer::~Lexer() { abandonScan(); }
+
+void Lexer::abandonScan() {
+    if (!worker) return;
+    worker->thread.join();
+    if (!worker->settled) pool->setLimitHandler(nullptr, nullptr);
+    tokenCount = worker->state.load(std::memory_order_acquire) >> 1;
+    worker.reset();
+}
+
+void Lexer::finishScan() const {
+    if (!worker) [[likely]]
+        return;
+    const std::unique_ptr<ScanWorker> w = std::move(worker);
+    w->thread.join();
+    tokenCount = w->state.load(std::memory_order_acquire) >> 1;
+    if (w->error) {
+        // The count an inline scan leaves: the parser's side would not have
+        // started.
+        pool->setLimitHandler(nullptr, nullptr);
+        pool->setChargeState(w->start);
+        pool->chargeNodes(tokenCount);
+        std::rethrow_exception(w->error);
+    }
+    if (!w->settled) settleCharges(*w, tokenCount);
+}
+
+bool Lexer::awaitToken(std::size_t index) const {
+    while (worker) {
+        const std::uint32_t s = worker->state.load(std::memory_order_acquire);
+        tokenCount = s >> 1;
+        if (index < tokenCount) return true;
+        if (s & 1) {
+            finishScan();
+            break;
+        }
+        worker->state.wait(s, std::memory_order_acquire);
+    }
+    return index < tokenCount;
+}
+
+void Lexer::settleCharges(ScanWorker& w, std::uint64_t records) const {
+    pool->setLimitHandler(nullptr, nullptr);
+    w.settled = true;
+    // The parser's side has counted its own nodes on top of the reserve
+    // (none if the pool was cleared since).
+    const std::uint64_t base = w.start.nodes + w.reserved;
+    if (pool->getNodeCount() < base) return;
+    const std::uint64_t own = pool->getNodeCount() - base;
+    pool->setChargeState(w.start);
+    pool->chargeNodes(records + own);
+}
+
+bool Lexer::relieveNodeLimit(void* lexer) { return static_cast<const Lexer*>(lexer)->relieveNodeLimit(); }
+
+bool Lexer::relieveNodeLimit() const {
+    ScanWorker& w = *worker;
+    for (;;) {
+        // consumed first: the state read after it is at least as recent.
+        const std::uint32_t before = w.consumed.load(std::memory_order_acquire);
+        const std::uint32_t s = w.state.load(std::memory_order_acquire);
+        if (s & 1) {
+            // A failed scan throws in place of the parser's side.
+            if (w.error) return false;
+            settleCharges(w, s >> 1);
+            return true;
+        }
+        const std::uint64_t bound =
+            std::min(w.budget, (s >> 1) + ScanWorker::recordBound(std::uint64_t{w.textLength} - before));
+        if (bound < w.reserved) {
+            pool->setLimitHandler(nullptr, nullptr);
+            const std::uint64_t own = pool->getNodeCount() - w.start.nodes - w.reserved;
+            pool->setChargeState(w.start);
+            pool->chargeNodes(bound + own);
+            w.reserved = bound;
+            pool->setLimitHandler(&Lexer::relieveNodeLimit, const_cast<Lexer*>(this));
+            if (pool->chargeableNodes() > 0) return true;
+        }
+        w.state.wait(s, std::memory_order_acquire);
+    }
+}
 
 void Lexer::releaseTokens() {
     tokenChunks.clear();
@@ -137,6 +250,7 @@ void Lexer::addTokenChunk() {
 }
 
 void Lexer::reset() {
+    abandonScan();
     releaseTokens();
     lastToken = nullNode();
     peeked = nullNode();
@@ -154,6 +268,7 @@ void Lexer::reset() {
 }
 
 bool Lexer::hasTreeError() const {
+    finishScan();
     for (const auto& d : diagnostics) {
         if (isLexicalTreeError(d)) return true;
     }
@@ -230,6 +345,7 @@ bool Lexer::isBlankRun(std::uint32_t position, std::uint32_t length) const {
 }
 
 TreeNode* Lexer::tokenNodeAt(std::size_t index) const {
+    finishScan();
     if (index >= tokenCount || tokenChunks[index / kTokenChunk] == nullptr) throw std::out_of_range("token index");
     return makeNodeFor(tokenAt(index));
 }
@@ -243,6 +359,7 @@ inline bool endsWithLineEnd(const char16_t* text, std::uint32_t after, std::uint
 }
 
 void Lexer::scanSource() {
+    abandonScan();
     text = codeManager->data;
     textLength = codeManager->length;
     releaseTokens();
@@ -263,30 +380,103 @@ void Lexer::scanSource() {
     // there; otherwise every record takes the general fill.
     const bool shortFill = nodeText != nullptr && nodeMap != nullptr && nodeTextEnd >= textLength &&
                            reinterpret_cast<std::uintptr_t>(nodeText + nodeTextEnd) <= NodeText::kPointerMask;
-    const std::uint32_t fillFlags = shortFill ? 0 : std::uint32_t{ScannedToken::kGeneralFill} << 16;
+    generalFill = !shortFill;
 
-    TreeNodePool* const nodes = pool;
+    // Every record is counted against the node limit: the scan stops where
+    // the count would pass it, and the records are counted in the pool
+    // together.
+    const std::uint64_t budget = pool->chargeableNodes();
+    if (textLength >= scanThreadThreshold) {
+        auto w = std::make_unique<ScanWorker>();
+        w->start = pool->getChargeState();
+        w->budget = budget;
+        w->textLength = textLength;
+        // Until the scan ends the pool holds as many as the text can make,
+        // so that the parser's side meets the limit no later than after an
+        // inline scan; the handler gives back what the scan shows it does
+        // not need.
+        w->reserved = std::min(budget, ScanWorker::recordBound(textLength));
+        // The records' chunks never move while the parser's side reads them.
+        tokenChunks.reserve(budget / kTokenChunk + 2);
+        pool->chargeNodes(w->reserved);
+        pool->setLimitHandler(&Lexer::relieveNodeLimit, this);
+        ScanWorker* const raw = w.get();
+        worker = std::move(w);
+        try {
+            raw->thread = std::thread([this, raw] {
+                std::size_t written = 0;
+                try {
+                    scanRecords(raw->budget, raw, written);
+                } catch (...) {
+                    raw->error = std::current_exception();
+                }
+                raw->state.store(static_cast<std::uint32_t>(written << 1 | 1), std::memory_order_release);
+                raw->state.notify_all();
+            });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the scan runs here.
+            pool->setLimitHandler(nullptr, nullptr);
+            pool->setChargeState(raw->start);
+            worker.reset();
+        }
+    }
+    std::size_t written = 0;
+    try {
+        scanRecords(budget, nullptr, written);
+    } catch (...) {
+        tokenCount = written;
+        pool->chargeNodes(written);
+        throw;
+    }
+    tokenCount = written;
+    pool->chargeNodes(written);
+}
+
+void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written) {
+    const std::uint32_t fillFlags = generalFill ? std::uint32_t{ScannedToken::kGeneralFill} << 16 : 0;
+    // The records whose key the short fill takes from the record.
+    const std::uint32_t keyed = generalFill ? 0 : std::uint32_t{ScannedToken::kNamed} << 16;
+    static_assert(kIdKeyCount <= 512, "a key takes 9 bits of a record");
     std::uint32_t position = 1;   // of the next word
     std::uint32_t lineStart = 1;  // of the line the last record ended on
     bool reservedWord = false;
     // After a marker or in a continued line the common paths do not apply.
     const std::uint32_t* table = inContinuation ? kSpecialScanTable.data() : kScanTable.data();
-    // The next record goes to out; a new chunk is taken at outEnd.
+    // The next record goes to out, in the chunk from chunkStart to
+    // chunkEnd; at outEnd a new chunk is taken, the node limit checked or
+    // the records published.
     ScannedToken* out = nullptr;
     ScannedToken* outEnd = nullptr;
+    ScannedToken* chunkStart = nullptr;
+    ScannedToken* chunkEnd = nullptr;
     std::size_t chunkBase = 0;  // tokens before the current chunk
-    auto count = [&] { return out == nullptr ? 0 : chunkBase + static_cast<std::size_t>(out - (outEnd - kTokenChunk)); };
-    // Counts the node, then writes the record in place; the kind in the low
-    // 16 bits of kindAndFlags, the flags in the next 8 (the rest is ignored).
-    auto add = [&](std::uint32_t kindAndFlags, std::uint32_t start, std::uint32_t length) {
-        nodes->chargeNode();
-        if (out == outEnd) [[unlikely]] {
-            chunkBase = count();
+    auto count = [&] { return chunkBase + static_cast<std::size_t>(out - chunkStart); };
+    auto refill = [&](std::uint32_t start) {
+        const std::size_t n = count();
+        if (w != nullptr) w->publish(n, start - 1);
+        // Where counting the node would pass the limit.
+        if (n >= budget) throw TooManyNodesAllocatedException();
+        if (out == chunkEnd) {
+            chunkBase = n;
             addTokenChunk();
-            out = tokenChunks.back().get();
-            outEnd = out + kTokenChunk;
+            out = chunkStart = tokenChunks.back().get();
+            chunkEnd = out + kTokenChunk;
         }
+        const std::size_t room = std::min<std::uint64_t>(budget - n, w != nullptr ? kPublishStep : kTokenChunk);
+        outEnd = out + std::min<std::size_t>(room, static_cast<std::size_t>(chunkEnd - out));
+    };
+    // Writes the record in place; the kind in the low 16 bits of
+    // kindAndFlags, the flags in the next 8 (the rest is ignored).
+    auto add = [&](std::uint32_t kindAndFlags, std::uint32_t start, std::uint32_t length) {
+        if (out == outEnd) [[unlikely]]
+            refill(start);
         kindAndFlags |= fillFlags;
+        if (kindAndFlags & keyed) {
+            const auto key = static_cast<std::uint32_t>(lookupIdKey(ca::utils::StringReference(nodeText + (start - 1), length)));
+            out->key = static_cast<std::uint8_t>(key);
+            kindAndFlags |= (key >> 8) * (std::uint32_t{ScannedToken::kKeyHigh} << 16);
+        }
         out->position = start;
         out->length = length;
         out->kind = static_cast<std::uint16_t>(kindAndFlags);
@@ -388,10 +578,10 @@ void Lexer::scanSource() {
         // The end of the input.
         add(kindIndex(TKIND::YYEOI), position, 0);
     } catch (...) {
-        tokenCount = count();
+        written = count();
         throw;
     }
-    tokenCount = count();
+    written = count();
     if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
         recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
     }
@@ -501,7 +691,7 @@ void Lexer::parsePragmaComment(std::uint32_t position, std::uint32_t length, std
 }
 
 TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
-    if (cursor < tokenCount) {
+    if (cursor < tokenCount || awaitToken(cursor)) {
         const ScannedToken& token = tokenAt(cursor);
         if (token.kind != static_cast<std::uint16_t>(TKIND::YYEOI)) {
             TreeNode* node;
@@ -547,7 +737,7 @@ void Lexer::syncReader() {
 
 TreeNode* Lexer::peekSignificantToken() {
     std::size_t i = cursor;
-    for (; i < tokenCount; ++i) {
+    for (; i < tokenCount || awaitToken(i); ++i) {
         const auto k = static_cast<TKIND>(tokenAt(i).kind);
         if (k != TKIND::CELLMARK && k != TKIND::COMMENT && k != TKIND::BLKCOM && k != TKIND::BLKEND) break;
     }
@@ -573,6 +763,7 @@ std::uint32_t Lexer::trimTrailingNewlines(ca::utils::StringReference& view) {
 }
 
 WideStream& Lexer::dumpTokens(WideStream& out) const {
+    finishScan();
     for (std::size_t i = cursor; i < tokenCount; ++i) {
         const ScannedToken& token = tokenAt(i);
         TreeNode node;

@@ -6,8 +6,8 @@
 // the source) only when the parser takes or peeks at it. Blanks, skipped tokens, comments of blanks only, continuation markers
 // and their line ends make no node; a run of invalid characters makes one ERR
 // node. Comment nodes after a continuation marker carry ContinuationComment,
-// pragma comments carry Pragma. Every token is counted against the node
-// pool's limit when it is scanned.
+// pragma comments carry Pragma. Every token counts against the node pool's
+// limit as if it were counted when it is scanned.
 #pragma once
 
 #include <cstdint>
@@ -72,10 +72,15 @@ struct ScannedToken {
     // The node is made by the general fill (a token the node text does not
     // cover).
     static constexpr std::uint8_t kGeneralFill = 16;
+    // Bit 8 of the name's key (see key).
+    static constexpr std::uint8_t kKeyHigh = 32;
     std::uint32_t position;
     std::uint32_t length;
     std::uint16_t kind;
     std::uint8_t flags;
+    // For a kNamed record without kGeneralFill, the low 8 bits of the key of
+    // its text; unset otherwise.
+    std::uint8_t key;
 };
 
 // True when a record makes the tree count as having errors (every code but
@@ -98,7 +103,20 @@ public:
     // Scans the whole buffer into the token list. CannotContinueAnalysis
     // after an abandoning diagnostic is recorded; FatalInternalException for
     // a token the table does not accept.
+    // A text of scanThreadThreshold characters or more is scanned on a
+    // second thread while the parser's side takes the records; what that
+    // scan throws is thrown where the parser's side first needs what it did
+    // not scan, or by finishScan.
     void scanSource();
+    // Waits for a scan on the second thread to end and throws what it threw
+    // (nothing for an inline scan). Every reader of the results but
+    // nextToken and peekSignificantToken calls it.
+    void finishScan() const;
+    // Above the cost of starting a thread many times over, and above every
+    // file of an ordinary code base, where the cores are busy with other
+    // files anyway.
+    static constexpr std::uint32_t kScanThreadThreshold = std::uint32_t{1} << 18;
+    std::uint32_t scanThreadThreshold = kScanThreadThreshold;
 
     // The parser's side: the node of the token at the cursor, its kind
     // written to kind; the YYEOI node again and again at the end (the
@@ -125,7 +143,8 @@ public:
                 node->text = ca::utils::StringReference(at, length);
                 node->position = position;
                 kind = token->kind;
-                if (flags & ScannedToken::kNamed) node->idKey = lookupIdKey(ca::utils::StringReference(at, length));
+                if (flags & ScannedToken::kNamed)
+                    node->idKey = static_cast<IdKey>(token->key | (flags & ScannedToken::kKeyHigh) << 3);
                 readAt = token + 1;
                 ++cursor;
                 if (cursor % kTokenChunk == 0) [[unlikely]]
@@ -141,7 +160,10 @@ public:
     TreeNode* peekSignificantToken();
     // Tokens scanned (until the end is reached), and a new node for one not
     // yet handed out.
-    std::size_t getTokenCount() const { return tokenCount; }
+    std::size_t getTokenCount() const {
+        finishScan();
+        return tokenCount;
+    }
     TreeNode* tokenNodeAt(std::size_t index) const;
     // Calls f with each node the scanner still refers to.
     template <class F>
@@ -164,10 +186,19 @@ public:
     void recordDiagnostic(std::uint32_t code, std::uint32_t start, std::uint32_t length);
     void parsePragmaComment(std::uint32_t position, std::uint32_t length, std::uint32_t lineStart);
 
-    const std::vector<LexicalDiagnostic>& getDiagnostics() const { return diagnostics; }
+    const std::vector<LexicalDiagnostic>& getDiagnostics() const {
+        finishScan();
+        return diagnostics;
+    }
     bool hasTreeError() const;
-    bool getSuppressAllMessages() const { return suppressAllMessages; }
-    bool hasCodeGenerationPragma() const { return codeGenerationPragma; }
+    bool getSuppressAllMessages() const {
+        finishScan();
+        return suppressAllMessages;
+    }
+    bool hasCodeGenerationPragma() const {
+        finishScan();
+        return codeGenerationPragma;
+    }
     const char16_t* getText() const { return text; }
     std::uint32_t getTextLength() const { return textLength; }
 
@@ -180,7 +211,8 @@ public:
     // still runs.
     static constexpr std::size_t kTokenChunk = std::size_t{1} << 14;
     std::vector<ca::utils::PageArray<ScannedToken>> tokenChunks;
-    std::size_t tokenCount = 0;
+    // Records scanned; during a scan on the second thread, those published.
+    mutable std::size_t tokenCount = 0;
     std::size_t cursor = 0;   // next token to hand out
     TreeNode* lastToken;      // the last node handed out
     TreeNode* peeked;         // node made by a peek, not yet handed out
@@ -200,11 +232,30 @@ public:
     bool suppressAllMessages = false;
     bool codeGenerationPragma = false;
     bool inContinuation = false;
+    bool generalFill = false;  // every record takes the general fill
     VTOK tokenizer;
     MessagePragmas* pragmas;
     std::vector<LexicalDiagnostic> diagnostics;
 
 private:
+    // A scan on the second thread, while it runs or has not been finished.
+    struct ScanWorker;
+    mutable std::unique_ptr<ScanWorker> worker;
+    // Writes the records of the text (written: how many, also when it
+    // throws); the budget is how many the node limit allows. With a worker,
+    // publishes them as it goes.
+    void scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written);
+    // Waits until the record at index is published or the scan has ended;
+    // true when it is held.
+    bool awaitToken(std::size_t index) const;
+    // Counts the scan's records in the pool in place of the reserve.
+    void settleCharges(ScanWorker& w, std::uint64_t records) const;
+    // The pool's limit handler while a scan runs: shrinks the reserve as
+    // the scan shows how many records can still come.
+    static bool relieveNodeLimit(void* lexer);
+    bool relieveNodeLimit() const;
+    // Waits for a running scan and drops what it threw.
+    void abandonScan();
     bool hasBidiControl(std::uint32_t position, std::uint32_t length) const;
     // True when every character of the range is a blank or a tab.
     bool isBlankRun(std::uint32_t position, std::uint32_t length) const;

@@ -354,10 +354,28 @@ void Parser::traceStack() {
 }
 
 int Parser::parseTokens(int mode) {
+    if (lexer == nullptr) return runParse(mode);
+    // A scan on the second thread ends before the parse does, and what it
+    // threw is thrown in place of what the parse did, as after an inline
+    // scan.
+    int result;
+    try {
+        result = runParse(mode);
+    } catch (...) {
+        lexer->finishScan();
+        throw;
+    }
+    lexer->finishScan();
+    return result;
+}
+
+int Parser::runParse(int mode) {
     functionsAnywhereInScript = foundation::feature::isEnabled("FunctionsAnywhereInScript");
     if (mode == 1) discardedStuff = false;
     if (!pushedBackTokens.empty() || !savedComments.empty()) throw ca::utils::FatalInternalException();
     trace_ = ca::globals::parsingLogger().isEnabled(ca::globals::kTraceLevel);
+    // No trace of a parse that an inline scan would not have let start.
+    if (trace_ && lexer != nullptr) lexer->finishScan();
 
     mode_ = mode;
     lookaheadKind_ = gr::kNoLookahead;

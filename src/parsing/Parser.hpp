@@ -160,6 +160,8 @@ private:
     friend class ParserTestAccess;
 
     // ---- driver ----
+    // parseTokens without the end of the scan.
+    int runParse(int mode);
     template <bool kTrace>
     TreeNode* fetchToken();
     void setLookahead(TreeNode* node);

@@ -37,6 +37,7 @@ struct Scanned {
         lexer->reset();
         try {
             lexer->scanSource();
+            lexer->finishScan();
         } catch (const ca::core::CannotContinueAnalysis&) {
             abandoned = true;
         }

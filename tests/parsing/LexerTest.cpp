@@ -209,11 +209,23 @@ std::string describeTokenNode(const TreeNode* n) {
            (n->left->isNull() && n->right->isNull() ? "" : " links");
 }
 
+// Every known name as a name, so that every key passes through a record.
+std::u16string everyKnownName() {
+    std::u16string s;
+    for (unsigned k = 0; k < ca::core::kIdKeyCount; ++k) {
+        s += u"x = ";
+        s += ca::core::idKeyName(static_cast<ca::core::IdKey>(k));
+        s += u";\n";
+    }
+    return s;
+}
+
 // The nodes nextToken hands out are the nodes tokenNodeAt makes: around the
 // longest text a node holds itself, for zero-length tokens, flagged comments,
-// names, a peeked token and across a chunk of records.
+// names and their keys, a peeked token and across a chunk of records.
 TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
     const std::vector<std::u16string> sources = {
+        everyKnownName(),
         u"x = a(end) + 1; % note\n  y",
         u"x, %" + std::u16string(0xFFFD, u'c') + u"\nx",  // a comment of 0xFFFE
         u"x, %" + std::u16string(0xFFFE, u'c') + u"\nx",  // 0xFFFF
