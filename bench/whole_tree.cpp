@@ -248,7 +248,8 @@ int main(int argc, char** argv) {
     for (Scenario const& s : scenarios) {
         if (!only.empty() && s.name.find(only) == std::string::npos) continue;
         for (int cores : {1, allCount}) {
-            if (cores > 1 && (s.files.size() == 1 || allCount == 1)) continue;
+            // A single large file uses a second core too (scan, fresh pages).
+            if (cores > 1 && allCount == 1) continue;
             for (std::size_t b = 0; b < binaries.size(); ++b) {
                 Scenario labelled = s;
                 if (binaries.size() > 1) labelled.name = "[" + std::to_string(b) + "] " + s.name;
