@@ -85,6 +85,11 @@ constexpr std::array<Rule, ca::core::kKindCount> makeRules() {
 }
 constexpr std::array<Rule, ca::core::kKindCount> kRules = makeRules();
 
+inline Rule ruleOf(TreeNode const* x) {
+    auto const k = static_cast<unsigned>(x->getKind());
+    return k < kRules.size() ? kRules[k] : Rule::None;
+}
+
 }  // namespace
 
 // ---- rules without a walk ----
@@ -541,7 +546,8 @@ void TypeInference::run() {
                     act(x);  // a leaf: nothing to pass over first
                     return;
                 }
-                push(Op::Action, x);
+                // A node without a rule needs no step after its lists.
+                if (ruleOf(x) != Rule::None) push(Op::Action, x);
                 if (x->left.isNull()) {
                     list = x->getRight();
                 } else {
@@ -725,8 +731,7 @@ void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
 }
 
 inline void TypeInference::act(TreeNode* x) {
-    auto const k = static_cast<unsigned>(x->getKind());
-    switch (k < kRules.size() ? kRules[k] : Rule::None) {
+    switch (ruleOf(x)) {
         case Rule::None:
             return;
         case Rule::Identifier:
