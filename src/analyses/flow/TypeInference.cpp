@@ -90,6 +90,16 @@ inline Rule ruleOf(TreeNode const* x) {
     return k < kRules.size() ? kRules[k] : Rule::None;
 }
 
+// The step that applies the rule of a node after its lists, as an offset
+// from Op::Action plus one: 0 for no step, 1 act, 2 the operator rule, 3
+// action.
+constexpr std::array<std::uint8_t, ca::core::kKindCount> kActionSteps = [] {
+    std::array<std::uint8_t, ca::core::kKindCount> r{};
+    for (unsigned k = 0; k < r.size(); ++k)
+        r[k] = kRules[k] == Rule::None ? 0 : kRules[k] == Rule::Operator ? 2 : kRules[k] == Rule::Other ? 3 : 1;
+    return r;
+}();
+
 }  // namespace
 
 // ---- rules without a walk ----
@@ -235,12 +245,16 @@ TypeInference::TypeInference(ca::stage::StageContext& context)
     : context_(context), tracing_(ca::core::coreTraceEnabled()) {}
 
 
+inline bool TypeInference::isUnreached(TreeNode const* n) const {
+    return reachability_ != nullptr && reachability_->isUnreached(n);
+}
+
 int TypeInference::inferTypes(TreeNode* root) {
     TreeNode*& changed = context_.work.lastTypeChange;
     changed = root;
     if (isNull(root)) return 0;
-    auto const& reachability = context_.analyses.reachability;
-    if (!tracing_ && root == context_.root && !(reachability && reachability->isUnreached(root)))
+    reachability_ = context_.analyses.reachability.get();
+    if (!tracing_ && root == context_.root && !isUnreached(root))
         return inferTypesByPart(root);
     int pass = 1;
     for (; pass <= kMaxPasses; ++pass) {
@@ -451,7 +465,6 @@ void TypeInference::changeType(TreeNode* node, DataType now) {
 void TypeInference::traceChange(TreeNode const* node, DataType now) const { trace("settype", node, now, true); }
 
 void TypeInference::run() {
-    auto const& reachability = context_.analyses.reachability;
     while (!stack_.empty()) {
         std::uintptr_t const step = stack_.back();
         stack_.pop_back();
@@ -461,7 +474,7 @@ void TypeInference::run() {
         switch (op) {
             case Op::PassList:
                 // Only lists that are not empty are pushed.
-                if (reachability && reachability->isUnreached(x)) break;
+                if (isUnreached(x)) break;
                 if (tracing_) trace("linttype", x, -1, true);
                 [[fallthrough]];
             case Op::ListNext:
@@ -481,6 +494,12 @@ void TypeInference::run() {
             }
             case Op::Action:
                 act(x);
+                break;
+            case Op::OperatorAction:
+                writeType(x, binaryOperationType(x->getKind(), x->getLeft(), x->getRight()));
+                break;
+            case Op::OtherAction:
+                action(x);
                 break;
             case Op::AssignIdentifier: {
                 TreeNode* target = x->getLeft();
@@ -526,7 +545,6 @@ void TypeInference::run() {
 }
 
 [[gnu::always_inline]] inline void TypeInference::visit(TreeNode* x) {
-    auto const& reachability = context_.analyses.reachability;
     for (;;) {
         // The list that would be taken next.
         TreeNode* list;
@@ -546,8 +564,12 @@ void TypeInference::run() {
                     act(x);  // a leaf: nothing to pass over first
                     return;
                 }
-                // A node without a rule needs no step after its lists.
-                if (ruleOf(x) != Rule::None) push(Op::Action, x);
+                // The rule's step, taken straight to its rule; a node without
+                // a rule needs none.
+                if (auto const k = static_cast<unsigned>(x->getKind()); k < kActionSteps.size() && kActionSteps[k] != 0) {
+                    static_assert(static_cast<unsigned>(Op::OtherAction) == static_cast<unsigned>(Op::Action) + 2);
+                    push(static_cast<Op>(static_cast<unsigned>(Op::Action) + kActionSteps[k] - 1), x);
+                }
                 if (x->left.isNull()) {
                     list = x->getRight();
                 } else {
@@ -562,7 +584,7 @@ void TypeInference::run() {
             return;
         }
         // It is passed over now, as its step would.
-        if (reachability && reachability->isUnreached(list)) return;
+        if (isUnreached(list)) return;
         if (!list->next.isNull()) {
             TreeNode* const next = list->getNext();
             push(Op::ListNext, next);

@@ -17,6 +17,9 @@
 namespace ca::stage {
 struct StageContext;
 }
+namespace ca::reachability {
+class ReachabilityAnalysis;
+}
 
 namespace ca::types {
 
@@ -64,7 +67,9 @@ private:
         PassList,
         ListNext,
         ForBody,
-        Action,
+        Action,          // the node's rule
+        OperatorAction,  // the operator rule
+        OtherAction,     // a rule taken by action()
         CellBase,
         AssignIdentifier,  // node: the EQUALS of one identifier target
         AssignTargets,  // node: list, type (or the type of aux), count
@@ -163,6 +168,7 @@ private:
         push(Op::PassList, first);
     }
     bool inSpmd(const TreeNode* n) const { return n->getContext().test(ca::core::CX_SPMD); }
+    bool isUnreached(TreeNode const* n) const;
     void trace(char const* label, const TreeNode* node, std::int64_t extra, bool withType) const;
     [[gnu::noinline]] void traceChange(TreeNode const* node, DataType now) const;
 
@@ -188,6 +194,8 @@ private:
     };
 
     ca::stage::StageContext& context_;
+    // The file's reachability, fixed while types are inferred.
+    ca::reachability::ReachabilityAnalysis const* reachability_ = nullptr;
     std::vector<std::uintptr_t> stack_;
     std::vector<Args> args_;
     AddressSweep ahead_;
