@@ -404,23 +404,25 @@ bool TypeInference::nextPassByStatements() {
     undo_.clear();
     nextReads_.clear();
     bool made = true;
+    // Up to the first statement walked again, the reads are taken over in
+    // place: the next pass's reads are reads_ up to i.
+    bool inPlace = true;
     for (std::size_t i = 0; i < reads_.size();) {
         Read const r = reads_[i];
         DataType const now = readAgain(r);
         if (now == r.type()) {
-            nextReads_.push_back(r);
+            if (!inPlace) nextReads_.push_back(r);
             ++i;
             continue;
         }
         TreeNode* const target = r.base() ? r.node()->getLeft() : r.node();
-        if (target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType) {
-            nextReads_.emplace_back(r.node(), now, r.base());
-            ++i;
-            continue;
-        }
-        if (!r.base() && target->is(TKIND::ID) && isFunctionOutput(target)) {
-            setType(target, now);
-            nextReads_.emplace_back(r.node(), now, r.base());
+        // A target that keeps its type, or a function output, which only
+        // takes the type.
+        bool const keeps = target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType;
+        if (keeps || (!r.base() && target->is(TKIND::ID) && isFunctionOutput(target))) {
+            if (!keeps) setType(target, now);
+            if (inPlace) reads_[i] = Read(r.node(), now, r.base());
+            else nextReads_.emplace_back(r.node(), now, r.base());
             ++i;
             continue;
         }
@@ -428,6 +430,10 @@ bool TypeInference::nextPassByStatements() {
         if (isNull(statement)) {
             made = false;
             break;
+        }
+        if (inPlace) {
+            nextReads_.assign(reads_.begin(), reads_.begin() + static_cast<std::ptrdiff_t>(i));
+            inPlace = false;
         }
         // The statement's reads lie together: those already taken over are
         // dropped, and its walk reads them again.
@@ -443,7 +449,7 @@ bool TypeInference::nextPassByStatements() {
         changed = nullNode();
         return false;
     }
-    reads_.swap(nextReads_);
+    if (!inPlace) reads_.swap(nextReads_);
     return true;
 }
 
