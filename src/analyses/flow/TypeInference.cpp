@@ -563,8 +563,8 @@ void TypeInference::run() {
                 list = x->getLeft();
                 break;
             case TKIND::EQUALS:
-                visitAssignment(x);
-                return;
+                list = visitAssignment(x);
+                break;
             default:
                 if (x->left.isNull() && x->right.isNull()) {
                     act(x);  // a leaf: nothing to pass over first
@@ -600,35 +600,33 @@ void TypeInference::run() {
     }
 }
 
-void TypeInference::visitAssignment(TreeNode* x) {
+TreeNode* TypeInference::visitAssignment(TreeNode* x) {
     TreeNode* target = x->getLeft();
     TreeNode* value = x->getRight();
     if (target->is(TKIND::LB)) {
         TreeNode* first = target->getLeft();
         if (ca::core::countSiblings(first) > 1) {
-            if (value->is(TKIND::CALL)) {
-                push(Op::TypeCall, first, {value});
-                passList(value->getRight());
-                passList(value->getLeft());
-            } else {
-                passList(value);
-            }
-            return;
+            if (!value->is(TKIND::CALL)) return value;
+            push(Op::TypeCall, first, {value});
+            passList(value->getRight());
+            return value->getLeft();
         }
         if (!isNull(first)) target = first;
     }
     if (isNull(value)) {
         assignTypes(target, DT_UNKNOWN, 1);
-    } else if (value->is(TKIND::CALL)) {
-        push(Op::TypeCall, target, {value});
-        passList(value->getLeft());
-        if (!isNull(value->getRight())) passList(value->getRight());
-    } else {
-        // One identifier target, the common case, needs no Args.
-        if (!tracing_ && target->is(TKIND::ID)) push(Op::AssignIdentifier, x);
-        else push(Op::AssignTargets, target, {value, 1});
-        passList(value);
+        return nullNode();
     }
+    if (value->is(TKIND::CALL)) {
+        push(Op::TypeCall, target, {value});
+        if (isNull(value->getRight())) return value->getLeft();
+        passList(value->getLeft());
+        return value->getRight();
+    }
+    // One identifier target, the common case, needs no Args.
+    if (!tracing_ && target->is(TKIND::ID)) push(Op::AssignIdentifier, x);
+    else push(Op::AssignTargets, target, {value, 1});
+    return value;
 }
 
 void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
