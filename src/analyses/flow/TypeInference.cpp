@@ -515,32 +515,27 @@ void TypeInference::run() {
             }
             case Op::AssignTargets: {
                 Args const f = popArgs();
-                if (f.count == 0 || isNull(x)) break;
-                DataType const t = f.aux != nullptr ? f.aux->getDataType() : f.type;
-                if (tracing_) trace("asgntype", x, f.count, true);
-                if (!x->is(TKIND::CALL) && f.count > 1)
-                    push(Op::AssignTargets, x->getNext(), {nullptr, f.count - 1, t, false});
-                assignTarget(x, t, f.passed);
+                assignTypesNow(x, f.aux != nullptr ? f.aux->getDataType() : f.type, f.count, f.passed);
                 break;
             }
             case Op::BaseFromDefinition: {
                 Args const f = popArgs();
                 TreeNode* base = x->getLeft();
                 DataType const t = isNull(base->getDefinition()) ? DT_STRUCT : readDefinition(x, true);
-                assignTypes(base, t, 1, f.passed);
+                assignTypesNow(base, t, 1, f.passed);
                 break;
             }
             case Op::CellBase:
                 // The base was passed over just now: its own target rule
                 // would only walk it again (a nested brace target would
                 // cost quadratic time), so it is marked passed.
-                if (x->getLeft()->getDataType() != DT_STRING) assignTypes(x->getLeft(), DT_CELL, 1, true);
+                if (x->getLeft()->getDataType() != DT_STRING) assignTypesNow(x->getLeft(), DT_CELL, 1, true);
                 break;
             case Op::SubscrBase: {
                 Args const f = popArgs();
                 TreeNode* base = x->getLeft();
                 DataType const t = isNull(base->getDefinition()) ? f.type : readDefinition(x, true);
-                assignTypes(base, t, 1, f.passed);
+                assignTypesNow(base, t, 1, f.passed);
                 break;
             }
             case Op::TypeCall:
@@ -614,7 +609,7 @@ TreeNode* TypeInference::visitAssignment(TreeNode* x) {
         if (!isNull(first)) target = first;
     }
     if (isNull(value)) {
-        assignTypes(target, DT_UNKNOWN, 1);
+        assignTypesNow(target, DT_UNKNOWN, 1);
         return nullNode();
     }
     if (value->is(TKIND::CALL)) {
@@ -672,6 +667,15 @@ void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
     }
 }
 
+void TypeInference::assignTypesNow(TreeNode* x, DataType t, std::uint32_t count, bool passed) {
+    if (count == 0 || isNull(x)) return;
+    if (tracing_) trace("asgntype", x, count, true);
+    if (!x->is(TKIND::CALL) && count > 1) push(Op::AssignTargets, x->getNext(), {nullptr, count - 1, t, false});
+    assignTarget(x, t, passed);
+}
+
+// Its steps are the last of the rule that makes them, so the targets are
+// typed at once where a step would be taken next.
 void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
     if (!call->is(TKIND::CALL)) throw FatalInternalException();
     TreeNode* name = call->getLeft();
@@ -681,11 +685,11 @@ void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
     std::uint32_t const nOut = onCall ? 1 : ca::core::countSiblings(targets);
     IdKey const f = name->getIdKey();
     if (f == IdKey::NO_MATCH) {
-        assignTypes(targets, DT_UNK, nOut);
+        assignTypesNow(targets, DT_UNK, nOut);
         return;
     }
     if (DataType const c = dataTypeOfClassName(name); c != DT_UNK) {
-        assignTypes(targets, c, 1);
+        assignTypesNow(targets, c, 1);
         return;
     }
     KnownCall const known = knownCallRule(f);
@@ -711,32 +715,32 @@ void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
     DataType const at = a->getDataType();
     switch (known.rule) {
         case CallRule::Other:
-            assignTypes(targets, DT_UNK, 1);
+            assignTypesNow(targets, DT_UNK, 1);
             return;
         case CallRule::Give:
-            assignTypes(targets, known.type, 1);
+            assignTypesNow(targets, known.type, 1);
             return;
         case CallRule::GiveAll:
-            assignTypes(targets, known.type, nOut);
+            assignTypesNow(targets, known.type, nOut);
             return;
         case CallRule::Nothing:
             return;
         case CallRule::FirstArgument:
-            if (nArgs > 0) assignTypes(targets, at, 1);
+            if (nArgs > 0) assignTypesNow(targets, at, 1);
             return;
         case CallRule::Concatenate:
-            if (nArgs > 0) assignTypes(targets, combineListTypes(a), 1);
+            if (nArgs > 0) assignTypesNow(targets, combineListTypes(a), 1);
             return;
         case CallRule::SpDiags:
-            if (nArgs >= 3) assignTypes(targets, DT_SPARSE, 1);
+            if (nArgs >= 3) assignTypesNow(targets, DT_SPARSE, 1);
             return;
         case CallRule::Eig:
-            if (nArgs == 1 && at == DT_SPARSE && nOut < 2) assignTypes(targets, DT_SPARSE, 1);
+            if (nArgs == 1 && at == DT_SPARSE && nOut < 2) assignTypesNow(targets, DT_SPARSE, 1);
             return;
         case CallRule::AccumArray:
             if (nArgs == 6 &&
                 ca::core::knownConditionValue(ca::core::resolveAssignedValue(call->getCallArgument(6))) == 1)
-                assignTypes(targets, DT_SPARSE, 1);
+                assignTypesNow(targets, DT_SPARSE, 1);
             return;
         case CallRule::Lu: {
             DataType const p = at != DT_SPARSE ? DT_FLINT : hasVectorOption(call, {2}) ? DT_FLINT : DT_SPARSE;

@@ -162,6 +162,9 @@ private:
     void assignTypes(TreeNode* targets, DataType type, std::uint32_t count, bool passed = false) {
         push(Op::AssignTargets, targets, {nullptr, count, type, passed});
     }
+    // What the step assignTypes makes does, at once: for a step that would
+    // be taken next. Its target rule only makes steps, so it nests no deeper.
+    void assignTypesNow(TreeNode* targets, DataType type, std::uint32_t count, bool passed = false);
     // An empty list needs no step.
     void passList(TreeNode* first) {
         if (ca::core::isNull(first)) return;
