@@ -680,12 +680,13 @@ void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
     if (!call->is(TKIND::CALL)) throw FatalInternalException();
     TreeNode* name = call->getLeft();
     TreeNode* a = call->getRight();
-    std::uint32_t const nArgs = ca::core::countSiblings(a);
     bool const onCall = targets == call;
-    std::uint32_t const nOut = onCall ? 1 : ca::core::countSiblings(targets);
+    // The counts are taken only by the rules that need them.
+    auto const argumentCount = [a] { return ca::core::countSiblings(a); };
+    auto const targetCount = [&] { return onCall ? 1 : ca::core::countSiblings(targets); };
     IdKey const f = name->getIdKey();
     if (f == IdKey::NO_MATCH) {
-        assignTypesNow(targets, DT_UNK, nOut);
+        assignTypesNow(targets, DT_UNK, targetCount());
         return;
     }
     if (DataType const c = dataTypeOfClassName(name); c != DT_UNK) {
@@ -694,6 +695,8 @@ void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
     }
     KnownCall const known = knownCallRule(f);
     auto perTarget = [&](std::initializer_list<DataType> types) {
+        std::uint32_t const nArgs = argumentCount();
+        std::uint32_t const nOut = targetCount();
         std::array<TreeNode*, 5> nodes{};
         std::array<DataType, 5> given{};
         std::size_t n = 0;
@@ -721,24 +724,24 @@ void TypeInference::typeCallResults(TreeNode* targets, TreeNode* call) {
             assignTypesNow(targets, known.type, 1);
             return;
         case CallRule::GiveAll:
-            assignTypesNow(targets, known.type, nOut);
+            assignTypesNow(targets, known.type, targetCount());
             return;
         case CallRule::Nothing:
             return;
         case CallRule::FirstArgument:
-            if (nArgs > 0) assignTypesNow(targets, at, 1);
+            if (argumentCount() > 0) assignTypesNow(targets, at, 1);
             return;
         case CallRule::Concatenate:
-            if (nArgs > 0) assignTypesNow(targets, combineListTypes(a), 1);
+            if (argumentCount() > 0) assignTypesNow(targets, combineListTypes(a), 1);
             return;
         case CallRule::SpDiags:
-            if (nArgs >= 3) assignTypesNow(targets, DT_SPARSE, 1);
+            if (argumentCount() >= 3) assignTypesNow(targets, DT_SPARSE, 1);
             return;
         case CallRule::Eig:
-            if (nArgs == 1 && at == DT_SPARSE && nOut < 2) assignTypesNow(targets, DT_SPARSE, 1);
+            if (argumentCount() == 1 && at == DT_SPARSE && targetCount() < 2) assignTypesNow(targets, DT_SPARSE, 1);
             return;
         case CallRule::AccumArray:
-            if (nArgs == 6 &&
+            if (argumentCount() == 6 &&
                 ca::core::knownConditionValue(ca::core::resolveAssignedValue(call->getCallArgument(6))) == 1)
                 assignTypesNow(targets, DT_SPARSE, 1);
             return;
