@@ -460,7 +460,7 @@ void TypeInference::inferTypesPass(TreeNode* first, int pass) {
     run();
 }
 
-void TypeInference::changeType(TreeNode* node, DataType now) {
+[[gnu::always_inline]] inline void TypeInference::changeType(TreeNode* node, DataType now) {
     writeType(node, now);
     ++changes_;
     if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
