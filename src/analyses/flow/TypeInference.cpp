@@ -454,6 +454,7 @@ bool TypeInference::nextPassByStatements() {
 }
 
 void TypeInference::inferTypesPass(TreeNode* first, int pass) {
+    reachability_ = context_.analyses.reachability.get();
     pass_ = pass;
     clearSteps();
     passList(first);

@@ -198,7 +198,7 @@ private:
     };
 
     ca::stage::StageContext& context_;
-    // The file's reachability, fixed while types are inferred.
+    // The file's reachability, taken as the passes or a pass start.
     ca::reachability::ReachabilityAnalysis const* reachability_ = nullptr;
     std::vector<std::uintptr_t> stack_;
     std::vector<Args> args_;
