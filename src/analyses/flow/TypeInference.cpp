@@ -249,6 +249,21 @@ inline bool TypeInference::isUnreached(TreeNode const* n) const {
     return reachability_ != nullptr && reachability_->isUnreached(n);
 }
 
+[[gnu::always_inline]] inline void TypeInference::changeType(TreeNode* node, DataType now) {
+    writeType(node, now);
+    ++changes_;
+    if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
+    if (tracing_) [[unlikely]]
+        traceChange(node, now);
+}
+
+[[gnu::always_inline]] inline void TypeInference::giveType(TreeNode* node, DataType type) {
+    DataType const now = updatedType(node->dataType, type);
+    if (now != node->dataType) changeType(node, now);
+}
+
+void TypeInference::setType(TreeNode* node, DataType type) { giveType(node, type); }
+
 int TypeInference::inferTypes(TreeNode* root) {
     TreeNode*& changed = context_.work.lastTypeChange;
     changed = root;
@@ -420,7 +435,7 @@ bool TypeInference::nextPassByStatements() {
         // takes the type.
         bool const keeps = target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType;
         if (keeps || (!r.base() && target->is(TKIND::ID) && isFunctionOutput(target))) {
-            if (!keeps) setType(target, now);
+            if (!keeps) giveType(target, now);
             if (inPlace) reads_[i] = Read(r.node(), now, r.base());
             else nextReads_.emplace_back(r.node(), now, r.base());
             ++i;
@@ -461,13 +476,6 @@ void TypeInference::inferTypesPass(TreeNode* first, int pass) {
     run();
 }
 
-[[gnu::always_inline]] inline void TypeInference::changeType(TreeNode* node, DataType now) {
-    writeType(node, now);
-    ++changes_;
-    if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
-    if (tracing_) [[unlikely]]
-        traceChange(node, now);
-}
 
 void TypeInference::traceChange(TreeNode const* node, DataType now) const { trace("settype", node, now, true); }
 
@@ -495,7 +503,7 @@ void TypeInference::run() {
                 break;
             case Op::ForBody: {
                 TreeNode* control = x->getLeft();
-                setType(control->getLeft(), control->getRight()->getDataType());
+                giveType(control->getLeft(), control->getRight()->getDataType());
                 if (!isNull(x->getRight())) passList(x->getRight());
                 break;
             }
@@ -511,7 +519,7 @@ void TypeInference::run() {
             case Op::AssignIdentifier: {
                 TreeNode* target = x->getLeft();
                 if (target->is(TKIND::LB)) target = target->getLeft();
-                setType(target, x->getRight()->getDataType());
+                giveType(target, x->getRight()->getDataType());
                 break;
             }
             case Op::AssignTargets: {
@@ -628,7 +636,7 @@ TreeNode* TypeInference::visitAssignment(TreeNode* x) {
 void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
     switch (x->getKind()) {
         case TKIND::ID:
-            setType(x, t);
+            giveType(x, t);
             return;
         case TKIND::DOTLP:
             push(Op::BaseFromDefinition, x, {nullptr, 0, DT_UNKNOWN, passed});
@@ -648,7 +656,7 @@ void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
             if (!passed && !isNull(x->getRight())) passList(x->getRight());
             return;
         case TKIND::CALL:
-            setType(x, t);
+            giveType(x, t);
             return;
         case TKIND::ATBASE: {
             if (isNull(x->getRight())) throw FatalInternalException();
@@ -769,14 +777,14 @@ inline void TypeInference::act(TreeNode* x) {
         case Rule::None:
             return;
         case Rule::Identifier:
-            if (!x->definition.isNull()) setType(x, readDefinition(x, false));
-            if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
+            if (!x->definition.isNull()) giveType(x, readDefinition(x, false));
+            if (x->getIdUse() == ca::core::idUse::CatchDef) giveType(x, DT_EXCEPTION);
             return;
         case Rule::Flint:
-            setType(x, DT_FLINT);
+            giveType(x, DT_FLINT);
             return;
         case Rule::Double:
-            setType(x, DT_DOUBLE);
+            giveType(x, DT_DOUBLE);
             return;
         case Rule::Operator:
             writeType(x, binaryOperationType(x->getKind(), x->getLeft(), x->getRight()));
@@ -796,23 +804,23 @@ void TypeInference::action(TreeNode* x) {
         case TKIND::LB: {
             for (TreeNode* row = x->getLeft(); !isNull(row); row = row->getNext()) {
                 if (!row->is(TKIND::ROW)) throw FatalInternalException();
-                if (!isNull(row->getLeft())) setType(row, combineListTypes(row->getLeft()));
+                if (!isNull(row->getLeft())) giveType(row, combineListTypes(row->getLeft()));
             }
-            if (!isNull(x->getLeft())) setType(x, combineListTypes(x->getLeft()));
+            if (!isNull(x->getLeft())) giveType(x, combineListTypes(x->getLeft()));
             return;
         }
         case TKIND::LC:
-            setType(x, DT_CELL);
+            giveType(x, DT_CELL);
             return;
         case TKIND::COLON: {
             TreeNode* l = x->getLeft();
             if (isNull(l)) return;
             if (l->is(TKIND::COLON)) {
-                if (l->getRight()->getDataType() == DT_DOUBLE) setType(x, DT_DOUBLE);
+                if (l->getRight()->getDataType() == DT_DOUBLE) giveType(x, DT_DOUBLE);
                 else if (l->getRight()->getDataType() == DT_FLINT && l->getLeft()->getDataType() == DT_FLINT)
-                    setType(x, DT_FLINT);
+                    giveType(x, DT_FLINT);
             } else {
-                setType(x, l->getDataType());
+                giveType(x, l->getDataType());
             }
             return;
         }
@@ -824,20 +832,20 @@ void TypeInference::action(TreeNode* x) {
             return;
         }
         case TKIND::INT:
-            setType(x, DT_FLINT);
+            giveType(x, DT_FLINT);
             return;
         case TKIND::DOUBLE:
-            setType(x, DT_DOUBLE);
+            giveType(x, DT_DOUBLE);
             return;
         case TKIND::HEX:
         case TKIND::BINARY: {
             auto const value = ca::core::detail::radixLiteralValue(x->is(TKIND::HEX), x->getText());
-            if (value) setType(x, dataTypeOfNumericValue(*value));
+            if (value) giveType(x, dataTypeOfNumericValue(*value));
             return;
         }
         case TKIND::SUBSCR: {
             TreeNode* base = x->getLeft();
-            setType(x, base->is(TKIND::DOT) ? dottedConstructorType(base) : base->getDataType());
+            giveType(x, base->is(TKIND::DOT) ? dottedConstructorType(base) : base->getDataType());
             return;
         }
         case TKIND::CALL:
@@ -846,13 +854,13 @@ void TypeInference::action(TreeNode* x) {
         case TKIND::CHARVECTOR:
         case TKIND::STRING:
             if (x->getValue() == 0) {
-                setType(x, x->is(TKIND::STRING) ? DT_STRING : DT_CHAR);
+                giveType(x, x->is(TKIND::STRING) ? DT_STRING : DT_CHAR);
                 return;
             }
             [[fallthrough]];
         case TKIND::ID:
-            if (!x->definition.isNull()) setType(x, readDefinition(x, false));
-            if (x->getIdUse() == ca::core::idUse::CatchDef) setType(x, DT_EXCEPTION);
+            if (!x->definition.isNull()) giveType(x, readDefinition(x, false));
+            if (x->getIdUse() == ca::core::idUse::CatchDef) giveType(x, DT_EXCEPTION);
             return;
         default:
             if (isTypedBinaryOperator(x->getKind()))
@@ -897,7 +905,7 @@ void TypeInference::typeGuardedUses(TreeNode* first, std::uint32_t symbol, DataT
             if (use == ca::core::idUse::VarAsg || use == ca::core::idUse::VarFor ||
                 use == ca::core::idUse::CatchDef)
                 continue;
-            setType(x, type);
+            giveType(x, type);
         }
         guardStack_.push_back(x->getNext());
         if (!isNull(x->getRight())) guardStack_.push_back(x->getRight());

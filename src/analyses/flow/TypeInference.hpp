@@ -54,10 +54,7 @@ public:
     // One pass over the list and everything below it.
     void inferTypesPass(TreeNode* first, int pass);
     // The update rule; an effective change is noted in the engine.
-    void setType(TreeNode* node, DataType type) {
-        DataType const now = updatedType(node->dataType, type);
-        if (now != node->dataType) changeType(node, now);
-    }
+    void setType(TreeNode* node, DataType type);
 
     static constexpr int kMaxPasses = 100;
 
@@ -129,6 +126,8 @@ private:
     };
     static_assert(sizeof(Read) == 8);
 
+    // setType, inline in the rules.
+    void giveType(TreeNode* node, DataType type);
     void changeType(TreeNode* node, DataType now);
     int inferTypesByPart(TreeNode* root);
     // The type that reaches x (base: its base) from its definition.
