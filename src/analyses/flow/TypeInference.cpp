@@ -244,7 +244,6 @@ bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> 
 TypeInference::TypeInference(ca::stage::StageContext& context)
     : context_(context), tracing_(ca::core::coreTraceEnabled()) {}
 
-
 inline bool TypeInference::isUnreached(TreeNode const* n) const {
     return reachability_ != nullptr && reachability_->isUnreached(n);
 }
@@ -476,7 +475,6 @@ void TypeInference::inferTypesPass(TreeNode* first, int pass) {
     run();
 }
 
-
 void TypeInference::traceChange(TreeNode const* node, DataType now) const { trace("settype", node, now, true); }
 
 void TypeInference::run() {
@@ -576,7 +574,8 @@ void TypeInference::run() {
                 }
                 // The rule's step, taken straight to its rule; a node without
                 // a rule needs none.
-                if (auto const k = static_cast<unsigned>(x->getKind()); k < kActionSteps.size() && kActionSteps[k] != 0) {
+                if (auto const k = static_cast<unsigned>(x->getKind());
+                    k < kActionSteps.size() && kActionSteps[k] != 0) {
                     static_assert(static_cast<unsigned>(Op::OtherAction) == static_cast<unsigned>(Op::Action) + 2);
                     push(static_cast<Op>(static_cast<unsigned>(Op::Action) + kActionSteps[k] - 1), x);
                 }
