@@ -86,8 +86,8 @@ DataType binaryOperationType(TKIND op, const TreeNode* left, const TreeNode* rig
         d = (l == DT_SPARSE || r == DT_SPARSE) ? DT_SPARSE : DT_UNK;
     }
     if (!distributed) {
-        if (isNumberLiteral(left) && r == DT_SPARSE) l = DT_SPARSE;
-        if (isNumberLiteral(right) && l == DT_SPARSE) r = DT_SPARSE;
+        if (r == DT_SPARSE && isNumberLiteral(left)) l = DT_SPARSE;
+        if (l == DT_SPARSE && isNumberLiteral(right)) r = DT_SPARSE;
     }
     auto const k = static_cast<unsigned>(op);
     switch (k < kOperatorRules.size() ? kOperatorRules[k] : OperatorRule::None) {
