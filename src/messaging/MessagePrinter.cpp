@@ -1,5 +1,7 @@
 #include "messaging/MessagePrinter.hpp"
 
+#include <algorithm>
+
 #include "messaging/MessageDictionary.hpp"
 #include "platform/base/Text.hpp"
 
@@ -34,12 +36,23 @@ const std::u16string& MessagePrinter::print(const ca::messages::Fix& fix) {
 }
 
 const std::u16string& MessagePrinter::print(const ca::messages::Message& message) {
-    buffer_.clear();
     const auto pos = message.getPosition();
+    // "L 12 (C 5-9): " is made on the stack and appended at once.
+    char16_t head[3 * ca::text::kMaxDecimalDigits + 16];
+    char16_t* p = head;
+    auto put = [&p](std::u16string_view s) { p = std::copy(s.begin(), s.end(), p); };
+    put(u"L ");
+    p = ca::text::writeDecimal(p, pos.line);
+    put(u" (C ");
+    p = ca::text::writeDecimal(p, pos.startColumn);
+    if (pos.startColumn < pos.endColumn) {
+        *p++ = u'-';
+        p = ca::text::writeDecimal(p, pos.endColumn);
+    }
+    put(u"): ");
     ca::text::TextBuilder& b = buffer_;
-    b.append(u"L ").appendDecimal(num(pos.line)).append(u" (C ").appendDecimal(num(pos.startColumn));
-    if (pos.startColumn < pos.endColumn) b.append(u'-').appendDecimal(num(pos.endColumn));
-    b.append(u"): ");
+    b.clear();
+    b.append(std::u16string_view(head, static_cast<std::size_t>(p - head)));
     if (options_.getPrintIds()) b.append(message.getMessageTag()).append(u": ");
     if (options_.getPrintSeverity())
         b.append(u"VL").appendDecimal(std::int64_t{static_cast<std::int32_t>(message.getSeverity())}).append(u": ");

@@ -39,14 +39,18 @@ void appendPrintable(std::string& out, std::u16string_view text, bool keepLineFe
     // a signed compare also turns away units of 0x8000 and above).
     __m128i const below = _mm_set1_epi16(0x1F);
     __m128i const above = _mm_set1_epi16(0x7F);
-    for (; size - i >= 16; i += 16) {
-        __m128i const a = _mm_loadu_si128(reinterpret_cast<__m128i const*>(t + i));
-        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(t + i + 8));
+    auto copied16 = [&](std::size_t at) {
+        __m128i const a = _mm_loadu_si128(reinterpret_cast<__m128i const*>(t + at));
+        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(t + at + 8));
         __m128i const okA = _mm_and_si128(_mm_cmpgt_epi16(a, below), _mm_cmplt_epi16(a, above));
         __m128i const okB = _mm_and_si128(_mm_cmpgt_epi16(b, below), _mm_cmplt_epi16(b, above));
-        if (_mm_movemask_epi8(_mm_and_si128(okA, okB)) != 0xFFFF) break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(a, b));
-    }
+        if (_mm_movemask_epi8(_mm_and_si128(okA, okB)) != 0xFFFF) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + at), _mm_packus_epi16(a, b));
+        return true;
+    };
+    while (size - i >= 16 && copied16(i)) i += 16;
+    // The last units as one more step ending at the end, over some already copied.
+    if (i < size && size >= 16 && size - i < 16 && copied16(size - 16)) i = size;
 #endif
     while (i < size && t[i] >= 0x20 && t[i] < 0x7F) {
         o[i] = static_cast<char>(t[i]);

@@ -110,13 +110,15 @@ void LineColumnMap::build(std::u16string_view text) {
         const __m128i* const p = reinterpret_cast<const __m128i*>(data + i);
         const __m128i lo = _mm_packs_epi16(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
         const __m128i hi = _mm_packs_epi16(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
-        const std::uint32_t crs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, cr))) |
-                                  static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, cr))) << 16;
-        const std::uint32_t lfs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, lf))) |
-                                  static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, lf))) << 16;
-        std::uint32_t m = crs | lfs;
-        if (m == 0) continue;
-        if (crs == 0 && i >= skip) {
+        const __m128i crLo = _mm_cmpeq_epi8(lo, cr);
+        const __m128i crHi = _mm_cmpeq_epi8(hi, cr);
+        const __m128i endLo = _mm_or_si128(_mm_cmpeq_epi8(lo, lf), crLo);
+        const __m128i endHi = _mm_or_si128(_mm_cmpeq_epi8(hi, lf), crHi);
+        if (_mm_movemask_epi8(_mm_or_si128(endLo, endHi)) == 0) continue;
+        std::uint32_t m = static_cast<std::uint32_t>(_mm_movemask_epi8(endLo)) |
+                          static_cast<std::uint32_t>(_mm_movemask_epi8(endHi)) << 16;
+        const bool crs = _mm_movemask_epi8(_mm_or_si128(crLo, crHi)) != 0;
+        if (!crs && i >= skip) {
             // LF only: each is a line end of its own.
             const auto next = static_cast<std::uint32_t>(i + 2);
             do {

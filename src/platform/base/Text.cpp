@@ -90,8 +90,6 @@ std::size_t digits(std::uint64_t v, char16_t* end) {
     return static_cast<std::size_t>(end - p);
 }
 
-constexpr std::size_t kMaxDigits = 20;
-
 }  // namespace
 
 TextBuilder& TextBuilder::appendNarrow(std::string_view s) {
@@ -108,11 +106,11 @@ TextBuilder& TextBuilder::appendPadded(std::u16string_view s, unsigned width, Al
 }
 
 TextBuilder& TextBuilder::appendUnsigned(std::uint64_t v, unsigned width, Align a, char16_t fill) {
-    char16_t buf[kMaxDigits];
-    const std::size_t n = digits(v, buf + kMaxDigits);
+    char16_t buf[kMaxDecimalDigits];
+    const std::size_t n = digits(v, buf + kMaxDecimalDigits);
     const std::size_t pad = n < width ? width - n : 0;
     if (a == Align::Right) text_.append(pad, fill);
-    text_.append(buf + kMaxDigits - n, n);
+    text_.append(buf + kMaxDecimalDigits - n, n);
     if (a == Align::Left) text_.append(pad, u' ');
     return *this;
 }
@@ -120,20 +118,20 @@ TextBuilder& TextBuilder::appendUnsigned(std::uint64_t v, unsigned width, Align 
 TextBuilder& TextBuilder::appendDecimal(std::int64_t v, unsigned width, Align a, char16_t fill) {
     const bool neg = v < 0;
     const std::uint64_t mag = neg ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
-    char16_t buf[kMaxDigits + 1];
-    std::size_t n = digits(mag, buf + kMaxDigits + 1);
+    char16_t buf[kMaxDecimalDigits + 1];
+    std::size_t n = digits(mag, buf + kMaxDecimalDigits + 1);
     const std::size_t len = n + (neg ? 1 : 0);
     const std::size_t pad = len < width ? width - len : 0;
     if (pad == 0 && a == Align::Right) {
         // The usual case: the sign and the digits in one append.
-        if (neg) buf[kMaxDigits - n++] = u'-';
-        text_.append(buf + kMaxDigits + 1 - n, n);
+        if (neg) buf[kMaxDecimalDigits - n++] = u'-';
+        text_.append(buf + kMaxDecimalDigits + 1 - n, n);
         return *this;
     }
     if (a == Align::Right && fill != u'0') text_.append(pad, fill);
     if (neg) text_.push_back(u'-');
     if (a == Align::Right && fill == u'0') text_.append(pad, u'0');
-    text_.append(buf + kMaxDigits + 1 - n, n);
+    text_.append(buf + kMaxDecimalDigits + 1 - n, n);
     if (a == Align::Left) text_.append(pad, u' ');
     return *this;
 }
@@ -422,6 +420,13 @@ std::size_t decodeSourceBytesInto(std::string_view bytes, char16_t* out) {
     }
     if (isValidUtf8(bytes)) return decodeUtf8Into(bytes, out);
     return decodeWindows1252Into(bytes, out);
+}
+
+char16_t* writeDecimal(char16_t* at, std::uint64_t v) {
+    std::size_t n = 1;
+    for (std::uint64_t rest = v; rest >= 10; rest /= 10) ++n;
+    digits(v, at + n);
+    return at + n;
 }
 
 std::u16string toDecimal(std::int64_t v) {

@@ -78,7 +78,7 @@ TEST(LineColumnMap, LineEndsAtEveryOffsetOfALongLine) {
     std::u16string many;
     std::vector<std::uint32_t> starts{1};
     for (std::uint32_t n = 0; n < 200; ++n) {
-        many += std::u16string(n % 3, u'x') + (n % 7 == 0 ? u"\r\n" : n % 5 == 0 ? u"\r" : u"\n");
+        many += std::u16string(1 + n % 3, u'x') + (n % 7 == 0 ? u"\r\n" : n % 5 == 0 ? u"\r" : u"\n");
         starts.push_back(static_cast<std::uint32_t>(many.size()) + 1);
     }
     EXPECT_EQ(LineColumnMap(many).lineStarts_, starts);
