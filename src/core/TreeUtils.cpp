@@ -134,10 +134,17 @@ std::uint32_t subtreeFirstPosition(const TreeNode* node) {
 }
 
 namespace {
+// The comment kinds (CELLMARK, COMMENT, BLKCOM, BLKEND) lie together, so one
+// compare tells them.
+static_assert(kindIndex(TKIND::COMMENT) == kindIndex(TKIND::CELLMARK) + 1 &&
+              kindIndex(TKIND::BLKCOM) == kindIndex(TKIND::CELLMARK) + 2 &&
+              kindIndex(TKIND::BLKEND) == kindIndex(TKIND::CELLMARK) + 3);
+bool isCommentKind(TKIND k) { return kindIndex(k) - kindIndex(TKIND::CELLMARK) <= 3u; }
+
 const TreeNode* lastNonComment(const TreeNode* list) {
     const TreeNode* last = nullNode();
     for (; !list->isNull(); list = list->next)
-        if (!isComment(list)) last = list;
+        if (!isCommentKind(list->kind)) last = list;
     return last;
 }
 }  // namespace
@@ -145,22 +152,30 @@ const TreeNode* lastNonComment(const TreeNode* list) {
 std::uint32_t subtreeLastPosition(const TreeNode* node) {
     if (node->isNull()) return 0;
     std::vector<const TreeNode*>& stack = pendingStack();
-    stack.push_back(node);
     std::uint32_t best = 0;
-    while (!stack.empty()) {
-        const TreeNode* n = stack.back();
-        stack.pop_back();
+    // Goes on with a child directly; only a second child waits on the stack.
+    for (const TreeNode* n = node;;) {
         // Computed wide, so that an empty text at position 0 cannot wrap.
         const std::int64_t last = std::int64_t{n->getPos()} + static_cast<std::uint32_t>(n->text.size()) - 1;
         if (last > std::int64_t{best}) best = static_cast<std::uint32_t>(last);
-        if (n->kind == TKIND::ID) continue;
-        if (n->value > best) best = n->value;
-        const TreeNode* l = lastNonComment(n->left);
-        if (!l->isNull()) stack.push_back(l);
-        const TreeNode* r = lastNonComment(n->right);
-        if (!r->isNull()) stack.push_back(r);
+        if (n->kind != TKIND::ID) {
+            if (n->value > best) best = n->value;
+            const TreeNode* const l = lastNonComment(n->left);
+            const TreeNode* const r = lastNonComment(n->right);
+            if (!r->isNull()) {
+                if (!l->isNull()) stack.push_back(l);
+                n = r;
+                continue;
+            }
+            if (!l->isNull()) {
+                n = l;
+                continue;
+            }
+        }
+        if (stack.empty()) return best;
+        n = stack.back();
+        stack.pop_back();
     }
-    return best;
 }
 
 PositionRange subtreePositionRange(const TreeNode* node) {

@@ -28,7 +28,8 @@ std::u16string IO::getSourceLineText(std::uint32_t line) const {
     if (line == 0 || !lineColumnMap_ || !codeManager_ || codeManager_->length == 0) return {};
     const std::uint32_t n = lineColumnMap_->getLineLength(line);
     if (n == 0) return {};
-    const std::uint32_t start = lineColumnMap_->mapLineColumnToPosition({line, 1});
+    // The line has characters, so it exists and its start is in the map.
+    const std::uint32_t start = lineColumnMap_->lineStarts_[line - 1];
     return codeManager_->getText(start, start + n - 1);
 }
 

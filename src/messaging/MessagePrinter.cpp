@@ -1,5 +1,7 @@
 #include "messaging/MessagePrinter.hpp"
 
+#include <algorithm>
+
 #include "messaging/MessageDictionary.hpp"
 #include "platform/base/Text.hpp"
 
@@ -7,50 +9,59 @@ namespace ca::messaging {
 
 namespace {
 
-using ca::text::FormatArg;
-
 std::int64_t num(std::uint32_t v) { return static_cast<std::int64_t>(v); }
 
 }  // namespace
 
 MessagePrinter::MessagePrinter(ca::clients::Options options) : options_(options) {}
 
-std::u16string MessagePrinter::print(const ca::messages::Change& change) {
-    reset();
+// Lines are written piece by piece into the kept buffer: a large file has
+// many of them.
+const std::u16string& MessagePrinter::print(const ca::messages::Change& change) {
+    buffer_.clear();
     const auto [sl, sc] = change.getStartPosition();
     const auto [el, ec] = change.getEndPosition();
-    buffer_ << ca::text::format(u"----CHANGE MESSAGE L %d (C %d);  L %d (C %d):   <%s>",
-                                {num(sl), num(sc), num(el), num(ec), std::u16string_view(change.getReplacement())});
+    buffer_.append(u"----CHANGE MESSAGE L ").appendDecimal(num(sl)).append(u" (C ").appendDecimal(num(sc));
+    buffer_.append(u");  L ").appendDecimal(num(el)).append(u" (C ").appendDecimal(num(ec)).append(u"):   <");
+    buffer_.append(change.getReplacement()).append(u'>');
     return buffer_.str();
 }
 
-std::u16string MessagePrinter::print(const ca::messages::Fix& fix) {
-    reset();
-    if (options_.getPrintIds()) {
-        buffer_ << ca::text::format(u"----FIX MESSAGE<%s>  <%s>", {std::u16string_view(fix.getMessageTag()),
-                                                                  std::u16string_view(fix.getMessage())});
-    } else {
-        buffer_ << ca::text::format(u"----FIX MESSAGE  <%s>", {std::u16string_view(fix.getMessage())});
-    }
+const std::u16string& MessagePrinter::print(const ca::messages::Fix& fix) {
+    buffer_.clear();
+    buffer_.append(u"----FIX MESSAGE");
+    if (options_.getPrintIds()) buffer_.append(u'<').append(fix.getMessageTag()).append(u'>');
+    buffer_.append(u"  <").append(fix.getMessage()).append(u'>');
     return buffer_.str();
 }
 
-std::u16string MessagePrinter::print(const ca::messages::Message& message) {
-    reset();
+const std::u16string& MessagePrinter::print(const ca::messages::Message& message) {
     const auto pos = message.getPosition();
-    // Written piece by piece: the lines of a large file are many.
-    ca::text::TextBuilder& b = buffer_.builder();
-    b.append(u"L ").appendDecimal(num(pos.line)).append(u" (C ").appendDecimal(num(pos.startColumn));
-    if (pos.startColumn < pos.endColumn) b.append(u'-').appendDecimal(num(pos.endColumn));
-    b.append(u"): ");
+    // "L 12 (C 5-9): " is made on the stack and appended at once.
+    char16_t head[3 * ca::text::kMaxDecimalDigits + 16];
+    char16_t* p = head;
+    auto put = [&p](std::u16string_view s) { p = std::copy(s.begin(), s.end(), p); };
+    put(u"L ");
+    p = ca::text::writeDecimal(p, pos.line);
+    put(u" (C ");
+    p = ca::text::writeDecimal(p, pos.startColumn);
+    if (pos.startColumn < pos.endColumn) {
+        *p++ = u'-';
+        p = ca::text::writeDecimal(p, pos.endColumn);
+    }
+    put(u"): ");
+    ca::text::TextBuilder& b = buffer_;
+    b.clear();
+    b.append(std::u16string_view(head, static_cast<std::size_t>(p - head)));
     if (options_.getPrintIds()) b.append(message.getMessageTag()).append(u": ");
     if (options_.getPrintSeverity())
         b.append(u"VL").appendDecimal(std::int64_t{static_cast<std::int32_t>(message.getSeverity())}).append(u": ");
     if (options_.getPrintSuppression()) b.append(suppressionText(message.getSuppression())).append(u": ");
     b.append(message.getMessage());
     if (options_.getPrintFixes() && message.hasFixes()) b.append(u"  (CAN FIX)");
-    if (options_.getEscapeHtml()) return escapeHtmlCharacters(buffer_.str());
-    return buffer_.str();
+    if (!options_.getEscapeHtml()) return buffer_.str();
+    escaped_ = escapeHtmlCharacters(buffer_.str());
+    return escaped_;
 }
 
 std::u16string_view suppressionText(ca::messages::Suppression state) {

@@ -19,19 +19,19 @@ public:
     MessagePrinter& operator=(MessagePrinter&&) = default;
     ~MessagePrinter() = default;
 
+    // Each line stays valid until the printer's next call.
     // "----CHANGE MESSAGE L 3 (C 5);  L 3 (C 7):   <x>"
-    std::u16string print(const ca::messages::Change& change);
+    const std::u16string& print(const ca::messages::Change& change);
     // "----FIX MESSAGE  <text>", with IDs "----FIX MESSAGE<ID>  <text>"
-    std::u16string print(const ca::messages::Fix& fix);
+    const std::u16string& print(const ca::messages::Fix& fix);
     // "L 12 (C 5-9): [ID: ][VL1: ][state: ]text[  (CAN FIX)]", HTML-escaped
     // as a whole when asked.
-    std::u16string print(const ca::messages::Message& message);
+    const std::u16string& print(const ca::messages::Message& message);
 
 private:
-    void reset() { buffer_.clear(); }
-
     ca::clients::Options options_;
-    ca::core::WideStream buffer_;
+    ca::text::TextBuilder buffer_;
+    std::u16string escaped_;
 };
 
 // The words written for a suppression state.

@@ -68,6 +68,14 @@ expect escaped-missing 2 "" "vlint: cannot read no\\x1b[2J.m: The file 'no\\x1b[
 "$VLINT" -id "$(printf -- '-CFG:\x1b]0;x\x07')" ne.m >out 2>err; got=$?
 expect escaped-message 1 "L 0 (C 0): BDCFGW: The settings line '\\x1b]0;x\\x07' is not understood (lines start with 0, 1 or #); it and the lines after it were ignored.
 L 1 (C 7-8): BADNE: Write not-equal as ~= instead of !=." ""
+# An escape and a non-ASCII character at every offset of a line's start.
+e=$'\xc3\xa9'
+for k in $(seq 0 40); do
+    pad=$(printf "%${k}s" "" | tr ' ' a)
+    "$VLINT" "$(printf -- "-CFG:${pad}\x1b")$e" ne.m >out 2>err; got=$?
+    expect "escaped-offset-$k" 1 "L 0 (C 0): The settings line '${pad}\\x1b$e' is not understood (lines start with 0, 1 or #); it and the lines after it were ignored.
+$ne" ""
+done
 printf 'x = "\x1b[31m\x07\x00\xc2\x9b";\n' >esc.m
 "$VLINT" -lex esc.m >out 2>err; got=$?
 grep -q '^  1/ 5(10): <STRING>:  "\\x1b\[31m\\x07\\x00\\x9b"$' out || { fail "escaped-listing"; cat -A out; }

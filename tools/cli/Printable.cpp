@@ -3,6 +3,10 @@
 
 #include "platform/base/Text.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vlint::cli {
 
 namespace {
@@ -28,9 +32,28 @@ void appendPrintable(std::string& out, std::u16string_view text, bool keepLineFe
     std::size_t const base = out.size();
     out.resize(base + size);
     char* const o = out.data() + base;
+    char16_t const* const t = text.data();
     std::size_t i = 0;
-    while (i < size && text[i] >= 0x20 && text[i] < 0x7F) {
-        o[i] = static_cast<char>(text[i]);
+#if defined(__SSE2__)
+    // Sixteen units per step while all are printable ASCII (0x20 to 0x7E:
+    // a signed compare also turns away units of 0x8000 and above).
+    __m128i const below = _mm_set1_epi16(0x1F);
+    __m128i const above = _mm_set1_epi16(0x7F);
+    auto copied16 = [&](std::size_t at) {
+        __m128i const a = _mm_loadu_si128(reinterpret_cast<__m128i const*>(t + at));
+        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(t + at + 8));
+        __m128i const okA = _mm_and_si128(_mm_cmpgt_epi16(a, below), _mm_cmplt_epi16(a, above));
+        __m128i const okB = _mm_and_si128(_mm_cmpgt_epi16(b, below), _mm_cmplt_epi16(b, above));
+        if (_mm_movemask_epi8(_mm_and_si128(okA, okB)) != 0xFFFF) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + at), _mm_packus_epi16(a, b));
+        return true;
+    };
+    while (size - i >= 16 && copied16(i)) i += 16;
+    // The last units as one more step ending at the end, over some already copied.
+    if (i < size && size >= 16 && size - i < 16 && copied16(size - 16)) i = size;
+#endif
+    while (i < size && t[i] >= 0x20 && t[i] < 0x7F) {
+        o[i] = static_cast<char>(t[i]);
         ++i;
     }
     out.resize(base + i);

@@ -125,6 +125,18 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
         ca::clients::Options const options = analyzer->getOptions();
         ca::messaging::MessagePrinter printer(options);
         std::string& text = result.text;
+        // Room for every line at once, so the text is not copied as it grows.
+        std::size_t room = 4 * file.size() + 24;  // a header naming the file, escaped
+        for (std::u16string const& line : analyzer->getOutput()) room += line.size() + 1;
+        for (auto const& m : messages) {
+            room += m.getMessage().size() + m.getMessageTag().size() + 64;
+            if (!options.getPrintFixes()) continue;
+            for (auto const& fix : m.getFixes()) {
+                room += fix.getMessage().size() + fix.getMessageTag().size() + 24;
+                for (auto const& change : fix.getChanges()) room += change.getReplacement().size() + 64;
+            }
+        }
+        text.reserve(room);
         for (std::u16string const& line : analyzer->getOutput()) {
             std::size_t const start = text.size();
             vlint::cli::appendPrintable(text, line, true);

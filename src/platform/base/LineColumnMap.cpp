@@ -101,20 +101,36 @@ void LineColumnMap::build(std::u16string_view text) {
         lineStarts_.push_back(static_cast<std::uint32_t>(at + 2));
     };
 #if defined(__SSE2__)
-    // Sixteen units at a time: most groups hold no line end at all.
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    for (; size - i >= 16; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 8));
-        const __m128i ea = _mm_or_si128(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(a, cr));
-        const __m128i eb = _mm_or_si128(_mm_cmpeq_epi16(b, lf), _mm_cmpeq_epi16(b, cr));
-        // One bit per unit.
-        std::uint32_t m = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(ea, eb)));
-        while (m != 0) {
+    // Thirty-two units per step, packed to bytes first: signed saturation
+    // keeps units up to 0x7F and makes every other one 0x7F or 0x80, so only
+    // LF and CR compare equal to LF and CR. Most steps hold no line end.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; size - i >= 32; i += 32) {
+        const __m128i* const p = reinterpret_cast<const __m128i*>(data + i);
+        const __m128i lo = _mm_packs_epi16(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+        const __m128i hi = _mm_packs_epi16(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+        const __m128i crLo = _mm_cmpeq_epi8(lo, cr);
+        const __m128i crHi = _mm_cmpeq_epi8(hi, cr);
+        const __m128i endLo = _mm_or_si128(_mm_cmpeq_epi8(lo, lf), crLo);
+        const __m128i endHi = _mm_or_si128(_mm_cmpeq_epi8(hi, lf), crHi);
+        if (_mm_movemask_epi8(_mm_or_si128(endLo, endHi)) == 0) continue;
+        std::uint32_t m = static_cast<std::uint32_t>(_mm_movemask_epi8(endLo)) |
+                          static_cast<std::uint32_t>(_mm_movemask_epi8(endHi)) << 16;
+        const bool crs = _mm_movemask_epi8(_mm_or_si128(crLo, crHi)) != 0;
+        if (!crs && i >= skip) {
+            // LF only: each is a line end of its own.
+            const auto next = static_cast<std::uint32_t>(i + 2);
+            do {
+                lineStarts_.push_back(next + static_cast<std::uint32_t>(std::countr_zero(m)));
+                m &= m - 1;
+            } while (m != 0);
+            continue;
+        }
+        do {
             lineEndAt(i + static_cast<std::size_t>(std::countr_zero(m)));
             m &= m - 1;
-        }
+        } while (m != 0);
     }
 #endif
     for (; i < size; ++i)

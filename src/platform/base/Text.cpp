@@ -67,14 +67,27 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::u16string digits(std::uint64_t v) {
-    char16_t buf[24];
-    int n = 0;
-    do { buf[n++] = static_cast<char16_t>(u'0' + v % 10); v /= 10; } while (v != 0);
-    std::u16string out;
-    out.reserve(static_cast<std::size_t>(n));
-    while (n > 0) out.push_back(buf[--n]);
-    return out;
+// The decimal digits of v, written backwards from end; gives their count.
+// Two digits per division: numbers are formatted once per output line.
+std::size_t digits(std::uint64_t v, char16_t* end) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char16_t* p = end;
+    while (v >= 100) {
+        const auto pair = static_cast<std::size_t>(v % 100) * 2;
+        v /= 100;
+        *--p = static_cast<char16_t>(kPairs[pair + 1]);
+        *--p = static_cast<char16_t>(kPairs[pair]);
+    }
+    if (v >= 10) {
+        *--p = static_cast<char16_t>(kPairs[v * 2 + 1]);
+        *--p = static_cast<char16_t>(kPairs[v * 2]);
+    } else {
+        *--p = static_cast<char16_t>(u'0' + v);
+    }
+    return static_cast<std::size_t>(end - p);
 }
 
 }  // namespace
@@ -93,10 +106,11 @@ TextBuilder& TextBuilder::appendPadded(std::u16string_view s, unsigned width, Al
 }
 
 TextBuilder& TextBuilder::appendUnsigned(std::uint64_t v, unsigned width, Align a, char16_t fill) {
-    const std::u16string d = digits(v);
-    const std::size_t pad = d.size() < width ? width - d.size() : 0;
+    char16_t buf[kMaxDecimalDigits];
+    const std::size_t n = digits(v, buf + kMaxDecimalDigits);
+    const std::size_t pad = n < width ? width - n : 0;
     if (a == Align::Right) text_.append(pad, fill);
-    text_.append(d);
+    text_.append(buf + kMaxDecimalDigits - n, n);
     if (a == Align::Left) text_.append(pad, u' ');
     return *this;
 }
@@ -104,13 +118,20 @@ TextBuilder& TextBuilder::appendUnsigned(std::uint64_t v, unsigned width, Align 
 TextBuilder& TextBuilder::appendDecimal(std::int64_t v, unsigned width, Align a, char16_t fill) {
     const bool neg = v < 0;
     const std::uint64_t mag = neg ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
-    std::u16string d = digits(mag);
-    const std::size_t len = d.size() + (neg ? 1 : 0);
+    char16_t buf[kMaxDecimalDigits + 1];
+    std::size_t n = digits(mag, buf + kMaxDecimalDigits + 1);
+    const std::size_t len = n + (neg ? 1 : 0);
     const std::size_t pad = len < width ? width - len : 0;
+    if (pad == 0 && a == Align::Right) {
+        // The usual case: the sign and the digits in one append.
+        if (neg) buf[kMaxDecimalDigits - n++] = u'-';
+        text_.append(buf + kMaxDecimalDigits + 1 - n, n);
+        return *this;
+    }
     if (a == Align::Right && fill != u'0') text_.append(pad, fill);
     if (neg) text_.push_back(u'-');
     if (a == Align::Right && fill == u'0') text_.append(pad, u'0');
-    text_.append(d);
+    text_.append(buf + kMaxDecimalDigits + 1 - n, n);
     if (a == Align::Left) text_.append(pad, u' ');
     return *this;
 }
@@ -399,6 +420,13 @@ std::size_t decodeSourceBytesInto(std::string_view bytes, char16_t* out) {
     }
     if (isValidUtf8(bytes)) return decodeUtf8Into(bytes, out);
     return decodeWindows1252Into(bytes, out);
+}
+
+char16_t* writeDecimal(char16_t* at, std::uint64_t v) {
+    std::size_t n = 1;
+    for (std::uint64_t rest = v; rest >= 10; rest /= 10) ++n;
+    digits(v, at + n);
+    return at + n;
 }
 
 std::u16string toDecimal(std::int64_t v) {

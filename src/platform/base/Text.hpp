@@ -68,6 +68,10 @@ std::u16string decodeSourceBytes(std::string_view bytes);
 std::size_t decodeSourceBytesInto(std::string_view bytes, char16_t* out);
 
 std::u16string toDecimal(std::int64_t v);
+// Writes v's decimal digits from at on (room for kMaxDecimalDigits units
+// needed); returns the end of what it wrote.
+constexpr std::size_t kMaxDecimalDigits = 20;
+char16_t* writeDecimal(char16_t* at, std::uint64_t v);
 inline std::u16string operator""_u16(const char* s, std::size_t n) { return fromUtf8({s, n}); }
 
 }  // namespace ca::text

@@ -59,19 +59,29 @@ TEST(LineColumnMap, LineLengthsExcludeLineEnds) {
 }
 
 TEST(LineColumnMap, LineEndsAtEveryOffsetOfALongLine) {
-    // Line ends at each place in and across groups of four characters, the
-    // characters just above and below them, and a CRLF split over a group.
-    for (std::size_t k = 0; k < 12; ++k) {
+    // Line ends at each place in and across steps of the scan, the units
+    // just above and below them and units whose low byte is one, and a CRLF
+    // split over two steps.
+    for (std::size_t k = 0; k < 70; ++k) {
         for (const std::u16string end : {u"\n", u"\r", u"\r\n"}) {
-            const std::u16string text = std::u16string(k, u'a') + u"\x0E\x0C\x0B\u8000\uFFFF" + end + u"bcdefghij" + end;
+            const std::u16string text =
+                std::u16string(k, u'a') + u"\x0E\x0C\x0B\u8000\uFFFF\u010A\u0D0D\u8A0D" + end + u"bcdefghij" + end;
             LineColumnMap m(text);
-            const auto second = static_cast<std::uint32_t>(k + 5 + end.size() + 1);
+            const auto second = static_cast<std::uint32_t>(k + 8 + end.size() + 1);
             EXPECT_EQ(m.lineStarts_, (std::vector<std::uint32_t>{1, second, second + 9 + static_cast<std::uint32_t>(end.size())}))
                 << k << " " << end.size();
-            EXPECT_EQ(m.getLineLength(1), k + 5);
+            EXPECT_EQ(m.getLineLength(1), k + 8);
             EXPECT_EQ(m.getLineLength(2), 9u);
         }
     }
+    // Many short lines: several line ends in one step, CRLF among them.
+    std::u16string many;
+    std::vector<std::uint32_t> starts{1};
+    for (std::uint32_t n = 0; n < 200; ++n) {
+        many += std::u16string(1 + n % 3, u'x') + (n % 7 == 0 ? u"\r\n" : n % 5 == 0 ? u"\r" : u"\n");
+        starts.push_back(static_cast<std::uint32_t>(many.size()) + 1);
+    }
+    EXPECT_EQ(LineColumnMap(many).lineStarts_, starts);
 }
 
 TEST(LineColumnMap, NumbersStandForLivingMapsOnly) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,31 @@ TEST(Text, BuilderDecimalWidths) {
     TextBuilder b;
     b.appendDecimal(7, 3).append(u'|').appendDecimal(-7, 3, Align::Left).append(u'|').appendUnsigned(123456, 2);
     EXPECT_EQ(b.str(), u"  7|-7 |123456");
+}
+
+TEST(Text, DecimalDigitsAtEveryLength) {
+    // Each power of ten and its neighbours, so every digit count and both
+    // halves of a two-digit step are met.
+    std::vector<std::uint64_t> values{0, UINT64_MAX};
+    for (std::uint64_t p = 1; p <= 1000000000000000000ull; p *= 10) {
+        values.push_back(p - 1);
+        values.push_back(p);
+        values.push_back(p + 1);
+    }
+    for (const std::uint64_t v : values) {
+        const std::u16string expected = fromAscii(std::to_string(v));
+        char16_t buf[kMaxDecimalDigits + 1];
+        buf[kMaxDecimalDigits] = u'#';
+        const char16_t* const end = writeDecimal(buf, v);
+        EXPECT_EQ(std::u16string(static_cast<const char16_t*>(buf), end), expected) << v;
+        EXPECT_EQ(buf[kMaxDecimalDigits], u'#');
+        EXPECT_EQ(TextBuilder().appendUnsigned(v).str(), expected) << v;
+        if (v <= static_cast<std::uint64_t>(INT64_MAX)) {
+            const auto s = static_cast<std::int64_t>(v);
+            EXPECT_EQ(TextBuilder().appendDecimal(-s).str(), fromAscii(std::to_string(-s))) << v;
+            EXPECT_EQ(toDecimal(s), expected) << v;
+        }
+    }
 }
 
 TEST(Text, Utf8RoundTripAndInvalid) {
