@@ -161,6 +161,7 @@ void VLNT::runAnalysisStages() {
                 ? std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root, *reachabilityAnalysis)
                 : std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root);
     }
+    nodeTableReduced = numbering.kept != nullptr;
     if (numberFault) std::rethrow_exception(numberFault);
     numberNodes(numbering, numbered);
     {
@@ -201,7 +202,6 @@ ca::stage::StageContext VLNT::getStageContext() {
 }
 
 void VLNT::numberNodes(ca::driver::NodeNumbering& numbering, TreeNode* numbered) {
-    nodeTableReduced = numbering.kept != nullptr;
     if (isNull(numbered)) {
         // Every node comes from the pool.
         if (!nodeTableReduced) numbering.table.reserve(static_cast<std::size_t>(pool.getLiveNodeCount()));
