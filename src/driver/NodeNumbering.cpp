@@ -18,11 +18,19 @@ static_assert(alignof(TreeNode) > kDefinitionMark);
 }  // namespace
 
 void NodeNumbering::number(TreeNode* root) {
+    begin();
+    numberFrom(root);
+    finish();
+}
+
+void NodeNumbering::begin() {
     if (nodeCount != 0 || joinCount != 0) throw ca::utils::FatalInternalException();
     table.clear();  // keeps a reserved capacity
     joins_.clear();
     numbered_ = 0;
-    walk(root);
+}
+
+void NodeNumbering::finish() {
     // JOIN nodes follow the ordinary ones, in the order first reached.
     nodeCount = numbered_;
     joinCount = static_cast<std::uint32_t>(joins_.size());
@@ -40,7 +48,9 @@ void NodeNumbering::number(TreeNode* root) {
 // stack holds the chains still to walk, the next one last. A definition
 // link goes on the stack marked, before its kind is read: the node is asked
 // for at once and its kind read when it is taken, which costs no wait.
-void NodeNumbering::walk(TreeNode* node) {
+// Without Ahead the walk asks for no node: they are in cache already.
+template <bool Ahead>
+void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
     // The stack lives in stack_, its top in locals, so that a push costs no
     // reload of the vector's ends.
     if (stack_.size() < 64) stack_.resize(64);
@@ -55,7 +65,7 @@ void NodeNumbering::walk(TreeNode* node) {
         }
         base[top++] = entry;
     };
-    NodeLookAhead ahead;
+    [[maybe_unused]] NodeLookAhead ahead;
     // Kept in a local: a store to a node's number could be one to a member.
     std::uint32_t numbered = numbered_;
     std::array<bool, ca::core::kKindCount> const* const keptKinds = kept;
@@ -70,11 +80,13 @@ void NodeNumbering::walk(TreeNode* node) {
             if ((entry & kDefinitionMark) != 0 && !x->is(TKIND::JOIN)) x = ca::core::nullNode();
             continue;
         }
-        prefetchNode(x);  // all its lines at once, not one after the other
         ca::core::NodeLink const next = x->next;
         ca::core::NodeLink const right = x->right;
-        ahead.add(next);
-        ahead.add(right);
+        if constexpr (Ahead) {
+            prefetchNode(x);  // all its lines at once, not one after the other
+            ahead.add(next);
+            ahead.add(right);
+        }
         if (x->is(TKIND::JOIN)) {
             if (x->serial == kTaken) {
                 x = next.get();
@@ -92,10 +104,12 @@ void NodeNumbering::walk(TreeNode* node) {
         } else {
             x->serial = numbered++;
             if (!keptKinds || (*keptKinds)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
-            if (!next.isNull()) push(reinterpret_cast<std::uintptr_t>(next.get()));
+            // Below the top chain no next link can be stop: it is a node of
+            // the top chain.
+            if (!next.isNull() && !(next == stop)) push(reinterpret_cast<std::uintptr_t>(next.get()));
             if (!x->definition.isNull()) {
                 TreeNode* const definition = x->getDefinition();
-                prefetchNode(definition);
+                if constexpr (Ahead) prefetchNode(definition);
                 push(reinterpret_cast<std::uintptr_t>(definition) | kDefinitionMark);
             }
             if (!right.isNull()) push(reinterpret_cast<std::uintptr_t>(right.get()));
@@ -104,5 +118,8 @@ void NodeNumbering::walk(TreeNode* node) {
     }
     numbered_ = numbered;
 }
+
+template void NodeNumbering::walk<true>(TreeNode* node, ca::core::NodeLink stop);
+template void NodeNumbering::walk<false>(TreeNode* node, ca::core::NodeLink stop);
 
 }  // namespace ca::driver

@@ -24,8 +24,20 @@ struct NodeNumbering {
     // JOIN node carries no creation number.
     void number(ca::core::TreeNode* root);
 
+    // The same in steps: begin, then the top-level statements in order, one
+    // at a time or the rest of the list at once, then finish.
+    void begin();
+    // The statement and all below it, not its next sibling, over nodes a
+    // stage has just walked.
+    void numberStatement(ca::core::TreeNode* statement) { walk<false>(statement, statement->next); }
+    void numberFrom(ca::core::TreeNode* first) { walk<true>(first, ca::core::NodeLink()); }
+    void finish();
+
 private:
-    void walk(ca::core::TreeNode* node);
+    // Ends the walk's top chain before stop; with Ahead, brings the nodes
+    // into cache ahead of the walk.
+    template <bool Ahead>
+    void walk(ca::core::TreeNode* node, ca::core::NodeLink stop);
 
     std::vector<ca::core::TreeNode*> joins_;
     std::uint32_t numbered_ = 0;  // ordinary nodes numbered so far

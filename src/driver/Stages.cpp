@@ -6,6 +6,7 @@
 #include "analyses/flow/UseDefinition.hpp"
 #include "driver/NodeNumbering.hpp"
 #include "driver/VLNT.hpp"
+#include "nameresolution/Trace.hpp"
 #include "rulesystem/CodeLookupImpl.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Timer.hpp"
@@ -13,6 +14,20 @@
 using ca::core::isNull;
 using ca::core::nullNode;
 using ca::core::TreeNode;
+
+namespace {
+
+// The kinds of node the rule system's lookup lists.
+std::array<bool, ca::core::kKindCount> const& listedKinds() {
+    static std::array<bool, ca::core::kKindCount> const kinds = [] {
+        std::array<bool, ca::core::kKindCount> k{};
+        for (unsigned i = 0; i < k.size(); ++i) k[i] = ca::rulesystem::CodeLookupImpl::listsKind(static_cast<TKIND>(i));
+        return k;
+    }();
+    return kinds;
+}
+
+}  // namespace
 
 void VLNT::runAnalysisStages() {
     if (!vcosQuery) throw ca::utils::FatalInternalException();
@@ -48,6 +63,37 @@ void VLNT::runAnalysisStages() {
     bool const codegen =
         (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) && codeGen;
     std::exception_ptr linkFault;
+    // The final numbering takes each top-level function or class as soon as
+    // it is linked, over nodes still in cache, for as long as every statement
+    // before it was taken so: nothing after its linking changes its links or
+    // reads its numbers, and the statements in turn give the walk of the whole
+    // tree. Script statements wait for the top-level linking, and so does all
+    // after them. A table of every node is sized from the final count, and a
+    // trace prints working numbers: both number the whole tree at the end.
+    // A fault of the numbering waits for its place after the other stages.
+    ca::driver::NodeNumbering numbering;
+    numbering.nodeCount = nodeCount;
+    numbering.joinCount = joinCount;
+    // Without a traced lookup, the rule system reads the listed nodes only.
+    if (!fullNodeTable && !ca::rulesystem::CodeLookupImpl::tracesNodes()) numbering.kept = &listedKinds();
+    bool numberingAhead = numbering.kept && !ca::core::coreTraceEnabled();
+    TreeNode* numbered = nullNode();  // the last statement numbered ahead
+    std::exception_ptr numberFault;
+    auto numberAhead = [&](TreeNode* n) {
+        if (!numberingAhead) return;
+        if (linkFault || (!n->is(TKIND::FUNCTION) && !n->is(TKIND::CLASSDEF))) {
+            numberingAhead = false;
+            return;
+        }
+        try {
+            if (isNull(numbered)) numbering.begin();
+            numbering.numberStatement(n);
+            numbered = n;
+        } catch (...) {
+            numberFault = std::current_exception();
+            numberingAhead = false;
+        }
+    };
     {
         ca::astapi::Timer timer("Context Analysis");
         // The linking reads the reachability through the stage context.
@@ -86,6 +132,7 @@ void VLNT::runAnalysisStages() {
                 // With the contexts and the use flags of the reached identifiers.
                 before->analyzeStatementAndContexts(n, *symbols);
                 link(n);
+                numberAhead(n);
             }
             contextAnalysis = std::make_shared<ca::context::ContextAnalysis>();
         } catch (ca::utils::FatalInternalException const&) {
@@ -114,7 +161,9 @@ void VLNT::runAnalysisStages() {
                 ? std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root, *reachabilityAnalysis)
                 : std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root);
     }
-    numberNodes();
+    nodeTableReduced = numbering.kept != nullptr;
+    if (numberFault) std::rethrow_exception(numberFault);
+    numberNodes(numbering, numbered);
     {
         ca::astapi::Timer timer("Type Analysis");
         inferTypes(context, root);
@@ -152,31 +201,16 @@ ca::stage::StageContext VLNT::getStageContext() {
                              walkDepth, preallocationCandidates}};
 }
 
-namespace {
-
-// The kinds of node the rule system's lookup lists.
-std::array<bool, ca::core::kKindCount> const& listedKinds() {
-    static std::array<bool, ca::core::kKindCount> const kinds = [] {
-        std::array<bool, ca::core::kKindCount> k{};
-        for (unsigned i = 0; i < k.size(); ++i) k[i] = ca::rulesystem::CodeLookupImpl::listsKind(static_cast<TKIND>(i));
-        return k;
-    }();
-    return kinds;
-}
-
-}  // namespace
-
-void VLNT::numberNodes() {
-    ca::driver::NodeNumbering numbering;
-    numbering.nodeCount = nodeCount;
-    numbering.joinCount = joinCount;
-    // Without a traced lookup, the rule system reads the listed nodes only.
-    nodeTableReduced = !fullNodeTable && !ca::rulesystem::CodeLookupImpl::tracesNodes();
-    if (nodeTableReduced)
-        numbering.kept = &listedKinds();
-    else
-        numbering.table.reserve(static_cast<std::size_t>(pool.getLiveNodeCount()));  // every node comes from the pool
-    numbering.number(root);
+void VLNT::numberNodes(ca::driver::NodeNumbering& numbering, TreeNode* numbered) {
+    if (isNull(numbered)) {
+        // Every node comes from the pool.
+        if (!nodeTableReduced) numbering.table.reserve(static_cast<std::size_t>(pool.getLiveNodeCount()));
+        numbering.begin();
+        numbering.numberFrom(root);
+    } else {
+        numbering.numberFrom(numbered->getNext());
+    }
+    numbering.finish();
     nodeTable = std::move(numbering.table);
     nodeCount = numbering.nodeCount;
     joinCount = numbering.joinCount;

@@ -42,6 +42,10 @@
 #include "vcos/VcosAnalysis.hpp"
 #include "vcos/VcosQuery.hpp"
 
+namespace ca::driver {
+struct NodeNumbering;
+}
+
 class VLNT {
 public:
     using TreeNode = ca::core::TreeNode;
@@ -115,7 +119,9 @@ public:
 
     // Stage driver.
     void runAnalysisStages();
-    void numberNodes();
+    // The final numbering of the tree from root, which may have numbered the
+    // top-level statements up to `numbered` already (null: none).
+    void numberNodes(ca::driver::NodeNumbering& numbering, TreeNode* numbered);
     // Mode 0: the start node alone; 1: it and its following siblings; other
     // modes: nothing. A null start is an internal failure.
     std::vector<TreeNode*> makeNodeList(TreeNode* start, int mode) const;

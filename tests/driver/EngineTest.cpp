@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unordered_map>
 
 #include "EngineTestSupport.hpp"
+#include "driver/NodeNumbering.hpp"
+#include "rulesystem/CodeLookupImpl.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Features.hpp"
 #include "platform/base/Text.hpp"
@@ -444,6 +447,49 @@ TEST_F(EngineTest, NodeTableHoldsEveryNodeAtItsSerial) {
     ASSERT_GT(range.size(), 4u);
     EXPECT_EQ(range[0], root());
     for (std::uint32_t i = 0; i < range.size(); ++i) EXPECT_EQ(range[i]->serial, i);
+}
+
+// The table of listed nodes has each function or class numbered as soon as
+// it is linked: the numbers and the table are those of one walk afterwards.
+TEST_F(EngineTest, ListedNodeTableHasTheNumbersOfOneWalkOverTheTree) {
+    std::u16string const files[] = {
+        u"function y = f(x)\nif x\n  y = 1;\nelse\n  y = 2;\nend\ny = y + g(x);\nend\n"
+        u"function z = g(w)\nz = w(:);\nz = h + z;\n  function r = h\n  r = 3;\n  end\nend\n",
+        u"a = rand;\nif a\n  b = 2;\nelse\n  b = 3;\nend\nc = b;\nfunction q = k(p)\nq = p;\nend\n",
+        u"classdef C\nproperties\nv = 1;\nend\nmethods\nfunction o = m(o)\nif o.v\n  t = 1;\nelse\n"
+        u"  t = 2;\nend\no.v = t;\nend\nend\nend\n",
+    };
+    engine.setFullNodeTable(false);
+    for (std::u16string const& text : files) {
+        SCOPED_TRACE(ca::text::toUtf8(text));
+        lint(text);
+        std::vector<TreeNode*> const listed = engine.getNodeTable();
+        std::uint32_t const count = engine.getNodeCount();
+        std::uint32_t const ordinary = engine.getOrdinaryNodeCount();
+        // The numbers as the run left them, of every node reachable.
+        std::unordered_map<TreeNode const*, std::uint32_t> serials;
+        std::vector<TreeNode*> pending{root()};
+        while (!pending.empty()) {
+            TreeNode* n = pending.back();
+            pending.pop_back();
+            if (isNull(n) || !serials.emplace(n, n->serial).second) continue;
+            for (TreeNode* next : {n->getLeft(), n->getRight(), n->getNext(), n->getDefinition()})
+                pending.push_back(next);
+        }
+        ca::driver::NodeNumbering whole;
+        whole.number(root());
+        EXPECT_EQ(whole.nodeCount, count);
+        EXPECT_EQ(whole.nodeCount - whole.joinCount, ordinary);
+        ASSERT_EQ(whole.table.size(), count);
+        std::vector<TreeNode*> kept;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            TreeNode* n = whole.table[i];
+            EXPECT_EQ(serials.at(n), i);
+            if (i < ordinary && ca::rulesystem::CodeLookupImpl::listsKind(n->getKind())) kept.push_back(n);
+        }
+        EXPECT_EQ(listed, kept);
+        EXPECT_GT(whole.joinCount, 0u);
+    }
 }
 
 TEST_F(EngineTest, NodeListModes) {

@@ -72,6 +72,34 @@ TEST_F(NodeNumberingTest, JoinNodesFollowOnceEachEvenWhenSharedByTwoDefinitions)
     EXPECT_EQ(inner->serial, 6u);
 }
 
+TEST_F(NodeNumberingTest, StatementsInStepsGiveTheWholeWalk) {
+    TreeNode* j = join(7);
+    d->definition = j;
+    j->setLeft(b);
+    j->setRight(c);
+    TreeNode* f = node(TKIND::EXPR);
+    e->setNext(f);
+    ca::driver::NodeNumbering whole;
+    whole.number(a);
+    std::vector<std::uint32_t> serials;
+    for (TreeNode* x : {a, b, c, d, e, f, j}) serials.push_back(x->serial);
+
+    for (TreeNode* x : {a, b, c, d, e, f}) x->serial = 0;
+    j->serial = 7;
+    ca::driver::NodeNumbering steps;
+    steps.begin();
+    steps.numberStatement(a);  // not e after it
+    EXPECT_EQ(e->serial, 0u);
+    steps.numberStatement(e);
+    steps.numberFrom(f);
+    steps.finish();
+    EXPECT_EQ(steps.table, whole.table);
+    EXPECT_EQ(steps.nodeCount, whole.nodeCount);
+    EXPECT_EQ(steps.joinCount, 1u);
+    std::size_t i = 0;
+    for (TreeNode* x : {a, b, c, d, e, f, j}) EXPECT_EQ(x->serial, serials[i++]) << i;
+}
+
 TEST_F(NodeNumberingTest, BrokenCountsAreInternalFailures) {
     ca::driver::NodeNumbering twice;
     twice.number(a);
