@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -299,6 +300,60 @@ void ownFileTable() {
 #endif
 }
 
+// A worker's stack, its lowest address and size; none when low is null.
+struct WorkerStack {
+    void* low = nullptr;
+    std::size_t bytes = 0;
+};
+
+// The stacks of a run's worker threads, in one mapping made before any of
+// them starts. A thread given no stack maps its own and its guard page, two
+// changes of the memory map whose lock the threads starting together then
+// queue for; here each stack costs its guard page's change only, made by
+// the thread that starts the worker. Each stack has the default size.
+class WorkerStacks {
+public:
+    explicit WorkerStacks(std::size_t count) : count_(count) {
+#if defined(__linux__) && defined(__GLIBC__)
+        // Worker 0 is the calling thread: one stack is never taken.
+        if (count_ <= 1) return;
+        std::size_t bytes = 0;
+        pthread_attr_t attr;
+        if (::pthread_getattr_default_np(&attr) == 0) {
+            (void)::pthread_attr_getstacksize(&attr, &bytes);
+            ::pthread_attr_destroy(&attr);
+        }
+        page_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        if (bytes == 0 || page_ == 0 || page_ == static_cast<std::size_t>(-1)) return;
+        bytes_ = (bytes + page_ - 1) / page_ * page_;
+        void* const base = ::mmap(nullptr, (bytes_ + page_) * count_, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (base != MAP_FAILED) base_ = static_cast<char*>(base);
+#endif
+    }
+    ~WorkerStacks() {
+        if (base_ != nullptr) ::munmap(base_, (bytes_ + page_) * count_);
+    }
+    WorkerStacks(const WorkerStacks&) = delete;
+    WorkerStacks& operator=(const WorkerStacks&) = delete;
+
+    // Stack i above its guard page; none (the thread then maps its own) when
+    // there is no mapping or the guard cannot be made. Once per stack, before
+    // its thread starts.
+    WorkerStack take(std::size_t i) {
+        if (base_ == nullptr || i >= count_) return {};
+        char* const guard = base_ + i * (bytes_ + page_);
+        if (::mprotect(guard, page_, PROT_NONE) != 0) return {};
+        return WorkerStack{guard + page_, bytes_};
+    }
+
+private:
+    std::size_t count_;
+    std::size_t page_ = 0;
+    std::size_t bytes_ = 0;
+    char* base_ = nullptr;
+};
+
 // A worker thread that starts away from the CPU of the thread starting it.
 // A new thread is often queued on its parent's CPU when no CPU is idle, and
 // there it waits while the parent goes on working, often for milliseconds;
@@ -313,11 +368,13 @@ public:
         if (started_) std::terminate();
     }
 
-    // Runs body on a new thread; throws std::system_error when none starts.
-    void start(std::function<void()> body) {
+    // Runs body on a new thread, on the given stack when there is one;
+    // throws std::system_error when none starts.
+    void start(std::function<void()> body, const WorkerStack& stack = {}) {
         body_ = std::move(body);
         pthread_attr_t attr;
         if (int const rc = ::pthread_attr_init(&attr); rc != 0) throw std::system_error(rc, std::generic_category());
+        if (stack.low != nullptr) (void)::pthread_attr_setstack(&attr, stack.low, stack.bytes);
 #if defined(__linux__)
         const int cpu = ::sched_getcpu();
         if (cpu >= 0 && cpu < CPU_SETSIZE && ::sched_getaffinity(0, sizeof cpus_, &cpus_) == 0 &&
@@ -360,52 +417,92 @@ private:
 };
 
 // The sizes of a run's files, found by its workers together in chunks taken
-// from a shared counter.
+// from a shared counter. Each size is found once, by the worker that claims
+// it: once every chunk is handed out, workers still waiting claim the sizes
+// other workers have not reached yet, so a worker held off its CPU in the
+// middle of a chunk does not keep the others waiting.
 class Sizing {
 public:
     // known runs once, on the thread that finds the last size (here when
     // there is none to find), before any waiting thread goes on.
     Sizing(const std::function<std::uint64_t(std::size_t)>& size, std::vector<std::uint64_t>& sizes,
            std::size_t workers, const std::function<void()>& known)
-        : size_(size), sizes_(sizes), known_(known), left_(size ? sizes.size() : 0), ready_(left_ == 0) {
+        : size_(size),
+          sizes_(sizes),
+          known_(known),
+          claimed_(size ? sizes.size() : 0),
+          left_(claimed_.size()),
+          ready_(left_ == 0),
+          readyFlag_(ready_) {
         chunk_ = std::clamp<std::size_t>(sizes.size() / (std::max<std::size_t>(workers, 1) * 8), 1, 64);
         if (ready_) known_();
     }
 
-    // Finds sizes until no chunk is left.
+    // Finds sizes until every size is claimed.
     void help() {
         if (!size_) return;
         const std::size_t count = sizes_.size();
         for (;;) {
             const std::size_t first = next_.fetch_add(chunk_, std::memory_order_relaxed);
-            if (first >= count) return;
+            if (first >= count) break;
             const std::size_t last = std::min(count, first + chunk_);
-            for (std::size_t i = first; i < last; ++i) sizes_[i] = size_(i);
-            if (left_.fetch_sub(last - first, std::memory_order_acq_rel) == last - first) {
-                known_();
-                std::lock_guard lock(mutex_);
-                ready_ = true;
-                allKnown_.notify_all();
-            }
+            std::size_t found = 0;
+            for (std::size_t i = first; i < last; ++i) found += sizeIfUnclaimed(i);
+            finished(found);
         }
+        // From the far end: a chunk's holder works from its near end, so the
+        // two meet instead of racing for the same sizes.
+        for (std::size_t i = count; i-- > 0 && left_.load(std::memory_order_relaxed) != 0;) finished(sizeIfUnclaimed(i));
     }
 
-    // Returns once every size is known.
+    // Returns once every size is known. The last sizes are usually a few
+    // system calls away: a short spin spares the sleep and the wake-up,
+    // which on a busy machine can cost a whole time slice.
     void wait() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        for (unsigned spin = 1; !readyFlag_.load(std::memory_order_acquire); ++spin) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
+        if (readyFlag_.load(std::memory_order_acquire)) return;
         std::unique_lock lock(mutex_);
         allKnown_.wait(lock, [this] { return ready_; });
     }
 
 private:
+    std::size_t sizeIfUnclaimed(std::size_t i) {
+        if (claimed_[i].load(std::memory_order_relaxed) || claimed_[i].exchange(true, std::memory_order_relaxed))
+            return 0;
+        sizes_[i] = size_(i);
+        return 1;
+    }
+
+    // Counts sizes found; the thread that finds the last one (whose count
+    // reaches zero sees every size written before) makes them known.
+    void finished(std::size_t found) {
+        if (found == 0 || left_.fetch_sub(found, std::memory_order_acq_rel) != found) return;
+        known_();
+        {
+            std::lock_guard lock(mutex_);
+            ready_ = true;
+        }
+        readyFlag_.store(true, std::memory_order_release);
+        allKnown_.notify_all();
+    }
+
     const std::function<std::uint64_t(std::size_t)>& size_;
     std::vector<std::uint64_t>& sizes_;
     const std::function<void()>& known_;
+    std::vector<std::atomic<bool>> claimed_;
     std::size_t chunk_ = 1;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> left_;
     std::mutex mutex_;
     std::condition_variable allKnown_;
     bool ready_;
+    std::atomic<bool> readyFlag_;
 };
 
 }  // namespace
@@ -451,9 +548,12 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Before the sizes are known only the fixed cost of each file counts.
     const std::size_t first = workersFor(sizes, cores, limits);
     FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
+    const std::size_t slots = std::max<std::size_t>(1, std::min(cores, count));
+    // Declared before the threads: unmapped after every worker is joined.
+    WorkerStacks stacks(slots);
     // Room for every worker workersFor may want: the vector never grows
     // while threads store into it.
-    std::vector<WorkerThread> threads(std::max<std::size_t>(1, std::min(cores, count)));
+    std::vector<WorkerThread> threads(slots);
     const std::function<void()> known = [&queue] { queue.plan(); };
     Sizing sizing(calls.size, sizes, first, known);
     auto finish = [&](std::size_t w) {
@@ -483,7 +583,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 }
                 sizing.wait();
                 finish(c);
-            });
+            }, stacks.take(c));
         }
     };
     startChildren(0);
@@ -502,7 +602,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 if (calls.prepare) calls.prepare(w);
             }
             finish(w);
-        });
+        }, stacks.take(w));
     }
     finish(0);
     for (WorkerThread& t : threads)
