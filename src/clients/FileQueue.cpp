@@ -290,6 +290,16 @@ HeapPages reserveThreadHeap(std::size_t bytes = 0) {
     return pages;
 }
 
+// Makes the calling thread's malloc heap, which its first allocation makes
+// otherwise. Making it changes the memory map and may wait for the map's
+// lock: a worker does it before it claims a size, since every worker waits
+// for the last size.
+void makeThreadHeap() {
+    // Through a volatile pointer: a malloc freed unused may be left out.
+    void* volatile block = std::malloc(1);
+    std::free(block);
+}
+
 // Gives the calling thread a table of open files of its own, a copy of the
 // process's: files opened and closed on one thread then take no lock shared
 // with the other workers. Standard input, output and error stay shared.
@@ -575,6 +585,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 // worker does not wait for them.
                 if (c == 1) populate(firstHeap);
                 ownFileTable();
+                makeThreadHeap();
                 sizing.help();
                 // A worker that would find no file left does not prepare.
                 if (!queue.allTaken()) {
