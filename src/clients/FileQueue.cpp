@@ -558,12 +558,13 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Before the sizes are known only the fixed cost of each file counts.
     const std::size_t first = workersFor(sizes, cores, limits);
     FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
-    const std::size_t slots = std::max<std::size_t>(1, std::min(cores, count));
-    // Declared before the threads: unmapped after every worker is joined.
-    WorkerStacks stacks(slots);
+    // Stacks for the workers started at once, no more than threads would map
+    // for themselves; workers started later map their own. Declared before
+    // the threads: unmapped after every worker is joined.
+    WorkerStacks stacks(first);
     // Room for every worker workersFor may want: the vector never grows
     // while threads store into it.
-    std::vector<WorkerThread> threads(slots);
+    std::vector<WorkerThread> threads(std::max<std::size_t>(1, std::min(cores, count)));
     const std::function<void()> known = [&queue] { queue.plan(); };
     Sizing sizing(calls.size, sizes, first, known);
     auto finish = [&](std::size_t w) {
