@@ -324,19 +324,31 @@ namespace {
     return bytes <= sizeof block ? block[0] : block[sizeof block - 1] + useStack(bytes - sizeof block);
 }
 
-// Workers run on stacks of the usual size: each uses a few megabytes of it.
+// Workers started by the queue run on stacks of the usual size: each uses a
+// few megabytes of it. The calling thread, whose stack is the caller's, only
+// waits, so the others take files.
 TEST(FileQueue, WorkersHaveFullSizeStacks) {
     std::size_t const count = 64;
     FileQueueLimits limits;
     limits.fileCostBytes = 10;
     limits.workerCostBytes = 10;
     std::atomic<int> used{0};
+    std::atomic<int> offCaller{0};
+    std::thread::id const caller = std::this_thread::get_id();
     ca::clients::FileQueueCalls calls;
     calls.size = [](std::size_t) { return std::uint64_t{1}; };
-    calls.analyse = [&](std::size_t, std::size_t) { used += useStack(std::size_t{3} << 20); };
+    calls.analyse = [&](std::size_t, std::size_t) {
+        if (std::this_thread::get_id() == caller) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return;
+        }
+        used += useStack(std::size_t{3} << 20);
+        ++offCaller;
+    };
     calls.emit = [](std::size_t) {};
     ca::clients::runFiles(count, 4, limits, calls);
-    EXPECT_EQ(used.load(), static_cast<int>(count) * 48);
+    EXPECT_GT(offCaller.load(), 0);
+    EXPECT_EQ(used.load(), offCaller.load() * 48);
 }
 
 }  // namespace
