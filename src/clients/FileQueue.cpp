@@ -310,60 +310,6 @@ void ownFileTable() {
 #endif
 }
 
-// A worker's stack, its lowest address and size; none when low is null.
-struct WorkerStack {
-    void* low = nullptr;
-    std::size_t bytes = 0;
-};
-
-// The stacks of a run's worker threads, in one mapping made before any of
-// them starts. A thread given no stack maps its own and its guard page, two
-// changes of the memory map whose lock the threads starting together then
-// queue for; here each stack costs its guard page's change only, made by
-// the thread that starts the worker. Each stack has the default size.
-class WorkerStacks {
-public:
-    explicit WorkerStacks(std::size_t count) : count_(count) {
-#if defined(__linux__) && defined(__GLIBC__)
-        // Worker 0 is the calling thread: one stack is never taken.
-        if (count_ <= 1) return;
-        std::size_t bytes = 0;
-        pthread_attr_t attr;
-        if (::pthread_getattr_default_np(&attr) == 0) {
-            (void)::pthread_attr_getstacksize(&attr, &bytes);
-            ::pthread_attr_destroy(&attr);
-        }
-        page_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        if (bytes == 0 || page_ == 0 || page_ == static_cast<std::size_t>(-1)) return;
-        bytes_ = (bytes + page_ - 1) / page_ * page_;
-        void* const base = ::mmap(nullptr, (bytes_ + page_) * count_, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-        if (base != MAP_FAILED) base_ = static_cast<char*>(base);
-#endif
-    }
-    ~WorkerStacks() {
-        if (base_ != nullptr) ::munmap(base_, (bytes_ + page_) * count_);
-    }
-    WorkerStacks(const WorkerStacks&) = delete;
-    WorkerStacks& operator=(const WorkerStacks&) = delete;
-
-    // Stack i above its guard page; none (the thread then maps its own) when
-    // there is no mapping or the guard cannot be made. Once per stack, before
-    // its thread starts.
-    WorkerStack take(std::size_t i) {
-        if (base_ == nullptr || i >= count_) return {};
-        char* const guard = base_ + i * (bytes_ + page_);
-        if (::mprotect(guard, page_, PROT_NONE) != 0) return {};
-        return WorkerStack{guard + page_, bytes_};
-    }
-
-private:
-    std::size_t count_;
-    std::size_t page_ = 0;
-    std::size_t bytes_ = 0;
-    char* base_ = nullptr;
-};
-
 // A worker thread that starts away from the CPU of the thread starting it.
 // A new thread is often queued on its parent's CPU when no CPU is idle, and
 // there it waits while the parent goes on working, often for milliseconds;
@@ -378,13 +324,11 @@ public:
         if (started_) std::terminate();
     }
 
-    // Runs body on a new thread, on the given stack when there is one;
-    // throws std::system_error when none starts.
-    void start(std::function<void()> body, const WorkerStack& stack = {}) {
+    // Runs body on a new thread; throws std::system_error when none starts.
+    void start(std::function<void()> body) {
         body_ = std::move(body);
         pthread_attr_t attr;
         if (int const rc = ::pthread_attr_init(&attr); rc != 0) throw std::system_error(rc, std::generic_category());
-        if (stack.low != nullptr) (void)::pthread_attr_setstack(&attr, stack.low, stack.bytes);
 #if defined(__linux__)
         const int cpu = ::sched_getcpu();
         if (cpu >= 0 && cpu < CPU_SETSIZE && ::sched_getaffinity(0, sizeof cpus_, &cpus_) == 0 &&
@@ -558,10 +502,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Before the sizes are known only the fixed cost of each file counts.
     const std::size_t first = workersFor(sizes, cores, limits);
     FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
-    // Stacks for the workers started at once, no more than threads would map
-    // for themselves; workers started later map their own. Declared before
-    // the threads: unmapped after every worker is joined.
-    WorkerStacks stacks(first);
     // Room for every worker workersFor may want: the vector never grows
     // while threads store into it.
     std::vector<WorkerThread> threads(std::max<std::size_t>(1, std::min(cores, count)));
@@ -595,7 +535,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 }
                 sizing.wait();
                 finish(c);
-            }, stacks.take(c));
+            });
         }
     };
     startChildren(0);
@@ -614,7 +554,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 if (calls.prepare) calls.prepare(w);
             }
             finish(w);
-        }, stacks.take(w));
+        });
     }
     finish(0);
     for (WorkerThread& t : threads)
