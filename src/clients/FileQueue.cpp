@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -289,6 +290,16 @@ HeapPages reserveThreadHeap(std::size_t bytes = 0) {
     return pages;
 }
 
+// Makes the calling thread's malloc heap, which its first allocation makes
+// otherwise. Making it changes the memory map and may wait for the map's
+// lock: a worker does it before it claims a size, since every worker waits
+// for the last size.
+void makeThreadHeap() {
+    // Through a volatile pointer: a malloc freed unused may be left out.
+    void* volatile block = std::malloc(1);
+    std::free(block);
+}
+
 // Gives the calling thread a table of open files of its own, a copy of the
 // process's: files opened and closed on one thread then take no lock shared
 // with the other workers. Standard input, output and error stay shared.
@@ -360,52 +371,92 @@ private:
 };
 
 // The sizes of a run's files, found by its workers together in chunks taken
-// from a shared counter.
+// from a shared counter. Each size is found once, by the worker that claims
+// it: once every chunk is handed out, workers still waiting claim the sizes
+// other workers have not reached yet, so a worker held off its CPU in the
+// middle of a chunk does not keep the others waiting.
 class Sizing {
 public:
     // known runs once, on the thread that finds the last size (here when
     // there is none to find), before any waiting thread goes on.
     Sizing(const std::function<std::uint64_t(std::size_t)>& size, std::vector<std::uint64_t>& sizes,
            std::size_t workers, const std::function<void()>& known)
-        : size_(size), sizes_(sizes), known_(known), left_(size ? sizes.size() : 0), ready_(left_ == 0) {
+        : size_(size),
+          sizes_(sizes),
+          known_(known),
+          claimed_(size ? sizes.size() : 0),
+          left_(claimed_.size()),
+          ready_(left_ == 0),
+          readyFlag_(ready_) {
         chunk_ = std::clamp<std::size_t>(sizes.size() / (std::max<std::size_t>(workers, 1) * 8), 1, 64);
         if (ready_) known_();
     }
 
-    // Finds sizes until no chunk is left.
+    // Finds sizes until every size is claimed.
     void help() {
         if (!size_) return;
         const std::size_t count = sizes_.size();
         for (;;) {
             const std::size_t first = next_.fetch_add(chunk_, std::memory_order_relaxed);
-            if (first >= count) return;
+            if (first >= count) break;
             const std::size_t last = std::min(count, first + chunk_);
-            for (std::size_t i = first; i < last; ++i) sizes_[i] = size_(i);
-            if (left_.fetch_sub(last - first, std::memory_order_acq_rel) == last - first) {
-                known_();
-                std::lock_guard lock(mutex_);
-                ready_ = true;
-                allKnown_.notify_all();
-            }
+            std::size_t found = 0;
+            for (std::size_t i = first; i < last; ++i) found += sizeIfUnclaimed(i);
+            finished(found);
         }
+        // From the far end: a chunk's holder works from its near end, so the
+        // two meet instead of racing for the same sizes.
+        for (std::size_t i = count; i-- > 0 && left_.load(std::memory_order_relaxed) != 0;) finished(sizeIfUnclaimed(i));
     }
 
-    // Returns once every size is known.
+    // Returns once every size is known. The last sizes are usually a few
+    // system calls away: a short spin spares the sleep and the wake-up,
+    // which on a busy machine can cost a whole time slice.
     void wait() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        for (unsigned spin = 1; !readyFlag_.load(std::memory_order_acquire); ++spin) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
+        if (readyFlag_.load(std::memory_order_acquire)) return;
         std::unique_lock lock(mutex_);
         allKnown_.wait(lock, [this] { return ready_; });
     }
 
 private:
+    std::size_t sizeIfUnclaimed(std::size_t i) {
+        if (claimed_[i].load(std::memory_order_relaxed) || claimed_[i].exchange(true, std::memory_order_relaxed))
+            return 0;
+        sizes_[i] = size_(i);
+        return 1;
+    }
+
+    // Counts sizes found; the thread that finds the last one (whose count
+    // reaches zero sees every size written before) makes them known.
+    void finished(std::size_t found) {
+        if (found == 0 || left_.fetch_sub(found, std::memory_order_acq_rel) != found) return;
+        known_();
+        {
+            std::lock_guard lock(mutex_);
+            ready_ = true;
+        }
+        readyFlag_.store(true, std::memory_order_release);
+        allKnown_.notify_all();
+    }
+
     const std::function<std::uint64_t(std::size_t)>& size_;
     std::vector<std::uint64_t>& sizes_;
     const std::function<void()>& known_;
+    std::vector<std::atomic<bool>> claimed_;
     std::size_t chunk_ = 1;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> left_;
     std::mutex mutex_;
     std::condition_variable allKnown_;
     bool ready_;
+    std::atomic<bool> readyFlag_;
 };
 
 }  // namespace
@@ -475,6 +526,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 // worker does not wait for them.
                 if (c == 1) populate(firstHeap);
                 ownFileTable();
+                makeThreadHeap();
                 sizing.help();
                 // A worker that would find no file left does not prepare.
                 if (!queue.allTaken()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <random>
 #include <set>
@@ -268,6 +269,47 @@ TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
     none.emit = [&](std::size_t) { called = true; };
     ca::clients::runFiles(0, 4, limits, none);
     EXPECT_FALSE(called);
+}
+
+}  // namespace
+
+namespace {
+
+// A worker stuck on the first size of its chunk: the other workers find the
+// rest of that chunk, so the stuck size is released once every other size is
+// known, and every size is still found exactly once.
+TEST(FileQueue, SizesHeldUpByOneWorkerAreFoundByTheOthers) {
+    std::size_t const count = 300;
+    FileQueueLimits limits;
+    limits.fileCostBytes = 10;
+    limits.workerCostBytes = 100;
+    std::mutex m;
+    std::condition_variable othersSized;
+    std::vector<int> sized(count, 0);
+    std::size_t sizedOthers = 0;
+    bool released = false;
+    std::vector<std::size_t> started;
+    ca::clients::FileQueueCalls calls;
+    calls.size = [&](std::size_t i) {
+        std::unique_lock lock(m);
+        ++sized[i];
+        if (i == 0) {
+            released = othersSized.wait_for(lock, std::chrono::seconds(20), [&] { return sizedOthers == count - 1; });
+        } else if (++sizedOthers == count - 1) {
+            othersSized.notify_all();
+        }
+        return std::uint64_t{i == 0 ? 5000u : i % 100};
+    };
+    calls.analyse = [&](std::size_t, std::size_t i) {
+        std::lock_guard lock(m);
+        started.push_back(i);
+    };
+    calls.emit = [](std::size_t) {};
+    ca::clients::runFiles(count, 8, limits, calls);
+    EXPECT_TRUE(released) << "the rest of the stuck worker's chunk waited for it";
+    EXPECT_EQ(sized, std::vector<int>(count, 1));
+    ASSERT_EQ(started.size(), count);
+    EXPECT_EQ(started.front(), 0u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Printable.hpp"
@@ -242,11 +243,12 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
     std::vector<std::u16string> words;
     std::vector<std::string> files;
+    files.reserve(static_cast<std::size_t>(std::max(argc - 1, 0)));
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        std::string const arg = argv[i];
+        std::string arg = argv[i];
         if (optionsEnded) {
-            files.push_back(arg);
+            files.push_back(std::move(arg));
             continue;
         }
         if (arg == "--") {
@@ -260,7 +262,7 @@ int main(int argc, char** argv) {
         if (arg.size() > 1 && arg[0] == '-')
             words.push_back(ca::text::fromUtf8(arg));
         else
-            files.push_back(arg);
+            files.push_back(std::move(arg));
     }
     if (files.empty()) {
         std::fputs("vlint: no file given (vlint --help lists the options)\n", stderr);
