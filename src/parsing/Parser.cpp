@@ -332,10 +332,13 @@ std::uint64_t Parser::markReachable() {
         reach(n->left);
         reach(n->right);
         reach(n->next);
-        reach(n->parent);
-        reach(n->backLink);
-        reach(n->nextOccurrence);
-        reach(n->definition);
+        // Later stages set these; during a parse one test mostly passes all.
+        if ((n->parent.bits() | n->backLink.bits() | n->nextOccurrence.bits() | n->definition.bits()) != 0) {
+            reach(n->parent);
+            reach(n->backLink);
+            reach(n->nextOccurrence);
+            reach(n->definition);
+        }
     }
     markStack_.clear();
     return marked;

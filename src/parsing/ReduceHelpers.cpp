@@ -304,7 +304,7 @@ TreeNode* Parser::regroupUnaryPower(TreeNode* p) {
 void Parser::markAnonymousParameters(TreeNode* anon) {
     TreeNode* body = anon->right;
     if (!isNull(body) && !isNull(body->next)) throw FatalInternalException();
-    std::vector<TreeNode*> stack;
+    std::vector<TreeNode*>& stack = walkStack_;
     for (TreeNode* param = anon->left; !isNull(param); param = param->next) {
         const std::u16string_view name(param->getName());
         stack.clear();
