@@ -98,7 +98,26 @@ void Parser::removeFromList(TreeNode* list, TreeNode* element) {
     }
 }
 
-void Parser::setFunctionValue(TreeNode* function, TreeNode* list) { function->value = subtreeLastPosition(list); }
+void Parser::setFunctionValue(TreeNode* function, TreeNode* list) {
+    // The walk reads only the last element of each chain that is no comment.
+    // The list holds the function and, as its last element, the body's last;
+    // when that one is no comment, the function alone, its body chain
+    // starting there, gives the same end in half the steps.
+    TreeNode* const body = function->right;
+    TreeNode* const last = list->right;
+    if (list->left != function || !isNull(function->next) || isNull(body) || isNull(last) || !isNull(last->next) ||
+        isComment(last)) {
+        function->value = subtreeLastPosition(list);
+        return;
+    }
+    function->right = last;
+    const std::uint32_t end = subtreeLastPosition(function);
+    function->right = body;
+#ifndef NDEBUG
+    if (end != subtreeLastPosition(list)) throw FatalInternalException();
+#endif
+    function->value = end;
+}
 
 void Parser::errorReplacement(std::uint32_t code, TreeNode* token) {
     for (std::uint32_t c : {syntaxCode::SyntaxError, syntaxCode::InsertedRP, syntaxCode::InsertedRC,
