@@ -110,9 +110,17 @@ void Parser::setFunctionValue(TreeNode* function, TreeNode* list) {
         function->value = subtreeLastPosition(list);
         return;
     }
-    function->right = last;
-    const std::uint32_t end = subtreeLastPosition(function);
-    function->right = body;
+    std::uint32_t end;
+    {
+        // The body is linked back even when the walk throws.
+        struct Relink {
+            TreeNode* function;
+            TreeNode* body;
+            ~Relink() { function->right = body; }
+        } relink{function, body};
+        function->right = last;
+        end = subtreeLastPosition(function);
+    }
 #ifndef NDEBUG
     if (end != subtreeLastPosition(list)) throw FatalInternalException();
 #endif
