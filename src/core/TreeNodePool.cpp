@@ -116,7 +116,6 @@ void TreeNodePool::clear() {
     nodeCount_ = 0;
     memoryBlocks_ = 0;
     slotCount_ = 0;
-    freeCount_ = 0;
     takenCount_ = 0;
     freeSlots_.clear();
     freeNext_ = 0;
@@ -137,15 +136,6 @@ void TreeNodePool::chargeBlock() {
     chargedLeft_ = kNodesPerBlock;
 }
 
-TreeNode* TreeNodePool::takeFreeSlot(std::size_t at) {
-    const std::uint32_t index = freeSlots_[at];
-    TreeNode* n = nodeAt(index);
-    VLINT_POOL_UNPOISON(n, sizeof(TreeNode));
-    freeBits_[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
-    --freeCount_;
-    return n;
-}
-
 void TreeNodePool::beginMarking(const std::vector<std::uint64_t>* premarked) {
     const std::size_t words = (slotCount_ + 63) / 64;
     if (premarked != nullptr) {
@@ -156,31 +146,42 @@ void TreeNodePool::beginMarking(const std::vector<std::uint64_t>* premarked) {
     } else {
         markBits_.assign(words, 0);
     }
-    freeBits_.resize(words, 0);
 }
 
 std::uint64_t TreeNodePool::reclaimUnmarked() {
-    std::uint64_t kept = 0;
-    std::vector<std::uint32_t> freed;
+    // The free nodes: those of the list not taken since the last collection.
     const std::size_t words = markBits_.size();
+    // The list is ascending; a shorter mark vector means no beginMarking.
+    if (!freeSlots_.empty() && freeSlots_.back() >= std::uint64_t{words} * 64) throw ca::utils::FatalInternalException();
+    freeBits_.assign(words, 0);
+    auto setFree = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            freeBits_[freeSlots_[i] >> 6] |= std::uint64_t{1} << (freeSlots_[i] & 63);
+    };
+    setFree(freeNext_, shortEnd_);
+    setFree(spareNext_, spareEnd_);
+    std::uint64_t kept = 0;
+    std::size_t freeTotal = 0;
     for (std::size_t w = 0; w < words; ++w) {
         std::uint64_t valid = ~std::uint64_t{0};
         if (w + 1 == words && slotCount_ % 64 != 0) valid = (std::uint64_t{1} << (slotCount_ % 64)) - 1;
         const std::uint64_t inUse = valid & ~freeBits_[w];
         kept += static_cast<std::uint64_t>(std::popcount(inUse & markBits_[w]));
-        for (std::uint64_t dropped = inUse & ~markBits_[w]; dropped != 0; dropped &= dropped - 1) {
-            const std::uint64_t index = w * 64 + static_cast<std::uint64_t>(std::countr_zero(dropped));
-            VLINT_POOL_POISON(nodeAt(index), sizeof(TreeNode));
-            ++freeCount_;
-        }
+#if defined(__SANITIZE_ADDRESS__)
+        for (std::uint64_t dropped = inUse & ~markBits_[w]; dropped != 0; dropped &= dropped - 1)
+            VLINT_POOL_POISON(nodeAt(w * 64 + static_cast<std::uint64_t>(std::countr_zero(dropped))), sizeof(TreeNode));
+#endif
         freeBits_[w] |= inUse & ~markBits_[w];
-        for (std::uint64_t free = freeBits_[w]; free != 0; free &= free - 1)
-            freed.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::uint64_t>(std::countr_zero(free))));
+        freeTotal += static_cast<std::size_t>(std::popcount(freeBits_[w]));
     }
     // Short-lived nodes keep as many as they asked for since the last
     // collection; the others take the rest rather than fresh memory.
     const std::uint64_t shortAsked = freeNext_ + shortLivedCarved_;
-    freed.shrink_to_fit();
+    std::vector<std::uint32_t> freed;
+    freed.reserve(freeTotal);
+    for (std::size_t w = 0; w < words; ++w)
+        for (std::uint64_t free = freeBits_[w]; free != 0; free &= free - 1)
+            freed.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::uint64_t>(std::countr_zero(free))));
     freeSlots_ = std::move(freed);
     freeNext_ = 0;
     spareEnd_ = freeSlots_.size();

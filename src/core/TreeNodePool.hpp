@@ -16,6 +16,10 @@
 #include "platform/base/Exception.hpp"
 #include "platform/base/LineColumnMap.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace ca::core {
 
 class TreeNodePool {
@@ -184,10 +188,10 @@ public:
     // whether its memory came fresh or from the free list.
     std::uint64_t getBlockCount() const { return blockCount_; }
     std::uint64_t getNodeCount() const { return nodeCount_; }
-    // Reclaimed nodes not yet taken again.
-    std::uint64_t getFreeNodeCount() const { return freeCount_; }
+    // Reclaimed nodes not yet taken again: the untaken parts of the list.
+    std::uint64_t getFreeNodeCount() const { return (shortEnd_ - freeNext_) + (spareEnd_ - spareNext_); }
     // Nodes in use now: handed out and not reclaimed.
-    std::uint64_t getLiveNodeCount() const { return slotCount_ - freeCount_; }
+    std::uint64_t getLiveNodeCount() const { return slotCount_ - getFreeNodeCount(); }
     // Node memory handed out so far, reclaimed memory taken again included.
     std::uint64_t getTakenCount() const { return takenCount_; }
     // Blocks of memory carved so far.
@@ -262,7 +266,15 @@ private:
         ++slotCount_;
         return nextFree_++;
     }
-    TreeNode* takeFreeSlot(std::size_t at);
+    // The free list's node at `at`; the list alone says which nodes are
+    // free, so taking one writes nothing else.
+    TreeNode* takeFreeSlot(std::size_t at) {
+        TreeNode* n = nodeAt(freeSlots_[at]);
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(n, sizeof(TreeNode));
+#endif
+        return n;
+    }
     // One more block counted against the limit (TooManyNodesAllocatedException
     // when the pool is full).
     void chargeBlock();
@@ -285,7 +297,6 @@ private:
     std::uint64_t nodeCount_ = 0;        // counted against the limit
     std::uint64_t memoryBlocks_ = 0;     // carved
     std::uint64_t slotCount_ = 0;        // nodes carved from blocks
-    std::uint64_t freeCount_ = 0;        // of them on the free list
     std::uint64_t takenCount_ = 0;
     // Reclaimed nodes by place in carving order, ascending, so that nodes
     // made one after another lie close together. Short-lived nodes take
@@ -298,7 +309,7 @@ private:
     std::size_t spareNext_ = 0;
     std::size_t spareEnd_ = 0;              // freeSlots_.size()
     std::uint64_t shortLivedCarved_ = 0;    // short-lived nodes carved since the last collection
-    std::vector<std::uint64_t> freeBits_;  // one bit per carved node: reclaimed, not taken again
+    std::vector<std::uint64_t> freeBits_;  // reclaimUnmarked's scratch: one bit per carved node, free
     std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
     std::uint64_t blockLimit_ = kMaxBlocks;
     bool (*limitHandler_)(void*) = nullptr;

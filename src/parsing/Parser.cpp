@@ -332,10 +332,13 @@ std::uint64_t Parser::markReachable() {
         reach(n->left);
         reach(n->right);
         reach(n->next);
-        reach(n->parent);
-        reach(n->backLink);
-        reach(n->nextOccurrence);
-        reach(n->definition);
+        // Later stages set these; during a parse one test mostly passes all.
+        if ((n->parent.bits() | n->backLink.bits() | n->nextOccurrence.bits() | n->definition.bits()) != 0) {
+            reach(n->parent);
+            reach(n->backLink);
+            reach(n->nextOccurrence);
+            reach(n->definition);
+        }
     }
     markStack_.clear();
     return marked;
@@ -507,15 +510,16 @@ int Parser::parseLoop() {
             reload();
             if (handled) continue;
         }
-        // After a reduction the steps above do nothing for the next action
-        // when the lookahead is neither a comment nor a cell marker (whose
-        // handling depends on the state), nothing traces and no collection
-        // is due; such actions follow here directly.
-        const bool direct = !kTrace && !kIndent && !isCommentKind(k) && k != sym::CELLMARK && k != sym::error;
-
         // The lookahead's actions, looked up by state in every step below.
         const std::int16_t* const column = gr::actionColumn(k);
         auto actionIn = [&](int s) -> int { return column != nullptr ? column[s] : gr::lookupPackedAction(s, k); };
+        // After a reduction the steps above do nothing for the next action
+        // when the lookahead is neither a comment nor a cell marker (whose
+        // handling depends on the state), nothing traces and no collection
+        // is due; such actions follow here directly, from the column. The
+        // end of input goes round the loop, where the file state accepts.
+        const bool direct = !kTrace && !kIndent && column != nullptr && !isCommentKind(k) && k != sym::CELLMARK &&
+                            k != sym::error && k != sym::YYEOI;
         int action = actionIn(state);
         for (;;) {
             if (action > 0) {
@@ -587,8 +591,7 @@ int Parser::parseLoop() {
                     insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
                 if (!direct) break;
                 state = next;
-                if (state == gr::kFileState && k == sym::YYEOI) break;
-                action = actionIn(state);
+                action = column[state];
                 continue;
             }
             const int n = gr::ruleLength(rule);
@@ -636,8 +639,7 @@ int Parser::parseLoop() {
             // A reduce action may hand out nodes.
             if (!direct || (!plain && collectionDue())) break;
             state = states[top];
-            if (state == gr::kFileState && k == sym::YYEOI) break;
-            action = actionIn(state);
+            action = column[state];
         }
     }
 #undef LOOP_TRACE

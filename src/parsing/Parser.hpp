@@ -276,6 +276,7 @@ private:
     std::uint64_t collectionGap_ = kCollectionGap;
     std::uint64_t nextCollection_ = 0;  // pool node count that starts the next collection
     std::vector<TreeNode*> markStack_;
+    std::vector<TreeNode*> walkStack_;  // the reduce actions' scratch for subtree walks
     // Rules found to have a reduce action of one of these shapes, so later
     // reductions by them skip the dispatch: the value is the first one (or
     // the null node for an empty rule), the null node, makeList of the first

@@ -98,7 +98,34 @@ void Parser::removeFromList(TreeNode* list, TreeNode* element) {
     }
 }
 
-void Parser::setFunctionValue(TreeNode* function, TreeNode* list) { function->value = subtreeLastPosition(list); }
+void Parser::setFunctionValue(TreeNode* function, TreeNode* list) {
+    // The walk reads only the last element of each chain that is no comment.
+    // The list holds the function and, as its last element, the body's last;
+    // when that one is no comment, the function alone, its body chain
+    // starting there, gives the same end in half the steps.
+    TreeNode* const body = function->right;
+    TreeNode* const last = list->right;
+    if (list->left != function || !isNull(function->next) || isNull(body) || isNull(last) || !isNull(last->next) ||
+        isComment(last)) {
+        function->value = subtreeLastPosition(list);
+        return;
+    }
+    std::uint32_t end;
+    {
+        // The body is linked back even when the walk throws.
+        struct Relink {
+            TreeNode* function;
+            TreeNode* body;
+            ~Relink() { function->right = body; }
+        } relink{function, body};
+        function->right = last;
+        end = subtreeLastPosition(function);
+    }
+#ifndef NDEBUG
+    if (end != subtreeLastPosition(list)) throw FatalInternalException();
+#endif
+    function->value = end;
+}
 
 void Parser::errorReplacement(std::uint32_t code, TreeNode* token) {
     for (std::uint32_t c : {syntaxCode::SyntaxError, syntaxCode::InsertedRP, syntaxCode::InsertedRC,
@@ -304,7 +331,7 @@ TreeNode* Parser::regroupUnaryPower(TreeNode* p) {
 void Parser::markAnonymousParameters(TreeNode* anon) {
     TreeNode* body = anon->right;
     if (!isNull(body) && !isNull(body->next)) throw FatalInternalException();
-    std::vector<TreeNode*> stack;
+    std::vector<TreeNode*>& stack = walkStack_;
     for (TreeNode* param = anon->left; !isNull(param); param = param->next) {
         const std::u16string_view name(param->getName());
         stack.clear();

@@ -221,6 +221,33 @@ TEST(TreeNodePool, ReclaimedNodesAreSharedBetweenShortLivedAndOrdinaryNodes) {
     EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), made[1]);
 }
 
+// Nodes still on the free list at the next collection stay free, each once;
+// nodes taken from it are kept or freed again by their marks.
+TEST(TreeNodePool, UntakenFreeNodesStayFreeAcrossCollections) {
+    PoolFixture f(u"abcdefgh");
+    std::vector<TreeNode*> made;
+    for (std::uint32_t i = 0; i < 8; ++i) made.push_back(f.pool.newNode(TKIND::ID, 0, i + 1, 1));
+    f.pool.beginMarking();
+    f.pool.markNode(made[0]);
+    EXPECT_EQ(f.pool.reclaimUnmarked(), 1u);
+    TreeNode* kept = f.pool.newNode(TKIND::LIST, nullNode(), nullNode(), 1);
+    TreeNode* dropped = f.pool.newNode(TKIND::LIST, nullNode(), nullNode(), 1);
+    ASSERT_EQ(kept, made[1]);
+    ASSERT_EQ(dropped, made[2]);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 5u);
+    f.pool.beginMarking();
+    f.pool.markNode(made[0]);
+    f.pool.markNode(kept);
+    EXPECT_EQ(f.pool.reclaimUnmarked(), 2u);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 6u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 2u);
+    for (std::size_t i = 2; i < made.size(); ++i) EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), made[i]);
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
+    EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), made.back() + 1);
+    // A collection needs its marking first.
+    EXPECT_THROW(f.pool.reclaimUnmarked(), ca::utils::FatalInternalException);
+}
+
 TEST(TreeNodePool, MarkingTakesOnlyItsOwnNodes) {
     PoolFixture f(u"x");
     PoolFixture other(u"y");
