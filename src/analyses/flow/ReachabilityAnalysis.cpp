@@ -59,6 +59,37 @@ KindStep const& kindStep(TreeNode const* n) {
     return kKindSteps[k < ca::core::kKindCount ? k : ca::core::kKindCount];
 }
 
+// Whether a statement of the kinds afterBelow has work for surely passes
+// control on, with nothing for nonReturning to note: a call, or an
+// expression statement of one, whose name is none of the stopping calls.
+// False where the full test must decide.
+bool surelyPassesControlOn(TreeNode const* n) {
+    TreeNode const* c = n;
+    switch (c->kind) {
+    case TKIND::EXPR:
+    case TKIND::PRINT:
+        while (c->is(TKIND::EXPR) || c->is(TKIND::PRINT)) c = c->left;
+        if (c->is(TKIND::SUBSCR)) return false;
+        if (!c->is(TKIND::CALL) && !c->is(TKIND::DCALL)) return true;
+        [[fallthrough]];
+    case TKIND::CALL:
+    case TKIND::DCALL:
+        switch (c->left->idKey) {
+        case IdKey::K_error:
+        case IdKey::K_throw:
+        case IdKey::K_rethrow:
+        case IdKey::K_throwAsCaller:
+        case IdKey::K_exit:
+        case IdKey::K_quit:
+            return false;
+        default:
+            return true;
+        }
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
@@ -200,7 +231,12 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
         {
             TreeNode const* const done = n;
             below = false;
-            if (step.endsControl) afterBelow(done);
+            // afterBelow has no effect at a node with no next sibling (an IF
+            // aside), nor at a reached call that passes control on.
+            if (step.endsControl &&
+                (done->is(TKIND::IF) ||
+                 (!done->next.isNull() && (isUnreached(done) || !surelyPassesControlOn(done)))))
+                afterBelow(done);
             if constexpr (kMark) {
                 if (deferred) {
                     deferred = false;
