@@ -137,12 +137,12 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
     Frame* base = storage.data();
     std::size_t capacity = storage.size();
     std::size_t top = 0;
-    auto grow = [&]() [[gnu::noinline]] {
+    auto grow = [&]() {
         storage.resize(capacity * 2, boost::container::default_init);
         base = storage.data();
         capacity = storage.size();
     };
-    auto push = [&](Frame f) [[gnu::always_inline]] {
+    auto push = [&](Frame f) {
         if (top == capacity) [[unlikely]] grow();
         base[top++] = f;
     };
