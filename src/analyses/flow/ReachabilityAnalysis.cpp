@@ -151,11 +151,14 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
     Marks marks = kMark ? Marks::List : Marks::None;
     bool deferred = false;
     if (n->isNull() || n == stop) return;
+    // Only afterBelow adds unreached nodes during the walk: the emptiness
+    // of the set is asked again after each call.
+    bool anyUnreached = !unreached_.empty();
     for (;;) {
         // n is a node of the walk here, never the null node nor stop.
         KindStep const step = kindStep(n);
         if (!below) {
-            if (isUnreached(n)) {
+            if (anyUnreached && isUnreached(n)) {
                 // The context walk enters unreached code too.
                 if constexpr (kContexts) context::rules::stepSubtree(const_cast<TreeNode*>(n), *symbols);
                 if (!n->next.isNull()) {
@@ -235,8 +238,10 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             // aside), nor at a reached call that passes control on.
             if (step.endsControl &&
                 (done->is(TKIND::IF) ||
-                 (!done->next.isNull() && (isUnreached(done) || !surelyPassesControlOn(done)))))
+                 (!done->next.isNull() && ((anyUnreached && isUnreached(done)) || !surelyPassesControlOn(done))))) {
                 afterBelow(done);
+                anyUnreached = !unreached_.empty();
+            }
             if constexpr (kMark) {
                 if (deferred) {
                     deferred = false;
