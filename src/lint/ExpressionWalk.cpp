@@ -42,20 +42,33 @@ namespace {
 [[gnu::noinline]] void lintExpressionTree(ca::stage::StageContext& context, TreeNode const* first) {
     // Each popped node starts a run along its next links; the children of
     // every node of the run are pushed right first, so the left runs first.
-    // Most expressions fit the inline part: no allocation per statement.
-    boost::container::small_vector<TreeNode const*, 32> pending{first};
-    while (!pending.empty()) {
-        TreeNode const* y = pending.back();
-        pending.pop_back();
+    // Most expressions fit the inline part: no allocation per statement. The
+    // top stays in locals, so that a push or pop touches no size field.
+    boost::container::small_vector<TreeNode const*, 32> storage(32, boost::container::default_init);
+    TreeNode const** base = storage.data();
+    std::size_t capacity = storage.size();
+    std::size_t top = 0;
+    auto grow = [&]() {
+        storage.resize(capacity * 2, boost::container::default_init);
+        base = storage.data();
+        capacity = storage.size();
+    };
+    auto push = [&](TreeNode const* n) {
+        if (top == capacity) [[unlikely]] grow();
+        base[top++] = n;
+    };
+    push(first);
+    while (top != 0) {
+        TreeNode const* y = base[--top];
         for (;;) {
             bool right = true;
             bool left = true;
             checkNode(context, y, left, right);
             // Links are tested before they are turned into addresses.
-            if (right && !y->right.isNull()) pending.push_back(y->right);
+            if (right && !y->right.isNull()) push(y->right);
             bool const down = left && !y->left.isNull();
             if (!y->next.isNull()) {
-                if (down) pending.push_back(y->left);
+                if (down) push(y->left);
                 y = y->next;
             } else if (down) {
                 y = y->left;  // the run ends: its last left list would be taken next

@@ -26,7 +26,7 @@ bool isPassedOverWhenMarking(TreeNode const* n) {
 }
 
 // The statements after which control may stop, IF among them: the kinds
-// for which afterBelow has work. One load per node the walk leaves.
+// for which afterBelow has work.
 constexpr std::array<bool, ca::core::kKindCount> kEndControlKinds = [] {
     std::array<bool, ca::core::kKindCount> k{};
     for (TKIND t : {TKIND::IF, TKIND::SWITCH, TKIND::WHILE, TKIND::BREAK, TKIND::RETURN, TKIND::CONTINUE, TKIND::CALL,
@@ -38,6 +38,56 @@ constexpr std::array<bool, ca::core::kKindCount> kEndControlKinds = [] {
 bool mayEndControl(TreeNode const* n) {
     unsigned const k = ca::core::kindIndex(n->kind);
     return k < kEndControlKinds.size() && kEndControlKinds[k];
+}
+
+// What the walk asks of a node's kind, side by side so that one bounds test
+// and one index serve both.
+struct KindStep {
+    uses::Descent descent;
+    bool endsControl;
+};
+constexpr std::array<KindStep, ca::core::kKindCount + 1> kKindSteps = [] {
+    std::array<KindStep, ca::core::kKindCount + 1> k{};
+    for (unsigned i = 0; i < ca::core::kKindCount; ++i)
+        k[i] = {uses::descentByKind(static_cast<TKIND>(i)), kEndControlKinds[i]};
+    k[ca::core::kKindCount] = {uses::Descent::None, false};  // any kind out of range
+    return k;
+}();
+
+KindStep const& kindStep(TreeNode const* n) {
+    unsigned const k = ca::core::kindIndex(n->kind);
+    return kKindSteps[k < ca::core::kKindCount ? k : ca::core::kKindCount];
+}
+
+// Whether a statement of the kinds afterBelow has work for surely passes
+// control on, with nothing for nonReturning to note: a call, or an
+// expression statement of one, whose name is none of the stopping calls.
+// False where the full test must decide.
+bool surelyPassesControlOn(TreeNode const* n) {
+    TreeNode const* c = n;
+    switch (c->kind) {
+    case TKIND::EXPR:
+    case TKIND::PRINT:
+        while (c->is(TKIND::EXPR) || c->is(TKIND::PRINT)) c = c->left;
+        if (c->is(TKIND::SUBSCR)) return false;
+        if (!c->is(TKIND::CALL) && !c->is(TKIND::DCALL)) return true;
+        [[fallthrough]];
+    case TKIND::CALL:
+    case TKIND::DCALL:
+        switch (c->left->idKey) {
+        case IdKey::K_error:
+        case IdKey::K_throw:
+        case IdKey::K_rethrow:
+        case IdKey::K_throwAsCaller:
+        case IdKey::K_exit:
+        case IdKey::K_quit:
+            return false;
+        default:
+            return true;
+        }
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -81,30 +131,41 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
         Marks marks;    // of node and its later siblings
         bool deferred;  // below: node is an IF to mark once afterBelow is done
     };
-    boost::container::small_vector<Frame, 64> stack;
+    // The frames live in storage, the top in locals: a push or pop touches
+    // no size field in memory.
+    boost::container::small_vector<Frame, 64> storage(64, boost::container::default_init);
+    Frame* base = storage.data();
+    std::size_t capacity = storage.size();
+    std::size_t top = 0;
+    auto grow = [&]() {
+        storage.resize(capacity * 2, boost::container::default_init);
+        base = storage.data();
+        capacity = storage.size();
+    };
+    auto push = [&](Frame f) {
+        if (top == capacity) [[unlikely]] grow();
+        base[top++] = f;
+    };
     TreeNode const* n = start;
     bool below = false;
     Marks marks = kMark ? Marks::List : Marks::None;
     bool deferred = false;
+    if (n->isNull() || n == stop) return;
+    // Only afterBelow adds unreached nodes during the walk: the emptiness
+    // of the set is asked again after each call.
+    bool anyUnreached = !unreached_.empty();
     for (;;) {
-        if (n->isNull() || (n == stop && stack.empty())) {
-            if (stack.empty()) return;
-            Frame const& f = stack.back();
-            n = f.node;
-            below = f.below;
-            if constexpr (kMark) {
-                marks = f.marks;
-                deferred = f.deferred;
-            }
-            stack.pop_back();
-            continue;
-        }
+        // n is a node of the walk here, never the null node nor stop.
+        KindStep const step = kindStep(n);
         if (!below) {
-            if (isUnreached(n)) {
+            if (anyUnreached && isUnreached(n)) {
                 // The context walk enters unreached code too.
                 if constexpr (kContexts) context::rules::stepSubtree(const_cast<TreeNode*>(n), *symbols);
-                n = n->next;
-                continue;
+                if (!n->next.isNull()) {
+                    n = n->next;
+                    if (n != stop || top != 0) continue;
+                }
+                goto pop;
             }
             if (!n->next.isNull()) ca::core::walk::prefetchNode(n->next);
             if constexpr (kContexts) context::rules::step(const_cast<TreeNode*>(n), *symbols);
@@ -113,7 +174,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             bool defer = false;
             if constexpr (kMark) {
                 if (marks == Marks::List) {
-                    switch (uses::descentOf(n->kind)) {
+                    switch (step.descent) {
                     case uses::Descent::Identifier:
                         uses::markIdentifier(*symbols, const_cast<TreeNode*>(n));
                         break;
@@ -151,12 +212,12 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 // The right list waits under the left one, and both under n,
                 // or under n's next sibling when n has no work once they are
                 // done.
-                if (mayEndControl(n)) stack.push_back({n, true, marks, defer});
-                else if (!n->next.isNull()) stack.push_back({n->next.get(), false, marks, false});
+                if (step.endsControl) push({n, true, marks, defer});
+                else if (!n->next.isNull()) push({n->next.get(), false, marks, false});
                 if (left && right) {
                     TreeNode const* r = n->right;
                     ca::core::walk::prefetchNode(r);
-                    stack.push_back({r, false, rightMarks, false});
+                    push({r, false, rightMarks, false});
                     n = n->left;
                     marks = leftMarks;
                 } else if (left) {
@@ -170,16 +231,42 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             }
             deferred = defer;
         }
-        TreeNode const* const done = n;
-        n = n->next;
-        below = false;
-        if (mayEndControl(done)) afterBelow(done);
-        if constexpr (kMark) {
-            if (deferred) {
-                deferred = false;
-                TreeNode* const d = const_cast<TreeNode*>(done);
-                markReachableUses(*symbols, this, d, d->next);
+        {
+            TreeNode const* const done = n;
+            below = false;
+            // afterBelow has no effect at a node with no next sibling (an IF
+            // aside), nor at a reached call that passes control on.
+            if (step.endsControl &&
+                (done->is(TKIND::IF) ||
+                 (!done->next.isNull() && ((anyUnreached && isUnreached(done)) || !surelyPassesControlOn(done))))) {
+                afterBelow(done);
+                anyUnreached = !unreached_.empty();
             }
+            if constexpr (kMark) {
+                if (deferred) {
+                    deferred = false;
+                    TreeNode* const d = const_cast<TreeNode*>(done);
+                    markReachableUses(*symbols, this, d, d->next);
+                }
+            }
+            if (!done->next.isNull()) {
+                n = done->next;
+                if (n != stop || top != 0) continue;
+            }
+        }
+    pop:
+        // The frames never hold the null node; stop ends the walk once no
+        // frame is left.
+        for (;;) {
+            if (top == 0) return;
+            Frame const& f = base[--top];
+            n = f.node;
+            below = f.below;
+            if constexpr (kMark) {
+                marks = f.marks;
+                deferred = f.deferred;
+            }
+            if (n != stop || top != 0) break;
         }
     }
 }

@@ -80,6 +80,12 @@ Case const kCases[] = {
     {"errorWithoutArguments", "function f\nerror;\nx = 1;\nend\n", {}, {}},
     {"quitCallCancel", "function f\nquit('cancel');\nx = 1;\nend\n", {}, {}},
     {"throwCall", "function f(e)\nthrow(e);\nx = 1;\nend\n", {3}, {3}},
+    {"rethrowAndExitCalls", "function f(e)\nif a\nrethrow(e);\ny = 1;\nend\nexit\nx = 1;\nend\n", {4, 7}, {4, 7}},
+    {"stoppingFieldCall", "function f\nHarrowlane.error('went wrong');\nx = 1;\nend\n", {3}, {3}},
+    // A stopping call among the arguments cuts the ones after it; other
+    // calls, and statements that are no calls, go on.
+    {"stoppingCallInAnArgumentList", "function f\nw = g(error('a:b'), v);\nx = 1;\nend\n", {2}, {2}},
+    {"callsThatGoOn", "function f\ndisp(error);\nh(1, 2), k = 3;\nx = 1;\nend\n", {}, {}},
     // The inner region begins inside the one the false condition cuts.
     {"innerRegionJoinsTheOuterOne", "function f\nif false\nreturn;\ndisp(1);\nend\nend\n", {3, 4}, {3}},
     {"commentsArePassedOver", "function f\nreturn;\n% note\nx = 1;\nend\n", {4}, {4}},
