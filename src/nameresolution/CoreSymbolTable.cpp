@@ -99,22 +99,6 @@ void SymbolTable::throwNoRecord() { throw std::out_of_range("symbol record index
 
 void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
 
-// The chain grows at its end, so that a walk in source order leaves it
-// sorted; the record remembers when a node arrives out of order.
-void SymbolTable::addOccurrence(std::uint32_t index, TreeNode* node) {
-    SymbolRecord& r = records_[index];
-    ChainEnds& e = ends_[index];
-    node->nextOccurrence = nullNode();
-    if (isNull(r.head)) {
-        r.head = node;
-    } else {
-        if (node->getPos() < e.tail->getPos()) r.inOrder = false;
-        e.tail->nextOccurrence = node;
-    }
-    e.tail = node;
-    e.lastLinked = node;
-}
-
 bool SymbolTable::isVariable(std::uint32_t index) const {
     clue::Clue const c = getClue(index);
     return c == clue::Vd || c == clue::Va || c == clue::Vu;
@@ -248,7 +232,7 @@ std::uint32_t SymbolTable::findFresh(HashedName const& name) const {
     for (std::uint32_t k = name.key;; ++k) {
         FreshName const& f = fresh_.slots[k & (kFreshSlots - 1)];
         if (f.index == 0) return kNoSymbol;
-        if (f.key == name.key && records_[f.index].name.view() == name.text.view()) return f.index;
+        if (f.key == name.key && sameName(records_[f.index].name.view(), name.text.view())) return f.index;
     }
 }
 
@@ -267,7 +251,7 @@ bool SymbolTable::enterFresh(std::uint32_t index) {
             f = {r.key, index};
             return true;
         }
-        if (f.key == r.key && records_[f.index].name.view() == r.name.view()) {
+        if (f.key == r.key && sameName(records_[f.index].name.view(), r.name.view())) {
             f.index = index;
             return true;
         }
@@ -279,15 +263,8 @@ std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uin
     return findHashedInScope({name, bucketKey(name.view())}, scope, false);
 }
 
-std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing) const {
-    CachedName& cached = nameCache_[cacheSlotOf(name.key, scope)];
-    if (cached.index != 0 && cached.key == name.key && cached.scope == scope &&
-        std::u16string_view(cached.text, cached.length) == name.text.view()) {
-        // The same name at this occurrence: its text lies nearer the next
-        // one than the text first cached.
-        if (keepMissing) cached.text = name.text.data();
-        return cached.index;
-    }
+std::uint32_t SymbolTable::findUncached(HashedName const& name, std::uint32_t scope, bool keepMissing,
+                                       CachedName& cached) const {
     if (scope == fresh_.scope) {
         std::uint32_t const i = findFresh(name);
         if (i != kNoSymbol) {
@@ -327,7 +304,7 @@ std::uint32_t SymbolTable::findInBucket(HashedName const& name, std::uint32_t sc
     }
     for (std::uint32_t i = first; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
-        if (r.key == name.key && r.P == scope && !isNull(r.head) && r.name.view() == name.text.view()) return i;
+        if (r.key == name.key && r.P == scope && !isNull(r.head) && sameName(r.name.view(), name.text.view())) return i;
     }
     return kNoSymbol;
 }

@@ -130,10 +130,19 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
     std::vector<ExprItem>& work = exprWork_;
     work.clear();
     work.push_back({expression, false});
-    auto pushList = [&work](TreeNode* first) {
+    // A leaf that is no name links nothing: it is not walked unless the
+    // trace shows it (a leaf CALL or DCALL still reaches its fault).
+    bool const traced = traceOn();
+    auto pushList = [&work, traced](TreeNode* first) {
         std::size_t const at = work.size();
-        for (TreeNode* x = first; !isNull(x); x = x->getNext()) work.push_back({x, false});
-        std::reverse(work.begin() + static_cast<std::ptrdiff_t>(at), work.end());
+        for (TreeNode* x = first; !isNull(x); x = x->getNext()) {
+            TKIND const k = x->getKind();
+            if (!traced && k != TKIND::ID && k != TKIND::CALL && k != TKIND::DCALL && isNull(x->getLeft()) &&
+                isNull(x->getRight()))
+                continue;
+            work.push_back({x, false});
+        }
+        if (work.size() - at > 1) std::reverse(work.begin() + static_cast<std::ptrdiff_t>(at), work.end());
     };
     while (!work.empty()) {
         ExprItem const item = work.back();
