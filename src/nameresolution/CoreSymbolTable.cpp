@@ -1,6 +1,7 @@
 #include "nameresolution/CoreSymbolTable.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "core/ParamNameList.hpp"
 #include "nameresolution/Clues.hpp"
@@ -347,15 +348,39 @@ std::uint32_t SymbolTable::findHashedInEnclosingScopes(HashedName const& name, T
     return kNoSymbol;
 }
 
+namespace {
+
+// What one occurrence of a use gives its record, by use, so that the chain
+// walk reads one entry per occurrence; a use beyond the table gives Err and
+// no flags, as the functions it is built from.
+struct UseEffect {
+    std::uint32_t idBits;
+    std::uint32_t vcosBits;
+    clue::Clue clue;
+};
+constexpr std::array<UseEffect, 256> kUseEffects = [] {
+    std::array<UseEffect, 256> t{};
+    for (unsigned u = 0; u < t.size(); ++u) {
+        auto const use = static_cast<idUse::IdUse>(u);
+        t[u] = {ca::nameresolution::detail::idClassificationBits(use),
+                ca::nameresolution::detail::vcosClassificationBits(use),
+                u < clue::detail::kClueOfUse.size() ? static_cast<clue::Clue>(clue::detail::kClueOfUse[u]) : clue::Err};
+    }
+    return t;
+}();
+
+}  // namespace
+
 void SymbolTable::finalizeRecord(std::uint32_t index) {
     SymbolRecord& r = record(index);
     clue::Clue c = clue::Amb;
     std::uint32_t idBits = 0;
     std::uint32_t vcosBits = 0;
     for (TreeNode const* n = r.head; !isNull(n); n = n->getNextOccurrence()) {
-        c = clue::combine(c, clue::fromIdUse(n->getIdUse()));
-        idBits |= ca::nameresolution::detail::idClassificationBits(n->getIdUse());
-        vcosBits |= ca::nameresolution::detail::vcosClassificationBits(n->getIdUse());
+        UseEffect const& e = kUseEffects[n->getIdUse()];
+        c = clue::combine(c, e.clue);
+        idBits |= e.idBits;
+        vcosBits |= e.vcosBits;
     }
     r.clue = c;
     r.idClassification |= IdClassificationSet(idBits);

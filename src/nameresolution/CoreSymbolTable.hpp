@@ -369,6 +369,9 @@ private:
         ca::utils::StringReference const name = node->is(TKIND::ID) ? node->getName() : nodeName(node);
         return {name, bucketKey(name.view())};
     }
+    // The rest of link_name once the name was looked up in the scope.
+    [[gnu::noinline]] std::uint32_t linkFound(TreeNode* node, std::uint32_t scope, idUse::IdUse use,
+                                              HashedName const& name, std::uint32_t found);
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
     std::uint32_t findInBucket(HashedName const& name, std::uint32_t scope) const;
