@@ -177,14 +177,11 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     } else {
         enterBucket(index, slot);
     }
-    cacheName(index);
+    // The newest record of the name in the scope.
+    nameCache_[cacheSlotOf(name.key, scope)] = {name.text.data(), static_cast<std::uint32_t>(name.text.size()),
+                                                name.key, scope, index};
     node->value = index;
     return index;
-}
-
-void SymbolTable::cacheName(std::uint32_t index) {
-    SymbolRecord const& r = records_[index];
-    nameCache_[cacheSlotOf(r.key, r.P)] = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, index};
 }
 
 void SymbolTable::forgetName(std::uint32_t index) {

@@ -406,7 +406,6 @@ private:
     static std::uint32_t cacheSlotOf(std::uint32_t key, std::uint32_t scope) {
         return ((key ^ (key >> 17)) * 0x2c1b3c6du + scope * 0x9e3779b1u) >> 22;
     }
-    void cacheName(std::uint32_t index);
     // KeepMissing: the text lives as long as the records (a node's), so
     // that a name found missing can be remembered. The cache is asked
     // inline, as most lookups end there; findUncached, given the cache
