@@ -368,8 +368,11 @@ constexpr std::array<UseEffect, 256> kUseEffects = [] {
 
 }  // namespace
 
-void SymbolTable::finalizeRecord(std::uint32_t index) {
-    SymbolRecord& r = record(index);
+void SymbolTable::finalizeRecord(std::uint32_t index) { finalizeAt(record(index)); }
+
+// Inline in both callers, so that a scope's walk over its records makes no
+// call per record.
+[[gnu::always_inline]] inline void SymbolTable::finalizeAt(SymbolRecord& r) {
     clue::Clue c = clue::Amb;
     std::uint32_t idBits = 0;
     std::uint32_t vcosBits = 0;
@@ -385,8 +388,8 @@ void SymbolTable::finalizeRecord(std::uint32_t index) {
 }
 
 void SymbolTable::finalizeScope(std::uint32_t scope) {
-    for (std::uint32_t c = record(scope).CH; c != kNoSymbol; c = record(c).NX) finalizeRecord(c);
-    if (scope != 0) finalizeRecord(scope);
+    for (std::uint32_t c = record(scope).CH; c != kNoSymbol; c = record(c).NX) finalizeAt(records_[c]);
+    if (scope != 0) finalizeAt(records_[scope]);
 }
 
 TreeNode* SymbolTable::firstOccurrenceWithClue(std::uint32_t index, clue::Clue c) const {

@@ -347,6 +347,8 @@ private:
         e.tail = node;
         e.lastLinked = node;
     }
+    // finalizeRecord of a record.
+    void finalizeAt(SymbolRecord& r);
     SymbolRecord& record(std::uint32_t index) {
         if (index >= count_) throwBrokenInvariant();
         return records_[index];
