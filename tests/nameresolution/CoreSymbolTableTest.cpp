@@ -66,7 +66,9 @@ TEST(CoreSymbolTable, NameKeysAndCompareSeeEveryUnit) {
             EXPECT_FALSE(sameName(name, changed)) << n << " at " << i;
             EXPECT_NE(bucketKey(name), bucketKey(changed)) << n << " at " << i;
         }
-        if (n > 0) EXPECT_FALSE(sameName(name, std::u16string_view(name).substr(1))) << n;
+        if (n > 0) {
+            EXPECT_FALSE(sameName(name, std::u16string_view(name).substr(1))) << n;
+        }
     }
 }
 
