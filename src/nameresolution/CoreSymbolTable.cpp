@@ -1,6 +1,7 @@
 #include "nameresolution/CoreSymbolTable.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "core/ParamNameList.hpp"
 #include "nameresolution/Clues.hpp"
@@ -99,22 +100,6 @@ void SymbolTable::throwNoRecord() { throw std::out_of_range("symbol record index
 
 void SymbolTable::throwBrokenInvariant() { throw FatalInternalException(); }
 
-// The chain grows at its end, so that a walk in source order leaves it
-// sorted; the record remembers when a node arrives out of order.
-void SymbolTable::addOccurrence(std::uint32_t index, TreeNode* node) {
-    SymbolRecord& r = records_[index];
-    ChainEnds& e = ends_[index];
-    node->nextOccurrence = nullNode();
-    if (isNull(r.head)) {
-        r.head = node;
-    } else {
-        if (node->getPos() < e.tail->getPos()) r.inOrder = false;
-        e.tail->nextOccurrence = node;
-    }
-    e.tail = node;
-    e.lastLinked = node;
-}
-
 bool SymbolTable::isVariable(std::uint32_t index) const {
     clue::Clue const c = getClue(index);
     return c == clue::Vd || c == clue::Va || c == clue::Vu;
@@ -192,14 +177,11 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     } else {
         enterBucket(index, slot);
     }
-    cacheName(index);
+    // The newest record of the name in the scope.
+    nameCache_[cacheSlotOf(name.key, scope)] = {name.text.data(), static_cast<std::uint32_t>(name.text.size()),
+                                                name.key, scope, index};
     node->value = index;
     return index;
-}
-
-void SymbolTable::cacheName(std::uint32_t index) {
-    SymbolRecord const& r = records_[index];
-    nameCache_[cacheSlotOf(r.key, r.P)] = {r.name.data(), static_cast<std::uint32_t>(r.name.size()), r.key, r.P, index};
 }
 
 void SymbolTable::forgetName(std::uint32_t index) {
@@ -248,7 +230,7 @@ std::uint32_t SymbolTable::findFresh(HashedName const& name) const {
     for (std::uint32_t k = name.key;; ++k) {
         FreshName const& f = fresh_.slots[k & (kFreshSlots - 1)];
         if (f.index == 0) return kNoSymbol;
-        if (f.key == name.key && records_[f.index].name.view() == name.text.view()) return f.index;
+        if (f.key == name.key && sameName(records_[f.index].name.view(), name.text.view())) return f.index;
     }
 }
 
@@ -267,7 +249,7 @@ bool SymbolTable::enterFresh(std::uint32_t index) {
             f = {r.key, index};
             return true;
         }
-        if (f.key == r.key && records_[f.index].name.view() == r.name.view()) {
+        if (f.key == r.key && sameName(records_[f.index].name.view(), r.name.view())) {
             f.index = index;
             return true;
         }
@@ -279,15 +261,8 @@ std::uint32_t SymbolTable::findInScope(ca::utils::StringReference name, std::uin
     return findHashedInScope({name, bucketKey(name.view())}, scope, false);
 }
 
-std::uint32_t SymbolTable::findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing) const {
-    CachedName& cached = nameCache_[cacheSlotOf(name.key, scope)];
-    if (cached.index != 0 && cached.key == name.key && cached.scope == scope &&
-        std::u16string_view(cached.text, cached.length) == name.text.view()) {
-        // The same name at this occurrence: its text lies nearer the next
-        // one than the text first cached.
-        if (keepMissing) cached.text = name.text.data();
-        return cached.index;
-    }
+std::uint32_t SymbolTable::findUncached(HashedName const& name, std::uint32_t scope, bool keepMissing,
+                                       CachedName& cached) const {
     if (scope == fresh_.scope) {
         std::uint32_t const i = findFresh(name);
         if (i != kNoSymbol) {
@@ -327,7 +302,7 @@ std::uint32_t SymbolTable::findInBucket(HashedName const& name, std::uint32_t sc
     }
     for (std::uint32_t i = first; i != 0; i = records_[i].hashNext) {
         SymbolRecord const& r = records_[i];
-        if (r.key == name.key && r.P == scope && !isNull(r.head) && r.name.view() == name.text.view()) return i;
+        if (r.key == name.key && r.P == scope && !isNull(r.head) && sameName(r.name.view(), name.text.view())) return i;
     }
     return kNoSymbol;
 }
@@ -370,15 +345,42 @@ std::uint32_t SymbolTable::findHashedInEnclosingScopes(HashedName const& name, T
     return kNoSymbol;
 }
 
-void SymbolTable::finalizeRecord(std::uint32_t index) {
-    SymbolRecord& r = record(index);
+namespace {
+
+// What one occurrence of a use gives its record, by use, so that the chain
+// walk reads one entry per occurrence; a use beyond the table gives Err and
+// no flags, as the functions it is built from.
+struct UseEffect {
+    std::uint32_t idBits;
+    std::uint32_t vcosBits;
+    clue::Clue clue;
+};
+constexpr std::array<UseEffect, 256> kUseEffects = [] {
+    std::array<UseEffect, 256> t{};
+    for (unsigned u = 0; u < t.size(); ++u) {
+        auto const use = static_cast<idUse::IdUse>(u);
+        t[u] = {ca::nameresolution::detail::idClassificationBits(use),
+                ca::nameresolution::detail::vcosClassificationBits(use),
+                u < clue::detail::kClueOfUse.size() ? static_cast<clue::Clue>(clue::detail::kClueOfUse[u]) : clue::Err};
+    }
+    return t;
+}();
+
+}  // namespace
+
+void SymbolTable::finalizeRecord(std::uint32_t index) { finalizeAt(record(index)); }
+
+// Inline in both callers, so that a scope's walk over its records makes no
+// call per record.
+[[gnu::always_inline]] inline void SymbolTable::finalizeAt(SymbolRecord& r) {
     clue::Clue c = clue::Amb;
     std::uint32_t idBits = 0;
     std::uint32_t vcosBits = 0;
     for (TreeNode const* n = r.head; !isNull(n); n = n->getNextOccurrence()) {
-        c = clue::combine(c, clue::fromIdUse(n->getIdUse()));
-        idBits |= ca::nameresolution::detail::idClassificationBits(n->getIdUse());
-        vcosBits |= ca::nameresolution::detail::vcosClassificationBits(n->getIdUse());
+        UseEffect const& e = kUseEffects[n->getIdUse()];
+        c = clue::combine(c, e.clue);
+        idBits |= e.idBits;
+        vcosBits |= e.vcosBits;
     }
     r.clue = c;
     r.idClassification |= IdClassificationSet(idBits);
@@ -386,8 +388,8 @@ void SymbolTable::finalizeRecord(std::uint32_t index) {
 }
 
 void SymbolTable::finalizeScope(std::uint32_t scope) {
-    for (std::uint32_t c = record(scope).CH; c != kNoSymbol; c = record(c).NX) finalizeRecord(c);
-    if (scope != 0) finalizeRecord(scope);
+    for (std::uint32_t c = record(scope).CH; c != kNoSymbol; c = record(c).NX) finalizeAt(records_[c]);
+    if (scope != 0) finalizeAt(records_[scope]);
 }
 
 TreeNode* SymbolTable::firstOccurrenceWithClue(std::uint32_t index, clue::Clue c) const {

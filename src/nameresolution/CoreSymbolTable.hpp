@@ -4,9 +4,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -150,17 +153,59 @@ inline std::uint32_t nameHash(std::u16string_view name) {
     return h;
 }
 
+namespace detail {
+// The units of a name at p as one word; p may be unaligned.
+inline std::uint64_t nameWord64(char16_t const* p) {
+    std::uint64_t w;
+    __builtin_memcpy(&w, p, sizeof w);
+    return w;
+}
+inline std::uint32_t nameWord32(char16_t const* p) {
+    std::uint32_t w;
+    __builtin_memcpy(&w, p, sizeof w);
+    return w;
+}
+constexpr std::uint64_t kKeyMultiplier = 0x9e3779b97f4a7c15u;
+}  // namespace detail
+
 // A 32-bit hash of a name that picks its bucket: the 10-bit hash alone
 // would chain every name of one scope that shares it, so that a scope of
 // many names (the file level of a large file) made lookups grow with it.
-constexpr std::uint32_t kBucketKeySeed = 2166136261u;
-inline std::uint32_t bucketKeyStep(std::uint32_t k, char16_t c) {
-    return (k ^ static_cast<std::uint32_t>(c)) * 16777619u;
-}
+// A name is read four units at a time and its last word may overlap the
+// one before, so that a name of up to eight units takes at most two words.
 inline std::uint32_t bucketKey(std::u16string_view name) {
-    std::uint32_t k = kBucketKeySeed;
-    for (char16_t c : name) k = bucketKeyStep(k, c);
-    return k;
+    using detail::kKeyMultiplier;
+    char16_t const* p = name.data();
+    std::size_t const n = name.size();
+    std::uint64_t a = n;
+    std::uint64_t b = 0;
+    if (n >= 4) {
+        for (std::size_t i = 0; i + 4 < n; i += 4) a = std::rotl((a ^ detail::nameWord64(p + i)) * kKeyMultiplier, 29);
+        b = detail::nameWord64(p + n - 4);
+    } else if (n >= 2) {
+        b = detail::nameWord32(p) | std::uint64_t{detail::nameWord32(p + n - 2)} << 32;
+    } else if (n == 1) {
+        b = p[0];
+    }
+    std::uint64_t h = (a * kKeyMultiplier) ^ b;
+    h = (h ^ (h >> 32)) * kKeyMultiplier;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+// Whether two names are equal. Names are short: up to eight units are
+// compared as two overlapping words, with no loop.
+inline bool sameName(char16_t const* a, char16_t const* b, std::size_t n) {
+    using detail::nameWord32;
+    using detail::nameWord64;
+    if (n >= 4) {
+        if (n <= 8) return ((nameWord64(a) ^ nameWord64(b)) | (nameWord64(a + n - 4) ^ nameWord64(b + n - 4))) == 0;
+        return __builtin_memcmp(a, b, n * sizeof(char16_t)) == 0;
+    }
+    if (n >= 2) return ((nameWord32(a) ^ nameWord32(b)) | (nameWord32(a + n - 2) ^ nameWord32(b + n - 2))) == 0;
+    return n == 0 || *a == *b;
+}
+inline bool sameName(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && sameName(a.data(), b.data(), a.size());
 }
 
 // The name a node stands for: its override text when set, else its text; a
@@ -286,8 +331,24 @@ private:
     };
 
     // Adds an occurrence to the chain of the record (an index found while
-    // linking).
-    void addOccurrence(std::uint32_t index, TreeNode* node);
+    // linking). The chain grows at its end, so that a walk in source order
+    // leaves it sorted; the record remembers when a node arrives out of
+    // order.
+    void addOccurrence(std::uint32_t index, TreeNode* node) {
+        SymbolRecord& r = records_[index];
+        ChainEnds& e = ends_[index];
+        node->nextOccurrence = nullNode();
+        if (isNull(r.head)) {
+            r.head = node;
+        } else {
+            if (node->getPos() < e.tail->getPos()) r.inOrder = false;
+            e.tail->nextOccurrence = node;
+        }
+        e.tail = node;
+        e.lastLinked = node;
+    }
+    // finalizeRecord of a record.
+    void finalizeAt(SymbolRecord& r);
     SymbolRecord& record(std::uint32_t index) {
         if (index >= count_) throwBrokenInvariant();
         return records_[index];
@@ -305,16 +366,16 @@ private:
         std::uint32_t key;  // bucketKey of the text
     };
     static HashedName hashedName(TreeNode const* node) {
-        if (isNull(node)) return {ca::utils::StringReference(), kBucketKeySeed};
+        if (isNull(node)) return {ca::utils::StringReference(), bucketKey({})};
         // An identifier's name has no quotes to lose.
         ca::utils::StringReference const name = node->is(TKIND::ID) ? node->getName() : nodeName(node);
         return {name, bucketKey(name.view())};
     }
+    // The rest of link_name once the name was looked up in the scope.
+    [[gnu::noinline]] std::uint32_t linkFound(TreeNode* node, std::uint32_t scope, idUse::IdUse use,
+                                              HashedName const& name, std::uint32_t found);
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
     std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
-    // KeepMissing: the text lives as long as the records (a node's), so
-    // that a name found missing can be remembered.
-    std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing = true) const;
     std::uint32_t findInBucket(HashedName const& name, std::uint32_t scope) const;
     std::uint32_t findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
                                               std::uint32_t scope) const;
@@ -347,7 +408,23 @@ private:
     static std::uint32_t cacheSlotOf(std::uint32_t key, std::uint32_t scope) {
         return ((key ^ (key >> 17)) * 0x2c1b3c6du + scope * 0x9e3779b1u) >> 22;
     }
-    void cacheName(std::uint32_t index);
+    // KeepMissing: the text lives as long as the records (a node's), so
+    // that a name found missing can be remembered. The cache is asked
+    // inline, as most lookups end there; findUncached, given the cache
+    // entry of the name and scope, does the rest.
+    std::uint32_t findHashedInScope(HashedName const& name, std::uint32_t scope, bool keepMissing = true) const {
+        CachedName& cached = nameCache_[cacheSlotOf(name.key, scope)];
+        if (cached.index != 0 && cached.key == name.key && cached.scope == scope &&
+            sameName(std::u16string_view(cached.text, cached.length), name.text.view())) {
+            // The same name at this occurrence: its text lies nearer the next
+            // one than the text first cached.
+            if (keepMissing) cached.text = name.text.data();
+            return cached.index;
+        }
+        return findUncached(name, scope, keepMissing, cached);
+    }
+    std::uint32_t findUncached(HashedName const& name, std::uint32_t scope, bool keepMissing,
+                               CachedName& cached) const;
     // One bit per cache entry that held a name found missing since the
     // last reset.
     mutable std::array<std::uint64_t, kCachedNames / 64> missingSlots_{};

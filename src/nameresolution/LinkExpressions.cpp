@@ -76,13 +76,32 @@ bool parentIsDot(TreeNode const* n) {
 }  // namespace
 
 std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use) {
-    if (n->is(TKIND::IGNORED)) return 0;
-    if (!n->is(TKIND::ID) && !n->is(TKIND::CHARVECTOR) && !n->is(TKIND::STRING)) throwBrokenInvariant();
+    if (!n->is(TKIND::ID)) {
+        if (n->is(TKIND::IGNORED)) return 0;
+        if (!n->is(TKIND::CHARVECTOR) && !n->is(TKIND::STRING)) throwBrokenInvariant();
+    }
     traceEnter("link_name", n, s);
     // A scope with no record yet keeps the records now made in it beside it.
     if (s != fresh_.scope && s < count_ && records_[s].CH == kNoSymbol) startFresh(s);
     HashedName const name = hashedName(n);
     std::uint32_t const found = findHashedInScope(name, s);
+    // A further occurrence of a name in its scope, as most are, joins the
+    // record here; linkFound, kept apart so that this path stays short,
+    // does everything else.
+    if (found != kNoSymbol && found < count_ && !traceOn() && !isDefinitionOfFunctionClassOrMethod(use) &&
+        n->nextOccurrence.isNull() && n->getIdUse() == u::None) {
+        n->idUse = use;
+        n->value = found;
+        addOccurrence(found, n);
+        SymbolRecord& r = records_[found];
+        r.declarations = declarations::add(r.declarations, use);
+        return found;
+    }
+    return linkFound(n, s, use, name, found);
+}
+
+std::uint32_t SymbolTable::linkFound(TreeNode* n, std::uint32_t s, u::IdUse use, HashedName const& name,
+                                     std::uint32_t found) {
     bool redefinition = false;
     if (found != kNoSymbol) {
         if (traceOn()) traceText("    found entry " + std::to_string(found));
@@ -129,21 +148,47 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
     }
     std::vector<ExprItem>& work = exprWork_;
     work.clear();
-    work.push_back({expression, false});
-    auto pushList = [&work](TreeNode* first) {
+    // A leaf that is no name links nothing: it is not walked unless the
+    // trace shows it (a leaf CALL or DCALL still reaches its fault).
+    bool const traced = traceOn();
+    // walkList pushes the nodes of a list after its first, so that they
+    // come off in order, and returns the first (null if none) to be walked
+    // at once: the last list a node gives would come off next anyway.
+    // pushList pushes the first as well.
+    auto walkList = [&work, traced](TreeNode* first) -> TreeNode* {
         std::size_t const at = work.size();
-        for (TreeNode* x = first; !isNull(x); x = x->getNext()) work.push_back({x, false});
-        std::reverse(work.begin() + static_cast<std::ptrdiff_t>(at), work.end());
+        TreeNode* head = nullptr;
+        for (TreeNode* x = first; !isNull(x); x = x->getNext()) {
+            // Both links are read as words: no child is fetched.
+            TKIND const k = x->getKind();
+            if ((x->left.bits() | x->right.bits()) == 0 && !traced && k != TKIND::ID && k != TKIND::CALL &&
+                k != TKIND::DCALL)
+                continue;
+            if (head == nullptr)
+                head = x;
+            else
+                work.push_back({x, false});
+        }
+        if (work.size() - at > 1) std::reverse(work.begin() + static_cast<std::ptrdiff_t>(at), work.end());
+        return head;
     };
-    while (!work.empty()) {
-        ExprItem const item = work.back();
-        work.pop_back();
-        TreeNode* e = item.node;
-        if (item.deferred) {
-            link_name(e, 0, u::ClassRef);
-            continue;
+    auto pushList = [&work, &walkList](TreeNode* first) {
+        if (TreeNode* head = walkList(first)) work.push_back({head, false});
+    };
+    TreeNode* e = expression;
+    for (;;) {
+        if (e == nullptr) {
+            if (work.empty()) break;
+            ExprItem const item = work.back();
+            work.pop_back();
+            if (item.deferred) {
+                link_name(item.node, 0, u::ClassRef);
+                continue;
+            }
+            e = item.node;
         }
         traceEnter("link_expr1", e, s);
+        TreeNode* then = nullptr;
         TreeNode* left = e->getLeft();
         switch (e->getKind()) {
         case TKIND::ID:
@@ -155,7 +200,7 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
                 link_name(left, s, u::VarUseIx);
                 if (hasColonArgument(e->getRight())) left->idUse = u::VarIxCol;
             } else {
-                pushList(left);
+                then = walkList(left);
             }
             break;
         case TKIND::CELL:
@@ -163,20 +208,20 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
             if (left->is(TKIND::ID))
                 link_name(left, s, u::VarUseCell);
             else
-                pushList(left);
+                then = walkList(left);
             break;
         case TKIND::DOT:
             if (left->is(TKIND::ID))
                 link_name(left, s, u::VarDot);
             else
-                pushList(left);
+                then = walkList(left);
             break;
         case TKIND::DOTLP:
             pushList(e->getRight());
             if (left->is(TKIND::ID))
                 link_name(left, s, u::VarDot);
             else
-                pushList(left);
+                then = walkList(left);
             break;
         case TKIND::AT: {
             TreeNode* operand = unary::getOperand(e);
@@ -184,13 +229,13 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
                 operand->idUse = u::FunUseAt;
                 pendingReferences_.push_back({s, operand, false});
             } else {
-                pushList(operand);
+                then = walkList(operand);
             }
             break;
         }
         case TKIND::ATBASE:
             if (!isNull(e->getRight())) work.push_back({e->getRight(), true});
-            pushList(left);
+            then = walkList(left);
             break;
         case TKIND::QUEST:
             break;
@@ -199,9 +244,10 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
             throwBrokenInvariant();
         default:
             pushList(e->getRight());
-            pushList(left);
+            then = walkList(left);
             break;
         }
+        e = then;
     }
 }
 

@@ -526,7 +526,7 @@ void SymbolTable::finalPass() {
             r.CH = skipEmptied(r.CH);
             for (std::uint32_t c = r.CH; c != kNoSymbol; c = records_[c].NX) records_[c].NX = skipEmptied(records_[c].NX);
         }
-        sortChain(i);
+        if (!records_[i].inOrder) sortChain(i);
         SymbolRecord& r = records_[i];
         if (r.clue == clue::Vd && !checkDeclarations(i)) r.clue = clue::Err;
         if (r.idClassification.test(IdClassification::StaticImport) && (r.clue == clue::Fd || r.clue == clue::Cd))

@@ -49,6 +49,29 @@ TEST(CoreSymbolTable, NameHashes) {
         EXPECT_EQ(nameHash(r.name), r.hash) << ca::text::toUtf8(r.name);
 }
 
+// Names of every length around the word boundaries of the key and the
+// compare: a name equals a copy of itself at another address (same key),
+// and differs from the name with any one unit changed.
+TEST(CoreSymbolTable, NameKeysAndCompareSeeEveryUnit) {
+    for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 13u, 17u}) {
+        std::u16string name;
+        for (std::size_t i = 0; i < n; ++i) name.push_back(static_cast<char16_t>(u'a' + i));
+        std::u16string const copy = u"#" + name;  // unaligned, elsewhere
+        std::u16string_view const other(copy.data() + 1, n);
+        EXPECT_EQ(bucketKey(name), bucketKey(other)) << n;
+        EXPECT_TRUE(sameName(name, other)) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::u16string changed = name;
+            changed[i] = u'Z';
+            EXPECT_FALSE(sameName(name, changed)) << n << " at " << i;
+            EXPECT_NE(bucketKey(name), bucketKey(changed)) << n << " at " << i;
+        }
+        if (n > 0) {
+            EXPECT_FALSE(sameName(name, std::u16string_view(name).substr(1))) << n;
+        }
+    }
+}
+
 TEST(CoreSymbolTable, ClueTableIsSymmetricWithIdentityAmb) {
     for (unsigned a = 0; a < clue::kCombinedClueCount; ++a) {
         auto const ca = static_cast<clue::Clue>(a);
