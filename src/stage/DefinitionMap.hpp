@@ -3,6 +3,7 @@
 // written and a merge passes over the blocks both maps still share.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -423,8 +424,7 @@ private:
 
     [[gnu::noinline]] void grow() {
         std::size_t const capacity = capacity_ == 0 ? 8 : capacity_ * 2;
-        unsigned bits = 0;
-        while ((std::size_t{1} << bits) < capacity) ++bits;
+        unsigned const bits = static_cast<unsigned>(std::countr_zero(capacity));  // a power of two
         if (bits <= kBits) {
             // Still one block: the entries go straight into a new one.
             Block* b = newLeaf(capacity);

@@ -216,6 +216,10 @@ void UseDefinitionLinker::clearAccumulators() {
 
 // ---- maps and JOIN nodes ----
 
+inline void UseDefinitionLinker::noteKey(std::uint32_t key) {
+    if (isShared(context_.symbols, key)) sharedKeys_.insert(key);
+}
+
 void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n) {
     std::uint32_t const k = n->getValue();
     std::size_t const slot = map.locate(k);
@@ -351,10 +355,6 @@ void UseDefinitionLinker::joinReachingDefinitions(ReachingMap& target, ReachingM
 }
 
 // ---- marks ----
-
-void UseDefinitionLinker::noteKey(std::uint32_t key) {
-    if (isShared(context_.symbols, key)) sharedKeys_.insert(key);
-}
 
 void UseDefinitionLinker::markExitingSharedDefinitionsUsed(ReachingMap const& map) {
     // Marking is a closure, so the order of the keys does not matter.
@@ -514,6 +514,7 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
 }
 
 void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t depth) {
+    bool const tracing = tracing_;  // kept in a register across the calls below
     Work local[32];
     std::vector<Work> heap;
     LocalStack<Work> stack{local, local, local + 32, &heap};
@@ -528,14 +529,14 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
         switch (w.step) {
             case Work::List:
                 checkDepth(w.depth);
-                if (tracing_) trace("ENTERING", w.node, &map);
+                if (tracing) trace("ENTERING", w.node, &map);
                 break;
             case Work::Next:
                 if (isNull(w.node)) {
-                    if (tracing_) trace("RETURNING", w.node, &map);
+                    if (tracing) trace("RETURNING", w.node, &map);
                     continue;
                 }
-                if (tracing_) trace("CONTINUING", w.node, &map);
+                if (tracing) trace("CONTINUING", w.node, &map);
                 break;
             case Work::ClearRule:
                 applyClearRule(map, w.node);
@@ -559,7 +560,7 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
         }
         TreeNode* x = w.node;
         // The end of a list needs no step of its own unless it is traced.
-        if (!isNull(x->next) || tracing_) {
+        if (!isNull(x->next) || tracing) {
             ca::core::walk::prefetchNode(x->next);
             stack.push_back({x->next, w.depth, Work::Next});
         }
