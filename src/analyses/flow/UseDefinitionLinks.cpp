@@ -130,7 +130,7 @@ struct LocalStack {
 // text nodes it takes, in its order, and the lists and nodes it passes over.
 // Kept per thread and bounded; past the bound the marks walk the body.
 struct UseDefinitionLinker::Walked {
-    static constexpr std::size_t kMaxNoted = std::size_t{1} << 14;
+    static constexpr std::size_t kMaxNoted = std::size_t{1} << 12;
     std::vector<TreeNode*> leaves;
     std::vector<std::pair<TreeNode*, bool>> passed;  // with whether the whole list
     bool inBodyOrder = false;                        // the marks must walk the body
