@@ -194,9 +194,38 @@ bool isAssignedUse(IdUse use) {
     return heap.data();
 }
 
-}  // namespace
+// addUseMark for a node that is not the null node.
+inline void addMark(TreeNode* node) {
+    if (node->getUseFlags() & useFlag::USE1) node->addUseFlags(useFlag::USE2);
+    node->addUseFlags(useFlag::USE1);
+}
 
-void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocations) {
+// The marks of one identifier or text node that names a variable; with
+// noSpecial, the node is known not to be a special assignment target.
+template <bool noSpecial = false>
+inline void markLeaf(TreeNode* n, std::vector<TreeNode*>* preallocations) {
+    if (preallocations != nullptr && hasPreallocationShape(n)) preallocations->push_back(n);
+    TreeNode* d = n->definition;
+    bool const assigned = isAssignedUse(n->idUse);
+    if (d->isNull() && !assigned) return;  // neither linked nor an assignment target
+    if (!noSpecial && assigned && n->kind == TKIND::ID && ca::core::isSpecialAssignmentTarget(n)) {
+        if (!hasUse2(n)) addMark(n);
+        if (!d->isNull() && !hasUse2(d)) markDefinitionUsed(d);
+    } else if (!d->isNull() && n->idUse != IdUse::VarClear && !hasUse2(d)) {
+        addMark(d);
+        if (d->kind == TKIND::JOIN) {
+            if (!hasUse2(d->left)) markDefinitionUsed(d->left);
+            if (!hasUse2(d->right)) markDefinitionUsed(d->right);
+        } else if (!d->definition->isNull() && !hasUse2(d->definition)) {
+            markDefinitionUsed(d->definition);
+        }
+    }
+}
+
+// leaf(n) for each identifier and text node of the subtree, in the order of
+// markSubtreeIdentifiers; false from leaf stops the walk and is returned.
+template <class Leaf>
+__attribute__((always_inline)) inline bool forEachLeaf(TreeNode* node, bool wholeList, Leaf&& leaf) {
     // Each entry is a list; its nodes are taken in order and the lists below
     // a node wait on the stack.
     constexpr std::size_t kLocal = 64;
@@ -215,10 +244,12 @@ void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocatio
         *top++ = list;
     };
     if (!node->isNull()) push(node);
+    // Without the whole list, the first entry ends after its first node.
+    TreeNode* stop = wholeList ? nullNode() : node->next.get();
     while (top != base) {
         TreeNode* n = *--top;
         // The marks change no link: the next node is read once.
-        for (TreeNode* following; !n->isNull(); n = following) {
+        for (TreeNode* following; n != stop && !n->isNull(); n = following) {
             following = n->next;
             ca::core::walk::prefetchNode(following);
             switch (n->kind) {
@@ -230,32 +261,41 @@ void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocatio
                     continue;
                 case TKIND::ID:
                 case TKIND::CHARVECTOR:
-                case TKIND::STRING: {
-                    if (preallocations != nullptr && hasPreallocationShape(n)) preallocations->push_back(n);
-                    TreeNode* d = n->definition;
-                    bool const assigned = isAssignedUse(n->idUse);
-                    if (d->isNull() && !assigned) continue;  // neither linked nor an assignment target
-                    if (assigned && n->kind == TKIND::ID && ca::core::isSpecialAssignmentTarget(n)) {
-                        if (!hasUse2(n)) addUseMark(n);
-                        if (!d->isNull() && !hasUse2(d)) markDefinitionUsed(d);
-                    } else if (!d->isNull() && n->idUse != IdUse::VarClear && !hasUse2(d)) {
-                        addUseMark(d);
-                        if (d->kind == TKIND::JOIN) {
-                            if (!hasUse2(d->left)) markDefinitionUsed(d->left);
-                            if (!hasUse2(d->right)) markDefinitionUsed(d->right);
-                        } else if (!d->definition->isNull() && !hasUse2(d->definition)) {
-                            markDefinitionUsed(d->definition);
-                        }
-                    }
+                case TKIND::STRING:
+                    if (!leaf(n)) return false;
                     continue;
-                }
                 default:
                     if (!n->right.isNull()) push(n->right);
                     if (!n->left.isNull()) push(n->left);
                     continue;
             }
         }
+        stop = nullNode();
     }
+    return true;
+}
+
+}  // namespace
+
+void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocations, bool wholeList) {
+    forEachLeaf(node, wholeList, [preallocations](TreeNode* n) __attribute__((always_inline)) {
+        markLeaf(n, preallocations);
+        return true;
+    });
+}
+
+void markCommutingIdentifierUses(std::span<TreeNode* const> nodes, std::vector<TreeNode*>* preallocations) {
+    for (TreeNode* n : nodes) markLeaf<true>(n, preallocations);
+}
+
+bool hasSpecialAssignmentTarget(std::span<TreeNode* const> nodes) {
+    for (TreeNode const* n : nodes)
+        if (n->kind == TKIND::ID && isAssignedUse(n->idUse) && ca::core::isSpecialAssignmentTarget(n)) return true;
+    return false;
+}
+
+bool hasSpecialAssignmentTarget(TreeNode* node, bool wholeList) {
+    return !forEachLeaf(node, wholeList, [](TreeNode* n) { return !ca::core::isSpecialAssignmentTarget(n); });
 }
 
 bool isDotUse(const TreeNode* node) {

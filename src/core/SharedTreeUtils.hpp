@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/Accessors.hpp"
@@ -56,8 +57,19 @@ inline bool hasPreallocationShape(const TreeNode* node) {
 }
 // Marks the definitions the identifiers of the subtree use (nested functions
 // and classes passed over). With a list, appends to it every node of the
-// subtree that hasPreallocationShape takes.
-void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocations = nullptr);
+// subtree that hasPreallocationShape takes. The subtree is the list from node
+// on; without wholeList, node and the nodes below it only.
+void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocations = nullptr,
+                            bool wholeList = true);
+// What markSubtreeIdentifiers does at each of the identifier or text nodes,
+// none of them a special assignment target (hasSpecialAssignmentTarget is
+// false). The marks of different nodes commute unless one of them is a
+// special assignment target, whose own mark does not reach its definitions.
+void markCommutingIdentifierUses(std::span<TreeNode* const> nodes, std::vector<TreeNode*>* preallocations);
+// Whether one of the nodes, or an identifier of the subtree (as
+// markSubtreeIdentifiers takes it), is a special assignment target.
+bool hasSpecialAssignmentTarget(std::span<TreeNode* const> nodes);
+bool hasSpecialAssignmentTarget(TreeNode* node, bool wholeList);
 bool isDotUse(const TreeNode* node);
 bool isAssignedNumericLiteralEqualTo(TreeNode* node, std::int32_t n);
 bool isUsedLater(const TreeNode* node);

@@ -3,6 +3,7 @@
 // written and a merge passes over the blocks both maps still share.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -216,24 +217,89 @@ private:
 
     struct Block {
         std::uint32_t refs;
-        std::uint32_t unused;
+        std::uint32_t sizeClass;  // its spare list; kNoClass when it has none
     };
     static Entry* entries(Block* b) { return reinterpret_cast<Entry*>(b + 1); }
     static Entry const* entries(Block const* b) { return reinterpret_cast<Entry const*>(b + 1); }
     static Block** children(Block* b) { return reinterpret_cast<Block**>(b + 1); }
     static Block* const* children(Block const* b) { return reinterpret_cast<Block* const*>(b + 1); }
 
-    [[gnu::noinline]] static Block* newLeaf(std::size_t n) {
-        Block* b = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(Entry)));
+    // Blocks come in four sizes (leaves of 8 to 64 entries; an inner block
+    // is as large as a leaf of 32). A thread keeps some freed ones of each
+    // size: the walk makes and drops small blocks at every branch.
+    static constexpr std::uint32_t kClasses = 4;
+    static constexpr std::uint32_t kNoClass = kClasses;
+    static constexpr std::uint32_t kKeptPerClass = 32;
+    struct Spares {
+        Block* first[kClasses];
+        std::uint32_t count[kClasses];
+        bool owned;  // the owner below frees them when the thread ends
+    };
+    struct SpareOwner {
+        ~SpareOwner() {
+            for (std::uint32_t c = 0; c < kClasses; ++c) {
+                while (Block* b = tSpares.first[c]) {
+                    tSpares.first[c] = *reinterpret_cast<Block**>(b + 1);
+                    ::operator delete(b);
+                }
+                tSpares.count[c] = 0;
+            }
+        }
+    };
+    static inline constinit thread_local Spares tSpares{};
+    static inline thread_local SpareOwner tSpareOwner;
+
+    static std::uint32_t classOf(std::size_t bytes) {
+        switch (bytes) {
+            case 8 * sizeof(Entry): return 0;
+            case 16 * sizeof(Entry): return 1;
+            case 32 * sizeof(Entry): return 2;
+            case 64 * sizeof(Entry): return 3;
+            default: return kNoClass;
+        }
+    }
+    // A block with room for bytes after its header; refs 1, contents unset.
+    static Block* allocate(std::size_t bytes) {
+        static_assert(kFan * sizeof(Block*) == 32 * sizeof(Entry));
+        std::uint32_t const c = classOf(bytes);
+        Block* b;
+        if (c != kNoClass && tSpares.first[c] != nullptr) {
+            b = tSpares.first[c];
+            tSpares.first[c] = *reinterpret_cast<Block**>(b + 1);
+            --tSpares.count[c];
+        } else {
+            b = static_cast<Block*>(::operator new(sizeof(Block) + bytes));
+        }
         b->refs = 1;
+        b->sizeClass = c;
+        return b;
+    }
+    static void deallocate(Block* b) {
+        std::uint32_t const c = b->sizeClass;
+        if (c == kNoClass || tSpares.count[c] == kKeptPerClass) {
+            ::operator delete(b);
+            return;
+        }
+        if (!tSpares.owned) [[unlikely]]
+            ownSpares();
+        *reinterpret_cast<Block**>(b + 1) = tSpares.first[c];
+        tSpares.first[c] = b;
+        ++tSpares.count[c];
+    }
+    [[gnu::noinline]] static void ownSpares() {
+        tSpares.owned = true;
+        static_cast<void>(&tSpareOwner);  // made on first use, destroyed at thread exit
+    }
+
+    [[gnu::noinline]] static Block* newLeaf(std::size_t n) {
+        Block* b = allocate(n * sizeof(Entry));
         // Only the keys: the value of an empty slot is never read.
         Entry* e = entries(b);
         for (std::size_t j = 0; j < n; ++j) e[j].first = kEmpty;
         return b;
     }
     [[gnu::noinline]] static Block* newInner() {
-        Block* b = static_cast<Block*>(::operator new(sizeof(Block) + kFan * sizeof(Block*)));
-        b->refs = 1;
+        Block* b = allocate(kFan * sizeof(Block*));
         Block** c = children(b);
         for (std::size_t j = 0; j < kFan; ++j) c[j] = nullptr;
         return b;
@@ -245,7 +311,7 @@ private:
     [[gnu::noinline]] static void destroy(Block* b, unsigned height) {
         if (height > 0)
             for (std::size_t j = 0; j < kFan; ++j) release(children(b)[j], height - 1);
-        ::operator delete(b);
+        deallocate(b);
     }
 
     void reset() {
@@ -306,8 +372,7 @@ private:
                         children(copy)[j] = c;
                     }
                 } else {
-                    copy = static_cast<Block*>(::operator new(sizeof(Block) + leafSize_ * sizeof(Entry)));
-                    copy->refs = 1;
+                    copy = allocate(leafSize_ * sizeof(Entry));
                     std::memcpy(entries(copy), entries(b), leafSize_ * sizeof(Entry));
                 }
                 --b->refs;
@@ -359,8 +424,7 @@ private:
 
     [[gnu::noinline]] void grow() {
         std::size_t const capacity = capacity_ == 0 ? 8 : capacity_ * 2;
-        unsigned bits = 0;
-        while ((std::size_t{1} << bits) < capacity) ++bits;
+        unsigned const bits = static_cast<unsigned>(std::countr_zero(capacity));  // a power of two
         if (bits <= kBits) {
             // Still one block: the entries go straight into a new one.
             Block* b = newLeaf(capacity);

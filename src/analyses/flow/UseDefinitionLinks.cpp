@@ -126,6 +126,16 @@ struct LocalStack {
 
 }  // namespace
 
+// What the walk of one body noted for the marks after it: the identifier and
+// text nodes it takes, in its order, and the lists and nodes it passes over.
+// Kept per thread and bounded; past the bound the marks walk the body.
+struct UseDefinitionLinker::Walked {
+    static constexpr std::size_t kMaxNoted = std::size_t{1} << 12;
+    std::vector<TreeNode*> leaves;
+    std::vector<std::pair<TreeNode*, bool>> passed;  // with whether the whole list
+    bool inBodyOrder = false;                        // the marks must walk the body
+};
+
 UseDefinitionLinker::UseDefinitionLinker(ca::stage::StageContext& context)
     : context_(context),
       reachability_(context.analyses.reachability.get()),
@@ -149,11 +159,66 @@ inline bool UseDefinitionLinker::isVariable(TreeNode const* id) const {
 
 void UseDefinitionLinker::tooDeep() const { context_.reportTooComplex(); }
 
+// ---- what the walk notes for the marks ----
+
+UseDefinitionLinker::Walked& UseDefinitionLinker::startNoting() {
+    thread_local Walked walked;
+    walked.leaves.clear();
+    walked.passed.clear();
+    walked.inBodyOrder = false;
+    walked_ = &walked;
+    return walked;
+}
+
+inline void UseDefinitionLinker::noteLeaf(TreeNode* x) {
+    if (walked_ == nullptr) return;
+    if (walked_->leaves.size() == Walked::kMaxNoted) [[unlikely]] {
+        noteUnwalked();
+        return;
+    }
+    walked_->leaves.push_back(x);
+}
+
+inline void UseDefinitionLinker::notePassed(TreeNode* first, bool wholeList) {
+    if (walked_ == nullptr || isNull(first)) return;
+    if (walked_->passed.size() == Walked::kMaxNoted) [[unlikely]] {
+        noteUnwalked();
+        return;
+    }
+    walked_->passed.emplace_back(first, wholeList);
+}
+
+void UseDefinitionLinker::noteUnwalked() {
+    if (walked_ == nullptr) return;
+    walked_->inBodyOrder = true;
+    walked_ = nullptr;
+}
+
+void UseDefinitionLinker::markBodyIdentifiers(TreeNode* body, Walked& walked,
+                                              std::vector<TreeNode*>* preallocations) {
+    walked_ = nullptr;
+    // The marks of the noted nodes commute unless a special assignment target
+    // is among them: then they follow the body's order.
+    bool inBodyOrder = walked.inBodyOrder || ca::utils::hasSpecialAssignmentTarget(walked.leaves);
+    for (std::size_t i = 0; !inBodyOrder && i < walked.passed.size(); ++i)
+        inBodyOrder = ca::utils::hasSpecialAssignmentTarget(walked.passed[i].first, walked.passed[i].second);
+    if (inBodyOrder) {
+        ca::utils::markSubtreeIdentifiers(body, preallocations);
+        return;
+    }
+    ca::utils::markCommutingIdentifierUses(walked.leaves, preallocations);
+    for (auto const& [first, wholeList] : walked.passed) ca::utils::markSubtreeIdentifiers(first, preallocations, wholeList);
+}
+
 void UseDefinitionLinker::clearAccumulators() {
     for (ReachingMap& m : context_.work.useDefTables) m.clear();
 }
 
 // ---- maps and JOIN nodes ----
+
+inline void UseDefinitionLinker::noteKey(std::uint32_t key) {
+    if (isShared(context_.symbols, key)) sharedKeys_.insert(key);
+}
 
 void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n) {
     std::uint32_t const k = n->getValue();
@@ -291,10 +356,6 @@ void UseDefinitionLinker::joinReachingDefinitions(ReachingMap& target, ReachingM
 
 // ---- marks ----
 
-void UseDefinitionLinker::noteKey(std::uint32_t key) {
-    if (isShared(context_.symbols, key)) sharedKeys_.insert(key);
-}
-
 void UseDefinitionLinker::markExitingSharedDefinitionsUsed(ReachingMap const& map) {
     // Marking is a closure, so the order of the keys does not matter.
     if (sharedKeys_.size() < map.size()) {
@@ -369,6 +430,8 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
         case TKIND::BREAK:
         case TKIND::RETURN:
         case TKIND::CONTINUE:
+            notePassed(x->left, true);
+            notePassed(x->right, true);
             linkExit(map, x);
             return;
         case TKIND::TRY:
@@ -382,6 +445,7 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
         case TKIND::EXPR:
         case TKIND::PRINT:
             if (mayNotReturn(x)) stack.push_back({x, depth, Work::ExprEnd});
+            notePassed(x->right, true);
             pushList(x->left);
             return;
         case TKIND::EQUALS:
@@ -397,9 +461,11 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
             return;
         case TKIND::DCALL:
             if (isClearCall(x)) stack.push_back({x, depth, Work::ClearRule});
+            notePassed(x->left, true);
             pushList(x->right);
             return;
         case TKIND::ANON:
+            notePassed(x->left, true);
             pushList(x->right);
             return;
         case TKIND::SPMD:
@@ -407,18 +473,32 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
             if (!isNull(x->left)) pushList(x->left);
             return;
         case TKIND::ID:
+            noteLeaf(x);
             if (isVariable(x)) linkToReachingDefinition(map, x);
             return;
         case TKIND::CHARVECTOR:
         case TKIND::STRING:
+            noteLeaf(x);
             if (x->getValue() != 0) linkToReachingDefinition(map, x);
             return;
         case TKIND::LC:
+            notePassed(x->right, true);
             pushList(x->left);
             return;
-        case TKIND::FUNCTION:
         case TKIND::BANG:
+            notePassed(x->left, true);
+            notePassed(x->right, true);
+            return;
+        case TKIND::FUNCTION:
         case TKIND::CLASSDEF:
+            return;
+        case TKIND::CELLMARK:
+        case TKIND::COMMENT:
+        case TKIND::BLKCOM:
+            // The marks pass over what is below a comment; the walk does not.
+            if (!isNull(x->left) || !isNull(x->right)) noteUnwalked();
+            pushList(x->left);
+            pushList(x->right);
             return;
         case TKIND::ELSE:
         case TKIND::ELSEIF:
@@ -434,6 +514,7 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
 }
 
 void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t depth) {
+    bool const tracing = tracing_;  // kept in a register across the calls below
     Work local[32];
     std::vector<Work> heap;
     LocalStack<Work> stack{local, local, local + 32, &heap};
@@ -448,14 +529,14 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
         switch (w.step) {
             case Work::List:
                 checkDepth(w.depth);
-                if (tracing_) trace("ENTERING", w.node, &map);
+                if (tracing) trace("ENTERING", w.node, &map);
                 break;
             case Work::Next:
                 if (isNull(w.node)) {
-                    if (tracing_) trace("RETURNING", w.node, &map);
+                    if (tracing) trace("RETURNING", w.node, &map);
                     continue;
                 }
-                if (tracing_) trace("CONTINUING", w.node, &map);
+                if (tracing) trace("CONTINUING", w.node, &map);
                 break;
             case Work::ClearRule:
                 applyClearRule(map, w.node);
@@ -479,17 +560,21 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
         }
         TreeNode* x = w.node;
         // The end of a list needs no step of its own unless it is traced.
-        if (!isNull(x->next) || tracing_) {
+        if (!isNull(x->next) || tracing) {
             ca::core::walk::prefetchNode(x->next);
             stack.push_back({x->next, w.depth, Work::Next});
         }
-        if (isUnreached(x)) continue;
+        if (isUnreached(x)) {
+            notePassed(x, false);
+            continue;
+        }
         if (hasContext(x, Context::CX_TRY)) joinIntoTryIfSideEffecting(map, x);
         visit(map, x, w.depth, stack);
     }
 }
 
 void UseDefinitionLinker::linkIf(ReachingMap& map, TreeNode* x, std::int32_t depth) {
+    notePassed(x->right, true);
     ReachingMap taken = makeMap();
     for (TreeNode* c = x->left; !isNull(c); c = c->next) {
         if (isPassedComment(c)) continue;
@@ -497,14 +582,20 @@ void UseDefinitionLinker::linkIf(ReachingMap& map, TreeNode* x, std::int32_t dep
         if (c->is(TKIND::IFHEAD) || c->is(TKIND::ELSEIF)) {
             walk(map, c->left, depth + 1);
             known = ca::core::knownConditionValue(c->left);
-            if (known == 0) continue;
-        } else if (!c->is(TKIND::ELSE)) {
+            if (known == 0) {
+                notePassed(c->right, true);
+                continue;
+            }
+        } else if (c->is(TKIND::ELSE)) {
+            notePassed(c->left, true);
+        } else {
             throw FatalInternalException();
         }
         ReachingMap branch = map;
         walk(branch, c->right, depth + 1);
         joinReachingDefinitions(taken, branch);
         if (known == 1) {
+            notePassed(c->next, true);
             map.clear();
             joinReachingDefinitions(map, taken);
             break;
@@ -524,7 +615,9 @@ void UseDefinitionLinker::linkSwitch(ReachingMap& map, TreeNode* x, std::int32_t
             walk(branch, c->right, depth + 1);
             joinReachingDefinitions(taken, branch);
         } else if (c->is(TKIND::OTHERWISE)) {
+            notePassed(c->left, true);
             walk(map, c->right, depth + 1);
+            notePassed(c->next, true);
             break;
         } else if (!isPassedComment(c)) {
             throw FatalInternalException();
@@ -898,7 +991,9 @@ void UseDefinitionLinker::analyzeFunctionBody(TreeNode* function) {
         define(map, out);
     }
     TreeNode* body = ca::core::function::getBody(function);
+    Walked& walked = startNoting();
     walk(map, body, 1);
+    walked_ = nullptr;
     if (tracing_) trace("set after body", function, &map);
     if (tracing_) trace("ending returns", function, &accumulator(UseDefAccumulator::Return));
     joinReachingDefinitions(map, accumulator(UseDefAccumulator::Return));
@@ -906,7 +1001,7 @@ void UseDefinitionLinker::analyzeFunctionBody(TreeNode* function) {
     ca::utils::linkTargetList(map, outputs, [this](ReachingMap& m, TreeNode* t) { linkToReachingDefinition(m, t); });
     markExitingSharedDefinitionsUsed(map);
     std::vector<TreeNode*>& preallocations = context_.work.preallocationCandidates;
-    ca::utils::markSubtreeIdentifiers(body, &preallocations);
+    markBodyIdentifiers(body, walked, &preallocations);
     ca::utils::markSubtreeIdentifiers(outputs, &preallocations);
     notePreallocationShapes(ca::core::function::getInputs(function), true);
 }
@@ -915,8 +1010,9 @@ void UseDefinitionLinker::analyzeTopLevel(TreeNode* root) {
     if (isNull(root)) return;
     clearAccumulators();
     ReachingMap map = makeMap();
+    Walked& walked = startNoting();
     walk(map, root, 1);
-    ca::utils::markSubtreeIdentifiers(root, &context_.work.preallocationCandidates);
+    markBodyIdentifiers(root, walked, &context_.work.preallocationCandidates);
     markAllDefinitionsUsed(accumulator(UseDefAccumulator::Return));
     markAllDefinitionsUsed(map);
     clearAccumulators();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "core/TreeNode.hpp"
 #include "stage/StageContext.hpp"
@@ -95,11 +96,21 @@ private:
     ReachingMap& accumulator(ca::stage::UseDefAccumulator which) { return context_.work.useDefTables[which]; }
     void trace(char const* label, TreeNode const* node, ReachingMap const* map) const;
 
+    // The marks after the walk of a body: markSubtreeIdentifiers over the
+    // body, or, when its marks commute, over what the walk noted.
+    struct Walked;
+    Walked& startNoting();
+    void noteLeaf(TreeNode* x);
+    void notePassed(TreeNode* first, bool wholeList);
+    void noteUnwalked();
+    void markBodyIdentifiers(TreeNode* body, Walked& walked, std::vector<TreeNode*>* preallocations);
+
     ca::stage::StageContext& context_;
     ca::reachability::ReachabilityAnalysis const* reachability_;  // may be null
     std::int32_t maxDepth_;  // the configured limit (0 or below: none), at most the walk guard
     bool tracing_;
     std::unordered_set<std::uint32_t> sharedKeys_;  // the shared keys noted
+    Walked* walked_ = nullptr;  // null while the walk notes nothing
 };
 
 }  // namespace ca::usedef

@@ -303,6 +303,115 @@ TEST(UseDefinition, TestHarnessInputsAreNotReported) {
     EXPECT_EQ(collected(run), (std::vector<std::string>{"DEFNU 4:10", "INUSD 4:30"}));
 }
 
+// "line:column kind flags" for every core node before the line.
+std::vector<std::string> useFlagsBefore(FlowRun const& run, std::uint32_t line) {
+    std::vector<std::string> out;
+    for (TreeNode const* n : run.engine.getNodeRange())
+        if (lineOf(n) < line)
+            out.push_back(std::to_string(lineOf(n)) + ":" + std::to_string(n->getPosition().getColumn()) + " " +
+                          std::to_string(static_cast<int>(n->kind)) + " " + std::to_string(n->getUseFlags()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(UseDefinition, UseMarksDoNotDependOnWhichWalkGivesThem) {
+    // The marks follow the walk's notes unless the body holds a special
+    // assignment target; the statement appended to each body forces the walk
+    // in body order, and the marks of the statements before it stay the same.
+    std::vector<std::string> const bodies = {
+        // Loops, indexed assignments and joins.
+        "x = zeros(1, 3);\n"
+        "for k = 1:3\n"
+        "    if c\n"
+        "        x(k) = k;\n"
+        "    else\n"
+        "        y = x;\n"
+        "    end\n"
+        "    while c\n"
+        "        x(1) = y;\n"
+        "        if k, break, end\n"
+        "        continue\n"
+        "    end\n"
+        "end\n"
+        "r = x;\n",
+        // Parts the walk passes over: a known-false branch, clauses after a
+        // known-true one, anonymous parameters, command syntax, unreached code.
+        "x = 1;\n"
+        "w = 1;\n"
+        "v = 1;\n"
+        "for k = 1:2\n"
+        "    if false\n"
+        "        w(2) = 3;\n"
+        "    end\n"
+        "    if true\n"
+        "        u = 1;\n"
+        "    else\n"
+        "        v(2) = 2;\n"
+        "    end\n"
+        "end\n"
+        "if true\n"
+        "    r = x;\n"
+        "else\n"
+        "    r = zeros(2);\n"
+        "end\n"
+        "g = @(n) zeros(n, 1);\n"
+        "hold on\n"
+        "switch x\n"
+        "    case 1\n"
+        "        r = 2;\n"
+        "    otherwise\n"
+        "        r = g(x);\n"
+        "end\n"
+        "return\n"
+        "r = x + 1;\n",
+        // Exits, try and clear.
+        "try\n"
+        "    r = f2(c);\n"
+        "catch e\n"
+        "    r = e;\n"
+        "    error('x');\n"
+        "end\n"
+        "clear c\n"
+        "r(2) = r;\n",
+    };
+    auto messagesBefore = [](FlowRun& run, std::uint32_t line) {
+        std::vector<std::string> out;
+        for (std::string const& m : collected(run))
+            if (std::stoul(m.substr(m.find(' ') + 1)) < line) out.push_back(m);
+        return out;
+    };
+    for (std::string const& body : bodies) {
+        std::uint32_t const last = static_cast<std::uint32_t>(std::count(body.begin(), body.end(), '\n')) + 2;
+        FlowRun notes("function r = f(c)\n" + body + "end\n");
+        FlowRun bodyOrder("function r = f(c)\n" + body + "zz = onCleanup(@() 1);\nend\n");
+        EXPECT_EQ(useFlagsBefore(notes, last), useFlagsBefore(bodyOrder, last)) << body;
+        EXPECT_EQ(messagesBefore(notes, last), messagesBefore(bodyOrder, last)) << body;
+        EXPECT_FALSE(useFlagsBefore(notes, last).empty());
+    }
+}
+
+TEST(UseDefinition, SpecialAssignmentTargetsAreFound) {
+    FlowRun run(
+        "function f(d)\n"
+        "x = 1;\n"
+        "c = onCleanup(@() disp(x));\n"
+        "o = event.listener(d, 'E', @(s, e) disp(e));\n"
+        "end\n");
+    TreeNode* x = const_cast<TreeNode*>(run.core(TKIND::ID, u"x", 0));
+    TreeNode* c = const_cast<TreeNode*>(run.core(TKIND::ID, u"c", 0));
+    TreeNode* o = const_cast<TreeNode*>(run.core(TKIND::ID, u"o", 0));
+    TreeNode* use = const_cast<TreeNode*>(run.core(TKIND::ID, u"x", 1));
+    EXPECT_TRUE(ca::utils::hasSpecialAssignmentTarget(std::vector<TreeNode*>{x, c}));
+    EXPECT_TRUE(ca::utils::hasSpecialAssignmentTarget(std::vector<TreeNode*>{o}));
+    EXPECT_FALSE(ca::utils::hasSpecialAssignmentTarget(std::vector<TreeNode*>{x, use}));
+    // The statement list from x = 1 on holds both; that statement alone neither.
+    TreeNode* first = x;
+    while (!first->is(TKIND::EXPR) && !first->is(TKIND::EQUALS)) first = first->parent;
+    if (first->parent->is(TKIND::EXPR)) first = first->parent;
+    EXPECT_TRUE(ca::utils::hasSpecialAssignmentTarget(first, true));
+    EXPECT_FALSE(ca::utils::hasSpecialAssignmentTarget(first, false));
+}
+
 // Runs the function on a thread with a 1 MB stack.
 void onSmallStack(std::function<void()> f) {
     pthread_attr_t attr;
