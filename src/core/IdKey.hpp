@@ -39,6 +39,22 @@ inline bool isFunsKey(IdKey k) { return inIdKeyRange(k, IdKey::FUNS, IdKey::END_
 inline bool isTnmFunsKey(IdKey k) { return inIdKeyRange(k, IdKey::TNM_FUNS, IdKey::TNM_END); }
 inline bool isTestFunsKey(IdKey k) { return inIdKeyRange(k, IdKey::TEST_FUNS, IdKey::TEST_END); }
 
+// A name that a call may stop control with; whether it does depends on the
+// call's arguments.
+inline bool isStoppingCallKey(IdKey k) {
+    switch (k) {
+        case IdKey::K_error:
+        case IdKey::K_throw:
+        case IdKey::K_rethrow:
+        case IdKey::K_throwAsCaller:
+        case IdKey::K_exit:
+        case IdKey::K_quit:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Writes the key's print name (no quotes, no fill, no line end).
 WideStream& operator<<(WideStream& out, IdKey key);
 

@@ -12,6 +12,7 @@
 #include "analyses/flow/ReachableUses.hpp"
 #include "ast/TreeBuilder.hpp"
 #include "core/Accessors.hpp"
+#include "core/IdKey.hpp"
 #include "core/LiteralTests.hpp"
 #include "core/TreeUtils.hpp"
 
@@ -74,17 +75,7 @@ bool surelyPassesControlOn(TreeNode const* n) {
         [[fallthrough]];
     case TKIND::CALL:
     case TKIND::DCALL:
-        switch (c->left->idKey) {
-        case IdKey::K_error:
-        case IdKey::K_throw:
-        case IdKey::K_rethrow:
-        case IdKey::K_throwAsCaller:
-        case IdKey::K_exit:
-        case IdKey::K_quit:
-            return false;
-        default:
-            return true;
-        }
+        return !ca::core::isStoppingCallKey(c->left->idKey);
     default:
         return false;
     }

@@ -11,6 +11,7 @@
 
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "core/Accessors.hpp"
+#include "core/IdKey.hpp"
 #include "core/LiteralTests.hpp"
 #include "core/Printers.hpp"
 #include "core/SharedTreeUtils.hpp"
@@ -49,17 +50,7 @@ bool mayNotReturn(TreeNode const* statement) {
     while (e->is(TKIND::EXPR) || e->is(TKIND::PRINT)) e = e->left;
     if (e->is(TKIND::SUBSCR)) return true;
     if (!ca::core::call::isCall(e) || !e->left->is(TKIND::ID)) return false;
-    switch (e->left->getIdKey()) {
-        case IdKey::K_error:
-        case IdKey::K_throw:
-        case IdKey::K_rethrow:
-        case IdKey::K_throwAsCaller:
-        case IdKey::K_exit:
-        case IdKey::K_quit:
-            return true;
-        default:
-            return false;
-    }
+    return ca::core::isStoppingCallKey(e->left->getIdKey());
 }
 
 // map[key of n] = n, without the second write of a fresh entry.
