@@ -108,8 +108,8 @@ bool ReachabilityAnalysis::hasKnownClause(TreeNode const* n) const {
 template <bool kMark, bool kContexts>
 void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca::core::SymbolTable const* symbols) {
     // Post-order over each list: a node's left list, then its right list,
-    // then the node itself (for the kinds afterBelow has work for), then its
-    // next sibling. The list being walked is held in n and below; the outer
+    // then the node itself (where afterBelow has work), then its next
+    // sibling. The list being walked is held in n and below; the outer
     // ones wait on the stack. The first list ends at stop.
     // Uses are marked before the lists below a node, as the marking walk
     // enters them. Only afterBelow of an IF marks nodes already passed (its
@@ -141,14 +141,15 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
     bool below = false;
     Marks marks = kMark ? Marks::List : Marks::None;
     bool deferred = false;
+    bool after = false;  // afterBelow runs at n once the lists below it are done
     if (n->isNull() || n == stop) return;
     // Only afterBelow adds unreached nodes during the walk: the emptiness
     // of the set is asked again after each call.
     bool anyUnreached = !unreached_.empty();
     for (;;) {
         // n is a node of the walk here, never the null node nor stop.
-        KindStep const step = kindStep(n);
         if (!below) {
+            KindStep const step = kindStep(n);
             if (anyUnreached && isUnreached(n)) {
                 // The context walk enters unreached code too.
                 if constexpr (kContexts) context::rules::stepSubtree(const_cast<TreeNode*>(n), *symbols);
@@ -197,13 +198,19 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                     }
                 }
             }
+            // afterBelow has no effect at a node with no next sibling (an IF
+            // aside), nor at a call that passes control on. A node entered
+            // here is reached, and the walk below it cannot mark it
+            // unreached, so the answer holds once its lists are done.
+            after = step.endsControl &&
+                    (n->is(TKIND::IF) || (!n->next.isNull() && !surelyPassesControlOn(n)));
             bool const left = !n->left.isNull();
             bool const right = !n->right.isNull();
             if (left || right) {
                 // The right list waits under the left one, and both under n,
                 // or under n's next sibling when n has no work once they are
                 // done.
-                if (step.endsControl) push({n, true, marks, defer});
+                if (after) push({n, true, marks, defer});
                 else if (!n->next.isNull()) push({n->next.get(), false, marks, false});
                 if (left && right) {
                     TreeNode const* r = n->right;
@@ -224,12 +231,9 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
         }
         {
             TreeNode const* const done = n;
+            if (below) after = true;  // only such nodes wait below their lists
             below = false;
-            // afterBelow has no effect at a node with no next sibling (an IF
-            // aside), nor at a reached call that passes control on.
-            if (step.endsControl &&
-                (done->is(TKIND::IF) ||
-                 (!done->next.isNull() && ((anyUnreached && isUnreached(done)) || !surelyPassesControlOn(done))))) {
+            if (after) {
                 afterBelow(done);
                 anyUnreached = !unreached_.empty();
             }
