@@ -83,9 +83,10 @@ bool growsInConcatenation(TreeNode const* target, TreeNode const* value) {
     return false;
 }
 
+// e is an EQUALS: its sides are read without the checked accessors.
 void lintAssignment(ca::stage::StageContext& context, TreeNode const* s, TreeNode const* e, bool continues) {
-    TreeNode const* target = ca::core::assignment::getLhs(e);
-    TreeNode const* value = ca::core::assignment::getRhs(e);
+    TreeNode const* target = e->left;
+    TreeNode const* value = e->right;
     // The tree keeps no row boundaries in a target list: more than one
     // target stands for more than one row.
     if (target->is(TKIND::LB) && ca::core::matrix::countRows(target) > 1 && !mayCallFunction(context, value))
