@@ -1,7 +1,6 @@
 // The check for list elements written without a comma between them.
 #include "lint/MissingCommas.hpp"
 
-#include "core/Accessors.hpp"
 #include "core/TreeUtils.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -14,7 +13,10 @@ using ca::core::TreeNode;
 namespace ca::lint {
 
 void reportMissingCommas(ca::stage::StageContext& context, TreeNode const* first) {
-    TreeNode const* e = ca::core::isMatrix(first) ? ca::core::matrix::getFirstRow(first) : first;
+    // A lone element, the usual assignment target, has no comma to miss.
+    bool const matrix = first->is(ca::core::TKIND::LB);
+    if (!matrix && first->next.isNull()) return;
+    TreeNode const* e = matrix ? first->left.get() : first;  // the first row
     for (; !isNull(e); e = e->getNext()) {
         TreeNode const* n = e->getNext();
         if (isNull(n) || !n->isNoComma()) continue;
