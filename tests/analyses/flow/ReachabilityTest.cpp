@@ -89,6 +89,11 @@ Case const kCases[] = {
     // The inner region begins inside the one the false condition cuts.
     {"innerRegionJoinsTheOuterOne", "function f\nif false\nreturn;\ndisp(1);\nend\nend\n", {3, 4}, {3}},
     {"commentsArePassedOver", "function f\nreturn;\n% note\nx = 1;\nend\n", {4}, {4}},
+    // Each level decides once its lists are done: the return cuts its
+    // sibling, the inner IF that always returns cuts its own, and the outer
+    // IF without an else goes on.
+    {"stopsInNestedBlocks", "function f\nif a\nif true\nreturn;\nx = 1;\nend\ny = 2;\nend\nz = 3;\nend\n", {5, 7},
+     {5, 7}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reachability, testing::ValuesIn(kCases),
