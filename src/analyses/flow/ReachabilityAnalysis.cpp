@@ -227,6 +227,12 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 }
                 continue;
             }
+            // A leaf with nothing to do once done goes on to its sibling.
+            if (!after && !defer && !n->next.isNull()) {
+                n = n->next;
+                if (n != stop || top != 0) continue;
+                goto pop;
+            }
             deferred = defer;
         }
         {
