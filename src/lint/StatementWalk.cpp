@@ -52,10 +52,7 @@ public:
             work_.pop_back();
             switch (w.step) {
                 case Step::List:
-                    if (w.node->isNull() || w.node == w.stop) break;
-                    work_.push_back({Step::List, w.node->next, w.stop});
-                    if (auto const& r = context_.analyses.reachability; r && r->isUnreached(w.node)) break;
-                    statement(w.node);
+                    list(w.node, w.stop);
                     break;
                 case Step::Switch:
                     ca::lint::lintSwitchCases(context_, w.node);
@@ -77,6 +74,37 @@ private:
         TreeNode* node;
         TreeNode* stop;  // the list ends here (the null node: at its end)
     };
+
+    // The reached statements of a list from first up to stop, in order. A
+    // statement that pushes work leaves the rest of its list waiting below
+    // it; the others are followed by their siblings at once.
+    void list(TreeNode* first, TreeNode* stop) {
+        auto const* reachability = context_.analyses.reachability.get();
+        for (TreeNode* s = first; !s->isNull() && s != stop; s = s->next) {
+            if (reachability && reachability->isUnreached(s)) continue;
+            if (!pushesNoWork(s)) {
+                work_.push_back({Step::List, s->next, stop});
+                statement(s);
+                return;
+            }
+            statement(s);
+        }
+    }
+    static bool pushesNoWork(TreeNode const* s) {
+        switch (s->kind) {
+            case TKIND::EXPR:
+            case TKIND::PRINT:
+            case TKIND::DCALL:
+            case TKIND::BREAK:
+            case TKIND::RETURN:
+            case TKIND::CONTINUE:
+            case TKIND::BANG:
+            case TKIND::PROTO:
+                return true;
+            default:
+                return false;
+        }
+    }
 
     // Pushed work runs last in, first out: a block pushes its check after
     // the body first, its parts in reverse order after.
