@@ -22,6 +22,11 @@ using ca::core::TreeNode;
 
 namespace {
 
+// An IF's first clause and the condition of an IFHEAD or ELSEIF, read
+// where the kind is known: the checked accessors cost a call each.
+TreeNode const* firstClause(TreeNode const* ifStatement) { return ifStatement->left; }
+TreeNode const* conditionOf(TreeNode const* clause) { return clause->left; }
+
 bool isPassedOverWhenMarking(TreeNode const* n) {
     return ca::core::isOneOf(n, {TKIND::FUNCTION, TKIND::CELLMARK, TKIND::COMMENT, TKIND::BLKCOM});
 }
@@ -98,9 +103,8 @@ void ReachabilityAnalysis::computeReachabilityUsesAndContexts(TreeNode const* st
 }
 
 bool ReachabilityAnalysis::hasKnownClause(TreeNode const* n) const {
-    for (TreeNode const* c = ca::core::ifStatement::getFirstClause(n); !c->isNull(); c = c->next)
-        if ((c->is(TKIND::IFHEAD) || c->is(TKIND::ELSEIF)) &&
-            getKnownBooleanValue(ca::core::conditional::getCondition(c)) != NotKnown)
+    for (TreeNode const* c = firstClause(n); !c->isNull(); c = c->next)
+        if ((c->is(TKIND::IFHEAD) || c->is(TKIND::ELSEIF)) && getKnownBooleanValue(conditionOf(c)) != NotKnown)
             return true;
     return false;
 }
@@ -274,9 +278,9 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
 
 void ReachabilityAnalysis::afterBelow(TreeNode const* n) {
     if (n->is(TKIND::IF)) {
-        for (TreeNode const* c = ca::core::ifStatement::getFirstClause(n); !c->isNull(); c = c->next) {
+        for (TreeNode const* c = firstClause(n); !c->isNull(); c = c->next) {
             if (!c->is(TKIND::IFHEAD) && !c->is(TKIND::ELSEIF)) continue;
-            switch (knownValue(ca::core::conditional::getCondition(c))) {
+            switch (knownValue(conditionOf(c))) {
             case KnownTrue:
                 if (!c->next->isNull() && !isUnreached(c->next)) markUnreached(c->next, true);
                 break;
@@ -421,7 +425,7 @@ bool ReachabilityAnalysis::notReturnControlToNext(TreeNode const* node) const {
     };
     boost::container::small_vector<Frame, 16> stack;
     auto open = [&stack](TreeNode const* n) {
-        if (n->is(TKIND::IF)) stack.push_back({Walk::If, ca::core::ifStatement::getFirstClause(n), false});
+        if (n->is(TKIND::IF)) stack.push_back({Walk::If, firstClause(n), false});
         else stack.push_back({Walk::Switch, n->right, false});
     };
     auto openBody = [&stack](TreeNode const* body) { stack.push_back({Walk::Body, body, false}); };
