@@ -396,7 +396,7 @@ std::optional<bool> ReachabilityAnalysis::decidedAlone(TreeNode const* n) const 
     case TKIND::EXPR:
     case TKIND::PRINT:
     case TKIND::DCALL:
-        return nonReturning(n);
+        return !surelyPassesControlOn(n) && nonReturning(n);
     case TKIND::WHILE:
         return knownValue(n->left) == KnownTrue && noReachableBreak(n->right);
     case TKIND::IF:
