@@ -16,7 +16,7 @@ void reportMissingCommas(ca::stage::StageContext& context, TreeNode const* first
     // A lone element, the usual assignment target, has no comma to miss.
     bool const matrix = first->is(ca::core::TKIND::LB);
     if (!matrix && first->next.isNull()) return;
-    TreeNode const* e = matrix ? first->left.get() : first;  // the first row
+    TreeNode const* e = matrix ? first->left.get() : first;  // an LB's rows, else the list
     for (; !isNull(e); e = e->getNext()) {
         TreeNode const* n = e->getNext();
         if (isNull(n) || !n->isNoComma()) continue;
