@@ -252,6 +252,12 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
 }
 
 void SymbolTable::link_expr_lhs(TreeNode* target, std::uint32_t s) {
+    // One name alone, as most targets are, needs no stack.
+    if (target->is(TKIND::ID) && target->next.isNull()) {
+        traceEnter("link_expr_lhs", target, s);
+        link_name(target, s, u::VarAsg);
+        return;
+    }
     // An entry walks a target list from its node on, or (deferred) use-links
     // the indices of a target once the targets before them are done.
     std::vector<ExprItem>& work = lhsWork_;
