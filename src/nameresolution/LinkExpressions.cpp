@@ -146,11 +146,15 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
         link_name(expression, s, u::VarUse);
         return;
     }
-    std::vector<ExprItem>& work = exprWork_;
-    work.clear();
     // A leaf that is no name links nothing: it is not walked unless the
     // trace shows it (a leaf CALL or DCALL still reaches its fault).
     bool const traced = traceOn();
+    TKIND const kind = expression->getKind();
+    if ((expression->left.bits() | expression->right.bits()) == 0 && !traced && kind != TKIND::CALL &&
+        kind != TKIND::DCALL)
+        return;
+    std::vector<ExprItem>& work = exprWork_;
+    work.clear();
     // walkList pushes the nodes of a list after its first, so that they
     // come off in order, and returns the first (null if none) to be walked
     // at once: the last list a node gives would come off next anyway.
