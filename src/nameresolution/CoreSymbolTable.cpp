@@ -119,16 +119,6 @@ void SymbolTable::addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes) {
     diagnostics_.push_back(DefinitionDiagnostic{nodes, kind});
 }
 
-// A bucket holds one bucket key in one scope, so that a name common to many
-// functions of a large file does not make every lookup walk all of them.
-void SymbolTable::enterBucket(std::uint32_t index, Slot slot) {
-    // An empty bucket's head is not read: its tag, just looked at, says so.
-    std::uint32_t const previous = tags_[slot.bucket] == 0 ? 0 : heads_[slot.bucket];
-    records_[index].hashNext = previous;
-    heads_[slot.bucket] = index;
-    tags_[slot.bucket] = static_cast<std::uint8_t>(kTagUsed | (previous != 0 ? kTagMore : 0) | slot.tag);
-}
-
 void SymbolTable::reserveBuckets(std::uint64_t records) {
     if (count_ != 0 || heads_.empty()) return;
     std::uint64_t const wanted = std::min<std::uint64_t>(records, kMaxReservedBuckets);
@@ -168,8 +158,7 @@ std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, Hash
     r.name = name.text;
     r.key = name.key;
     Slot const slot = slotOf(name.key, scope);
-    if (scope == fresh_.scope && enterFresh(index)) {
-        freshRecords_.push_back(index);
+    if (scope == fresh_.scope && enterFresh(index, slot)) {
         // Its bucket is entered when the scope stops being fresh: asked for
         // now, it has arrived by then.
         __builtin_prefetch(&tags_[slot.bucket], 1);
@@ -195,15 +184,6 @@ std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope) {
     return newChildRecord(node, scope, hashedName(node));
 }
 
-std::uint32_t SymbolTable::newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
-    std::uint32_t const index = newRecordIn(node, scope, name);
-    SymbolRecord& s = record(scope);
-    SymbolRecord& r = record(index);
-    r.NX = s.CH;
-    s.CH = index;
-    return index;
-}
-
 void SymbolTable::clearFresh() {
     for (std::uint32_t k = 0; k < fresh_.names; ++k) fresh_.slots[fresh_.used[k]].index = 0;
     fresh_.names = 0;
@@ -216,7 +196,7 @@ void SymbolTable::dropFresh() {
     if (n > 0) {
         // In creation order, so that a bucket holds them newest first; their
         // buckets were asked for when they were made.
-        for (std::uint32_t i : freshRecords_) enterBucket(i, slotOf(records_[i].key, records_[i].P));
+        for (FreshRecord const& f : freshRecords_) enterBucket(f.index, f.slot);
     }
     clearFresh();
 }
@@ -236,7 +216,7 @@ std::uint32_t SymbolTable::findFresh(HashedName const& name) const {
 
 // A record of the name already there is the older one: the new one takes
 // its slot.
-bool SymbolTable::enterFresh(std::uint32_t index) {
+bool SymbolTable::enterFresh(std::uint32_t index, Slot slot) {
     SymbolRecord const& r = records_[index];
     for (std::uint32_t k = r.key;; ++k) {
         FreshName& f = fresh_.slots[k & (kFreshSlots - 1)];
@@ -247,10 +227,12 @@ bool SymbolTable::enterFresh(std::uint32_t index) {
             }
             fresh_.used[fresh_.names++] = static_cast<std::uint16_t>(k & (kFreshSlots - 1));
             f = {r.key, index};
+            freshRecords_.push_back({index, slot});
             return true;
         }
         if (f.key == r.key && sameName(records_[f.index].name.view(), r.name.view())) {
             f.index = index;
+            freshRecords_.push_back({index, slot});
             return true;
         }
     }

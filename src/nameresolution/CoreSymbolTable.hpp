@@ -375,7 +375,15 @@ private:
     [[gnu::noinline]] std::uint32_t linkFound(TreeNode* node, std::uint32_t scope, idUse::IdUse use,
                                               HashedName const& name, std::uint32_t found);
     std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
-    std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name);
+    // Inline: the linker makes one for every new name.
+    std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+        std::uint32_t const index = newRecordIn(node, scope, name);
+        SymbolRecord& s = record(scope);
+        SymbolRecord& r = records_[index];
+        r.NX = s.CH;
+        s.CH = index;
+        return index;
+    }
     std::uint32_t findInBucket(HashedName const& name, std::uint32_t scope) const;
     std::uint32_t findHashedInEnclosingScopes(HashedName const& name, TreeNode const* node, clue::Clue use,
                                               std::uint32_t scope) const;
@@ -392,7 +400,15 @@ private:
         std::uint32_t const bucket = (mixed ^ (mixed >> 15)) & static_cast<std::uint32_t>(heads_.size() - 1);
         return {bucket, static_cast<std::uint8_t>((mixed * 0x9e3779b1u) >> 26)};
     }
-    void enterBucket(std::uint32_t index, Slot slot);
+    // A bucket holds one bucket key in one scope, so that a name common to
+    // many functions of a large file does not make every lookup walk all of
+    // them. An empty bucket's head is not read: its tag says so.
+    void enterBucket(std::uint32_t index, Slot slot) {
+        std::uint32_t const previous = tags_[slot.bucket] == 0 ? 0 : heads_[slot.bucket];
+        records_[index].hashNext = previous;
+        heads_[slot.bucket] = index;
+        tags_[slot.bucket] = static_cast<std::uint8_t>(kTagUsed | (previous != 0 ? kTagMore : 0) | slot.tag);
+    }
     // The newest record of a recently met name and scope, so that the
     // repeated occurrences in one function touch no bucket. An entry holds
     // a record with occurrences, or kNoSymbol for a name found missing; a
@@ -447,12 +463,16 @@ private:
         FreshName slots[kFreshSlots] = {};
     };
     // Its records go into their buckets only when it stops being fresh,
-    // all together, so that their misses overlap.
-    std::vector<std::uint32_t> freshRecords_;
+    // all together, so that their misses overlap; each with its slot.
+    struct FreshRecord {
+        std::uint32_t index;
+        Slot slot;
+    };
+    std::vector<FreshRecord> freshRecords_;
     // The newest record of the name in the fresh scope, or kNoSymbol.
     std::uint32_t findFresh(HashedName const& name) const;
     // False when the scope had too many names to stay fresh.
-    bool enterFresh(std::uint32_t index);
+    bool enterFresh(std::uint32_t index, Slot slot);
     void startFresh(std::uint32_t scope);
     // Its records entered into their buckets, and no fresh scope.
     void dropFresh();

@@ -146,11 +146,15 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
         link_name(expression, s, u::VarUse);
         return;
     }
-    std::vector<ExprItem>& work = exprWork_;
-    work.clear();
     // A leaf that is no name links nothing: it is not walked unless the
     // trace shows it (a leaf CALL or DCALL still reaches its fault).
     bool const traced = traceOn();
+    TKIND const kind = expression->getKind();
+    if ((expression->left.bits() | expression->right.bits()) == 0 && !traced && kind != TKIND::CALL &&
+        kind != TKIND::DCALL)
+        return;
+    std::vector<ExprItem>& work = exprWork_;
+    work.clear();
     // walkList pushes the nodes of a list after its first, so that they
     // come off in order, and returns the first (null if none) to be walked
     // at once: the last list a node gives would come off next anyway.
@@ -252,6 +256,12 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
 }
 
 void SymbolTable::link_expr_lhs(TreeNode* target, std::uint32_t s) {
+    // One name alone, as most targets are, needs no stack.
+    if (target->is(TKIND::ID) && target->next.isNull()) {
+        traceEnter("link_expr_lhs", target, s);
+        link_name(target, s, u::VarAsg);
+        return;
+    }
     // An entry walks a target list from its node on, or (deferred) use-links
     // the indices of a target once the targets before them are done.
     std::vector<ExprItem>& work = lhsWork_;

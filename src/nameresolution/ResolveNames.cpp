@@ -403,11 +403,16 @@ void SymbolTable::linkFunctionUplevels(TreeNode* function) {
             lines(&records_[r + 1], &records_[end - 1] + 1);
             if (end <= ends_.size()) lines(&ends_[r + 1], &ends_[end - 1] + 1);
         }
+        // Around a function of the file level only the file level is looked
+        // into, and only for a function-like use: a variable needs no lookup.
+        bool const fileLevel = record(r).P == 0;
         for (std::uint32_t q = newest; q != kNoSymbol; q = record(q).NX) {
             SymbolRecord const& rq = record(q);
             bool const candidate = rq.clue == clue::Fu || rq.clue >= clue::Va;
             if (!candidate || rq.idClassification.test(IdClassification::StaticImport) || isNull(rq.head) ||
                 rq.name.view() == ca::globals::ans())
+                continue;
+            if (fileLevel && rq.clue != clue::Fu && rq.clue != clue::Du && rq.clue != clue::Amb && rq.clue != clue::Cu)
                 continue;
             std::uint32_t const o = findHashedInEnclosingScopes({rq.name, rq.key}, ends(q).lastLinked, rq.clue, r);
             if (o != kNoSymbol) establishUplevel(q, o);

@@ -206,6 +206,35 @@ TEST(CoreSymbolTable, NamesSharingTheTenBitHashKeepTheirOwnRecords) {
     EXPECT_EQ(t.table.findInScope(u"f1999", 0), t.table.getRecordCount() - 1);
 }
 
+// The names of each function go into their buckets when the next function
+// starts; the buckets double several times meanwhile. Every scope still
+// finds its own records, and no other scope's.
+TEST(CoreSymbolTable, EveryScopeFindsItsRecordsAfterTheBucketsGrew) {
+    Table t;
+    struct Made {
+        std::uint32_t function, x, y, own;
+    };
+    std::vector<Made> made;
+    auto text = [](char const* prefix, int i) { return ca::text::fromAscii(prefix + std::to_string(i)); };
+    for (int i = 0; i < 3000; ++i) {
+        std::uint32_t const f = t.table.link_name(t.n.make(text("f", i)), 0, u::SubfunDef);
+        std::uint32_t const x = t.table.link_name(t.n.make(u"x"), f, u::VarAsg);
+        std::uint32_t const y = t.table.link_name(t.n.make(u"y"), f, u::InVar);
+        std::uint32_t const own = t.table.link_name(t.n.make(text("v", i)), f, u::VarAsg);
+        EXPECT_EQ(t.table.link_name(t.n.make(u"x"), f, u::VarUse), x);
+        made.push_back({f, x, y, own});
+    }
+    EXPECT_GE(t.table.getBucketCount(), 8 * SymbolTable::kBucketCount);
+    for (int i = 0; i < 3000; ++i) {
+        Made const& m = made[static_cast<std::size_t>(i)];
+        EXPECT_EQ(t.table.findInScope(u"x", m.function), m.x) << i;
+        EXPECT_EQ(t.table.findInScope(u"y", m.function), m.y) << i;
+        EXPECT_EQ(t.table.findInScope(text("v", i), m.function), m.own) << i;
+        EXPECT_EQ(t.table.findInScope(text("v", i + 1), m.function), kNoSymbol) << i;
+        EXPECT_EQ(t.table.findInScope(text("f", i), 0), m.function) << i;
+    }
+}
+
 TEST(CoreSymbolTable, ReservedBucketsServeTheSameLookups) {
     // A reserve is a power of two up to the cap, taken only while the table
     // is empty; a reset goes back to the first size.
