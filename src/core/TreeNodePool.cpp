@@ -31,7 +31,8 @@ constexpr std::size_t kPopulateLead = std::size_t{512} << 10;
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
-    : code_(code), lineMap_(lineMap), regionPlaces_(std::make_unique<std::uint32_t[]>(detail::kRegionNumbers)) {
+    : code_(code), lineMap_(lineMap), regionStarts_(std::make_unique<std::uint64_t[]>(detail::kRegionNumbers)) {
+    std::fill_n(regionStarts_.get(), detail::kRegionNumbers, kNoRegionStart);
     addNodeBlock();
     blockCount_ = 1;
     chargedLeft_ = kNodesPerBlock;
@@ -95,7 +96,7 @@ void TreeNodePool::releaseChunks(std::size_t keep) {
     // The alternate texts of this pool's nodes go with them.
     for (const Chunk& c : chunks_) detail::forgetAlternateTexts(c.base, c.base + c.size);
     while (chunks_.size() > keep) {
-        regionPlaces_[chunks_.back().region] = 0;
+        regionStarts_[chunks_.back().region] = kNoRegionStart;
         unmapChunk(chunks_.back());
         chunks_.pop_back();
     }
@@ -197,7 +198,7 @@ void TreeNodePool::appendChunk() {
     // The first chunk, all that small files use, takes small pages:
     // a fresh large page costs its whole size in zeroing.
     chunks_.push_back(mapChunk(!chunks_.empty()));  // cannot throw after the reserve
-    regionPlaces_[chunks_.back().region] = static_cast<std::uint32_t>(chunks_.size());
+    regionStarts_[chunks_.back().region] = (chunks_.size() - 1) * kNodesPerChunk - 1;
 }
 
 void TreeNodePool::addNodeBlock() {
