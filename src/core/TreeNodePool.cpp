@@ -124,7 +124,6 @@ void TreeNodePool::clear() {
     spareNext_ = 0;
     spareEnd_ = 0;
     shortLivedCarved_ = 0;
-    freeBits_.clear();
     markBits_.clear();
 }
 
@@ -150,30 +149,25 @@ void TreeNodePool::beginMarking(const std::vector<std::uint64_t>* premarked) {
 }
 
 std::uint64_t TreeNodePool::reclaimUnmarked() {
-    // The free nodes: those of the list not taken since the last collection.
     const std::size_t words = markBits_.size();
     // The list is ascending; a shorter mark vector means no beginMarking.
     if (!freeSlots_.empty() && freeSlots_.back() >= std::uint64_t{words} * 64) throw ca::utils::FatalInternalException();
-    freeBits_.assign(words, 0);
-    auto setFree = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            freeBits_[freeSlots_[i] >> 6] |= std::uint64_t{1} << (freeSlots_[i] & 63);
-    };
-    setFree(freeNext_, shortEnd_);
-    setFree(spareNext_, spareEnd_);
-    std::uint64_t kept = 0;
-    std::size_t freeTotal = 0;
-    for (std::size_t w = 0; w < words; ++w) {
+    // Nothing reaches a free node, so no marking marks one: the nodes free
+    // after the collection, the untaken part of the list among them, are
+    // exactly the unmarked ones.
+    auto unmarked = [&](std::size_t w) {
         std::uint64_t valid = ~std::uint64_t{0};
         if (w + 1 == words && slotCount_ % 64 != 0) valid = (std::uint64_t{1} << (slotCount_ % 64)) - 1;
-        const std::uint64_t inUse = valid & ~freeBits_[w];
-        kept += static_cast<std::uint64_t>(std::popcount(inUse & markBits_[w]));
+        return valid & ~markBits_[w];
+    };
+    std::size_t freeTotal = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t free = unmarked(w);
+        freeTotal += static_cast<std::size_t>(std::popcount(free));
 #if defined(__SANITIZE_ADDRESS__)
-        for (std::uint64_t dropped = inUse & ~markBits_[w]; dropped != 0; dropped &= dropped - 1)
-            VLINT_POOL_POISON(nodeAt(w * 64 + static_cast<std::uint64_t>(std::countr_zero(dropped))), sizeof(TreeNode));
+        for (std::uint64_t f = free; f != 0; f &= f - 1)
+            VLINT_POOL_POISON(nodeAt(w * 64 + static_cast<std::uint64_t>(std::countr_zero(f))), sizeof(TreeNode));
 #endif
-        freeBits_[w] |= inUse & ~markBits_[w];
-        freeTotal += static_cast<std::size_t>(std::popcount(freeBits_[w]));
     }
     // Short-lived nodes keep as many as they asked for since the last
     // collection; the others take the rest rather than fresh memory.
@@ -181,7 +175,7 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
     std::vector<std::uint32_t> freed;
     freed.reserve(freeTotal);
     for (std::size_t w = 0; w < words; ++w)
-        for (std::uint64_t free = freeBits_[w]; free != 0; free &= free - 1)
+        for (std::uint64_t free = unmarked(w); free != 0; free &= free - 1)
             freed.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::uint64_t>(std::countr_zero(free))));
     freeSlots_ = std::move(freed);
     freeNext_ = 0;
@@ -190,7 +184,7 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
     spareNext_ = shortEnd_;
     shortLivedCarved_ = 0;
     std::vector<std::uint64_t>().swap(markBits_);
-    return kept;
+    return slotCount_ - freeTotal;
 }
 
 void TreeNodePool::appendChunk() {

@@ -308,7 +308,6 @@ private:
     std::size_t spareNext_ = 0;
     std::size_t spareEnd_ = 0;              // freeSlots_.size()
     std::uint64_t shortLivedCarved_ = 0;    // short-lived nodes carved since the last collection
-    std::vector<std::uint64_t> freeBits_;  // reclaimUnmarked's scratch: one bit per carved node, free
     std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
     std::uint64_t blockLimit_ = kMaxBlocks;
     bool (*limitHandler_)(void*) = nullptr;
