@@ -141,7 +141,9 @@ void TreeNodePool::beginMarking(const std::vector<std::uint64_t>* premarked) {
     if (premarked != nullptr) {
         // Nodes are only added between two collections of one parse.
         if (premarked->size() > words) throw ca::utils::FatalInternalException();
-        markBits_ = *premarked;
+        markBits_.clear();
+        markBits_.reserve(words);
+        markBits_.insert(markBits_.end(), premarked->begin(), premarked->end());
         markBits_.resize(words, 0);
     } else {
         markBits_.assign(words, 0);
@@ -183,7 +185,8 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
     shortEnd_ = static_cast<std::size_t>(std::min<std::uint64_t>(shortAsked, spareEnd_));
     spareNext_ = shortEnd_;
     shortLivedCarved_ = 0;
-    std::vector<std::uint64_t>().swap(markBits_);
+    // Empty until the next beginMarking, which reuses the memory.
+    markBits_.clear();
     return slotCount_ - freeTotal;
 }
 
