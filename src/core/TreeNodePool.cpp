@@ -31,7 +31,9 @@ constexpr std::size_t kPopulateLead = std::size_t{512} << 10;
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
-    : code_(code), lineMap_(lineMap), regionStarts_(std::make_unique<std::uint64_t[]>(detail::kRegionNumbers)) {
+    : code_(code),
+      lineMap_(lineMap),
+      regionStarts_(std::make_unique_for_overwrite<std::uint64_t[]>(detail::kRegionNumbers)) {
     std::fill_n(regionStarts_.get(), detail::kRegionNumbers, kNoRegionStart);
     addNodeBlock();
     blockCount_ = 1;
