@@ -31,7 +31,10 @@ constexpr std::size_t kPopulateLead = std::size_t{512} << 10;
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
-    : code_(code), lineMap_(lineMap), regionPlaces_(std::make_unique<std::uint32_t[]>(detail::kRegionNumbers)) {
+    : code_(code),
+      lineMap_(lineMap),
+      regionStarts_(std::make_unique_for_overwrite<std::uint64_t[]>(detail::kRegionNumbers)) {
+    std::fill_n(regionStarts_.get(), detail::kRegionNumbers, kNoRegionStart);
     addNodeBlock();
     blockCount_ = 1;
     chargedLeft_ = kNodesPerBlock;
@@ -95,7 +98,7 @@ void TreeNodePool::releaseChunks(std::size_t keep) {
     // The alternate texts of this pool's nodes go with them.
     for (const Chunk& c : chunks_) detail::forgetAlternateTexts(c.base, c.base + c.size);
     while (chunks_.size() > keep) {
-        regionPlaces_[chunks_.back().region] = 0;
+        regionStarts_[chunks_.back().region] = kNoRegionStart;
         unmapChunk(chunks_.back());
         chunks_.pop_back();
     }
@@ -123,7 +126,6 @@ void TreeNodePool::clear() {
     spareNext_ = 0;
     spareEnd_ = 0;
     shortLivedCarved_ = 0;
-    freeBits_.clear();
     markBits_.clear();
 }
 
@@ -141,7 +143,9 @@ void TreeNodePool::beginMarking(const std::vector<std::uint64_t>* premarked) {
     if (premarked != nullptr) {
         // Nodes are only added between two collections of one parse.
         if (premarked->size() > words) throw ca::utils::FatalInternalException();
-        markBits_ = *premarked;
+        markBits_.clear();
+        markBits_.reserve(words);
+        markBits_.insert(markBits_.end(), premarked->begin(), premarked->end());
         markBits_.resize(words, 0);
     } else {
         markBits_.assign(words, 0);
@@ -149,30 +153,25 @@ void TreeNodePool::beginMarking(const std::vector<std::uint64_t>* premarked) {
 }
 
 std::uint64_t TreeNodePool::reclaimUnmarked() {
-    // The free nodes: those of the list not taken since the last collection.
     const std::size_t words = markBits_.size();
     // The list is ascending; a shorter mark vector means no beginMarking.
     if (!freeSlots_.empty() && freeSlots_.back() >= std::uint64_t{words} * 64) throw ca::utils::FatalInternalException();
-    freeBits_.assign(words, 0);
-    auto setFree = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            freeBits_[freeSlots_[i] >> 6] |= std::uint64_t{1} << (freeSlots_[i] & 63);
-    };
-    setFree(freeNext_, shortEnd_);
-    setFree(spareNext_, spareEnd_);
-    std::uint64_t kept = 0;
-    std::size_t freeTotal = 0;
-    for (std::size_t w = 0; w < words; ++w) {
+    // Nothing reaches a free node, so no marking marks one: the nodes free
+    // after the collection, the untaken part of the list among them, are
+    // exactly the unmarked ones.
+    auto unmarked = [&](std::size_t w) {
         std::uint64_t valid = ~std::uint64_t{0};
         if (w + 1 == words && slotCount_ % 64 != 0) valid = (std::uint64_t{1} << (slotCount_ % 64)) - 1;
-        const std::uint64_t inUse = valid & ~freeBits_[w];
-        kept += static_cast<std::uint64_t>(std::popcount(inUse & markBits_[w]));
+        return valid & ~markBits_[w];
+    };
+    std::size_t freeTotal = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t free = unmarked(w);
+        freeTotal += static_cast<std::size_t>(std::popcount(free));
 #if defined(__SANITIZE_ADDRESS__)
-        for (std::uint64_t dropped = inUse & ~markBits_[w]; dropped != 0; dropped &= dropped - 1)
-            VLINT_POOL_POISON(nodeAt(w * 64 + static_cast<std::uint64_t>(std::countr_zero(dropped))), sizeof(TreeNode));
+        for (std::uint64_t f = free; f != 0; f &= f - 1)
+            VLINT_POOL_POISON(nodeAt(w * 64 + static_cast<std::uint64_t>(std::countr_zero(f))), sizeof(TreeNode));
 #endif
-        freeBits_[w] |= inUse & ~markBits_[w];
-        freeTotal += static_cast<std::size_t>(std::popcount(freeBits_[w]));
     }
     // Short-lived nodes keep as many as they asked for since the last
     // collection; the others take the rest rather than fresh memory.
@@ -180,7 +179,7 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
     std::vector<std::uint32_t> freed;
     freed.reserve(freeTotal);
     for (std::size_t w = 0; w < words; ++w)
-        for (std::uint64_t free = freeBits_[w]; free != 0; free &= free - 1)
+        for (std::uint64_t free = unmarked(w); free != 0; free &= free - 1)
             freed.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::uint64_t>(std::countr_zero(free))));
     freeSlots_ = std::move(freed);
     freeNext_ = 0;
@@ -188,8 +187,9 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
     shortEnd_ = static_cast<std::size_t>(std::min<std::uint64_t>(shortAsked, spareEnd_));
     spareNext_ = shortEnd_;
     shortLivedCarved_ = 0;
-    std::vector<std::uint64_t>().swap(markBits_);
-    return kept;
+    // Empty until the next beginMarking, which reuses the memory.
+    markBits_.clear();
+    return slotCount_ - freeTotal;
 }
 
 void TreeNodePool::appendChunk() {
@@ -197,7 +197,7 @@ void TreeNodePool::appendChunk() {
     // The first chunk, all that small files use, takes small pages:
     // a fresh large page costs its whole size in zeroing.
     chunks_.push_back(mapChunk(!chunks_.empty()));  // cannot throw after the reserve
-    regionPlaces_[chunks_.back().region] = static_cast<std::uint32_t>(chunks_.size());
+    regionStarts_[chunks_.back().region] = (chunks_.size() - 1) * kNodesPerChunk - 1;
 }
 
 void TreeNodePool::addNodeBlock() {

@@ -133,17 +133,16 @@ public:
     class LinkMarker {
     public:
         explicit LinkMarker(TreeNodePool& pool)
-            : places_(pool.regionPlaces_.get()), words_(pool.markBits_.data()), slots_(pool.slotCount_) {}
+            : starts_(pool.regionStarts_.get()), words_(pool.markBits_.data()), slots_(pool.slotCount_) {}
         // As markNode for the node of a link that is not null.
         bool mark(NodeLink link) {
             const std::uint32_t bits = link.bits();
-            const std::uint32_t place = places_[bits >> detail::kOffsetBits];
             const std::uint32_t offset = bits & ((std::uint32_t{1} << detail::kOffsetBits) - 1);
-            // In 4-byte units: 16 to a slot. The header slot wraps round to a
-            // slot number beyond the chunk.
-            const std::uint64_t slot = (std::uint64_t{offset} >> 4) - 1;
-            const std::uint64_t index = std::uint64_t{place - 1} * kNodesPerChunk + slot;
-            if (place == 0 || (offset & 15) != 0 || slot >= kNodesPerChunk || index >= slots_) [[unlikely]]
+            // In 4-byte units: 16 to a slot, the first one the header. The
+            // region's start is far beyond every slot when the region is
+            // none of this pool's; below 16, offset - 16 has its top bit set.
+            const std::uint64_t index = starts_[bits >> detail::kOffsetBits] + (offset >> 4);
+            if (((offset - 16) & 0x8000000Fu) != 0 || index >= slots_) [[unlikely]]
                 throw ca::utils::FatalInternalException();
             std::uint64_t& word = words_[index >> 6];
             const std::uint64_t bit = std::uint64_t{1} << (index & 63);
@@ -153,7 +152,7 @@ public:
         }
 
     private:
-        const std::uint32_t* places_;
+        const std::uint64_t* starts_;
         std::uint64_t* words_;
         std::uint64_t slots_;
     };
@@ -309,16 +308,17 @@ private:
     std::size_t spareNext_ = 0;
     std::size_t spareEnd_ = 0;              // freeSlots_.size()
     std::uint64_t shortLivedCarved_ = 0;    // short-lived nodes carved since the last collection
-    std::vector<std::uint64_t> freeBits_;  // reclaimUnmarked's scratch: one bit per carved node, free
     std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
     std::uint64_t blockLimit_ = kMaxBlocks;
     bool (*limitHandler_)(void*) = nullptr;
     void* limitContext_ = nullptr;
     std::vector<std::unique_ptr<std::u16string>> ownedTexts_;
     std::vector<Chunk> chunks_;
-    // By link region number, the place of this pool's chunk there plus 1
-    // (0: none of this pool's).
-    std::unique_ptr<std::uint32_t[]> regionPlaces_;
+    // By link region number, the place in carving order of the node before
+    // the first one of this pool's chunk there, modulo 2^64 (kNoRegionStart:
+    // none of this pool's).
+    static constexpr std::uint64_t kNoRegionStart = std::uint64_t{1} << 62;
+    std::unique_ptr<std::uint64_t[]> regionStarts_;
     std::size_t chunkIndex_ = 0;  // chunk the next block is carved from
     std::size_t chunkCarved_ = 0; // nodes already carved from it
     std::uint64_t populatedPages_ = 0;  // large pages already asked for or passed

@@ -282,6 +282,7 @@ TEST(TreeNodePool, LinkMarkingTakesOnlyItsOwnNodes) {
     TreeNodePool::LinkMarker marker(f.pool);
     const NodeLink bad[] = {
         NodeLink(other.pool.allocateNode()),  // another pool's node
+        at(made[0], -64),                     // the first chunk's header
         at(made[131071], -64),                // the second chunk's header
         at(made[5], 8),                       // inside a node
         at(made.back(), 64),                  // not handed out yet
