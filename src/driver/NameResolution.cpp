@@ -20,7 +20,6 @@ using ca::core::isNull;
 using ca::core::NodeLink;
 using ca::core::nullNode;
 using ca::core::TreeNode;
-using ca::driver::NodeLookAhead;
 using ca::driver::prefetchNode;
 
 namespace {
@@ -120,7 +119,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
     };
     std::vector<Pending> stack;
     stack.reserve(64);
-    ca::driver::StatementAhead statementAhead;
+    ca::driver::StreamAhead stream;
     std::int32_t const baseDecorate = decorateCount;
     std::int32_t const baseParent = parentCount;
     std::int32_t const baseDepth = walkDepth;
@@ -208,17 +207,12 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
             x = xLink.get();
             continue;
         }
-        prefetchNode(x);  // all its lines at once, not one after the other
-        // While a top-level statement is walked, the next one is brought
-        // into cache breadth first.
+        stream.visit(x);
         if (depth == 1) {
             // The one before is done with all below it.
             if (!isNull(statement) && linking) done(statement);
             statement = x;
-            statementAhead.start(x->next);
         }
-        statementAhead.step();
-        statementAhead.step();
         if constexpr (Decorate) {
             x->serial = c++;
             TKIND const kind = x->getKind();
@@ -343,7 +337,7 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
         }
         stack[used++] = p;
     };
-    NodeLookAhead ahead;
+    ca::driver::StreamAhead stream;
     bool colonFault = false;
     bool top = alone;
     TreeNode* x = node;
@@ -365,9 +359,7 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
             x = p.then == Then::RightOf ? p.n->getRight() : p.n->getNext();
             continue;
         }
-        prefetchNode(x);  // all its lines at once, not one after the other
-        ahead.add(x->next);
-        ahead.add(x->right);
+        stream.visit(x);
         // The chain to visit first, and whether the right chain follows.
         NodeLink first;
         bool right = false;

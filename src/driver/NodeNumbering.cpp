@@ -11,6 +11,8 @@ using ca::core::TreeNode;
 
 namespace {
 constexpr std::uint32_t kTaken = 0xffffffffu;
+// The room of a statement whose nodes a stage leaves in cache.
+constexpr std::uintptr_t kCachedStatementBytes = 256 * 1024;
 // Marks a stack entry that came from a definition link (nodes are aligned).
 constexpr std::uintptr_t kDefinitionMark = 1;
 static_assert(alignof(TreeNode) > kDefinitionMark);
@@ -48,7 +50,7 @@ void NodeNumbering::finish() {
 // stack holds the chains still to walk, the next one last. A definition
 // link goes on the stack marked, before its kind is read: the node is asked
 // for at once and its kind read when it is taken, which costs no wait.
-// Without Ahead the walk asks for no node: they are in cache already.
+// Without Ahead the walk asks for no line: the nodes are in cache already.
 template <bool Ahead>
 void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
     // The stack lives in stack_, its top in locals, so that a push costs no
@@ -65,7 +67,7 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
         }
         base[top++] = entry;
     };
-    [[maybe_unused]] NodeLookAhead ahead;
+    [[maybe_unused]] StreamAhead stream;
     // Kept in a local: a store to a node's number could be one to a member.
     std::uint32_t numbered = numbered_;
     std::array<bool, ca::core::kKindCount> const* const keptKinds = kept;
@@ -82,11 +84,7 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
         }
         ca::core::NodeLink const next = x->next;
         ca::core::NodeLink const right = x->right;
-        if constexpr (Ahead) {
-            prefetchNode(x);  // all its lines at once, not one after the other
-            ahead.add(next);
-            ahead.add(right);
-        }
+        if constexpr (Ahead) stream.visit(x);
         if (x->is(TKIND::JOIN)) {
             if (x->serial == kTaken) {
                 x = next.get();
@@ -117,6 +115,18 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
         }
     }
     numbered_ = numbered;
+}
+
+void NodeNumbering::numberStatement(TreeNode* statement) {
+    // A top-level function's nodes lie between it and the next statement. A
+    // stage has just walked them; when they are more than a cache holds, or
+    // their room is not known, they are brought in again.
+    auto const at = reinterpret_cast<std::uintptr_t>(statement);
+    auto const end = reinterpret_cast<std::uintptr_t>(statement->getNext());
+    if (end > at && end - at <= kCachedStatementBytes)
+        walk<false>(statement, statement->next);
+    else
+        walk<true>(statement, statement->next);
 }
 
 template void NodeNumbering::walk<true>(TreeNode* node, ca::core::NodeLink stop);

@@ -29,12 +29,12 @@ struct NodeNumbering {
     void begin();
     // The statement and all below it, not its next sibling, over nodes a
     // stage has just walked.
-    void numberStatement(ca::core::TreeNode* statement) { walk<false>(statement, statement->next); }
+    void numberStatement(ca::core::TreeNode* statement);
     void numberFrom(ca::core::TreeNode* first) { walk<true>(first, ca::core::NodeLink()); }
     void finish();
 
 private:
-    // Ends the walk's top chain before stop; with Ahead, brings the nodes
+    // Ends the walk's top chain before stop; with Ahead, streams the nodes
     // into cache ahead of the walk.
     template <bool Ahead>
     void walk(ca::core::TreeNode* node, ca::core::NodeLink stop);

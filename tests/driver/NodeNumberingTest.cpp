@@ -100,6 +100,43 @@ TEST_F(NodeNumberingTest, StatementsInStepsGiveTheWholeWalk) {
     for (TreeNode* x : {a, b, c, d, e, f, j}) EXPECT_EQ(x->serial, serials[i++]) << i;
 }
 
+TEST_F(NodeNumberingTest, StatementsInStepsGiveTheWholeWalkWhereverTheirNodesLie) {
+    // Statements in order: one whose next statement was made before it, one
+    // close to its next, one far from its next (more room than a cache
+    // holds), and a last one; two of them reach a JOIN.
+    TreeNode* second = node(TKIND::EXPR);
+    TreeNode* first = node(TKIND::EQUALS);
+    TreeNode* firstLeft = node(TKIND::ID);
+    first->setLeft(firstLeft);
+    firstLeft->definition = join(20);
+    first->setNext(second);
+    TreeNode* third = node(TKIND::EQUALS);
+    third->setRight(node(TKIND::INT));
+    second->setNext(third);
+    for (int i = 0; i < 4200; ++i) node(TKIND::INT);
+    TreeNode* last = node(TKIND::EXPR);
+    TreeNode* lastLeft = node(TKIND::ID);
+    last->setLeft(lastLeft);
+    lastLeft->definition = join(21);
+    third->setNext(last);
+
+    ca::driver::NodeNumbering whole;
+    whole.number(first);
+    std::vector<TreeNode*> nodes(whole.table.begin(), whole.table.end());
+    std::vector<std::uint32_t> serials;
+    for (TreeNode* x : nodes) serials.push_back(x->serial);
+    for (TreeNode* x : nodes) x->serial = x->is(TKIND::JOIN) ? 20 : 0;
+
+    ca::driver::NodeNumbering steps;
+    steps.begin();
+    for (TreeNode* statement : {first, second, third, last}) steps.numberStatement(statement);
+    steps.finish();
+    EXPECT_EQ(steps.table, whole.table);
+    EXPECT_EQ(steps.nodeCount, whole.nodeCount);
+    EXPECT_EQ(steps.joinCount, 2u);
+    for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->serial, serials[i]) << i;
+}
+
 TEST_F(NodeNumberingTest, BrokenCountsAreInternalFailures) {
     ca::driver::NodeNumbering twice;
     twice.number(a);
