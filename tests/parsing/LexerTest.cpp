@@ -220,12 +220,32 @@ std::u16string everyKnownName() {
     return s;
 }
 
+// Names one unit away from a known name (shorter, longer, another last
+// unit), which the record's key test must not take for it.
+std::u16string nearKnownNames() {
+    std::u16string s;
+    for (unsigned k = 0; k < ca::core::kIdKeyCount; ++k) {
+        const std::u16string name(ca::core::idKeyName(static_cast<ca::core::IdKey>(k)));
+        if (name.empty()) continue;
+        const std::u16string near[] = {name.substr(0, name.size() - 1), name + u"q", name + u"_1",
+                                       name.substr(0, name.size() - 1) + (name.back() == u'z' ? u'y' : u'z')};
+        for (const auto& n : near) {
+            if (n.empty()) continue;
+            s += u"x = ";
+            s += n;
+            s += u";\n";
+        }
+    }
+    return s;
+}
+
 // The nodes nextToken hands out are the nodes tokenNodeAt makes: around the
 // longest text a node holds itself, for zero-length tokens, flagged comments,
 // names and their keys, a peeked token and across a chunk of records.
 TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
     const std::vector<std::u16string> sources = {
         everyKnownName(),
+        nearKnownNames(),
         u"x = a(end) + 1; % note\n  y",
         u"x, %" + std::u16string(0xFFFD, u'c') + u"\nx",  // a comment of 0xFFFE
         u"x, %" + std::u16string(0xFFFE, u'c') + u"\nx",  // 0xFFFF

@@ -1144,17 +1144,21 @@ std::uint32_t VTOK::lexKeyword(std::uint8_t kw, std::uint32_t q, std::uint32_t n
     return makeWord(kBlanks, n);
 }
 
-std::uint32_t VTOK::next_token() {
-    // The rare states first, in one test.
+// No pending word, none of the rare states and text left: the state in
+// which next_token dispatches on the next character.
+[[gnu::always_inline]] inline bool VTOK::inCommonState() const {
+    // The rare states in one test.
     static_assert(offsetof(State, finished) == offsetof(State, blockCommentDepth) + 1 &&
                   offsetof(State, continuationComment) == offsetof(State, blockCommentDepth) + 2 &&
                   offsetof(State, inCommand) == offsetof(State, blockCommentDepth) + 3);
     std::uint32_t rare;
     std::memcpy(&rare, reinterpret_cast<const unsigned char*>(&s_) + offsetof(State, blockCommentDepth), sizeof rare);
-    if ((s_.pending | rare) != 0 || s_.pos >= length_) [[unlikely]] {
-        return nextTokenSlow();
-    }
-    const char16_t c = text_[s_.pos];
+    return (s_.pending | rare) == 0 && s_.pos < length_;
+}
+
+// The word that starts with c, the character at pos, in the common state;
+// inlined into both entries.
+[[gnu::always_inline]] inline std::uint32_t VTOK::dispatch(char16_t c) {
     if (c >= 128) return lexOperatorAny(c);
     // One jump through the action of the character; each operator gets its
     // own copy of the operator lexer, specialised for it.
@@ -1229,6 +1233,29 @@ std::uint32_t VTOK::next_token() {
         default:
             __builtin_unreachable();
     }
+}
+
+std::uint32_t VTOK::next_token() {
+    if (!inCommonState()) [[unlikely]]
+        return nextTokenSlow();
+    return dispatch(text_[s_.pos]);
+}
+
+std::uint32_t VTOK::next_token_after_blanks(std::uint32_t& skipped) {
+    skipped = 0;
+    if (!inCommonState()) [[unlikely]]
+        return nextTokenSlow();
+    char16_t c = text_[s_.pos];
+    // Blanks on the common path; elsewhere a blanks word is handed out as by
+    // next_token.
+    if (isBlank(c)) {
+        skipped = wordLength(lexBlanks());
+        // Blanks change nothing but the position and the separation.
+        if (s_.pos >= length_) [[unlikely]]
+            return nextTokenSlow();
+        c = text_[s_.pos];
+    }
+    return dispatch(c);
 }
 
 std::uint32_t VTOK::lexOperatorAny(char16_t c) { return lexOperator(c); }

@@ -235,4 +235,36 @@ TEST(VtokProperty, RandomTextsTileExactly) {
     }
 }
 
+// next_token_after_blanks gives the words of next_token, each blanks word
+// it passes over reported in skipped, in every state the fragments reach.
+TEST(VtokProperty, PassingOverBlanksKeepsTheWords) {
+    std::mt19937 rng(777);
+    const std::size_t fragmentCount = sizeof(kFragments) / sizeof(kFragments[0]);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            const char16_t* p = kFragments[rng() % fragmentCount];
+            text += p[0] == 0 ? std::u16string(1, u'\0') : std::u16string(p);
+            if (rng() % 3 == 0) text += std::u16string(rng() % 6, rng() % 2 ? u' ' : u'\t');
+        }
+        VTOK plain;
+        plain.initialize(text.data(), static_cast<std::uint32_t>(text.size()), true);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t w = plain.next_token(); w != 0 && expected.size() <= 4 * text.size() + 16; w = plain.next_token())
+            expected.push_back(w);
+        VTOK skipping;
+        skipping.initialize(text.data(), static_cast<std::uint32_t>(text.size()), true);
+        std::vector<std::uint32_t> got;
+        for (;;) {
+            std::uint32_t skipped = 7;
+            const std::uint32_t w = skipping.next_token_after_blanks(skipped);
+            if (skipped != 0) got.push_back(vtok::makeWord(vtok::kBlanks, skipped));
+            if (w == 0 || got.size() > 4 * text.size() + 16) break;
+            got.push_back(w);
+        }
+        ASSERT_EQ(got, expected) << ca::text::toUtf8(text);
+    }
+}
+
 }  // namespace
