@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/lfutil/LiteralValidation.hpp"
 
@@ -62,6 +65,21 @@ inline bool isLineEnd(char16_t ch) { return ch == u'\n' || ch == u'\r'; }
 inline bool isLetter(char16_t ch) { return (cls(ch) & kClsLetter) != 0; }
 inline bool isDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 inline bool isIdentChar(char16_t ch) { return (cls(ch) & (kClsLetter | kClsDigit | kClsUnderscore)) != 0; }
+
+// The first line end (LF or CR) at or after p, or end.
+inline const char16_t* findLineEnd(const char16_t* p, const char16_t* const end) {
+#if defined(__SSE2__)
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\n')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\r')));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0) return p + (__builtin_ctz(mask) >> 1);
+        p += 8;
+    }
+#endif
+    while (p < end && !isLineEnd(*p)) ++p;
+    return p;
+}
 
 bool equals(const char16_t* p, std::uint32_t n, const char* w) {
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -519,8 +537,7 @@ std::uint32_t VTOK::finishText() {
 
 std::uint32_t VTOK::lexLineInBlockComment() {
     const std::uint32_t start = s_.pos;
-    std::uint32_t q = start;
-    while (q < length_ && !isLineEnd(text_[q])) ++q;
+    std::uint32_t q = static_cast<std::uint32_t>(findLineEnd(text_ + start, text_ + length_) - text_);
     // What the line holds, without blanks around it.
     std::uint32_t a = start;
     std::uint32_t b = q;
@@ -547,8 +564,7 @@ std::uint32_t VTOK::lexLineInBlockComment() {
 
 // A comment starting at '%' (start == pos), or the rest of a continued line.
 std::uint32_t VTOK::lexComment(std::uint32_t start) {
-    std::uint32_t q = start;
-    while (q < length_ && !isLineEnd(text_[q])) ++q;
+    std::uint32_t q = static_cast<std::uint32_t>(findLineEnd(text_ + start, text_ + length_) - text_);
     auto at = [&](std::uint32_t i) -> char16_t { return i < length_ ? text_[i] : u'\0'; };
     const bool lineStart = s_.lineStart;
     s_.lineStart = false;

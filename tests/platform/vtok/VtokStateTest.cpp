@@ -142,6 +142,33 @@ TEST(VtokPositions, BlankRunsAreOneToken) {
     }
 }
 
+// The first LF or CR at or after from, or the text's end.
+std::size_t firstLineEnd(const std::u16string& text, std::size_t from) {
+    const std::size_t at = text.find_first_of(u"\n\r", from);
+    return at == std::u16string::npos ? text.size() : at;
+}
+
+TEST(VtokPositions, CommentLinesEndAtTheFirstLineEnd) {
+    // Lengths on both sides of a group of eight, before each line end, the
+    // end of the text, and a line end after wide characters.
+    const std::u16string afters[] = {u"\n", u"\r", u"\r\n", u"", u"\u0a0d\u0d0a\n"};
+    for (std::size_t n = 0; n <= 19; ++n) {
+        for (const auto& after : afters) {
+            const std::u16string body(n, u'c');
+            const std::u16string comment = u"% " + body + after + u"x";
+            EXPECT_EQ(scan(comment)[0].length, firstLineEnd(comment, 0)) << ca::text::toUtf8(comment);
+            // A line inside a block comment holds its line end.
+            const std::u16string block = u"%{\n" + body + after + u"y\n%}\n";
+            const auto tokens = scan(block);
+            ASSERT_GE(tokens.size(), 2u);
+            std::size_t lineEnd = firstLineEnd(block, 3);
+            lineEnd += block.compare(lineEnd, 2, u"\r\n") == 0 ? 2 : 1;
+            EXPECT_EQ(tokens[1].code, vtok::kBlockCommentLine);
+            EXPECT_EQ(tokens[1].length, lineEnd - 3) << ca::text::toUtf8(block);
+        }
+    }
+}
+
 TEST(VtokPositions, UpdateLcCountsLinesAndColumns) {
     const std::u16string text = u"ab\r\n%{\r\nx\n%}\rc = [1\n2];...\r\nd";
     VTOK tok;
