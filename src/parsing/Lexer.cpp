@@ -274,6 +274,7 @@ void Lexer::releaseTokens() {
     cursor = 0;
     readAt = nullptr;
     readEnd = nullptr;
+    readBegin = nullptr;
 }
 
 void Lexer::addTokenChunk() {
@@ -733,6 +734,7 @@ void Lexer::parsePragmaComment(std::uint32_t position, std::uint32_t length, std
 }
 
 TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
+    settleCursor();
     if (cursor < tokenCount || awaitToken(cursor)) {
         const ScannedToken& token = tokenAt(cursor);
         if (token.kind != static_cast<std::uint16_t>(TKIND::YYEOI)) {
@@ -760,24 +762,27 @@ TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
     return endNode;
 }
 
-void Lexer::releaseChunkBefore() {
-    tokenChunks[cursor / kTokenChunk - 1].reset();
-    readAt = nullptr;
-    readEnd = nullptr;
+void Lexer::settleCursor() {
+    cursor += static_cast<std::size_t>(readAt - readBegin);
+    readBegin = readAt;
+    // readEnd never passes a chunk's end, so the fast path stops there.
+    if (cursor % kTokenChunk == 0 && cursor != 0) tokenChunks[cursor / kTokenChunk - 1].reset();
 }
 
 void Lexer::syncReader() {
     readAt = nullptr;
     readEnd = nullptr;
+    readBegin = nullptr;
     if (cursor >= tokenCount || !peeked->isNull()) return;
     const std::size_t first = cursor / kTokenChunk * kTokenChunk;
     const ScannedToken* chunk = tokenChunks[cursor / kTokenChunk].get();
     if (chunk == nullptr) return;
-    readAt = chunk + (cursor - first);
+    readAt = readBegin = chunk + (cursor - first);
     readEnd = chunk + std::min(kTokenChunk, tokenCount - first);
 }
 
 TreeNode* Lexer::peekSignificantToken() {
+    settleCursor();
     std::size_t i = cursor;
     for (; i < tokenCount || awaitToken(i); ++i) {
         const auto k = static_cast<TKIND>(tokenAt(i).kind);
@@ -792,7 +797,7 @@ TreeNode* Lexer::peekSignificantToken() {
         peeked = makeNodeFor(tokenAt(i));
         peekedIndex = i;
         // nextToken hands it out.
-        readAt = readEnd = nullptr;
+        readAt = readEnd = readBegin = nullptr;
     }
     return peeked;
 }
@@ -806,7 +811,7 @@ std::uint32_t Lexer::trimTrailingNewlines(ca::utils::StringReference& view) {
 
 WideStream& Lexer::dumpTokens(WideStream& out) const {
     finishScan();
-    for (std::size_t i = cursor; i < tokenCount; ++i) {
+    for (std::size_t i = currentCursor(); i < tokenCount; ++i) {
         const ScannedToken& token = tokenAt(i);
         TreeNode node;
         fillTokenNode(&node, token);

@@ -272,6 +272,37 @@ TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
     }
 }
 
+// Across chunks of records, with peeks just before, at and after each
+// chunk's end: the same nodes in the same order, every chunk freed once the
+// cursor has left it, and the end node for good at the end.
+TEST(Lexer, TokensAcrossChunksWithPeeks) {
+    constexpr std::size_t kChunk = ca::core::Lexer::kTokenChunk;
+    std::u16string source;
+    for (std::size_t i = 0; i < kChunk + kChunk / 2; ++i) source += i % 7 == 0 ? u"% c\n" : u"x;";
+    Scanned s(source);
+    const auto expected = s.nodes();
+    ASSERT_GT(expected.size(), 2 * kChunk);
+    std::uint16_t kind = 0;
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+        const std::size_t inChunk = i % kChunk;
+        if (inChunk + 2 >= kChunk || inChunk <= 1 || i % 97 == 0) {
+            const TreeNode* peeked = s.lexer->peekSignificantToken();
+            std::size_t j = i;
+            while (expected[j]->kind == TKIND::COMMENT) ++j;
+            ASSERT_EQ(describeTokenNode(peeked), describeTokenNode(expected[j])) << "peek at " << i;
+        }
+        const TreeNode* n = s.lexer->nextToken(kind);
+        ASSERT_EQ(describeTokenNode(n), describeTokenNode(expected[i])) << "token " << i;
+        if (i == kChunk + 1) {
+            EXPECT_EQ(s.lexer->tokenChunks[0], nullptr);
+        }
+    }
+    const TreeNode* end = s.lexer->nextToken(kind);
+    EXPECT_EQ(end->kind, TKIND::YYEOI);
+    EXPECT_EQ(s.lexer->nextToken(kind), end);
+    EXPECT_EQ(s.lexer->peekSignificantToken(), end);
+}
+
 TEST(Lexer, TrimTrailingNewlines) {
     const std::u16string t = u"%{ x\r\n\n";
     ca::utils::StringReference v(t);
