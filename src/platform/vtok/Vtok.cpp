@@ -1163,13 +1163,14 @@ std::uint32_t VTOK::lexKeyword(std::uint8_t kw, std::uint32_t q, std::uint32_t n
 // No pending word, none of the rare states and text left: the state in
 // which next_token dispatches on the next character.
 [[gnu::always_inline]] inline bool VTOK::inCommonState() const {
-    // The rare states in one test.
-    static_assert(offsetof(State, finished) == offsetof(State, blockCommentDepth) + 1 &&
-                  offsetof(State, continuationComment) == offsetof(State, blockCommentDepth) + 2 &&
-                  offsetof(State, inCommand) == offsetof(State, blockCommentDepth) + 3);
-    std::uint32_t rare;
-    std::memcpy(&rare, reinterpret_cast<const unsigned char*>(&s_) + offsetof(State, blockCommentDepth), sizeof rare);
-    return (s_.pending | rare) == 0 && s_.pos < length_;
+    // The pending word and the rare states in one test of eight bytes.
+    static_assert(offsetof(State, blockCommentDepth) == offsetof(State, pending) + 4 &&
+                  offsetof(State, finished) == offsetof(State, pending) + 5 &&
+                  offsetof(State, continuationComment) == offsetof(State, pending) + 6 &&
+                  offsetof(State, inCommand) == offsetof(State, pending) + 7);
+    std::uint64_t rare;
+    std::memcpy(&rare, reinterpret_cast<const unsigned char*>(&s_) + offsetof(State, pending), sizeof rare);
+    return rare == 0 && s_.pos < length_;
 }
 
 // The word that starts with c, the character at pos, in the common state;
