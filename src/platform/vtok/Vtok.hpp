@@ -327,9 +327,9 @@ public:
     // The next token word; 0 at the end of the text and after an abandoning
     // token.
     std::uint32_t next_token();
-    // next_token, but a blanks word that comes next is passed over: skipped
-    // gets its length (0 when the next word is no blanks) and the word
-    // after it is returned.
+    // next_token, but a blanks word that comes next may be passed over:
+    // skipped gets its length (else 0) and the word after it is returned.
+    // One not passed over is returned as by next_token.
     std::uint32_t next_token_after_blanks(std::uint32_t& skipped);
 
     // Advances line and column over the characters of the token word that
