@@ -110,6 +110,37 @@ constexpr std::array<std::uint32_t, 256> makeSpecialScanTable() {
 constexpr std::array<std::uint32_t, 256> kSpecialScanTable = makeSpecialScanTable();
 
 
+// A test every known name passes and most other names fail, so that they
+// skip the key lookup: the entry of the first unit has the bit of the
+// length (63 for all longer ones) in lengths and the bit of the last unit's
+// low six bits (which tell the name characters apart) in lasts.
+struct KnownNameFilter {
+    std::uint64_t lengths[128] = {};
+    std::uint64_t lasts[128] = {};
+    KnownNameFilter() {
+        for (unsigned k = 0; k < kIdKeyCount; ++k) {
+            const std::u16string_view name = idKeyName(static_cast<IdKey>(k));
+            if (name.empty() || name.front() >= 128) continue;
+            lengths[name.front()] |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+            lasts[name.front()] |= std::uint64_t{1} << (name.back() & 63);
+        }
+    }
+    // False only when no known name is the text p[0, n).
+    bool mayBeKnown(const char16_t* p, std::uint32_t n) const {
+        if (n == 0) return true;
+        const char16_t first = p[0];
+        const char16_t last = p[n - 1];
+        // Names with other units are left to the lookup.
+        if ((first | last) >= 128) return true;
+        return ((lengths[first] >> std::min<std::uint32_t>(n, 63)) & (lasts[first] >> (last & 63)) & 1) != 0;
+    }
+};
+
+const KnownNameFilter& knownNameFilter() {
+    static const KnownNameFilter filter;
+    return filter;
+}
+
 // Records a scan on the second thread writes between two publications.
 constexpr std::size_t kPublishStep = 1024;
 
@@ -243,6 +274,7 @@ void Lexer::releaseTokens() {
     cursor = 0;
     readAt = nullptr;
     readEnd = nullptr;
+    readBegin = nullptr;
 }
 
 void Lexer::addTokenChunk() {
@@ -438,6 +470,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
     // The records whose key the short fill takes from the record.
     const std::uint32_t keyed = generalFill ? 0 : std::uint32_t{ScannedToken::kNamed} << 16;
     static_assert(kIdKeyCount <= 512, "a key takes 9 bits of a record");
+    const KnownNameFilter& filter = knownNameFilter();
     std::uint32_t position = 1;   // of the next word
     std::uint32_t lineStart = 1;  // of the line the last record ended on
     bool reservedWord = false;
@@ -473,7 +506,10 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
             refill(start);
         kindAndFlags |= fillFlags;
         if (kindAndFlags & keyed) {
-            const auto key = static_cast<std::uint32_t>(lookupIdKey(ca::utils::StringReference(nodeText + (start - 1), length)));
+            const char16_t* const name = nodeText + (start - 1);
+            std::uint32_t key = static_cast<std::uint32_t>(IdKey::NO_MATCH);
+            if (filter.mayBeKnown(name, length))
+                key = static_cast<std::uint32_t>(lookupIdKey(ca::utils::StringReference(name, length)));
             out->key = static_cast<std::uint8_t>(key);
             kindAndFlags |= (key >> 8) * (std::uint32_t{ScannedToken::kKeyHigh} << 16);
         }
@@ -483,8 +519,15 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
         out->flags = static_cast<std::uint8_t>(kindAndFlags >> 16);
         ++out;
     };
+    // The next word; blanks before it only move the position.
+    auto nextWord = [&] {
+        std::uint32_t skipped;
+        const std::uint32_t w = tokenizer.next_token_after_blanks(skipped);
+        position += skipped;
+        return w;
+    };
     try {
-        std::uint32_t word = tokenizer.next_token();
+        std::uint32_t word = nextWord();
         while (word != 0) {
             const std::uint32_t code = vtok::wordCode(word);
             std::uint32_t length = vtok::wordLength(word);
@@ -494,20 +537,20 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
             // before them and outside a continued line.
             if (entry & kScanSkip) {
                 position += length;
-                word = tokenizer.next_token();
+                word = nextWord();
                 continue;
             }
             if (entry & kScanPlain) {
                 add(entry, position, length);
                 position += length;
-                word = tokenizer.next_token();
+                word = nextWord();
                 continue;
             }
             if (entry & kScanPlainLineEnd) {
                 add(entry, position, length);
                 position += length;
                 lineStart = position;
-                word = tokenizer.next_token();
+                word = nextWord();
                 continue;
             }
 
@@ -526,7 +569,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 reservedWord = true;
                 table = kSpecialScanTable.data();
                 position += length;
-                word = tokenizer.next_token();
+                word = nextWord();
                 continue;
             } else if (mapped == kLexInvalidChar) {
                 // A run of invalid characters: one ERR node over all of them.
@@ -573,7 +616,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 position += length;
             }
             table = reservedWord || inContinuation ? kSpecialScanTable.data() : kScanTable.data();
-            word = tokenizer.next_token();
+            word = nextWord();
         }
         // The end of the input.
         add(kindIndex(TKIND::YYEOI), position, 0);
@@ -691,6 +734,7 @@ void Lexer::parsePragmaComment(std::uint32_t position, std::uint32_t length, std
 }
 
 TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
+    settleCursor();
     if (cursor < tokenCount || awaitToken(cursor)) {
         const ScannedToken& token = tokenAt(cursor);
         if (token.kind != static_cast<std::uint16_t>(TKIND::YYEOI)) {
@@ -718,24 +762,27 @@ TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
     return endNode;
 }
 
-void Lexer::releaseChunkBefore() {
-    tokenChunks[cursor / kTokenChunk - 1].reset();
-    readAt = nullptr;
-    readEnd = nullptr;
+void Lexer::settleCursor() {
+    cursor += static_cast<std::size_t>(readAt - readBegin);
+    readBegin = readAt;
+    // readEnd never passes a chunk's end, so the fast path stops there.
+    if (cursor % kTokenChunk == 0 && cursor != 0) tokenChunks[cursor / kTokenChunk - 1].reset();
 }
 
 void Lexer::syncReader() {
     readAt = nullptr;
     readEnd = nullptr;
+    readBegin = nullptr;
     if (cursor >= tokenCount || !peeked->isNull()) return;
     const std::size_t first = cursor / kTokenChunk * kTokenChunk;
     const ScannedToken* chunk = tokenChunks[cursor / kTokenChunk].get();
     if (chunk == nullptr) return;
-    readAt = chunk + (cursor - first);
+    readAt = readBegin = chunk + (cursor - first);
     readEnd = chunk + std::min(kTokenChunk, tokenCount - first);
 }
 
 TreeNode* Lexer::peekSignificantToken() {
+    settleCursor();
     std::size_t i = cursor;
     for (; i < tokenCount || awaitToken(i); ++i) {
         const auto k = static_cast<TKIND>(tokenAt(i).kind);
@@ -750,7 +797,7 @@ TreeNode* Lexer::peekSignificantToken() {
         peeked = makeNodeFor(tokenAt(i));
         peekedIndex = i;
         // nextToken hands it out.
-        readAt = readEnd = nullptr;
+        readAt = readEnd = readBegin = nullptr;
     }
     return peeked;
 }
@@ -764,7 +811,7 @@ std::uint32_t Lexer::trimTrailingNewlines(ca::utils::StringReference& view) {
 
 WideStream& Lexer::dumpTokens(WideStream& out) const {
     finishScan();
-    for (std::size_t i = cursor; i < tokenCount; ++i) {
+    for (std::size_t i = currentCursor(); i < tokenCount; ++i) {
         const ScannedToken& token = tokenAt(i);
         TreeNode node;
         fillTokenNode(&node, token);

@@ -145,10 +145,8 @@ public:
                 kind = token->kind;
                 if (flags & ScannedToken::kNamed)
                     node->idKey = static_cast<IdKey>(token->key | (flags & ScannedToken::kKeyHigh) << 3);
+                // The cursor moves with readAt (see settleCursor).
                 readAt = token + 1;
-                ++cursor;
-                if (cursor % kTokenChunk == 0) [[unlikely]]
-                    releaseChunkBefore();
                 lastToken = node;
                 return node;
             }
@@ -213,7 +211,9 @@ public:
     std::vector<ca::utils::PageArray<ScannedToken>> tokenChunks;
     // Records scanned; during a scan on the second thread, those published.
     mutable std::size_t tokenCount = 0;
-    std::size_t cursor = 0;   // next token to hand out
+    // The next token to hand out, but for the readAt - readBegin tokens the
+    // fast path of nextToken has handed out since.
+    std::size_t cursor = 0;
     TreeNode* lastToken;      // the last node handed out
     TreeNode* peeked;         // node made by a peek, not yet handed out
     std::size_t peekedIndex = 0;
@@ -227,6 +227,7 @@ public:
     // to readEnd, inside one chunk; empty while a peeked node waits.
     const ScannedToken* readAt = nullptr;
     const ScannedToken* readEnd = nullptr;
+    const ScannedToken* readBegin = nullptr;  // readAt when cursor was last settled
     std::uint32_t textLength = 0;
     const char16_t* text = nullptr;
     bool suppressAllMessages = false;
@@ -267,9 +268,13 @@ private:
     void releaseTokens();
     // nextToken for the tokens the short fill does not take.
     TreeNode* nextTokenSlow(std::uint16_t& kind);
-    // Frees the chunk the cursor has just left.
-    void releaseChunkBefore();
-    // Sets readAt and readEnd for the cursor.
+    // Takes the tokens the fast path has handed out into the cursor, and
+    // frees the chunk the cursor has left when it stands at a chunk's start.
+    void settleCursor();
+    // The cursor with the tokens the fast path has handed out.
+    std::size_t currentCursor() const { return cursor + static_cast<std::size_t>(readAt - readBegin); }
+    // Sets readAt and readEnd for the (settled) cursor; empties them with a
+    // peeked node waiting.
     void syncReader();
     // The node of a token whose records are held.
     TreeNode* makeNodeFor(const ScannedToken& token) const;

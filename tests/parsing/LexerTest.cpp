@@ -220,12 +220,32 @@ std::u16string everyKnownName() {
     return s;
 }
 
+// Names one unit away from a known name (shorter, longer, another last
+// unit), which the record's key test must not take for it.
+std::u16string nearKnownNames() {
+    std::u16string s;
+    for (unsigned k = 0; k < ca::core::kIdKeyCount; ++k) {
+        const std::u16string name(ca::core::idKeyName(static_cast<ca::core::IdKey>(k)));
+        if (name.empty()) continue;
+        const std::u16string near[] = {name.substr(0, name.size() - 1), name + u"q", name + u"_1",
+                                       name.substr(0, name.size() - 1) + (name.back() == u'z' ? u'y' : u'z')};
+        for (const auto& n : near) {
+            if (n.empty()) continue;
+            s += u"x = ";
+            s += n;
+            s += u";\n";
+        }
+    }
+    return s;
+}
+
 // The nodes nextToken hands out are the nodes tokenNodeAt makes: around the
 // longest text a node holds itself, for zero-length tokens, flagged comments,
 // names and their keys, a peeked token and across a chunk of records.
 TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
     const std::vector<std::u16string> sources = {
         everyKnownName(),
+        nearKnownNames(),
         u"x = a(end) + 1; % note\n  y",
         u"x, %" + std::u16string(0xFFFD, u'c') + u"\nx",  // a comment of 0xFFFE
         u"x, %" + std::u16string(0xFFFE, u'c') + u"\nx",  // 0xFFFF
@@ -250,6 +270,37 @@ TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
             EXPECT_EQ(s.lexer->nextToken(kind)->kind, TKIND::YYEOI);
         }
     }
+}
+
+// Across chunks of records, with peeks just before, at and after each
+// chunk's end: the same nodes in the same order, every chunk freed once the
+// cursor has left it, and the end node for good at the end.
+TEST(Lexer, TokensAcrossChunksWithPeeks) {
+    constexpr std::size_t kChunk = ca::core::Lexer::kTokenChunk;
+    std::u16string source;
+    for (std::size_t i = 0; i < kChunk + kChunk / 2; ++i) source += i % 7 == 0 ? u"% c\n" : u"x;";
+    Scanned s(source);
+    const auto expected = s.nodes();
+    ASSERT_GT(expected.size(), 2 * kChunk);
+    std::uint16_t kind = 0;
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+        const std::size_t inChunk = i % kChunk;
+        if (inChunk + 2 >= kChunk || inChunk <= 1 || i % 97 == 0) {
+            const TreeNode* peeked = s.lexer->peekSignificantToken();
+            std::size_t j = i;
+            while (expected[j]->kind == TKIND::COMMENT) ++j;
+            ASSERT_EQ(describeTokenNode(peeked), describeTokenNode(expected[j])) << "peek at " << i;
+        }
+        const TreeNode* n = s.lexer->nextToken(kind);
+        ASSERT_EQ(describeTokenNode(n), describeTokenNode(expected[i])) << "token " << i;
+        if (i == kChunk + 1) {
+            EXPECT_EQ(s.lexer->tokenChunks[0], nullptr);
+        }
+    }
+    const TreeNode* end = s.lexer->nextToken(kind);
+    EXPECT_EQ(end->kind, TKIND::YYEOI);
+    EXPECT_EQ(s.lexer->nextToken(kind), end);
+    EXPECT_EQ(s.lexer->peekSignificantToken(), end);
 }
 
 TEST(Lexer, TrimTrailingNewlines) {

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/lfutil/LiteralValidation.hpp"
 
@@ -62,6 +65,21 @@ inline bool isLineEnd(char16_t ch) { return ch == u'\n' || ch == u'\r'; }
 inline bool isLetter(char16_t ch) { return (cls(ch) & kClsLetter) != 0; }
 inline bool isDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 inline bool isIdentChar(char16_t ch) { return (cls(ch) & (kClsLetter | kClsDigit | kClsUnderscore)) != 0; }
+
+// The first line end (LF or CR) at or after p, or end.
+inline const char16_t* findLineEnd(const char16_t* p, const char16_t* const end) {
+#if defined(__SSE2__)
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\n')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\r')));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0) return p + (__builtin_ctz(mask) >> 1);
+        p += 8;
+    }
+#endif
+    while (p < end && !isLineEnd(*p)) ++p;
+    return p;
+}
 
 bool equals(const char16_t* p, std::uint32_t n, const char* w) {
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -519,8 +537,7 @@ std::uint32_t VTOK::finishText() {
 
 std::uint32_t VTOK::lexLineInBlockComment() {
     const std::uint32_t start = s_.pos;
-    std::uint32_t q = start;
-    while (q < length_ && !isLineEnd(text_[q])) ++q;
+    std::uint32_t q = static_cast<std::uint32_t>(findLineEnd(text_ + start, text_ + length_) - text_);
     // What the line holds, without blanks around it.
     std::uint32_t a = start;
     std::uint32_t b = q;
@@ -547,8 +564,7 @@ std::uint32_t VTOK::lexLineInBlockComment() {
 
 // A comment starting at '%' (start == pos), or the rest of a continued line.
 std::uint32_t VTOK::lexComment(std::uint32_t start) {
-    std::uint32_t q = start;
-    while (q < length_ && !isLineEnd(text_[q])) ++q;
+    std::uint32_t q = static_cast<std::uint32_t>(findLineEnd(text_ + start, text_ + length_) - text_);
     auto at = [&](std::uint32_t i) -> char16_t { return i < length_ ? text_[i] : u'\0'; };
     const bool lineStart = s_.lineStart;
     s_.lineStart = false;
@@ -1144,17 +1160,22 @@ std::uint32_t VTOK::lexKeyword(std::uint8_t kw, std::uint32_t q, std::uint32_t n
     return makeWord(kBlanks, n);
 }
 
-std::uint32_t VTOK::next_token() {
-    // The rare states first, in one test.
-    static_assert(offsetof(State, finished) == offsetof(State, blockCommentDepth) + 1 &&
-                  offsetof(State, continuationComment) == offsetof(State, blockCommentDepth) + 2 &&
-                  offsetof(State, inCommand) == offsetof(State, blockCommentDepth) + 3);
-    std::uint32_t rare;
-    std::memcpy(&rare, reinterpret_cast<const unsigned char*>(&s_) + offsetof(State, blockCommentDepth), sizeof rare);
-    if ((s_.pending | rare) != 0 || s_.pos >= length_) [[unlikely]] {
-        return nextTokenSlow();
-    }
-    const char16_t c = text_[s_.pos];
+// No pending word, none of the rare states and text left: the state in
+// which next_token dispatches on the next character.
+[[gnu::always_inline]] inline bool VTOK::inCommonState() const {
+    // The pending word and the rare states in one test of eight bytes.
+    static_assert(offsetof(State, blockCommentDepth) == offsetof(State, pending) + 4 &&
+                  offsetof(State, finished) == offsetof(State, pending) + 5 &&
+                  offsetof(State, continuationComment) == offsetof(State, pending) + 6 &&
+                  offsetof(State, inCommand) == offsetof(State, pending) + 7);
+    std::uint64_t rare;
+    std::memcpy(&rare, reinterpret_cast<const unsigned char*>(&s_) + offsetof(State, pending), sizeof rare);
+    return rare == 0 && s_.pos < length_;
+}
+
+// The word that starts with c, the character at pos, in the common state;
+// inlined into both entries.
+[[gnu::always_inline]] inline std::uint32_t VTOK::dispatch(char16_t c) {
     if (c >= 128) return lexOperatorAny(c);
     // One jump through the action of the character; each operator gets its
     // own copy of the operator lexer, specialised for it.
@@ -1229,6 +1250,29 @@ std::uint32_t VTOK::next_token() {
         default:
             __builtin_unreachable();
     }
+}
+
+std::uint32_t VTOK::next_token() {
+    if (!inCommonState()) [[unlikely]]
+        return nextTokenSlow();
+    return dispatch(text_[s_.pos]);
+}
+
+std::uint32_t VTOK::next_token_after_blanks(std::uint32_t& skipped) {
+    skipped = 0;
+    if (!inCommonState()) [[unlikely]]
+        return nextTokenSlow();
+    char16_t c = text_[s_.pos];
+    // Blanks on the common path; elsewhere a blanks word is handed out as by
+    // next_token.
+    if (isBlank(c)) {
+        skipped = wordLength(lexBlanks());
+        // Blanks change nothing but the position and the separation.
+        if (s_.pos >= length_) [[unlikely]]
+            return nextTokenSlow();
+        c = text_[s_.pos];
+    }
+    return dispatch(c);
 }
 
 std::uint32_t VTOK::lexOperatorAny(char16_t c) { return lexOperator(c); }

@@ -327,6 +327,10 @@ public:
     // The next token word; 0 at the end of the text and after an abandoning
     // token.
     std::uint32_t next_token();
+    // next_token, but a blanks word that comes next may be passed over:
+    // skipped gets its length (else 0) and the word after it is returned.
+    // One not passed over is returned as by next_token.
+    std::uint32_t next_token_after_blanks(std::uint32_t& skipped);
 
     // Advances line and column over the characters of the token word that
     // starts at the 1-based position positionBase + positionOffset, and
@@ -356,6 +360,8 @@ public:
 
 private:
     void countLines(std::uint32_t& line, std::uint32_t& column, std::uint64_t start, std::uint32_t length) const;
+    bool inCommonState() const;
+    std::uint32_t dispatch(char16_t c);
     std::uint32_t nextTokenSlow();
     std::uint32_t lexBlanks();
     std::uint32_t lexNumberToken();

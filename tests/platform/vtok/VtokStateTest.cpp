@@ -142,6 +142,33 @@ TEST(VtokPositions, BlankRunsAreOneToken) {
     }
 }
 
+// The first LF or CR at or after from, or the text's end.
+std::size_t firstLineEnd(const std::u16string& text, std::size_t from) {
+    const std::size_t at = text.find_first_of(u"\n\r", from);
+    return at == std::u16string::npos ? text.size() : at;
+}
+
+TEST(VtokPositions, CommentLinesEndAtTheFirstLineEnd) {
+    // Lengths on both sides of a group of eight, before each line end, the
+    // end of the text, and a line end after wide characters.
+    const std::u16string afters[] = {u"\n", u"\r", u"\r\n", u"", u"\u0a0d\u0d0a\n"};
+    for (std::size_t n = 0; n <= 19; ++n) {
+        for (const auto& after : afters) {
+            const std::u16string body(n, u'c');
+            const std::u16string comment = u"% " + body + after + u"x";
+            EXPECT_EQ(scan(comment)[0].length, firstLineEnd(comment, 0)) << ca::text::toUtf8(comment);
+            // A line inside a block comment holds its line end.
+            const std::u16string block = u"%{\n" + body + after + u"y\n%}\n";
+            const auto tokens = scan(block);
+            ASSERT_GE(tokens.size(), 2u);
+            std::size_t lineEnd = firstLineEnd(block, 3);
+            lineEnd += block.compare(lineEnd, 2, u"\r\n") == 0 ? 2 : 1;
+            EXPECT_EQ(tokens[1].code, vtok::kBlockCommentLine);
+            EXPECT_EQ(tokens[1].length, lineEnd - 3) << ca::text::toUtf8(block);
+        }
+    }
+}
+
 TEST(VtokPositions, UpdateLcCountsLinesAndColumns) {
     const std::u16string text = u"ab\r\n%{\r\nx\n%}\rc = [1\n2];...\r\nd";
     VTOK tok;
@@ -232,6 +259,38 @@ TEST(VtokProperty, RandomTextsTileExactly) {
         }
         expectWellFormed(text);
         if (HasFatalFailure()) return;
+    }
+}
+
+// next_token_after_blanks gives the words of next_token, each blanks word
+// it passes over reported in skipped, in every state the fragments reach.
+TEST(VtokProperty, PassingOverBlanksKeepsTheWords) {
+    std::mt19937 rng(777);
+    const std::size_t fragmentCount = sizeof(kFragments) / sizeof(kFragments[0]);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const int n = static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            const char16_t* p = kFragments[rng() % fragmentCount];
+            text += p[0] == 0 ? std::u16string(1, u'\0') : std::u16string(p);
+            if (rng() % 3 == 0) text += std::u16string(rng() % 6, rng() % 2 ? u' ' : u'\t');
+        }
+        VTOK plain;
+        plain.initialize(text.data(), static_cast<std::uint32_t>(text.size()), true);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t w = plain.next_token(); w != 0 && expected.size() <= 4 * text.size() + 16; w = plain.next_token())
+            expected.push_back(w);
+        VTOK skipping;
+        skipping.initialize(text.data(), static_cast<std::uint32_t>(text.size()), true);
+        std::vector<std::uint32_t> got;
+        for (;;) {
+            std::uint32_t skipped = 7;
+            const std::uint32_t w = skipping.next_token_after_blanks(skipped);
+            if (skipped != 0) got.push_back(vtok::makeWord(vtok::kBlanks, skipped));
+            if (w == 0 || got.size() > 4 * text.size() + 16) break;
+            got.push_back(w);
+        }
+        ASSERT_EQ(got, expected) << ca::text::toUtf8(text);
     }
 }
 
