@@ -1,0 +1,157 @@
+// The pool of part threads: started at the first job that wants them, then
+// kept, each waiting for the next job.
+#include "platform/base/PartRunner.hpp"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace ca::utils {
+
+namespace {
+
+constexpr std::size_t kMaxHelpers = 63;
+
+std::size_t allowedCpus() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    return static_cast<std::size_t>(std::max(CPU_COUNT(&cpus), 1));
+}
+
+struct Job {
+    Job(PartJob& b, std::size_t c, std::size_t k) : body(b), count(c), chunk(k) {}
+    PartJob& body;
+    std::size_t count;
+    std::size_t chunk;
+    std::atomic<std::size_t> next{0};
+    // The first part that threw, and what it threw (under `lock`).
+    std::atomic<std::size_t> failedAt{SIZE_MAX};
+    std::exception_ptr error;
+    std::mutex lock;
+    // Helpers the job may still take, and the slot the next one gets (under
+    // the pool's lock).
+    std::size_t helpersLeft = 0;
+    std::size_t nextSlot = 1;
+
+    void work(std::size_t slot) {
+        for (;;) {
+            std::size_t const begin = next.fetch_add(chunk, std::memory_order_relaxed);
+            if (begin >= count) return;
+            std::size_t const end = std::min(count, begin + chunk);
+            for (std::size_t part = begin; part < end; ++part) {
+                // Chunks are taken in order, so every later part is after it too.
+                if (part > failedAt.load(std::memory_order_relaxed)) return;
+                try {
+                    body.runPart(slot, part);
+                } catch (...) {
+                    std::lock_guard const guard(lock);
+                    if (part < failedAt.load(std::memory_order_relaxed)) {
+                        failedAt.store(part, std::memory_order_relaxed);
+                        error = std::current_exception();
+                    }
+                    return;
+                }
+            }
+        }
+    }
+};
+
+struct Pool {
+    std::mutex lock;
+    std::condition_variable posted;  // a job was posted
+    std::condition_variable left;    // a helper left its job
+    Job* job = nullptr;
+    std::uint64_t generation = 0;
+    std::size_t joined = 0;  // helpers inside the job
+    std::size_t threads = 0;
+    bool starting = false;  // the threads were started (or tried)
+
+    void helper() {
+        std::uint64_t seen = 0;
+        std::unique_lock guard(lock);
+        for (;;) {
+            posted.wait(guard, [&] { return job != nullptr && generation != seen && job->helpersLeft > 0; });
+            seen = generation;
+            Job& j = *job;
+            --j.helpersLeft;
+            std::size_t const slot = j.nextSlot++;
+            ++joined;
+            guard.unlock();
+            j.work(slot);
+            guard.lock();
+            if (--joined == 0) left.notify_all();
+        }
+    }
+
+    // Under lock: starts the threads once; the ones that do not start are
+    // left out.
+    void start(std::size_t wanted) {
+        if (starting) return;
+        starting = true;
+        for (std::size_t k = 0; k < wanted; ++k) {
+            try {
+                std::thread([this] { helper(); }).detach();
+            } catch (std::system_error const&) {
+                break;
+            }
+            ++threads;
+        }
+    }
+};
+
+Pool& pool() {
+    // Never destroyed: its threads wait on it until the process ends.
+    static Pool* const p = new Pool;
+    return *p;
+}
+
+}  // namespace
+
+std::size_t partWorkers() {
+    static std::size_t const workers = 1 + std::min(allowedCpus() - 1, kMaxHelpers);
+    return workers;
+}
+
+void runParts(PartJob& job, std::size_t count, std::size_t chunk) {
+    chunk = std::max<std::size_t>(chunk, 1);
+    std::size_t const chunks = count / chunk + (count % chunk != 0 ? 1 : 0);
+    std::size_t const helpers = std::min(partWorkers() - 1, chunks > 0 ? chunks - 1 : 0);
+    Job j(job, count, chunk);
+    Pool& p = pool();
+    bool posted = false;
+    if (helpers > 0) {
+        std::lock_guard const guard(p.lock);
+        if (p.job == nullptr) {
+            p.start(partWorkers() - 1);
+            j.helpersLeft = std::min(helpers, p.threads);
+            if (j.helpersLeft > 0) {
+                p.job = &j;
+                ++p.generation;
+                posted = true;
+            }
+        }
+    }
+    if (!posted) {
+        for (std::size_t part = 0; part < count; ++part) job.runPart(0, part);
+        return;
+    }
+    p.posted.notify_all();
+    j.work(0);
+    {
+        // No helper joins from now on; those inside leave once the parts run out.
+        std::unique_lock guard(p.lock);
+        p.job = nullptr;
+        p.left.wait(guard, [&] { return p.joined == 0; });
+    }
+    if (j.error) std::rethrow_exception(j.error);
+}
+
+}  // namespace ca::utils
