@@ -116,7 +116,7 @@ private:
     // Parts taken at once by a worker: about this many takes per worker,
     // and at most kMaxChunk parts a take.
     static constexpr std::size_t kChunksPerWorker = 8;
-    static constexpr std::size_t kMaxChunk = 64;
+    static constexpr std::size_t kMaxChunk = 16;
     // A definition type a pass read, by the node whose rule read it (the
     // base of a target when base is set). 8 bytes, as a script part's reads
     // are many: nodes are 64-byte aligned, so the type and the flag fit in

@@ -71,8 +71,7 @@ struct Pool {
     Job* job = nullptr;
     std::uint64_t generation = 0;
     std::size_t joined = 0;  // helpers inside the job
-    std::size_t threads = 0;
-    bool starting = false;  // the threads were started (or tried)
+    bool started = false;    // the threads were started (or tried)
 
     void helper() {
         std::uint64_t seen = 0;
@@ -91,18 +90,32 @@ struct Pool {
         }
     }
 
-    // Under lock: starts the threads once; the ones that do not start are
-    // left out.
-    void start(std::size_t wanted) {
-        if (starting) return;
-        starting = true;
-        for (std::size_t k = 0; k < wanted; ++k) {
+    // Under lock: starts the threads, once; they join the job in progress
+    // as they come.
+    void start() {
+        if (started) return;
+        started = true;
+        try {
+            std::thread([this] {
+                launch(1, partWorkers() - 1);
+                helper();
+            }).detach();
+        } catch (std::system_error const&) {
+        }
+    }
+
+    // Thread t (from 1) starts threads 2t and 2t + 1, so that starting them
+    // costs the caller one thread start; a thread that does not start leaves
+    // its subtree out.
+    void launch(std::size_t t, std::size_t total) {
+        for (std::size_t c = 2 * t; c <= 2 * t + 1 && c <= total; ++c) {
             try {
-                std::thread([this] { helper(); }).detach();
+                std::thread([this, c, total] {
+                    launch(c, total);
+                    helper();
+                }).detach();
             } catch (std::system_error const&) {
-                break;
             }
-            ++threads;
         }
     }
 };
@@ -114,6 +127,13 @@ Pool& pool() {
 }
 
 }  // namespace
+
+void startPartWorkers() {
+    if (partWorkers() < 2) return;
+    Pool& p = pool();
+    std::lock_guard const guard(p.lock);
+    p.start();
+}
 
 std::size_t partWorkers() {
     static std::size_t const workers = 1 + std::min(allowedCpus() - 1, kMaxHelpers);
@@ -130,13 +150,11 @@ void runParts(PartJob& job, std::size_t count, std::size_t chunk) {
     if (helpers > 0) {
         std::lock_guard const guard(p.lock);
         if (p.job == nullptr) {
-            p.start(partWorkers() - 1);
-            j.helpersLeft = std::min(helpers, p.threads);
-            if (j.helpersLeft > 0) {
-                p.job = &j;
-                ++p.generation;
-                posted = true;
-            }
+            p.start();
+            j.helpersLeft = helpers;
+            p.job = &j;
+            ++p.generation;
+            posted = true;
         }
     }
     if (!posted) {

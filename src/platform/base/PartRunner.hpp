@@ -20,6 +20,11 @@ protected:
 // may run on, less one (1 on one CPU).
 std::size_t partWorkers();
 
+// Starts the pool's threads, when the process may use more than one CPU and
+// they have not been started, without waiting for them: a caller that knows
+// a job will come starts them early, so that they are ready for it.
+void startPartWorkers();
+
 // Runs job.runPart once for each part below count, on the calling thread and
 // the pool's threads, which take the parts in order, `chunk` at a time. The
 // calling thread takes parts too, so a busy or absent pool never delays the
