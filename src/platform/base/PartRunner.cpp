@@ -2,12 +2,16 @@
 // kept, each waiting for the next job.
 #include "platform/base/PartRunner.hpp"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -24,6 +28,30 @@ std::size_t allowedCpus() {
     CPU_ZERO(&cpus);
     if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
     return static_cast<std::size_t>(std::max(CPU_COUNT(&cpus), 1));
+}
+
+// CPUs with nothing to run: the online ones less the threads that can run
+// now, the fourth field of /proc/loadavg ("0.50 0.40 0.30 3/456 789"), the
+// caller among them; SIZE_MAX when that cannot be read. Threads that would
+// only wait for a CPU slow the job: a part that is not run to its end
+// holds the caller up.
+std::size_t idleCpus() {
+    int const fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SIZE_MAX;
+    char text[128];
+    ssize_t const n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return SIZE_MAX;
+    text[n] = 0;
+    char const* const slash = std::strchr(text, '/');
+    if (slash == nullptr) return SIZE_MAX;
+    char const* first = slash;
+    while (first > text && first[-1] >= '0' && first[-1] <= '9') --first;
+    if (first == slash) return SIZE_MAX;
+    unsigned long const running = std::strtoul(first, nullptr, 10);
+    long const online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (online <= 0) return SIZE_MAX;
+    return running >= static_cast<unsigned long>(online) ? 0 : static_cast<std::size_t>(online) - running;
 }
 
 struct Job {
@@ -143,7 +171,8 @@ std::size_t partWorkers() {
 void runParts(PartJob& job, std::size_t count, std::size_t chunk) {
     chunk = std::max<std::size_t>(chunk, 1);
     std::size_t const chunks = count / chunk + (count % chunk != 0 ? 1 : 0);
-    std::size_t const helpers = std::min(partWorkers() - 1, chunks > 0 ? chunks - 1 : 0);
+    std::size_t helpers = std::min(partWorkers() - 1, chunks > 0 ? chunks - 1 : 0);
+    if (helpers > 0) helpers = std::min(helpers, idleCpus());
     Job j(job, count, chunk);
     Pool& p = pool();
     bool posted = false;

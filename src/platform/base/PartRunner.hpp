@@ -26,7 +26,8 @@ std::size_t partWorkers();
 void startPartWorkers();
 
 // Runs job.runPart once for each part below count, on the calling thread and
-// the pool's threads, which take the parts in order, `chunk` at a time. The
+// as many of the pool's threads as there are idle CPUs, which take the parts
+// in order, `chunk` at a time. The
 // calling thread takes parts too, so a busy or absent pool never delays the
 // job: while another job holds the pool, the caller runs every part itself.
 // As a loop over the parts in order would, an exception stops the parts
