@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
@@ -12,6 +13,7 @@
 
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/TypeRules.hpp"
+#include "core/CodeManager.hpp"
 #include "core/LiteralTests.hpp"
 #include "core/Printers.hpp"
 #include "core/TreeUtils.hpp"
@@ -21,6 +23,7 @@
 #include "messaging/MSG_OUT.hpp"
 #include "nameresolution/Trace.hpp"
 #include "platform/base/Exception.hpp"
+#include "platform/base/PartRunner.hpp"
 #include "stage/StageContext.hpp"
 
 namespace ca::types {
@@ -242,7 +245,7 @@ bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> 
 // ---- the passes ----
 
 TypeInference::TypeInference(ca::stage::StageContext& context)
-    : context_(context), tracing_(ca::core::coreTraceEnabled()) {}
+    : context_(context), lastChange_(&context.work.lastTypeChange), tracing_(ca::core::coreTraceEnabled()) {}
 
 inline bool TypeInference::isUnreached(TreeNode const* n) const {
     return reachability_ != nullptr && reachability_->isUnreached(n);
@@ -251,7 +254,7 @@ inline bool TypeInference::isUnreached(TreeNode const* n) const {
 [[gnu::always_inline]] inline void TypeInference::changeType(TreeNode* node, DataType now) {
     writeType(node, now);
     ++changes_;
-    if (isNull(context_.work.lastTypeChange)) context_.work.lastTypeChange = node;
+    if (isNull(*lastChange_)) *lastChange_ = node;
     if (tracing_) [[unlikely]]
         traceChange(node, now);
 }
@@ -264,7 +267,7 @@ inline bool TypeInference::isUnreached(TreeNode const* n) const {
 void TypeInference::setType(TreeNode* node, DataType type) { giveType(node, type); }
 
 int TypeInference::inferTypes(TreeNode* root) {
-    TreeNode*& changed = context_.work.lastTypeChange;
+    TreeNode*& changed = *lastChange_;
     changed = root;
     if (isNull(root)) return 0;
     reachability_ = context_.analyses.reachability.get();
@@ -289,7 +292,8 @@ int TypeInference::inferTypesByPart(TreeNode* root) {
     // every operator type only after writing it, so the passes after it would
     // repeat it: the types, the pass count and the ITERS node are those of
     // passes over the whole file.
-    TreeNode*& changed = context_.work.lastTypeChange;
+    if (context_.code.length >= allCoresLength_ && ca::utils::partWorkers() > 1)
+        return inferTypesByPartOnAllCores(root);
     std::vector<TreeNode*> script;
     std::vector<std::size_t> scriptAt;
     LastPassChange late;
@@ -305,6 +309,11 @@ int TypeInference::inferTypesByPart(TreeNode* root) {
         }
     }
     if (!script.empty()) passes = std::max(passes, settlePart(script, scriptAt, nullNode(), late));
+    return finishParts(passes, late);
+}
+
+int TypeInference::finishParts(int passes, LastPassChange const& late) {
+    TreeNode*& changed = *lastChange_;
     changed = late.node;
     if (isNull(changed)) return passes;
     auto item = ca::messaging::makeBuiltinMessageItem(context_.dictionary, ca::ids::msg::ITERS());
@@ -312,9 +321,69 @@ int TypeInference::inferTypesByPart(TreeNode* root) {
     return kMaxPasses;
 }
 
+int TypeInference::inferTypesByPartOnAllCores(TreeNode* root) {
+    // The parts in the order of the loop: each function or class, then the
+    // script statements; `at` is where each statement stands in the file.
+    std::vector<TreeNode*> functions;
+    std::vector<std::size_t> functionAt;
+    std::vector<TreeNode*> script;
+    std::vector<std::size_t> scriptAt;
+    std::size_t at = 0;
+    for (TreeNode* n = root; !isNull(n); n = n->getNext(), ++at) {
+        bool const function = n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF);
+        (function ? functions : script).push_back(n);
+        (function ? functionAt : scriptAt).push_back(at);
+    }
+    // A worker's own inference state and results; a line of its own, as
+    // its counters change at every type.
+    struct alignas(64) Worker {
+        explicit Worker(TypeInference const& from) : types(from.context_) {
+            types.lastChange_ = &types.ownChange_;
+            types.reachability_ = from.reachability_;
+        }
+        TypeInference types;
+        LastPassChange late;
+        int passes = 1;
+    };
+    struct Settling final : ca::utils::PartJob {
+        TypeInference const& from;
+        std::span<TreeNode* const> functions;
+        std::span<std::size_t const> functionAt;
+        std::span<TreeNode* const> script;
+        std::span<std::size_t const> scriptAt;
+        std::vector<std::unique_ptr<Worker>> workers;
+        Settling(TypeInference const& f, std::span<TreeNode* const> fs, std::span<std::size_t const> fa,
+                 std::span<TreeNode* const> s, std::span<std::size_t const> sa)
+            : from(f), functions(fs), functionAt(fa), script(s), scriptAt(sa), workers(ca::utils::partWorkers()) {}
+        std::size_t count() const { return functions.size() + (script.empty() ? 0 : 1); }
+        void runPart(std::size_t worker, std::size_t k) override {
+            std::unique_ptr<Worker>& w = workers[worker];
+            if (!w) w = std::make_unique<Worker>(from);
+            int const passes = k < functions.size()
+                                   ? w->types.settlePart(functions.subspan(k, 1), functionAt.subspan(k, 1),
+                                                         functions[k]->getNext(), w->late)
+                                   : w->types.settlePart(script, scriptAt, nullNode(), w->late);
+            w->passes = std::max(w->passes, passes);
+        }
+    } settling(*this, functions, functionAt, script, scriptAt);
+    std::size_t const chunk =
+        std::clamp<std::size_t>(settling.count() / (ca::utils::partWorkers() * kChunksPerWorker), 1, kMaxChunk);
+    ca::utils::runParts(settling, settling.count(), chunk);
+    // The pass count is the largest, the ITERS node the one of the first
+    // statement, whichever worker settled them.
+    int passes = 1;
+    LastPassChange late;
+    for (auto const& w : settling.workers) {
+        if (!w) continue;
+        passes = std::max(passes, w->passes);
+        if (w->late.at < late.at) late = w->late;
+    }
+    return finishParts(passes, late);
+}
+
 int TypeInference::settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at,
                               TreeNode const* following, LastPassChange& late) {
-    TreeNode*& changed = context_.work.lastTypeChange;
+    TreeNode*& changed = *lastChange_;
     tracking_ = true;
     std::size_t first = part.size();
     int pass = 1;
@@ -335,7 +404,7 @@ int TypeInference::settlePart(std::span<TreeNode* const> part, std::span<std::si
 }
 
 void TypeInference::walkPart(std::span<TreeNode* const> part, TreeNode const* following, std::size_t& first) {
-    TreeNode*& changed = context_.work.lastTypeChange;
+    TreeNode*& changed = *lastChange_;
     changed = nullNode();
     guardChange_ = false;
     reads_.clear();
@@ -412,7 +481,7 @@ bool isWithin(TreeNode const* x, TreeNode const* statement) {
 // expression statement is walked again. A read anywhere else means the pass
 // is walked in full, from the types it started with.
 bool TypeInference::nextPassByStatements() {
-    TreeNode*& changed = context_.work.lastTypeChange;
+    TreeNode*& changed = *lastChange_;
     changed = nullNode();
     remaking_ = true;
     undo_.clear();

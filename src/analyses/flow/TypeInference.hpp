@@ -55,8 +55,14 @@ public:
     void inferTypesPass(TreeNode* first, int pass);
     // The update rule; an effective change is noted in the engine.
     void setType(TreeNode* node, DataType type);
+    // Files of `length` characters or more settle their parts on every core
+    // (when the process may use more than one).
+    void settleOnAllCoresFrom(std::uint32_t length) { allCoresLength_ = length; }
 
     static constexpr int kMaxPasses = 100;
+    // Files of this many characters or more settle their parts on every
+    // core, the size from which the scan has a thread of its own.
+    static constexpr std::uint32_t kAllCoresLength = std::uint32_t{1} << 18;
 
 private:
     // The steps from AssignTargets on carry Args.
@@ -107,6 +113,10 @@ private:
         TreeNode* node = ca::core::nullNode();
         std::size_t at = SIZE_MAX;
     };
+    // Parts taken at once by a worker: about this many takes per worker,
+    // and at most kMaxChunk parts a take.
+    static constexpr std::size_t kChunksPerWorker = 8;
+    static constexpr std::size_t kMaxChunk = 16;
     // A definition type a pass read, by the node whose rule read it (the
     // base of a target when base is set). 8 bytes, as a script part's reads
     // are many: nodes are 64-byte aligned, so the type and the flag fit in
@@ -130,6 +140,12 @@ private:
     void giveType(TreeNode* node, DataType type);
     void changeType(TreeNode* node, DataType now);
     int inferTypesByPart(TreeNode* root);
+    // As inferTypesByPart, with the parts settled on every core at once: a
+    // part writes types only inside it, and the results are combined as the
+    // loop over the parts in order combines them.
+    int inferTypesByPartOnAllCores(TreeNode* root);
+    // The ITERS message and the pass count, from the combined results.
+    int finishParts(int passes, LastPassChange const& late);
     // The type that reaches x (base: its base) from its definition.
     DataType readDefinition(TreeNode* x, bool base);
     // Following: the top-level node after the part's last statement.
@@ -197,6 +213,10 @@ private:
     };
 
     ca::stage::StageContext& context_;
+    // Where the first change of a pass is noted: the engine's, or the own
+    // one of a part worker.
+    TreeNode** lastChange_;
+    TreeNode* ownChange_ = ca::core::nullNode();
     // The file's reachability, taken as the passes or a pass start.
     ca::reachability::ReachabilityAnalysis const* reachability_ = nullptr;
     std::vector<std::uintptr_t> stack_;
@@ -216,6 +236,7 @@ private:
     std::vector<std::pair<TreeNode*, DataType>> undo_;
     std::vector<TreeNode*> guardStack_;
     int pass_ = 0;
+    std::uint32_t allCoresLength_ = kAllCoresLength;
     bool tracing_;
 };
 

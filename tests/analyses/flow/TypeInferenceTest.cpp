@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -414,6 +415,68 @@ TEST(TypeInference, LaterPassesMatchWholeFilePasses) {
     for (Case const& c : cases) {
         FlowRun run(c.source);
         expectPartsMatchWholeFile(run, c.name, c.leastPasses);
+    }
+}
+
+// A file of many functions of the shapes above, after a script part; the
+// functions `chains` still change at pass 100. Line: that of the use that
+// changes in the first of them.
+struct ManyFunctions {
+    std::string source;
+    std::uint32_t line = 0;
+};
+ManyFunctions manyFunctions(std::size_t count, std::initializer_list<std::size_t> chains) {
+    std::string chain = "  while c\n";
+    for (int k = 1; k < 100; ++k) chain += "    a" + std::to_string(k) + " = a" + std::to_string(k + 1) + ";\n";
+    chain += "    a100 = 'x';\n  end\n";
+    char const* const bodies[] = {
+        "  n = 0;\n  for k = 1:3\n    n = n + 1;\n  end\n  a = n;\n",
+        "  a = 1; b = 1;\n  for k = 1:2\n    d = b;\n    b = a;\n    a = 'x';\n  end\n  disp(d);\n",
+        "  x = 1;\n  while x < 10\n    x = x + 0.5;\n    y = x;\n  end\n  disp(y);\n",
+        "  c = {};\n  d = 1;\n  for k = 1:2\n    c{k} = d;\n    d = 'a';\n  end\n",
+        "  if iscell(c)\n    b = c;\n    disp(b);\n  end\n",
+    };
+    ManyFunctions m{"s = 1;\nt = 2;\nwhile true\n  u = t;\n  t = s;\n  s = {};\nend\n"};
+    for (std::size_t k = 0; k < count; ++k) {
+        bool const isChain = std::find(chains.begin(), chains.end(), k) != chains.end();
+        m.source += "function [a, n] = f" + std::to_string(k) + "(c)\n";
+        if (isChain && m.line == 0) m.line = static_cast<std::uint32_t>(std::count(m.source.begin(), m.source.end(), '\n')) + 2;
+        m.source += isChain ? chain : bodies[k % std::size(bodies)];
+        m.source += "end\n";
+    }
+    return m;
+}
+
+// Parts settled on every core give the types, the pass count and the node
+// of ITERS that the loop over the parts in order gives.
+TEST(TypeInference, PartsOnAllCoresSettleAsInOrder) {
+    ManyFunctions const file = manyFunctions(600, {130, 450, 590});
+    FlowRun run(file.source);
+    ca::stage::StageContext context = run.engine.getStageContext();
+    ASSERT_FALSE(isNull(context.root));
+    std::vector<TreeNode*> const nodes = run.engine.getNodeRange();
+    struct Outcome {
+        int passes;
+        std::vector<DataType> types;
+        TreeNode* iters;
+    };
+    auto settle = [&](std::uint32_t allCoresFrom) {
+        for (TreeNode* n : nodes) n->dataType = DT_UNKNOWN;
+        ca::types::TypeInference types(context);
+        types.settleOnAllCoresFrom(allCoresFrom);
+        Outcome o{types.inferTypes(context.root), {}, context.work.lastTypeChange};
+        for (TreeNode const* n : nodes) o.types.push_back(n->dataType);
+        return o;
+    };
+    Outcome const inOrder = settle(UINT32_MAX);
+    EXPECT_EQ(inOrder.passes, ca::types::TypeInference::kMaxPasses);
+    ASSERT_FALSE(isNull(inOrder.iters));
+    EXPECT_EQ(run.lineOf(inOrder.iters->getPos()), file.line);
+    for (int round = 0; round < 3; ++round) {
+        Outcome const allCores = settle(0);
+        EXPECT_EQ(allCores.passes, inOrder.passes);
+        EXPECT_EQ(allCores.iters, inOrder.iters);
+        EXPECT_TRUE(allCores.types == inOrder.types);
     }
 }
 
