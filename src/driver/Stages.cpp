@@ -3,12 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "analyses/flow/TypeInference.hpp"
 #include "analyses/flow/UseDefinition.hpp"
 #include "driver/NodeNumbering.hpp"
 #include "driver/VLNT.hpp"
 #include "nameresolution/Trace.hpp"
 #include "rulesystem/CodeLookupImpl.hpp"
 #include "platform/base/Exception.hpp"
+#include "platform/base/PartRunner.hpp"
 #include "platform/base/Timer.hpp"
 
 using ca::core::isNull;
@@ -31,6 +33,9 @@ std::array<bool, ca::core::kKindCount> const& listedKinds() {
 
 void VLNT::runAnalysisStages() {
     if (!vcosQuery) throw ca::utils::FatalInternalException();
+    // The type inference of a large file settles its parts on every core:
+    // the threads start now, so that they are ready by then.
+    if (code.length >= ca::types::TypeInference::kAllCoresLength) ca::utils::startPartWorkers();
     codeGen = analysisOptions.isCodeGen();
     ca::stage::StageContext context = getStageContext();
     {
