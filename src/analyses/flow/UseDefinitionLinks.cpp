@@ -213,9 +213,15 @@ inline void UseDefinitionLinker::noteKey(std::uint32_t key) {
 
 void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n) {
     std::uint32_t const k = n->getValue();
-    std::size_t const slot = map.locate(k);
-    TreeNode* c = slot == ReachingMap::npos ? nullNode() : map.valueAt(slot);
+    ReachingMap::Probe const found = map.probe(k);
+    std::size_t const slot = found.slot;
+    TreeNode* c = found.found ? found.value : nullNode();
     if (c == n) return;
+    // The first node of a key: the probe gives its slot unless a null value is kept.
+    auto addFirst = [&map, &found, k, n]() {
+        if (found.found) map.insert(k, n);
+        else map.insertAbsent(found, k, n);
+    };
     auto linkTo = [n](TreeNode* d) {
         n->definition = d;
         if (d->getUseFlags() & useFlag::FULL) n->addUseFlags(useFlag::FULL);
@@ -231,7 +237,7 @@ void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n
             // A use: the first one without a definition stands in for it.
             if (isNull(c)) {
                 noteKey(k);
-                map.insert(k, n);
+                addFirst();
             } else {
                 linkTo(c);
             }
@@ -242,7 +248,7 @@ void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n
         case idUse::CatchDef:
             if (isNull(c)) {
                 noteKey(k);
-                map.insert(k, n);
+                addFirst();
             } else {
                 map.setValue(slot, n);
             }
@@ -251,7 +257,7 @@ void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n
             // Partial definitions and the rest modify the current definition.
             if (isNull(c)) {
                 noteKey(k);
-                map.insert(k, n);
+                addFirst();
             } else {
                 linkTo(c);
                 map.setValue(slot, n);
