@@ -189,8 +189,9 @@ void UseDefinitionLinker::markBodyIdentifiers(TreeNode* body, Walked& walked,
                                               std::vector<TreeNode*>* preallocations) {
     walked_ = nullptr;
     // The marks of the noted nodes commute unless a special assignment target
-    // is among them: then they follow the body's order.
-    bool inBodyOrder = walked.inBodyOrder || ca::utils::hasSpecialAssignmentTarget(walked.leaves);
+    // is among them (the walk notes the values that may give one): then they
+    // follow the body's order.
+    bool inBodyOrder = walked.inBodyOrder;
     for (std::size_t i = 0; !inBodyOrder && i < walked.passed.size(); ++i)
         inBodyOrder = ca::utils::hasSpecialAssignmentTarget(walked.passed[i].first, walked.passed[i].second);
     if (inBodyOrder) {
@@ -446,6 +447,9 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
             pushList(x->left);
             return;
         case TKIND::EQUALS:
+            // A special target is found by its nearest EQUALS, which the walk
+            // takes before any leaf below it.
+            if (walked_ != nullptr && ca::utils::mayHaveSpecialAssignmentTarget(x->right)) noteUnwalked();
             // The target after the value; the code generation rule between them.
             if (context_.switches.codeGen) stack.push_back({x, depth, Work::Target});
             else pushList(x->left);
