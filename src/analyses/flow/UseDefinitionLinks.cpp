@@ -212,17 +212,25 @@ inline void UseDefinitionLinker::noteKey(std::uint32_t key) {
     if (isShared(context_.symbols, key)) sharedKeys_.insert(key);
 }
 
-void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n) {
+// A key's first node, whatever its use, stands in for its definition.
+void UseDefinitionLinker::addFirstNode(ReachingMap& map, ReachingMap::Probe const& found, TreeNode* n) {
     std::uint32_t const k = n->getValue();
-    ReachingMap::Probe const found = map.probe(k);
-    std::size_t const slot = found.slot;
+    noteKey(k);
+    // The probe gives the slot unless the key is kept with a null value.
+    if (found.found) map.insert(k, n);
+    else map.insertAbsent(found, k, n);
+}
+
+// Inlined into the walks; the first node of a key takes the call above.
+__attribute__((always_inline)) inline void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map,
+                                                                                         TreeNode* n) {
+    ReachingMap::Probe const found = map.probe(n->getValue());
     TreeNode* c = found.found ? found.value : nullNode();
     if (c == n) return;
-    // The first node of a key: the probe gives its slot unless a null value is kept.
-    auto addFirst = [&map, &found, k, n]() {
-        if (found.found) map.insert(k, n);
-        else map.insertAbsent(found, k, n);
-    };
+    if (isNull(c)) {
+        addFirstNode(map, found, n);
+        return;
+    }
     auto linkTo = [n](TreeNode* d) {
         n->definition = d;
         if (d->getUseFlags() & useFlag::FULL) n->addUseFlags(useFlag::FULL);
@@ -235,34 +243,18 @@ void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n
         case idUse::VarUseIx:
         case idUse::VarUseCell:
         case idUse::VarSave:
-            // A use: the first one without a definition stands in for it.
-            if (isNull(c)) {
-                noteKey(k);
-                addFirst();
-            } else {
-                linkTo(c);
-            }
+            linkTo(c);
             return;
         case idUse::VarAsg:
         case idUse::VarFor:
         case idUse::VarDefInFcn:
         case idUse::CatchDef:
-            if (isNull(c)) {
-                noteKey(k);
-                addFirst();
-            } else {
-                map.setValue(slot, n);
-            }
+            map.setValue(found.slot, n);
             return;
         default:
             // Partial definitions and the rest modify the current definition.
-            if (isNull(c)) {
-                noteKey(k);
-                addFirst();
-            } else {
-                linkTo(c);
-                map.setValue(slot, n);
-            }
+            linkTo(c);
+            map.setValue(found.slot, n);
             return;
     }
 }
