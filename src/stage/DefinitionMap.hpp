@@ -328,9 +328,9 @@ private:
 
     [[gnu::noinline]] static Block* newLeaf(std::size_t n) {
         Block* b = allocate(n * sizeof(Entry));
-        // Only the keys: the value of an empty slot is never read.
-        Entry* e = entries(b);
-        for (std::size_t j = 0; j < n; ++j) e[j].first = kEmpty;
+        // All bytes set: every key is kEmpty; the value of an empty slot is never read.
+        static_assert(kEmpty == 0xffffffffu);
+        std::memset(static_cast<void*>(entries(b)), 0xff, n * sizeof(Entry));
         return b;
     }
     [[gnu::noinline]] static Block* newInner() {
