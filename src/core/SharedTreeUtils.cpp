@@ -288,10 +288,10 @@ void markCommutingIdentifierUses(std::span<TreeNode* const> nodes, std::vector<T
     for (TreeNode* n : nodes) markLeaf<true>(n, preallocations);
 }
 
-bool hasSpecialAssignmentTarget(std::span<TreeNode* const> nodes) {
-    for (TreeNode const* n : nodes)
-        if (n->kind == TKIND::ID && isAssignedUse(n->idUse) && ca::core::isSpecialAssignmentTarget(n)) return true;
-    return false;
+bool mayHaveSpecialAssignmentTarget(const TreeNode* value) {
+    if (ca::core::call::isCallTo(value, IdKey::K_onCleanup)) return true;
+    if (value->kind == TKIND::SUBSCR) value = value->left;
+    return value->kind == TKIND::DOT && (value->left->idKey == IdKey::K_event || value->left->idKey == IdKey::K_forgeqe);
 }
 
 bool hasSpecialAssignmentTarget(TreeNode* node, bool wholeList) {

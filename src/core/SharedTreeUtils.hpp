@@ -66,10 +66,13 @@ void markSubtreeIdentifiers(TreeNode* node, std::vector<TreeNode*>* preallocatio
 // false). The marks of different nodes commute unless one of them is a
 // special assignment target, whose own mark does not reach its definitions.
 void markCommutingIdentifierUses(std::span<TreeNode* const> nodes, std::vector<TreeNode*>* preallocations);
-// Whether one of the nodes, or an identifier of the subtree (as
-// markSubtreeIdentifiers takes it), is a special assignment target.
-bool hasSpecialAssignmentTarget(std::span<TreeNode* const> nodes);
+// Whether an identifier of the subtree (as markSubtreeIdentifiers takes
+// it) is a special assignment target.
 bool hasSpecialAssignmentTarget(TreeNode* node, bool wholeList);
+// Whether an assignment of this value can have a special assignment target:
+// false unless the value is a call of onCleanup, or a field (maybe indexed)
+// of event or forgeqe. The targets' own test holds only for such values.
+bool mayHaveSpecialAssignmentTarget(const TreeNode* value);
 bool isDotUse(const TreeNode* node);
 bool isAssignedNumericLiteralEqualTo(TreeNode* node, std::int32_t n);
 bool isUsedLater(const TreeNode* node);

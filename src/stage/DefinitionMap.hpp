@@ -143,6 +143,38 @@ public:
             if (e[i].first == kEmpty) return npos;
         }
     }
+    // Where a key is, or where an insert without growth would put it: the
+    // slot holding the key (found), else the first free slot of its probe
+    // sequence; npos when the map has no block or more than one.
+    struct Probe {
+        std::size_t slot;
+        bool found;
+        ca::core::TreeNode* value;  // the key's, when found
+    };
+    Probe probe(std::uint32_t key) const {
+        if (size_ == 0) return {npos, false, nullptr};
+        if (height_ != 0) {
+            std::size_t const slot = locateDeep(key);
+            return {slot, slot != npos, slot == npos ? nullptr : valueAt(slot)};
+        }
+        std::size_t const mask = capacity_ - 1;
+        Entry const* e = entries(root_);
+        for (std::size_t i = home(key);; i = (i + 1) & mask) {
+            if (e[i].first == key) return {i, true, e[i].second};
+            if (e[i].first == kEmpty) return {i, false, nullptr};
+        }
+    }
+    // insert(key, value) for a key that probe did not find, the probe reused
+    // unless the array must grow first.
+    void insertAbsent(Probe const& p, std::uint32_t key, ca::core::TreeNode* value) {
+        if (p.slot == npos || height_ != 0 || (size_ + 1) * 4 > capacity_ * 3) {
+            insert(key, value);
+            return;
+        }
+        Entry* e = root_->refs == 1 ? entries(root_) : writableLeaf(p.slot);
+        e[p.slot] = {key, value};
+        ++size_;
+    }
     ca::core::TreeNode* valueAt(std::size_t slot) const {
         Entry const* e = height_ == 0 ? entries(root_) : leafOf(slot);
         return e[slot & (leafSize_ - 1)].second;
@@ -207,7 +239,10 @@ public:
     template <class Combine>
     void merge(DefinitionMap const& source, Combine&& combine) {
         if (this == &source || source.size_ == 0) return;
-        mergeBlock(source, source.root_, source.height_, 0, combine);
+        if (height_ == 0 && source.height_ == 0 && root_ != nullptr && root_ != source.root_)
+            mergeFlat(source, combine);
+        else
+            mergeBlock(source, source.root_, source.height_, 0, combine);
     }
 
 private:
@@ -293,9 +328,9 @@ private:
 
     [[gnu::noinline]] static Block* newLeaf(std::size_t n) {
         Block* b = allocate(n * sizeof(Entry));
-        // Only the keys: the value of an empty slot is never read.
-        Entry* e = entries(b);
-        for (std::size_t j = 0; j < n; ++j) e[j].first = kEmpty;
+        // All bytes set: every key is kEmpty; the value of an empty slot is never read.
+        static_assert(kEmpty == 0xffffffffu);
+        std::memset(static_cast<void*>(entries(b)), 0xff, n * sizeof(Entry));
         return b;
     }
     [[gnu::noinline]] static Block* newInner() {
@@ -470,6 +505,46 @@ private:
         return false;
     }
 
+    // The merge of a one-block source into a one-block map: the inserts of
+    // the general path on the plain arrays, re-read only after a growth.
+    template <class Combine>
+    [[gnu::noinline]] void mergeFlat(DefinitionMap const& source, Combine& combine) {
+        Entry const* from = entries(source.root_);
+        std::size_t const count = source.capacity_;
+        for (std::size_t j = 0; j < count; ++j) {
+            Entry const e = from[j];
+            if (e.first == kEmpty) continue;
+            if ((size_ + 1) * 4 > capacity_ * 3) grow();
+            if (height_ != 0) [[unlikely]] {
+                mergeEntry(e, combine);
+                continue;
+            }
+            Entry* to = entries(root_);
+            std::size_t const mask = capacity_ - 1;
+            std::size_t i = home(e.first);
+            while (to[i].first != kEmpty && to[i].first != e.first) i = (i + 1) & mask;
+            if (to[i].first == kEmpty) {
+                if (root_->refs > 1) to = writableLeaf(i);
+                to[i] = e;
+                ++size_;
+                continue;
+            }
+            ca::core::TreeNode* const t = to[i].second;
+            if (t == e.second) continue;
+            ca::core::TreeNode* const v = combine(t, e.second);
+            if (root_->refs > 1) to = writableLeaf(i);
+            to[i].second = v;
+        }
+    }
+    // One entry of source by the general insert.
+    template <class Combine>
+    void mergeEntry(Entry const& e, Combine& combine) {
+        auto const [slot, inserted] = insert(e.first, e.second);
+        if (inserted) return;
+        ca::core::TreeNode* t = valueAt(slot);
+        if (t != e.second) setValue(slot, combine(t, e.second));
+    }
+
     // One block of source over the slots from base; the height bounds the depth.
     template <class Combine>
     [[gnu::noinline]] void mergeBlock(DefinitionMap const& source, Block const* b, unsigned level, std::size_t base,
@@ -495,10 +570,7 @@ private:
                         continue;
                     }
                 }
-                auto const [slot, inserted] = insert(e.first, e.second);
-                if (inserted) continue;
-                ca::core::TreeNode* t = valueAt(slot);
-                if (t != e.second) setValue(slot, combine(t, e.second));
+                mergeEntry(e, combine);
             }
             return;
         }

@@ -189,8 +189,9 @@ void UseDefinitionLinker::markBodyIdentifiers(TreeNode* body, Walked& walked,
                                               std::vector<TreeNode*>* preallocations) {
     walked_ = nullptr;
     // The marks of the noted nodes commute unless a special assignment target
-    // is among them: then they follow the body's order.
-    bool inBodyOrder = walked.inBodyOrder || ca::utils::hasSpecialAssignmentTarget(walked.leaves);
+    // is among them (the walk notes the values that may give one): then they
+    // follow the body's order.
+    bool inBodyOrder = walked.inBodyOrder;
     for (std::size_t i = 0; !inBodyOrder && i < walked.passed.size(); ++i)
         inBodyOrder = ca::utils::hasSpecialAssignmentTarget(walked.passed[i].first, walked.passed[i].second);
     if (inBodyOrder) {
@@ -211,11 +212,25 @@ inline void UseDefinitionLinker::noteKey(std::uint32_t key) {
     if (isShared(context_.symbols, key)) sharedKeys_.insert(key);
 }
 
-void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n) {
+// A key's first node, whatever its use, stands in for its definition.
+void UseDefinitionLinker::addFirstNode(ReachingMap& map, ReachingMap::Probe const& found, TreeNode* n) {
     std::uint32_t const k = n->getValue();
-    std::size_t const slot = map.locate(k);
-    TreeNode* c = slot == ReachingMap::npos ? nullNode() : map.valueAt(slot);
+    noteKey(k);
+    // The probe gives the slot unless the key is kept with a null value.
+    if (found.found) map.insert(k, n);
+    else map.insertAbsent(found, k, n);
+}
+
+// Inlined into the walks; the first node of a key takes the call above.
+__attribute__((always_inline)) inline void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map,
+                                                                                         TreeNode* n) {
+    ReachingMap::Probe const found = map.probe(n->getValue());
+    TreeNode* c = found.found ? found.value : nullNode();
     if (c == n) return;
+    if (isNull(c)) {
+        addFirstNode(map, found, n);
+        return;
+    }
     auto linkTo = [n](TreeNode* d) {
         n->definition = d;
         if (d->getUseFlags() & useFlag::FULL) n->addUseFlags(useFlag::FULL);
@@ -228,34 +243,18 @@ void UseDefinitionLinker::linkToReachingDefinition(ReachingMap& map, TreeNode* n
         case idUse::VarUseIx:
         case idUse::VarUseCell:
         case idUse::VarSave:
-            // A use: the first one without a definition stands in for it.
-            if (isNull(c)) {
-                noteKey(k);
-                map.insert(k, n);
-            } else {
-                linkTo(c);
-            }
+            linkTo(c);
             return;
         case idUse::VarAsg:
         case idUse::VarFor:
         case idUse::VarDefInFcn:
         case idUse::CatchDef:
-            if (isNull(c)) {
-                noteKey(k);
-                map.insert(k, n);
-            } else {
-                map.setValue(slot, n);
-            }
+            map.setValue(found.slot, n);
             return;
         default:
             // Partial definitions and the rest modify the current definition.
-            if (isNull(c)) {
-                noteKey(k);
-                map.insert(k, n);
-            } else {
-                linkTo(c);
-                map.setValue(slot, n);
-            }
+            linkTo(c);
+            map.setValue(found.slot, n);
             return;
     }
 }
@@ -440,6 +439,9 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
             pushList(x->left);
             return;
         case TKIND::EQUALS:
+            // A special target is found by its nearest EQUALS, which the walk
+            // takes before any leaf below it.
+            if (walked_ != nullptr && ca::utils::mayHaveSpecialAssignmentTarget(x->right)) noteUnwalked();
             // The target after the value; the code generation rule between them.
             if (context_.switches.codeGen) stack.push_back({x, depth, Work::Target});
             else pushList(x->left);

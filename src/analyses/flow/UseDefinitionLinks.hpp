@@ -40,8 +40,6 @@ public:
     // MXASET and CannotContinueAnalysis when the lists nest deeper than the
     // configured limit or the engine's walk-depth guard.
     void linkUseDefinitions(ReachingMap& map, TreeNode* first) { walk(map, first, 1); }
-    // Links one identifier or variable-naming text node, or makes it current.
-    void linkToReachingDefinition(ReachingMap& map, TreeNode* node);
     // Merges source into target; two different symbols on one key throw.
     void joinReachingDefinitions(ReachingMap& target, ReachingMap const& source);
     // A new JOIN of two definitions of one symbol: left is the one with the
@@ -79,6 +77,9 @@ private:
     void linkAssignments(ReachingMap& map, TreeNode* first, std::int32_t depth);
     void linkAssignmentTargets(ReachingMap& map, TreeNode* target);
 
+    // Links one identifier or variable-naming text node, or makes it current.
+    void linkToReachingDefinition(ReachingMap& map, TreeNode* node);
+    [[gnu::noinline]] void addFirstNode(ReachingMap& map, ReachingMap::Probe const& found, TreeNode* n);
     void seedInputDefinitions(ReachingMap& map, TreeNode* firstInput);
     // Adds the nodes of a subtree (with wholeList, of the list from first on)
     // that have a preallocation's shape to the stage's candidates.

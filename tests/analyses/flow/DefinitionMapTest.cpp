@@ -231,11 +231,28 @@ TEST(DefinitionMap, KeepsTheSlotOrderThroughCopiesAndMerges) {
                     break;
                 }
                 default: {
-                    auto const [slot, inserted] = maps[a].insert(k, v);
-                    if (!inserted) maps[a].setValue(slot, v);
-                    auto const [i, flatInserted] = flats[a].emplace(k, v);
-                    EXPECT_EQ(inserted, flatInserted);
-                    if (!flatInserted) flats[a].set(i, v);
+                    if (step % 2 == 0) {
+                        auto const [slot, inserted] = maps[a].insert(k, v);
+                        if (!inserted) maps[a].setValue(slot, v);
+                        auto const [i, flatInserted] = flats[a].emplace(k, v);
+                        EXPECT_EQ(inserted, flatInserted);
+                        if (!flatInserted) flats[a].set(i, v);
+                        break;
+                    }
+                    // As the links write: a present key is set without an
+                    // insert, an absent one takes the probe's slot.
+                    DefinitionMap::Probe const p = maps[a].probe(k);
+                    std::size_t const i = flats[a].locate(k);
+                    ASSERT_EQ(p.found, i != DefinitionMap::npos);
+                    if (p.found) {
+                        EXPECT_EQ(p.slot, maps[a].locate(k));
+                        EXPECT_EQ(p.value, maps[a].valueAt(p.slot));
+                        maps[a].setValue(p.slot, v);
+                        flats[a].set(i, v);
+                    } else {
+                        maps[a].insertAbsent(p, k, v);
+                        flats[a].emplace(k, v);
+                    }
                     break;
                 }
             }

@@ -17,6 +17,7 @@
 #include "analyses/flow/UseDefinitionMessages.hpp"
 #include "core/Accessors.hpp"
 #include "core/DefinitionChain.hpp"
+#include "core/LiteralTests.hpp"
 #include "core/SharedTreeUtils.hpp"
 #include "core/TreeUtils.hpp"
 #include "lint/Lint.hpp"
@@ -401,9 +402,15 @@ TEST(UseDefinition, SpecialAssignmentTargetsAreFound) {
     TreeNode* c = const_cast<TreeNode*>(run.core(TKIND::ID, u"c", 0));
     TreeNode* o = const_cast<TreeNode*>(run.core(TKIND::ID, u"o", 0));
     TreeNode* use = const_cast<TreeNode*>(run.core(TKIND::ID, u"x", 1));
-    EXPECT_TRUE(ca::utils::hasSpecialAssignmentTarget(std::vector<TreeNode*>{x, c}));
-    EXPECT_TRUE(ca::utils::hasSpecialAssignmentTarget(std::vector<TreeNode*>{o}));
-    EXPECT_FALSE(ca::utils::hasSpecialAssignmentTarget(std::vector<TreeNode*>{x, use}));
+    auto valueOf = [](TreeNode const* target) {
+        while (!target->is(TKIND::EQUALS)) target = target->parent;
+        return target->right.get();
+    };
+    for (TreeNode const* t : {x, c, o}) {
+        EXPECT_EQ(ca::utils::mayHaveSpecialAssignmentTarget(valueOf(t)), t != x);
+        EXPECT_EQ(ca::core::isSpecialAssignmentTarget(t), t != x);
+    }
+    EXPECT_FALSE(ca::core::isSpecialAssignmentTarget(use));
     // The statement list from x = 1 on holds both; that statement alone neither.
     TreeNode* first = x;
     while (!first->is(TKIND::EXPR) && !first->is(TKIND::EQUALS)) first = first->parent;
