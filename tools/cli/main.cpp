@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Printable.hpp"
+#include "SourceFile.hpp"
 #include "clients/BasicAnalyzer.hpp"
 #include "clients/FileQueue.hpp"
 #include "messageids/MessageIds.hpp"
@@ -95,11 +96,19 @@ void prepareAnalyzer(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std
     }
 }
 
-// Analyses one file on the worker's analyzer. After an internal failure
-// the analyzer is dropped, so the next file starts on a fresh one.
+// The bytes of small files, kept by each worker from file to file.
+thread_local std::string fileBytes;
+
+// Analyses one file on the worker's analyzer; its output text starts with
+// header. A small file of a known size is read here and handed over with
+// its name, which saves the engine's second look at its size; any other
+// file is read by the engine. After an internal failure the analyzer is
+// dropped, so the next file starts on a fresh one.
 FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std::string const& file,
-                       std::vector<std::u16string> const& words, std::string const& stdinBytes) {
+                       std::uint64_t knownSize, std::string const& header, std::vector<std::u16string> const& words,
+                       std::string const& stdinBytes) {
     FileResult result;
+    result.text = header;
     if (file.empty()) {
         result.error = "vlint: cannot read '': the file name is empty";
         return result;
@@ -111,10 +120,14 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
         }
         std::u16string code;
         std::u16string name;
-        if (file == "-")
+        if (file == "-") {
             code = ca::text::decodeSourceBytes(stdinBytes);
-        else
+        } else {
             name = ca::text::fromFileNameBytes(file);
+            // Text that decodes to nothing counts as not given: the engine
+            // then reads the file itself.
+            if (vlint::cli::readKnownSizeFile(file, knownSize, fileBytes)) code = ca::text::decodeSourceBytes(fileBytes);
+        }
         auto const& messages = analyzer->getMessages(code, name, ca::clients::velmorUse::Default);
         for (auto const& m : messages) {
             if (isUnreadableMessage(m.getMessageTag())) {
@@ -127,7 +140,7 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
         ca::messaging::MessagePrinter printer(options);
         std::string& text = result.text;
         // Room for every line at once, so the text is not copied as it grows.
-        std::size_t room = 4 * file.size() + 24;  // a header naming the file, escaped
+        std::size_t room = header.size();
         for (std::u16string const& line : analyzer->getOutput()) room += line.size() + 1;
         for (auto const& m : messages) {
             room += m.getMessage().size() + m.getMessageTag().size() + 64;
@@ -162,6 +175,7 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
         analyzer.reset();
         result = FileResult{};
         result.error = "vlint: internal failure while analysing " + vlint::cli::printableFileName(file) + " (" + e.what() + ")";
+        result.text = header;
     }
     return result;
 }
@@ -298,15 +312,19 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     ca::clients::FileQueueCalls calls;
-    calls.size = [&](std::size_t i) { return fileSize(files[i], stdinBytes); };
+    // Each file's size as the queue found it (0 when unknown), for reading
+    // the file without looking at its size again.
+    std::vector<std::uint64_t> sizes(files.size(), 0);
+    calls.size = [&](std::size_t i) { return sizes[i] = fileSize(files[i], stdinBytes); };
     calls.prepare = [&](std::size_t worker) { prepareAnalyzer(analyzers[worker], worker, words); };
     calls.analyse = [&](std::size_t worker, std::size_t i) {
-        results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
-        if (files.size() > 1)
-            results[i].text.insert(0, "== " +
-                                          (files[i] == "-" ? std::string("(standard input)")
-                                                           : vlint::cli::printableFileName(files[i])) +
-                                          "\n");
+        std::string header;
+        if (files.size() > 1) {
+            header = "== ";
+            header += files[i] == "-" ? std::string("(standard input)") : vlint::cli::printableFileName(files[i]);
+            header += '\n';
+        }
+        results[i] = analyseFile(analyzers[worker], files[i], sizes[i], header, words, stdinBytes);
     };
     calls.emit = [&](std::size_t i) {
         FileResult result = std::move(results[i]);
