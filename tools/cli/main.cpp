@@ -1,5 +1,4 @@
 // vlint: lints Velmor source files and prints their messages.
-#include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -127,6 +126,7 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
             // Text that decodes to nothing counts as not given: the engine
             // then reads the file itself.
             if (vlint::cli::readKnownSizeFile(file, knownSize, fileBytes)) code = ca::text::decodeSourceBytes(fileBytes);
+            if (code.empty()) vlint::cli::closeReadFiles();
         }
         auto const& messages = analyzer->getMessages(code, name, ca::clients::velmorUse::Default);
         for (auto const& m : messages) {
@@ -190,33 +190,10 @@ std::size_t usableCores() {
 
 // Size of a file as the queue orders them (0 when it cannot be told or it
 // is no regular file).
-// The directory of the last file sized on this thread stays open, so a file
-// next to it is found from there, not by walking its whole path again.
-struct SizingDirectory {
-    std::string path;
-    int fd = -1;
-    ~SizingDirectory() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-int statNear(std::string const& file, struct stat& info) {
-    std::size_t const slash = file.rfind('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 == file.size()) return ::stat(file.c_str(), &info);
-    thread_local SizingDirectory dir;
-    if (dir.fd < 0 || file.compare(0, slash, dir.path) != 0 || dir.path.size() != slash) {
-        if (dir.fd >= 0) ::close(dir.fd);
-        dir.path.assign(file, 0, slash);
-        dir.fd = ::open(dir.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir.fd < 0) return ::stat(file.c_str(), &info);
-    }
-    return ::fstatat(dir.fd, file.c_str() + slash + 1, &info, 0);
-}
-
 std::uint64_t fileSize(std::string const& file, std::string const& stdinBytes) {
     if (file == "-") return stdinBytes.size();
     struct stat info {};
-    if (statNear(file, info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    if (vlint::cli::statNear(file, info) != 0 || !S_ISREG(info.st_mode)) return 0;
     return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -348,6 +325,7 @@ int main(int argc, char** argv) {
         }
     };
     calls.drained = writePending;
+    calls.retire = [](std::size_t) { vlint::cli::closeReadFiles(); };
     ca::clients::runFiles(files.size(), cores, limits, calls);
     writePending();
     std::_Exit(finishOutput(status));
