@@ -83,14 +83,19 @@ MessageStore::MessageStore(PragmaChecker* checker, IO* output, MessageDictionary
 MessageStore::~MessageStore() = default;
 
 void MessageStore::reset() {
-    // The first blocks are emptied and kept for the next file.
+    // The first blocks are emptied and kept for the next file. Only the
+    // records handed out since the last reset hold anything: the blocks
+    // before the current one whole, the current one up to nextFree_.
+    const std::uint32_t used = std::min(blockCount_, kMaxBlocks);
     for (std::uint32_t b = 0; b < kMaxBlocks && blocks_[b]; ++b) {
         if (b >= kRetainedBlocks) {
             blocks_[b].reset();
             continue;
         }
+        if (b >= used) continue;
         MessageRecord* const first = blocks_[b].get();
-        for (MessageRecord* r = first; r != first + kRecordsPerBlock; ++r) *r = MessageRecord{};
+        MessageRecord* const end = b + 1 == used ? nextFree_ : first + kRecordsPerBlock;
+        for (MessageRecord* r = first; r != end; ++r) *r = MessageRecord{};
     }
     blockCount_ = 0;
     beginmess_ = prevmess_ = nextFree_ = blockEnd_ = nullptr;
