@@ -343,12 +343,17 @@ void MessageStore::flush() {
         if (r->item && r->item->isMessage()) ++messages;
     output_->getMessages().reserve(messages);
     RecentTexts texts;
+    RecentTexts fixTexts;
     for (const MessageRecord* r = beginmess_; r; r = r->next) {
         if (!r->item) throw ca::utils::FatalInternalException();
         if (r->item->isFix()) {
             // Fixes stored before a failed run switched fixes off are dropped.
             if (!fix_) continue;
-            output_->addFix(*r->item);
+            const IDescriptor* const d = r->item->getDescriptor();
+            if (d)
+                output_->addFix(*r->item, fixTexts.text(d, r->item->holeTexts()));
+            else
+                output_->addFix(*r->item);
             for (const MessageRecord* c = r->changes; c; c = c->next) {
                 output_->addChange(*r->item, c->replacement, c->changeStart, c->extent);
             }
