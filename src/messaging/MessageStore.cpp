@@ -45,7 +45,8 @@ bool isBlankOrLineEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'
 // store is written out, so each such text is formatted once.
 class RecentTexts {
 public:
-    std::u16string text(const IDescriptor* d, const std::vector<std::u16string>& holes) {
+    // Inline at both of its calls: one is on the path of every message.
+    [[gnu::always_inline]] std::u16string text(const IDescriptor* d, const std::vector<std::u16string>& holes) {
         for (const Entry& e : entries_)
             if (e.descriptor == d && e.holes == holes) return e.text;
         Entry& e = entries_.size() < kKept ? entries_.emplace_back() : entries_[next_++ % kKept];
