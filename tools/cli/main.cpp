@@ -305,7 +305,11 @@ int main(int argc, char** argv) {
     };
     calls.emit = [&](std::size_t i) {
         FileResult result = std::move(results[i]);
-        pending += result.text;
+        // A text that starts the pending output becomes it, uncopied.
+        if (pending.empty())
+            pending.swap(result.text);
+        else
+            pending += result.text;
         if (!result.error.empty()) {
             // Standard error keeps its place among the outputs.
             writePending();
