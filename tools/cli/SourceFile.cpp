@@ -2,6 +2,7 @@
 #include "SourceFile.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,7 +56,26 @@ struct OpenReads {
 
 thread_local OpenReads openReads;
 
+// The number of descriptors a table may hold (its soft limit), as the run
+// started.
+rlim_t openLimit() {
+    static const rlim_t limit = [] {
+        struct rlimit r {};
+        return ::getrlimit(RLIMIT_NOFILE, &r) == 0 ? r.rlim_cur : rlim_t{0};
+    }();
+    return limit;
+}
+
+// Descriptors that stay free for the rest of the process whatever is kept.
+constexpr rlim_t kSpareDescriptors = 64;
+
 void keepOpen(int fd) {
+    // Under a low limit nothing is kept: the files read must never be what
+    // leaves another open without a descriptor.
+    if (static_cast<rlim_t>(fd) + kSpareDescriptors >= openLimit()) {
+        ::close(fd);
+        return;
+    }
     OpenReads& r = openReads;
     if (r.count == OpenReads::kKept) closeReadFiles();
     r.fds[r.count++] = fd;
