@@ -52,7 +52,7 @@ bool RuleSourceIndex::describes(MessagingRuleList const& rules) const {
            (rules.empty() || (rules.front().get() == rules_.front() && rules.back().get() == rules_.back()));
 }
 
-void RuleSourceIndex::select(ca::rulesystem::ListOccupancy const& occupancy, std::vector<std::uint64_t>& chosen) const {
+void RuleSourceIndex::select(ca::rulesystem::ListOccupancy const& occupancy, std::span<std::uint64_t> chosen) const {
     occupancy.forEachCommonBit(read_, [this, &chosen](std::uint16_t bit) {
         for (std::uint32_t p : byBit_[bit]) chosen[p / 64] |= std::uint64_t{1} << (p % 64);
     });

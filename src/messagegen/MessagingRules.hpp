@@ -6,7 +6,10 @@
 #include <initializer_list>
 #include <list>
 #include <memory>
+#include <span>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "core/TreeNode.hpp"
 #include "rulesystem/CodeLookup.hpp"
@@ -61,8 +64,10 @@ public:
     // in list order.
     template <class Run>
     void forEachRuleToRun(ca::rulesystem::ListOccupancy const& occupancy, Run&& run) const {
-        std::vector<std::uint64_t> chosen = always_;
-        select(occupancy, chosen);
+        // On the stack for every list of up to 512 rules: this runs for
+        // every file.
+        boost::container::small_vector<std::uint64_t, 8> chosen(always_.begin(), always_.end());
+        select(occupancy, std::span<std::uint64_t>(chosen.data(), chosen.size()));
         for (std::size_t w = 0; w < chosen.size(); ++w)
             for (std::uint64_t bits = chosen[w]; bits != 0; bits &= bits - 1)
                 run(*rules_[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
@@ -70,7 +75,7 @@ public:
 
 private:
     // Adds the rules reading a bit of the occupancy to chosen.
-    void select(ca::rulesystem::ListOccupancy const& occupancy, std::vector<std::uint64_t>& chosen) const;
+    void select(ca::rulesystem::ListOccupancy const& occupancy, std::span<std::uint64_t> chosen) const;
 
     std::vector<const MessagingRule*> rules_;
     std::vector<std::uint64_t> always_;                       // rules that cannot tell, by position

@@ -67,6 +67,12 @@ void IO::addFix(const IItem& fixItem) {
     messages_.back().addFix(d->getDescriptorID(), fixItem.getFormattedMessage(), d->getReliability());
 }
 
+void IO::addFix(const IItem& fixItem, std::u16string text) {
+    const auto* d = dynamic_cast<const IFixDescriptor*>(fixItem.getDescriptor());
+    if (!d || messages_.empty()) throw ca::utils::FatalInternalException();
+    messages_.back().addFix(d->getDescriptorID(), std::move(text), d->getReliability());
+}
+
 void IO::addChange(const IItem&, const std::u16string& replacement, std::uint32_t start, std::uint32_t end) {
     if (messages_.empty() || !messages_.back().hasFixes()) throw ca::utils::FatalInternalException();
     ca::messages::LineColumn s{0, 0};

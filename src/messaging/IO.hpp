@@ -37,6 +37,8 @@ public:
                     std::uint32_t suppressionState);
     // A fix of the last message.
     void addFix(const IItem& fixItem);
+    // The same with the fix's text already formatted.
+    void addFix(const IItem& fixItem, std::u16string text);
     // A change of the last fix of the last message; positions 1-based, end
     // inclusive (end = start - 1 for an insertion).
     void addChange(const IItem& fixItem, const std::u16string& replacement, std::uint32_t start, std::uint32_t end);

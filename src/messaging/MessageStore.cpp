@@ -45,7 +45,8 @@ bool isBlankOrLineEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'
 // store is written out, so each such text is formatted once.
 class RecentTexts {
 public:
-    std::u16string text(const IDescriptor* d, const std::vector<std::u16string>& holes) {
+    // Inline at both of its calls: one is on the path of every message.
+    [[gnu::always_inline]] std::u16string text(const IDescriptor* d, const std::vector<std::u16string>& holes) {
         for (const Entry& e : entries_)
             if (e.descriptor == d && e.holes == holes) return e.text;
         Entry& e = entries_.size() < kKept ? entries_.emplace_back() : entries_[next_++ % kKept];
@@ -83,14 +84,19 @@ MessageStore::MessageStore(PragmaChecker* checker, IO* output, MessageDictionary
 MessageStore::~MessageStore() = default;
 
 void MessageStore::reset() {
-    // The first blocks are emptied and kept for the next file.
+    // The first blocks are emptied and kept for the next file. Only the
+    // records handed out since the last reset hold anything: the blocks
+    // before the current one whole, the current one up to nextFree_.
+    const std::uint32_t used = std::min(blockCount_, kMaxBlocks);
     for (std::uint32_t b = 0; b < kMaxBlocks && blocks_[b]; ++b) {
         if (b >= kRetainedBlocks) {
             blocks_[b].reset();
             continue;
         }
+        if (b >= used) continue;
         MessageRecord* const first = blocks_[b].get();
-        for (MessageRecord* r = first; r != first + kRecordsPerBlock; ++r) *r = MessageRecord{};
+        MessageRecord* const end = b + 1 == used ? nextFree_ : first + kRecordsPerBlock;
+        for (MessageRecord* r = first; r != end; ++r) *r = MessageRecord{};
     }
     blockCount_ = 0;
     beginmess_ = prevmess_ = nextFree_ = blockEnd_ = nullptr;
@@ -338,12 +344,17 @@ void MessageStore::flush() {
         if (r->item && r->item->isMessage()) ++messages;
     output_->getMessages().reserve(messages);
     RecentTexts texts;
+    RecentTexts fixTexts;
     for (const MessageRecord* r = beginmess_; r; r = r->next) {
         if (!r->item) throw ca::utils::FatalInternalException();
         if (r->item->isFix()) {
             // Fixes stored before a failed run switched fixes off are dropped.
             if (!fix_) continue;
-            output_->addFix(*r->item);
+            const IDescriptor* const d = r->item->getDescriptor();
+            if (d)
+                output_->addFix(*r->item, fixTexts.text(d, r->item->holeTexts()));
+            else
+                output_->addFix(*r->item);
             for (const MessageRecord* c = r->changes; c; c = c->next) {
                 output_->addChange(*r->item, c->replacement, c->changeStart, c->extent);
             }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "core/Accessors.hpp"
 #include "core/Loggers.hpp"
 #include "core/TreeUtils.hpp"
@@ -149,13 +151,14 @@ inline void CodeLookupImpl::indexNode(foundation::log::basic_diagnostic_logger& 
 }
 
 // Pre-order: a node, its whole left subtree, its whole right subtree, then
-// its next sibling. The pending links wait on a heap stack, so the depth of
-// the tree never reaches the thread's stack.
+// its next sibling. The pending links wait on a stack of their own, so the
+// depth of the tree never reaches the thread's stack; a small tree's fit in
+// its first part, which needs no allocation.
 template <bool Traced>
 void CodeLookupImpl::indexTree() const {
     if (isAbsent(root_)) return;
     auto& logger = ca::globals::rulesystemLogger();
-    std::vector<const TreeNode*> pending{root_};
+    boost::container::small_vector<const TreeNode*, 32> pending{root_};
     while (!pending.empty()) {
         const TreeNode* node = pending.back();
         pending.pop_back();

@@ -63,6 +63,14 @@ $ne
 $ne" ""
 "$VLINT" "$(printf 'no\x1b[2J.m')" >out 2>err; got=$?
 expect escaped-missing 2 "" "vlint: cannot read no\\x1b[2J.m: The file 'no\\x1b[2J.m' was not found."
+# A control character or a raw byte at every offset of a name.
+for k in $(seq 0 36); do
+    pad=$(printf "%${k}s" "" | tr ' ' a)
+    "$VLINT" "$(printf "${pad}\x1b")" "$(printf "${pad}\xff.m")" >out 2>err; got=$?
+    expect "escaped-name-$k" 2 "== ${pad}\\x1b
+== ${pad}\\xff.m" "vlint: cannot read ${pad}\\x1b: The file '${pad}\\x1b' was not found.
+vlint: cannot read ${pad}\\xff.m: The file '${pad}\\xff.m' was not found."
+done
 
 # Control characters from the source are escaped in messages and listings.
 "$VLINT" -id "$(printf -- '-CFG:\x1b]0;x\x07')" ne.m >out 2>err; got=$?

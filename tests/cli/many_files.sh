@@ -56,6 +56,12 @@ cmp -s "$work/all.out" "$work/one.out" ||
 cmp -s "$work/all.err" "$work/one.err" ||
     { echo "FAIL many: error output differs"; diff "$work/one.err" "$work/all.err" | head -20; failures=$((failures + 1)); }
 
+# Files read by the command line are closed in groups: under a small limit
+# of open files every file is still read, and nothing is left open.
+(ulimit -n 16 && "$VLINT" -id -fix "${files[@]}" >"$work/few.out" 2>"$work/few.err")
+cmp -s "$work/all.out" "$work/few.out" && cmp -s "$work/all.err" "$work/few.err" ||
+    { echo "FAIL few descriptors: output differs"; diff "$work/all.err" "$work/few.err" | head -5; failures=$((failures + 1)); }
+
 # Sparse files over the size cap (64 MiB) are refused before they are read.
 truncate -s $((64 * 1048576 + 1)) "$work/over.m"
 truncate -s 3G "$work/huge.m"

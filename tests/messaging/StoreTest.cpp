@@ -190,6 +190,29 @@ TEST_F(Collector, OverflowEndsWithTooManyMessages) {
     EXPECT_EQ(dump(), (Lines{"AGROW 1:1-1"}));
 }
 
+TEST_F(Collector, RecordsReusedAfterAResetHoldNothingOfTheFileBefore) {
+    // Files of every block count in turn, kept blocks and freed ones, each
+    // ending part-way through a block: what follows each reset is only its
+    // own.
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"abcdefghi\n";
+    setSource(text);
+    for (std::uint32_t count : {250u, 40u, 130u, 0u, 470u, 99u, 100u, 101u, 5u}) {
+        for (std::uint32_t k = 0; k < count; k += 2) {
+            out->addItem(msg(u"AGROW"), 1 + k % 900, 1);
+            out->addItem(fix(u"AGROWf"));
+            out->replacePosition(1 + k % 900, 1 + k % 900, u"q");
+        }
+        out->reset_messages();
+        out->addItem(msg(u"NOPRT"), 7, 1);
+        out->addItem(msg(u"AGROW"), 3, 1);
+        out->addItem(fix(u"AGROWf"));
+        out->insertBefore(4, u"w");
+        EXPECT_EQ(dump(), (Lines{"AGROW 1:3-3 +AGROWf [1:4-1:3 'w']", "NOPRT 1:7-7"})) << count;
+        out->reset_messages();
+    }
+}
+
 TEST_F(Collector, DumpingTwiceDoesNotDuplicate) {
     setSource(u"x = 1; %#ok<NOPRT>\ny = 2;\n");
     scanPragmas();

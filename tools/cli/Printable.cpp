@@ -78,9 +78,19 @@ void appendPrintable(std::string& out, std::u16string_view text, bool keepLineFe
 
 std::string printableFileName(std::string_view bytes) {
     // Printable ASCII, the usual name, stays as it is.
-    bool plain = true;
-    for (const char c : bytes) plain = plain && c >= 0x20 && c < 0x7F;
-    if (plain) return std::string(bytes);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes per step (a signed compare also turns away bytes of
+    // 0x80 and above).
+    __m128i const below = _mm_set1_epi8(0x1F);
+    __m128i const above = _mm_set1_epi8(0x7F);
+    for (; bytes.size() - i >= 16; i += 16) {
+        __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes.data() + i));
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(b, below), _mm_cmplt_epi8(b, above))) != 0xFFFF) break;
+    }
+#endif
+    while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] < 0x7F) ++i;
+    if (i == bytes.size()) return std::string(bytes);
     return printable(ca::text::fromFileNameBytes(bytes));
 }
 

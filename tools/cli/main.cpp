@@ -1,5 +1,4 @@
 // vlint: lints Velmor source files and prints their messages.
-#include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "Printable.hpp"
+#include "SourceFile.hpp"
 #include "clients/BasicAnalyzer.hpp"
 #include "clients/FileQueue.hpp"
 #include "messageids/MessageIds.hpp"
@@ -95,11 +95,19 @@ void prepareAnalyzer(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std
     }
 }
 
-// Analyses one file on the worker's analyzer. After an internal failure
-// the analyzer is dropped, so the next file starts on a fresh one.
+// The bytes of small files, kept by each worker from file to file.
+thread_local std::string fileBytes;
+
+// Analyses one file on the worker's analyzer; its output text starts with
+// header. A small file of a known size is read here and handed over with
+// its name, which saves the engine's second look at its size; any other
+// file is read by the engine. After an internal failure the analyzer is
+// dropped, so the next file starts on a fresh one.
 FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, std::string const& file,
-                       std::vector<std::u16string> const& words, std::string const& stdinBytes) {
+                       std::uint64_t knownSize, std::string const& header, std::vector<std::u16string> const& words,
+                       std::string const& stdinBytes) {
     FileResult result;
+    result.text = header;
     if (file.empty()) {
         result.error = "vlint: cannot read '': the file name is empty";
         return result;
@@ -111,10 +119,15 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
         }
         std::u16string code;
         std::u16string name;
-        if (file == "-")
+        if (file == "-") {
             code = ca::text::decodeSourceBytes(stdinBytes);
-        else
+        } else {
             name = ca::text::fromFileNameBytes(file);
+            // Text that decodes to nothing counts as not given: the engine
+            // then reads the file itself.
+            if (vlint::cli::readKnownSizeFile(file, knownSize, fileBytes)) code = ca::text::decodeSourceBytes(fileBytes);
+            if (code.empty()) vlint::cli::closeReadFiles();
+        }
         auto const& messages = analyzer->getMessages(code, name, ca::clients::velmorUse::Default);
         for (auto const& m : messages) {
             if (isUnreadableMessage(m.getMessageTag())) {
@@ -127,7 +140,7 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
         ca::messaging::MessagePrinter printer(options);
         std::string& text = result.text;
         // Room for every line at once, so the text is not copied as it grows.
-        std::size_t room = 4 * file.size() + 24;  // a header naming the file, escaped
+        std::size_t room = header.size();
         for (std::u16string const& line : analyzer->getOutput()) room += line.size() + 1;
         for (auto const& m : messages) {
             room += m.getMessage().size() + m.getMessageTag().size() + 64;
@@ -162,6 +175,7 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
         analyzer.reset();
         result = FileResult{};
         result.error = "vlint: internal failure while analysing " + vlint::cli::printableFileName(file) + " (" + e.what() + ")";
+        result.text = header;
     }
     return result;
 }
@@ -176,33 +190,10 @@ std::size_t usableCores() {
 
 // Size of a file as the queue orders them (0 when it cannot be told or it
 // is no regular file).
-// The directory of the last file sized on this thread stays open, so a file
-// next to it is found from there, not by walking its whole path again.
-struct SizingDirectory {
-    std::string path;
-    int fd = -1;
-    ~SizingDirectory() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-int statNear(std::string const& file, struct stat& info) {
-    std::size_t const slash = file.rfind('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 == file.size()) return ::stat(file.c_str(), &info);
-    thread_local SizingDirectory dir;
-    if (dir.fd < 0 || file.compare(0, slash, dir.path) != 0 || dir.path.size() != slash) {
-        if (dir.fd >= 0) ::close(dir.fd);
-        dir.path.assign(file, 0, slash);
-        dir.fd = ::open(dir.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir.fd < 0) return ::stat(file.c_str(), &info);
-    }
-    return ::fstatat(dir.fd, file.c_str() + slash + 1, &info, 0);
-}
-
 std::uint64_t fileSize(std::string const& file, std::string const& stdinBytes) {
     if (file == "-") return stdinBytes.size();
     struct stat info {};
-    if (statNear(file, info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    if (vlint::cli::statNear(file, info) != 0 || !S_ISREG(info.st_mode)) return 0;
     return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -298,19 +289,27 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     ca::clients::FileQueueCalls calls;
-    calls.size = [&](std::size_t i) { return fileSize(files[i], stdinBytes); };
+    // Each file's size as the queue found it (0 when unknown), for reading
+    // the file without looking at its size again.
+    std::vector<std::uint64_t> sizes(files.size(), 0);
+    calls.size = [&](std::size_t i) { return sizes[i] = fileSize(files[i], stdinBytes); };
     calls.prepare = [&](std::size_t worker) { prepareAnalyzer(analyzers[worker], worker, words); };
     calls.analyse = [&](std::size_t worker, std::size_t i) {
-        results[i] = analyseFile(analyzers[worker], files[i], words, stdinBytes);
-        if (files.size() > 1)
-            results[i].text.insert(0, "== " +
-                                          (files[i] == "-" ? std::string("(standard input)")
-                                                           : vlint::cli::printableFileName(files[i])) +
-                                          "\n");
+        std::string header;
+        if (files.size() > 1) {
+            header = "== ";
+            header += files[i] == "-" ? std::string("(standard input)") : vlint::cli::printableFileName(files[i]);
+            header += '\n';
+        }
+        results[i] = analyseFile(analyzers[worker], files[i], sizes[i], header, words, stdinBytes);
     };
     calls.emit = [&](std::size_t i) {
         FileResult result = std::move(results[i]);
-        pending += result.text;
+        // A text that starts the pending output becomes it, uncopied.
+        if (pending.empty())
+            pending.swap(result.text);
+        else
+            pending += result.text;
         if (!result.error.empty()) {
             // Standard error keeps its place among the outputs.
             writePending();
@@ -330,6 +329,7 @@ int main(int argc, char** argv) {
         }
     };
     calls.drained = writePending;
+    calls.retire = [](std::size_t) { vlint::cli::closeReadFiles(); };
     ca::clients::runFiles(files.size(), cores, limits, calls);
     writePending();
     std::_Exit(finishOutput(status));
