@@ -300,13 +300,27 @@ TEST(FileQueue, SizesHeldUpByOneWorkerAreFoundByTheOthers) {
         }
         return std::uint64_t{i == 0 ? 5000u : i % 100};
     };
+    // The largest file is taken first: every other file waits until it has
+    // started, which it could not if a later take held it back. (Workers
+    // run their files at once, so the order they start in alone shows
+    // nothing.)
+    std::condition_variable largestStarted;
+    bool largestLate = false;
     calls.analyse = [&](std::size_t, std::size_t i) {
-        std::lock_guard lock(m);
+        std::unique_lock lock(m);
+        if (i != 0 && !largestStarted.wait_for(lock, std::chrono::seconds(20), [&] {
+                return largestLate || (!started.empty() && started.front() == 0);
+            })) {
+            largestLate = true;  // the others wait no longer
+            largestStarted.notify_all();
+        }
         started.push_back(i);
+        if (i == 0) largestStarted.notify_all();
     };
     calls.emit = [](std::size_t) {};
     ca::clients::runFiles(count, 8, limits, calls);
     EXPECT_TRUE(released) << "the rest of the stuck worker's chunk waited for it";
+    EXPECT_FALSE(largestLate) << "the largest file was not taken first";
     EXPECT_EQ(sized, std::vector<int>(count, 1));
     ASSERT_EQ(started.size(), count);
     EXPECT_EQ(started.front(), 0u);

@@ -11,8 +11,8 @@
 
 #include "clients/BasicAnalyzer.hpp"
 #include "driver/VLNT.hpp"
-#include "messaging/MessagePrinter.hpp"
 #include "platform/base/Text.hpp"
+#include "support/PrintedMessages.hpp"
 
 namespace {
 
@@ -59,18 +59,7 @@ std::vector<Fixture> const& fixtures() {
 std::vector<std::string> lint(zizudavirudo::BasicAnalyzer& a, std::u16string const& text) {
     a.setArguments(kWords);
     auto const& messages = a.getMessages(text, u"", Default);
-    ca::messaging::MessagePrinter printer(a.getOptions());
-    std::vector<std::string> lines;
-    for (auto const& line : a.getOutput()) lines.push_back("out: " + ca::text::toUtf8(line));
-    for (auto const& m : messages) {
-        lines.push_back(ca::text::toUtf8(printer.print(m)));
-        for (auto const& fix : m.getFixes()) {
-            lines.push_back(ca::text::toUtf8(printer.print(fix)));
-            for (auto const& change : fix.getChanges()) lines.push_back(ca::text::toUtf8(printer.print(change)));
-        }
-    }
-    lines.push_back("file type " + std::to_string(static_cast<int>(a.getFileType())));
-    return lines;
+    return vlint_test::printedLines(a, messages);
 }
 
 std::vector<std::u16string> tags(zizudavirudo::BasicAnalyzer& a, std::u16string const& text) {

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "clients/BasicAnalyzer.hpp"
-#include "messaging/MessagePrinter.hpp"
 #include "platform/base/Text.hpp"
+#include "support/PrintedMessages.hpp"
 
 namespace {
 
@@ -22,18 +24,7 @@ std::vector<std::u16string> const kWords{u"-id", u"-fix", u"-severity", u"-tree"
 
 std::vector<std::string> lint(zizudavirudo::BasicAnalyzer& a, std::u16string const& text, std::u16string const& name) {
     auto const& messages = a.getMessages(text, name, Default);
-    ca::messaging::MessagePrinter printer(a.getOptions());
-    std::vector<std::string> lines;
-    for (auto const& line : a.getOutput()) lines.push_back("out: " + ca::text::toUtf8(line));
-    for (auto const& m : messages) {
-        lines.push_back(ca::text::toUtf8(printer.print(m)));
-        for (auto const& fix : m.getFixes()) {
-            lines.push_back(ca::text::toUtf8(printer.print(fix)));
-            for (auto const& change : fix.getChanges()) lines.push_back(ca::text::toUtf8(printer.print(change)));
-        }
-    }
-    lines.push_back("file type " + std::to_string(static_cast<int>(a.getFileType())));
-    return lines;
+    return vlint_test::printedLines(a, messages);
 }
 
 std::string bytesOf(std::filesystem::path const& p) {
@@ -91,7 +82,7 @@ TEST(TextWithName, EncodingsNamesAndKindsOfFile) {
         {"cp.m", "s = '\xE9\x80\x93';\n"},
         {"zelt.m", "V?DCC????MEC????ZEL????\nx = 1;\n"},
     };
-    std::filesystem::path const dir = std::filesystem::path(testing::TempDir()) / "text_with_name";
+    std::filesystem::path const dir = std::filesystem::path(testing::TempDir()) / ("text_with_name_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     zizudavirudo::BasicAnalyzer a;
     a.setArguments(kWords);
