@@ -82,13 +82,10 @@ void readSourceText(CodeManager& code, const std::u16string* fileName, const std
 // isSourceCodeSupplied and getSourceCode (ca::CodeInput).
 template <class Input>
 void readSourceText(CodeManager& code, const Input& input) {
-    std::u16string name;
-    std::u16string text;
-    const bool hasName = input.isFileNameSupplied();
-    const bool hasText = input.isSourceCodeSupplied();
-    if (hasName) name = input.getFileName();
-    if (hasText) text = input.getSourceCode();
-    readSourceText(code, hasName ? &name : nullptr, hasText ? &text : nullptr);
+    // The input's own strings, not copies: the text is copied once, into code.
+    const auto& name = input.getFileName();
+    const auto& text = input.getSourceCode();
+    readSourceText(code, input.isFileNameSupplied() ? &name : nullptr, input.isSourceCodeSupplied() ? &text : nullptr);
 }
 
 // Last path component without its extension; "" for an empty name.

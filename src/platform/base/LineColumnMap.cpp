@@ -84,6 +84,10 @@ void LineColumnMap::build(std::u16string_view text) {
     crlfEnds_.clear();
     lastLine_.store(0, std::memory_order_relaxed);
     textLength_ = static_cast<std::uint32_t>(text.size());
+    // Room for lines of sixteen characters on average, taken at once: the
+    // table then rarely grows, and pages of room it does not use are never
+    // touched.
+    lineStarts_.reserve(text.size() / 16 + 1);
     lineStarts_.push_back(1);
     const char16_t* const data = text.data();
     const std::size_t size = text.size();

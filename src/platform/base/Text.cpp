@@ -352,6 +352,19 @@ inline bool widenAsciiBlock(const char* in, char16_t* out) {
 inline bool widenAsciiBlock(const char*, char16_t*) { return false; }
 #endif
 
+// Widens the bytes below 0x80 from the start up to the first other byte;
+// gives their count. Each byte is read before its unit is written.
+std::size_t widenAsciiPrefix(std::string_view s, char16_t* out) {
+    std::size_t i = 0;
+    while (s.size() - i >= kAsciiBlock && widenAsciiBlock(s.data() + i, out + i)) i += kAsciiBlock;
+    for (; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b >= 0x80) break;
+        out[i] = b;
+    }
+    return i;
+}
+
 // UTF-8 with U+FFFD for each byte of an invalid sequence, as fromUtf8.
 std::size_t decodeUtf8Into(std::string_view s, char16_t* out) {
     char16_t* o = out;
@@ -418,8 +431,12 @@ std::size_t decodeSourceBytesInto(std::string_view bytes, char16_t* out) {
         if (bytes.size() % 2 != 0) out[n++] = u'\xFFFD';
         return n;
     }
-    if (isValidUtf8(bytes)) return decodeUtf8Into(bytes, out);
-    return decodeWindows1252Into(bytes, out);
+    // Bytes below 0x80 read the same in both encodings, so those before the
+    // first other byte are widened at once and only the rest is checked.
+    const std::size_t ascii = widenAsciiPrefix(bytes, out);
+    const std::string_view rest = bytes.substr(ascii);
+    if (rest.empty()) return ascii;
+    return ascii + (isValidUtf8(rest) ? decodeUtf8Into(rest, out + ascii) : decodeWindows1252Into(rest, out + ascii));
 }
 
 char16_t* writeDecimal(char16_t* at, std::uint64_t v) {

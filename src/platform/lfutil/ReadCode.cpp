@@ -1,11 +1,13 @@
 #include "platform/lfutil/ReadCode.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "platform/base/Exception.hpp"
@@ -30,11 +32,27 @@ std::u16string_view stemOf(std::u16string_view name, char16_t separator) {
     return base;
 }
 
+// Gives the whole pages of a large buffer that is about to be written whole
+// their memory in one call rather than a fault per page. Only a hint:
+// where the system refuses, the pages come as they are written.
+void populate(void* p, std::size_t bytes) {
+    constexpr std::size_t kPopulateFrom = std::size_t{256} << 10;
+    if (bytes < kPopulateFrom) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
 // A regular file of a known size: its bytes are read into the upper half of
 // the text's own storage and decoded there, so no second buffer of the
 // file's size is made. Reading stops at the size or at the end of the file.
 std::u16string readKnownSize(int fd, std::size_t size) {
-    std::u16string text(size, u'\0');
+    std::u16string text;
+    text.reserve(size);
+    populate(text.data(), size * sizeof(char16_t));
+    text.resize(size);
     char* const bytes = reinterpret_cast<char*>(text.data()) + size;
     std::size_t have = 0;
     while (have < size) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,26 +142,45 @@ TEST(Text, DecodeSourceBytes) {
     EXPECT_EQ(decodeSourceBytes(""), u"");
 }
 
-TEST(Text, DecodeSourceBytesInPlace) {
-    // Each input decoded from its own buffer and from the upper half of the
-    // output's storage gives what the plain conversions give. Multi-byte
-    // sequences, invalid ones and the ends of the input fall on every
-    // offset of the eight-byte blocks.
-    auto reference = [](const std::string& b) -> std::u16string {
-        if (b.rfind("\xEF\xBB\xBF", 0) == 0) return fromUtf8(std::string_view(b).substr(3));
-        if (b.size() >= 2 && (b.rfind("\xFF\xFE", 0) == 0 || b.rfind("\xFE\xFF", 0) == 0)) {
-            const bool le = b[0] == '\xFF';
-            std::u16string out;
-            for (std::size_t i = 2; i + 1 < b.size(); i += 2) {
-                const auto x = static_cast<unsigned char>(b[i]);
-                const auto y = static_cast<unsigned char>(b[i + 1]);
-                out.push_back(static_cast<char16_t>(le ? (x | (y << 8)) : ((x << 8) | y)));
-            }
-            if (b.size() % 2 != 0) out.push_back(u'\xFFFD');
-            return out;
+namespace {
+
+// The decoding rule stated plainly: a UTF-8 mark is dropped, a UTF-16 mark
+// selects UTF-16, else valid UTF-8 is decoded as such and anything else as
+// Windows-1252.
+std::u16string plainDecode(const std::string& b) {
+    if (b.rfind("\xEF\xBB\xBF", 0) == 0) return fromUtf8(std::string_view(b).substr(3));
+    if (b.size() >= 2 && (b.rfind("\xFF\xFE", 0) == 0 || b.rfind("\xFE\xFF", 0) == 0)) {
+        const bool le = b[0] == '\xFF';
+        std::u16string out;
+        for (std::size_t i = 2; i + 1 < b.size(); i += 2) {
+            const auto x = static_cast<unsigned char>(b[i]);
+            const auto y = static_cast<unsigned char>(b[i + 1]);
+            out.push_back(static_cast<char16_t>(le ? (x | (y << 8)) : ((x << 8) | y)));
         }
-        return isValidUtf8(b) ? fromUtf8(b) : fromWindows1252(b);
-    };
+        if (b.size() % 2 != 0) out.push_back(u'\xFFFD');
+        return out;
+    }
+    return isValidUtf8(b) ? fromUtf8(b) : fromWindows1252(b);
+}
+
+// Decodes b from its own buffer and from the upper half of the output's
+// storage, as a file is read; both must give the plain rule's text.
+void expectDecodesPlainly(const std::string& b) {
+    const std::u16string expected = plainDecode(b);
+    EXPECT_EQ(decodeSourceBytes(b), expected) << b;
+    std::u16string storage(b.size(), u'\0');
+    char* const upper = reinterpret_cast<char*>(storage.data()) + b.size();
+    std::copy(b.begin(), b.end(), upper);
+    storage.resize(decodeSourceBytesInto(std::string_view(upper, b.size()), storage.data()));
+    EXPECT_EQ(storage, expected) << b;
+}
+
+}  // namespace
+
+TEST(Text, DecodeSourceBytesInPlace) {
+    // Multi-byte sequences, invalid ones and the ends of the input fall on
+    // every offset of the eight-byte blocks and on both sides of the
+    // sixteen-byte steps.
     const std::string middles[] = {"",
                                    "\xC3\xA9",
                                    "\xE2\x82\xAC",
@@ -171,19 +191,42 @@ TEST(Text, DecodeSourceBytesInPlace) {
                                    "\xE9\x80\x9F",
                                    "\x9F abc \x81"};
     const std::string heads[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
-    std::vector<std::string> inputs;
+    const std::size_t befores[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48};
     for (const std::string& head : heads)
         for (const std::string& middle : middles)
-            for (std::size_t before = 0; before < 10; ++before)
-                for (std::size_t after : {0u, 1u, 7u, 8u, 19u})
-                    inputs.push_back(head + std::string(before, 'a') + middle + std::string(after, 'z'));
-    for (const std::string& b : inputs) {
-        const std::u16string expected = reference(b);
-        EXPECT_EQ(decodeSourceBytes(b), expected) << b;
-        std::u16string storage(b.size(), u'\0');
-        char* const upper = reinterpret_cast<char*>(storage.data()) + b.size();
-        std::copy(b.begin(), b.end(), upper);
-        storage.resize(decodeSourceBytesInto(std::string_view(upper, b.size()), storage.data()));
-        EXPECT_EQ(storage, expected) << b;
+            for (std::size_t before : befores)
+                for (std::size_t after : {0u, 1u, 7u, 8u, 15u, 16u, 19u})
+                    expectDecodesPlainly(head + std::string(before, 'a') + middle + std::string(after, 'z'));
+}
+
+TEST(Text, DecodeSourceBytesOfRandomTexts) {
+    // Texts made of ASCII runs with every kind of line end, valid and
+    // invalid sequences, marks in the middle and stray bytes, of lengths
+    // across several sixteen-byte steps; some start with a mark.
+    const std::string pieces[] = {"x = 1;",  "\n",         "\r\n",        "\r",       "\t",
+                                  "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3",      "\x80\x81",
+                                  "\xEF\xBB\xBF", "\xFF\xFE",    "\xED\xA0\x80", std::string(1, '\0'), "abcdefghijklmnop"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::string b;
+        if (next() % 5 == 0) b = next() % 2 == 0 ? "\xEF\xBB\xBF" : (next() % 2 == 0 ? "\xFF\xFE" : "\xFE\xFF");
+        const std::size_t length = next() % 100;
+        while (b.size() < length) {
+            if (next() % 4 == 0) {
+                b.push_back(static_cast<char>(next() & 0xFF));
+            } else {
+                b += pieces[next() % std::size(pieces)];
+            }
+        }
+        // Some texts stay ASCII but for their very last byte.
+        if (round % 7 == 0 && !b.empty()) {
+            for (char& c : b) c = static_cast<char>(static_cast<unsigned char>(c) & 0x7F);
+            b.back() = '\xE9';
+        }
+        expectDecodesPlainly(b);
     }
 }

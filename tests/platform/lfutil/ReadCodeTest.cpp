@@ -132,8 +132,16 @@ TEST(ReadVelmorCode, EveryEncodingReadsAsItsBytesDecode) {
     close(fd);
     const std::u16string name = ca::text::fromUtf8(path);
     const std::string body = "x = 'caf\xC3\xA9';\r\n% \xF0\x9F\x98\x80 done\n" + std::string(100, 'y');
+    // Large files too, whose text's pages are taken at once, with their
+    // first byte above 0x7F far from the start.
+    std::string lines;
+    for (int k = 0; lines.size() < 300000; ++k) lines += k % 3 == 0 ? "y = y + 1;\r\n" : "z = 2;\n";
     const std::string cases[] = {
         "x",
+        lines,
+        lines + "% caf\xC3\xA9\n",
+        lines + "% caf\xE9\n",  // not UTF-8
+        "\xEF\xBB\xBF" + lines + "\xC3",
         body,
         "\xEF\xBB\xBF" + body,
         "caf\xE9 \x80 " + body,  // not UTF-8
