@@ -24,16 +24,19 @@ inline void prefetchNode(TreeNode const* n) {
 // memory from statement to statement: back by a few nodes inside an
 // expression (children are made before their parent), and back to the start
 // of a body from a block's node, which is made after it. A step back longer
-// than the window starts the stream again from there.
+// than the window starts the stream again from there. Each visit asks for
+// kLines lines: a walk that visits one node of several it reads (a statement
+// of its nodes) asks for more.
+template <unsigned kLines = 2>
 class StreamAhead {
 public:
     void visit(TreeNode const* n) {
         auto const at = reinterpret_cast<std::uintptr_t>(n);
         if (at >= next_ || at + kWindow < next_) next_ = at + kLine;
         std::uintptr_t const end = at + kWindow;
-        // Two lines for each node visited: reclaimed nodes leave holes
-        // between the ones a walk takes, and the stream keeps its lead.
-        for (unsigned i = 0; i < 2 && next_ < end; ++i) {
+        // More than a line for each node visited: reclaimed nodes leave
+        // holes between the ones a walk takes, and the stream keeps its lead.
+        for (unsigned i = 0; i < kLines && next_ < end; ++i) {
             __builtin_prefetch(reinterpret_cast<void const*>(next_));
             next_ += kLine;
         }
