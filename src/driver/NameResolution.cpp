@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/TreeUtils.hpp"
-#include "driver/Prefetch.hpp"
+#include "core/Prefetch.hpp"
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -20,7 +20,7 @@ using ca::core::isNull;
 using ca::core::NodeLink;
 using ca::core::nullNode;
 using ca::core::TreeNode;
-using ca::driver::prefetchNode;
+using ca::core::prefetchNode;
 
 namespace {
 
@@ -119,7 +119,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
     };
     std::vector<Pending> stack;
     stack.reserve(64);
-    ca::driver::StreamAhead stream;
+    ca::core::StreamAhead stream;
     std::int32_t const baseDecorate = decorateCount;
     std::int32_t const baseParent = parentCount;
     std::int32_t const baseDepth = walkDepth;
@@ -337,7 +337,7 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
         }
         stack[used++] = p;
     };
-    ca::driver::StreamAhead stream;
+    ca::core::StreamAhead stream;
     bool colonFault = false;
     bool top = alone;
     TreeNode* x = node;

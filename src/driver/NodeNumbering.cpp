@@ -1,12 +1,14 @@
 // Final numbering of the core nodes on an explicit stack.
 #include "driver/NodeNumbering.hpp"
 
-#include "driver/Prefetch.hpp"
+#include "core/Prefetch.hpp"
 #include "platform/base/Exception.hpp"
 
 namespace ca::driver {
 
 using ca::core::isNull;
+using ca::core::prefetchNode;
+using ca::core::StreamAhead;
 using ca::core::TreeNode;
 
 namespace {

@@ -5,6 +5,7 @@
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/UseDefinitionMessages.hpp"
 #include "core/Accessors.hpp"
+#include "core/Prefetch.hpp"
 #include "lint/CallChecks.hpp"
 #include "lint/ClassdefChecks.hpp"
 #include "lint/ExpressionWalk.hpp"
@@ -81,6 +82,7 @@ private:
     void list(TreeNode* first, TreeNode* stop) {
         auto const* reachability = context_.analyses.reachability.get();
         for (TreeNode* s = first; !s->isNull() && s != stop; s = s->next) {
+            stream_.visit(s);
             if (reachability && reachability->isUnreached(s)) continue;
             if (!pushesNoWork(s)) {
                 work_.push_back({Step::List, s->next, stop});
@@ -207,6 +209,10 @@ private:
 
     ca::stage::StageContext& context_;
     std::vector<Work> work_;
+    // The nodes of a statement lie just before it, and the walk meets them
+    // long after they were made: the stream asks for the lines ahead, eight
+    // for each statement, which spans several nodes.
+    ca::core::StreamAhead<8> stream_;
 };
 
 }  // namespace
