@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -10,12 +11,17 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "core/IdKey.hpp"
 #include "core/Printers.hpp"
 #include "core/TreeKind.hpp"
 #include "parsing/LexerCodeTable.hpp"
 #include "pragmas/MessagePragmas.hpp"
 #include "platform/base/Exception.hpp"
+#include "platform/base/PartRunner.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/lfutil/LiteralValidation.hpp"
 #include "platform/vtok/Pragma.hpp"
@@ -144,14 +150,43 @@ const KnownNameFilter& knownNameFilter() {
 // Records a scan on the second thread writes between two publications.
 constexpr std::size_t kPublishStep = 1024;
 
+// Chunks a scan on the second thread keeps mapped while the parser's side
+// has not released one (more while that side waits for the scan): what the
+// parse takes some milliseconds to pass, above the time a waiting thread
+// takes to wake. Reused, so the steady state maps and unmaps nothing.
+constexpr std::uint32_t kTokenRing = 16;
+// Set in ScanWorker::released while the scan may map chunks beyond the ring.
+constexpr std::uint32_t kRingOpen = std::uint32_t{1} << 31;
+
+// How long the parser's side checks for records before it blocks: a blocked
+// thread can take milliseconds to wake, while the scan's next publication
+// is usually some microseconds away. Only with a CPU for each side.
+constexpr auto kSpinTime = std::chrono::microseconds(400);
+
+bool spinForScan() {
+    static const bool spin = ca::utils::partWorkers() > 1;
+    return spin;
+}
+
 }  // namespace
 
-struct Lexer::ScanWorker {
+// Aligned, so that its counters share no line with what is next to it.
+struct alignas(128) Lexer::ScanWorker {
     // Records published, shifted left by one; the low bit is set once the
     // scan has ended (error written before).
     std::atomic<std::uint32_t> state{0};
     // Characters before the next record, stored after state.
     std::atomic<std::uint32_t> consumed{0};
+    // Where the scan that waits for a released chunk wants to be woken.
+    std::atomic<std::uint32_t> wakeAt{0};
+    // Written by the parser's side: the chunks it has released (the first
+    // ones, in order), with kRingOpen while the scan may map more chunks.
+    alignas(128) std::atomic<std::uint32_t> released{0};
+    std::uint32_t releasedCount = 0;  // released without the flag
+    bool open = false;                // kRingOpen set for good
+    // The scan's: the next released chunk to take again, chunks mapped.
+    alignas(128) std::uint32_t taken = 0;
+    std::uint32_t mapped = 0;
     std::exception_ptr error;
     std::thread thread;
     TreeNodePool::ChargeState start{};  // the pool's count before the scan
@@ -170,6 +205,24 @@ struct Lexer::ScanWorker {
     // takes at least one character, and each separator goes before one that
     // does.
     static std::uint64_t recordBound(std::uint64_t characters) { return 2 * characters + 3; }
+    // The parser's side: lets the scan map chunks beyond the ring (for good
+    // or until closeRing), so that it never waits for the side that waits
+    // for it.
+    void openRing(bool forGood) {
+        open = open || forGood;
+        released.store(releasedCount | kRingOpen, std::memory_order_seq_cst);
+        released.notify_one();
+    }
+    void closeRing() {
+        if (!open) released.store(releasedCount, std::memory_order_seq_cst);
+    }
+    void release(std::uint32_t count) {
+        if (count <= releasedCount) return;
+        releasedCount = count;
+        const std::uint32_t flag = open ? kRingOpen : 0;
+        released.store(count | flag, std::memory_order_seq_cst);
+        if (count >= wakeAt.load(std::memory_order_seq_cst)) released.notify_one();
+    }
 };
 
 bool isBidiControl(char16_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
@@ -180,17 +233,22 @@ bool isLexicalTreeError(const LexicalDiagnostic& d) {
 
 Lexer::Lexer(TreeNodePool* pool_, ca::utils::CodeManager* codeManager_, MessagePragmas* pragmas_)
     : pool(pool_),
-      codeManager(codeManager_),
       lastToken(nullNode()),
       peeked(nullNode()),
       endNode(nullNode()),
+      codeManager(codeManager_),
       pragmas(pragmas_) {}
 
 Lexer::~Lexer() { abandonScan(); }
 
+void Lexer::joinScan() const {
+    worker->openRing(true);
+    worker->thread.join();
+}
+
 void Lexer::abandonScan() {
     if (!worker) return;
-    worker->thread.join();
+    joinScan();
     if (!worker->settled) pool->setLimitHandler(nullptr, nullptr);
     tokenCount = worker->state.load(std::memory_order_acquire) >> 1;
     worker.reset();
@@ -199,8 +257,8 @@ void Lexer::abandonScan() {
 void Lexer::finishScan() const {
     if (!worker) [[likely]]
         return;
+    joinScan();
     const std::unique_ptr<ScanWorker> w = std::move(worker);
-    w->thread.join();
     tokenCount = w->state.load(std::memory_order_acquire) >> 1;
     if (w->error) {
         // The count an inline scan leaves: the parser's side would not have
@@ -222,7 +280,23 @@ bool Lexer::awaitToken(std::size_t index) const {
             finishScan();
             break;
         }
-        worker->state.wait(s, std::memory_order_acquire);
+        ScanWorker& w = *worker;
+        if (spinForScan()) {
+            const auto until = std::chrono::steady_clock::now() + kSpinTime;
+            bool moved = false;
+            do {
+                for (int k = 0; k < 64 && !moved; ++k) {
+#if defined(__x86_64__) || defined(__i386__)
+                    _mm_pause();
+#endif
+                    moved = w.state.load(std::memory_order_relaxed) != s;
+                }
+            } while (!moved && std::chrono::steady_clock::now() < until);
+            if (moved) continue;
+        }
+        w.openRing(false);
+        w.state.wait(s, std::memory_order_acquire);
+        w.closeRing();
     }
     return index < tokenCount;
 }
@@ -264,6 +338,7 @@ bool Lexer::relieveNodeLimit() const {
             pool->setLimitHandler(&Lexer::relieveNodeLimit, const_cast<Lexer*>(this));
             if (pool->chargeableNodes() > 0) return true;
         }
+        w.openRing(true);
         w.state.wait(s, std::memory_order_acquire);
     }
 }
@@ -277,8 +352,39 @@ void Lexer::releaseTokens() {
     readBegin = nullptr;
 }
 
-void Lexer::addTokenChunk() {
+void Lexer::addTokenChunk(ScanWorker* w) {
+    while (w != nullptr) {
+        const std::uint32_t r = w->released.load(std::memory_order_acquire);
+        if (w->taken < (r & ~kRingOpen)) {
+            // The slot's last reader has released it.
+            tokenChunks.push_back(std::move(tokenChunks[w->taken]));
+            ++w->taken;
+            return;
+        }
+        if (w->mapped < kTokenRing || (r & kRingOpen) != 0) {
+            ++w->mapped;
+            break;
+        }
+        // Woken when half the ring is free, or when the ring is opened.
+        w->wakeAt.store(w->taken + kTokenRing / 2, std::memory_order_seq_cst);
+        if (w->released.load(std::memory_order_seq_cst) == r) w->released.wait(r, std::memory_order_acquire);
+    }
     tokenChunks.push_back(ca::utils::makePageArray<ScannedToken>(kTokenChunk, !tokenChunks.empty()));
+}
+
+void Lexer::releaseChunk(std::size_t k) {
+    ScanWorker* const w = worker.get();
+    if (w == nullptr) {
+        tokenChunks[k].reset();
+        return;
+    }
+    if ((w->state.load(std::memory_order_acquire) & 1) == 0) {
+        w->release(static_cast<std::uint32_t>(k + 1));
+        return;
+    }
+    // The scan has ended: the chunks it has not taken again go now.
+    for (std::size_t j = w->taken; j <= k; ++j) tokenChunks[j].reset();
+    w->taken = std::max(w->taken, static_cast<std::uint32_t>(k + 1));
 }
 
 void Lexer::reset() {
@@ -471,6 +577,8 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
     const std::uint32_t keyed = generalFill ? 0 : std::uint32_t{ScannedToken::kNamed} << 16;
     static_assert(kIdKeyCount <= 512, "a key takes 9 bits of a record");
     const KnownNameFilter& filter = knownNameFilter();
+    // A copy: the parser's side writes next to the field.
+    const char16_t* const names = nodeText;
     std::uint32_t position = 1;   // of the next word
     std::uint32_t lineStart = 1;  // of the line the last record ended on
     bool reservedWord = false;
@@ -492,7 +600,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
         if (n >= budget) throw TooManyNodesAllocatedException();
         if (out == chunkEnd) {
             chunkBase = n;
-            addTokenChunk();
+            addTokenChunk(w);
             out = chunkStart = tokenChunks.back().get();
             chunkEnd = out + kTokenChunk;
         }
@@ -506,7 +614,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
             refill(start);
         kindAndFlags |= fillFlags;
         if (kindAndFlags & keyed) {
-            const char16_t* const name = nodeText + (start - 1);
+            const char16_t* const name = names + (start - 1);
             std::uint32_t key = static_cast<std::uint32_t>(IdKey::NO_MATCH);
             if (filter.mayBeKnown(name, length))
                 key = static_cast<std::uint32_t>(lookupIdKey(ca::utils::StringReference(name, length)));
@@ -748,7 +856,7 @@ TreeNode* Lexer::nextTokenSlow(std::uint16_t& kind) {
                 kind = static_cast<std::uint16_t>(node->kind);
             }
             ++cursor;
-            if (cursor % kTokenChunk == 0) tokenChunks[cursor / kTokenChunk - 1].reset();
+            if (cursor % kTokenChunk == 0) releaseChunk(cursor / kTokenChunk - 1);
             lastToken = node;
             syncReader();
             return node;
@@ -766,7 +874,7 @@ void Lexer::settleCursor() {
     cursor += static_cast<std::size_t>(readAt - readBegin);
     readBegin = readAt;
     // readEnd never passes a chunk's end, so the fast path stops there.
-    if (cursor % kTokenChunk == 0 && cursor != 0) tokenChunks[cursor / kTokenChunk - 1].reset();
+    if (cursor % kTokenChunk == 0 && cursor != 0) releaseChunk(cursor / kTokenChunk - 1);
 }
 
 void Lexer::syncReader() {

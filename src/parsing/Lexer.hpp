@@ -200,48 +200,57 @@ public:
     const char16_t* getText() const { return text; }
     std::uint32_t getTextLength() const { return textLength; }
 
-    // Fields.
+    // Fields, in three groups of their own cache lines, so that the scan
+    // thread's writes do not take lines the parser's side reads on every
+    // token (128 bytes: the adjacent-line prefetch pairs lines).
+    // The parser's side.
     TreeNodePool* pool;
-    ca::utils::CodeManager* codeManager;
-    // The records in chunks of kTokenChunk; the parser's side releases each
-    // chunk once it has handed out all of its tokens. All chunks but the
-    // first are mapped, so that each one freed is given back while the parse
-    // still runs.
-    static constexpr std::size_t kTokenChunk = std::size_t{1} << 14;
-    std::vector<ca::utils::PageArray<ScannedToken>> tokenChunks;
-    // Records scanned; during a scan on the second thread, those published.
-    mutable std::size_t tokenCount = 0;
-    // The next token to hand out, but for the readAt - readBegin tokens the
-    // fast path of nextToken has handed out since.
-    std::size_t cursor = 0;
-    TreeNode* lastToken;      // the last node handed out
-    TreeNode* peeked;         // node made by a peek, not yet handed out
-    std::size_t peekedIndex = 0;
-    TreeNode* endNode;        // the YYEOI node, once made
-    // The pool's text and map as the scan found them: a token node views
-    // nodeText when it lies wholly within its first nodeTextEnd characters.
-    const char16_t* nodeText = nullptr;
-    std::uint32_t nodeTextEnd = 0;
-    const ca::astapi::LineColumnMap* nodeMap = nullptr;
     // The records nextToken may take without a look at the list: readAt up
     // to readEnd, inside one chunk; empty while a peeked node waits.
     const ScannedToken* readAt = nullptr;
     const ScannedToken* readEnd = nullptr;
     const ScannedToken* readBegin = nullptr;  // readAt when cursor was last settled
+    // The pool's text and map as the scan found them: a token node views
+    // nodeText when it lies wholly within its first nodeTextEnd characters.
+    const char16_t* nodeText = nullptr;
+    const ca::astapi::LineColumnMap* nodeMap = nullptr;
+    TreeNode* lastToken;      // the last node handed out
+    // Records scanned; during a scan on the second thread, those published.
+    mutable std::size_t tokenCount = 0;
+    // The next token to hand out, but for the readAt - readBegin tokens the
+    // fast path of nextToken has handed out since.
+    std::size_t cursor = 0;
+    TreeNode* peeked;         // node made by a peek, not yet handed out
+    std::size_t peekedIndex = 0;
+    TreeNode* endNode;        // the YYEOI node, once made
+
+    // What neither side writes while a scan runs.
+    alignas(128) ca::utils::CodeManager* codeManager;
+    std::uint32_t nodeTextEnd = 0;
     std::uint32_t textLength = 0;
     const char16_t* text = nullptr;
+    bool generalFill = false;  // every record takes the general fill
+    MessagePragmas* pragmas;
+    // The records in chunks of kTokenChunk; the parser's side releases each
+    // chunk once it has handed out all of its tokens. All chunks but the
+    // first are mapped, so that each one freed is given back while the parse
+    // still runs; a scan on the second thread takes the chunks the parser's
+    // side has released again (see ScanWorker).
+    static constexpr std::size_t kTokenChunk = std::size_t{1} << 14;
+    std::vector<ca::utils::PageArray<ScannedToken>> tokenChunks;
+
+    // The scan's.
+    alignas(128) VTOK tokenizer;
+    std::vector<LexicalDiagnostic> diagnostics;
     bool suppressAllMessages = false;
     bool codeGenerationPragma = false;
     bool inContinuation = false;
-    bool generalFill = false;  // every record takes the general fill
-    VTOK tokenizer;
-    MessagePragmas* pragmas;
-    std::vector<LexicalDiagnostic> diagnostics;
 
 private:
-    // A scan on the second thread, while it runs or has not been finished.
+    // A scan on the second thread, while it runs or has not been finished;
+    // apart from the scan's fields, which the scan writes.
     struct ScanWorker;
-    mutable std::unique_ptr<ScanWorker> worker;
+    alignas(128) mutable std::unique_ptr<ScanWorker> worker;
     // Writes the records of the text (written: how many, also when it
     // throws); the budget is how many the node limit allows. With a worker,
     // publishes them as it goes.
@@ -257,6 +266,8 @@ private:
     bool relieveNodeLimit() const;
     // Waits for a running scan and drops what it threw.
     void abandonScan();
+    // Joins the scan thread once it is free to end.
+    void joinScan() const;
     bool hasBidiControl(std::uint32_t position, std::uint32_t length) const;
     // True when every character of the range is a blank or a tab.
     bool isBlankRun(std::uint32_t position, std::uint32_t length) const;
@@ -264,7 +275,11 @@ private:
     const ScannedToken& tokenAt(std::size_t index) const {
         return tokenChunks[index / kTokenChunk][index % kTokenChunk];
     }
-    void addTokenChunk();
+    // A chunk for the scan's next records: with a worker, one the parser's
+    // side has released if there is one.
+    void addTokenChunk(ScanWorker* w);
+    // The parser's side is done with chunk k.
+    void releaseChunk(std::size_t k);
     void releaseTokens();
     // nextToken for the tokens the short fill does not take.
     TreeNode* nextTokenSlow(std::uint16_t& kind);

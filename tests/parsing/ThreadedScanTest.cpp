@@ -2,11 +2,13 @@
 // diagnostics, pragmas, node counts, exceptions and parse results.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ParserTestSupport.hpp"
@@ -212,6 +214,75 @@ TEST(ThreadedScan, TheNodeLimitStopsTheScanOrTheParseWhereItWouldInline) {
     // A scan that fails after the parse has met the limit.
     const std::u16string deep = text + repeat(u"(", 400) + u"\n";
     for (std::uint64_t limit : {3, 6, 9, 12}) expectSame(deep, "parse, then brackets too deep", true, limit);
+}
+
+// The scan thread takes the chunks the parser's side has released again and
+// waits when it holds the ring; each way the parser's side stops taking
+// records or waits for the scan lets it go on.
+TEST(ThreadedScan, ChunksTakenAgainGiveTheSameRecords) {
+    // About forty chunks of records.
+    const std::u16string text = repeat(u"x = y + 1; % c\n", 60000);
+    expectSame(text, "many chunks, taken slowly", false);
+    expectSame(text, "many chunks, parsed", true);
+    // The parse meets the node limit while the scan is ahead of it.
+    for (std::uint64_t limit : {60, 200, 300}) expectSame(text, "many chunks, node limit", true, limit);
+}
+
+// A text, its pool and a scanner, scanned on the second thread.
+struct Scanner {
+    ca::utils::CodeManager code;
+    ca::astapi::LineColumnMap map;
+    std::unique_ptr<ca::core::TreeNodePool> pool;
+    ca::core::MessagePragmas pragmas;
+    std::unique_ptr<Lexer> lexer;
+
+    Scanner(const std::u16string& text, std::uint32_t threshold) {
+        code.setSourceText(text);
+        code.attach();
+        map.build(text);
+        pool = std::make_unique<ca::core::TreeNodePool>(&code, &map);
+        lexer = std::make_unique<Lexer>(pool.get(), &code, &pragmas);
+        lexer->scanThreadThreshold = threshold;
+        lexer->scanSource();
+    }
+};
+
+TEST(ThreadedScan, TheScanGoesOnWhenThePartyThatTakesRecordsStops) {
+    const std::u16string text = repeat(u"x = y + 1;\n", 100000);
+    const Scanner whole(text, kInline);
+    for (const bool finish : {true, false}) {
+        Scanner s(text, 0);
+        std::uint16_t kind = 0;
+        for (int i = 0; i < 1000; ++i) s.lexer->nextToken(kind);
+        // Long enough for the scan to fill the ring and wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (finish) {
+            s.lexer->finishScan();
+            EXPECT_EQ(s.lexer->getTokenCount(), whole.lexer->getTokenCount());
+            EXPECT_EQ(s.lexer->tokenNodeAt(s.lexer->getTokenCount() - 1)->kind, TKIND::YYEOI);
+        }
+        s.lexer.reset();  // joins a scan not finished
+    }
+}
+
+TEST(ThreadedScan, APeekPastTheRingLetsTheScanMapMore) {
+    // A block comment of many chunks of records between two statements.
+    const std::u16string text = u"a = 1;\n%{\n" + repeat(u"note\n", 300000) + u"%}\nb = 2;\n";
+    const Scanner whole(text, kInline);
+    std::size_t after = 0;  // the token after the comment
+    while (whole.lexer->tokenNodeAt(after)->kind != TKIND::BLKEND) ++after;
+    ++after;
+    ASSERT_GT(after, 16 * Lexer::kTokenChunk);
+    Scanner s(text, 0);
+    std::uint16_t kind = 0;
+    for (int i = 0; i < 5; ++i) s.lexer->nextToken(kind);  // the first line
+    const TreeNode* peeked = s.lexer->peekSignificantToken();
+    const TreeNode* expected = whole.lexer->tokenNodeAt(after);
+    EXPECT_EQ(peeked->kind, expected->kind);
+    EXPECT_EQ(peeked->getPos(), expected->getPos());
+    s.lexer->finishScan();
+    EXPECT_EQ(s.lexer->getTokenCount(), whole.lexer->getTokenCount());
+    expectSame(text, "parse over a long block comment", true);
 }
 
 }  // namespace
