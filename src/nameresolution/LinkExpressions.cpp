@@ -73,6 +73,13 @@ bool parentIsDot(TreeNode const* n) {
     return n->getParent()->is(TKIND::DOT) || n->getParent()->is(TKIND::DOTLP);
 }
 
+// Doubles the room of a work stack; its new start.
+template <class Item>
+[[gnu::noinline]] Item* growRoom(std::vector<Item>& room) {
+    room.resize(room.size() * 2);
+    return room.data();
+}
+
 }  // namespace
 
 std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use) {
@@ -161,10 +168,11 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
     ExprItem* stack = room.data();
     std::size_t capacity = room.size();
     std::size_t used = 0;
-    auto push = [&](ExprItem item) {
+    // The helpers are forced inline: a closure called out of line keeps
+    // the stack's top in memory and is built anew at every call.
+    auto push = [&](ExprItem item) __attribute__((always_inline)) {
         if (used == capacity) [[unlikely]] {
-            room.resize(capacity * 2);
-            stack = room.data();
+            stack = growRoom(room);
             capacity = room.size();
         }
         stack[used++] = item;
@@ -173,7 +181,7 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
     // come off in order, and returns the first (null if none) to be walked
     // at once: the last list a node gives would come off next anyway.
     // pushList pushes the first as well.
-    auto walkList = [&, traced](TreeNode* first) -> TreeNode* {
+    auto walkList = [&, traced](TreeNode* first) __attribute__((always_inline)) -> TreeNode* {
         std::size_t const at = used;
         TreeNode* head = nullptr;
         for (TreeNode* x = first; !isNull(x); x = x->getNext()) {
@@ -190,7 +198,7 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
         if (used - at > 1) std::reverse(stack + at, stack + used);
         return head;
     };
-    auto pushList = [&](TreeNode* first) {
+    auto pushList = [&](TreeNode* first) __attribute__((always_inline)) {
         if (TreeNode* head = walkList(first)) push({head, false});
     };
     TreeNode* e = expression;
