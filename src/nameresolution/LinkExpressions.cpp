@@ -73,6 +73,13 @@ bool parentIsDot(TreeNode const* n) {
     return n->getParent()->is(TKIND::DOT) || n->getParent()->is(TKIND::DOTLP);
 }
 
+// Doubles the room of a work stack; its new start.
+template <class Item>
+[[gnu::noinline]] Item* growRoom(std::vector<Item>& room) {
+    room.resize(room.size() * 2);
+    return room.data();
+}
+
 }  // namespace
 
 std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use) {
@@ -153,14 +160,29 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
     if ((expression->left.bits() | expression->right.bits()) == 0 && !traced && kind != TKIND::CALL &&
         kind != TKIND::DCALL)
         return;
-    std::vector<ExprItem>& work = exprWork_;
-    work.clear();
+    // The stack lives in the kept vector's room, its top in locals: a push
+    // reloads no vector ends after the stores into nodes (link_name does
+    // not walk expressions, so nothing else uses the room meanwhile).
+    std::vector<ExprItem>& room = exprWork_;
+    if (room.size() < 64) room.resize(64);
+    ExprItem* stack = room.data();
+    std::size_t capacity = room.size();
+    std::size_t used = 0;
+    // The helpers are forced inline: a closure called out of line keeps
+    // the stack's top in memory and is built anew at every call.
+    auto push = [&](ExprItem item) __attribute__((always_inline)) {
+        if (used == capacity) [[unlikely]] {
+            stack = growRoom(room);
+            capacity = room.size();
+        }
+        stack[used++] = item;
+    };
     // walkList pushes the nodes of a list after its first, so that they
     // come off in order, and returns the first (null if none) to be walked
     // at once: the last list a node gives would come off next anyway.
     // pushList pushes the first as well.
-    auto walkList = [&work, traced](TreeNode* first) -> TreeNode* {
-        std::size_t const at = work.size();
+    auto walkList = [&, traced](TreeNode* first) __attribute__((always_inline)) -> TreeNode* {
+        std::size_t const at = used;
         TreeNode* head = nullptr;
         for (TreeNode* x = first; !isNull(x); x = x->getNext()) {
             // Both links are read as words: no child is fetched.
@@ -171,20 +193,19 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
             if (head == nullptr)
                 head = x;
             else
-                work.push_back({x, false});
+                push({x, false});
         }
-        if (work.size() - at > 1) std::reverse(work.begin() + static_cast<std::ptrdiff_t>(at), work.end());
+        if (used - at > 1) std::reverse(stack + at, stack + used);
         return head;
     };
-    auto pushList = [&work, &walkList](TreeNode* first) {
-        if (TreeNode* head = walkList(first)) work.push_back({head, false});
+    auto pushList = [&](TreeNode* first) __attribute__((always_inline)) {
+        if (TreeNode* head = walkList(first)) push({head, false});
     };
     TreeNode* e = expression;
     for (;;) {
         if (e == nullptr) {
-            if (work.empty()) break;
-            ExprItem const item = work.back();
-            work.pop_back();
+            if (used == 0) break;
+            ExprItem const item = stack[--used];
             if (item.deferred) {
                 link_name(item.node, 0, u::ClassRef);
                 continue;
@@ -238,7 +259,7 @@ void SymbolTable::link_expr1(TreeNode* expression, std::uint32_t s) {
             break;
         }
         case TKIND::ATBASE:
-            if (!isNull(e->getRight())) work.push_back({e->getRight(), true});
+            if (!isNull(e->getRight())) push({e->getRight(), true});
             then = walkList(left);
             break;
         case TKIND::QUEST:

@@ -327,3 +327,42 @@ TEST(Linking, LookupsAgreeWithASearchOfEveryRecord) {
         }
     }
 }
+
+// Expressions whose walk holds more pending work than the walk keeps room
+// for at first: a call of many operands and a cell nested deep. Every name
+// is linked, and each chain is in the order of the source.
+TEST(Linking, WideAndDeepExpressionsLinkEveryName) {
+    constexpr int kWide = 300;
+    constexpr int kDeep = 150;
+    std::string text = "function f\n";
+    for (int i = 0; i < kWide; ++i) text += "  a" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    text += "  b = 1;\n  r = g(";
+    for (int i = 0; i < kWide; ++i) text += (i ? ", " : "") + std::string("a") + std::to_string(i) + " + b";
+    text += ");\n  c = ";
+    for (int i = 0; i < kDeep; ++i) text += "{b, a" + std::to_string(i) + ", ";
+    text += "b";
+    for (int i = 0; i < kDeep; ++i) text += "}";
+    text += ";\nend\n";
+    Linked l(text);
+    for (int i = 0; i < kWide; ++i) {
+        std::string const a = "a" + std::to_string(i);
+        TreeNode* definition = l.name(a, 0);
+        int const uses = i < kDeep ? 2 : 1;
+        for (int k = 1; k <= uses; ++k) {
+            ASSERT_EQ(l.name(a, k)->getValue(), definition->getValue()) << a << " #" << k;
+            EXPECT_EQ(l.use(a, k), u::VarUse) << a << " #" << k;
+        }
+    }
+    // b: the assignment, one use per operand of g and one per cell level
+    // and the innermost.
+    std::uint32_t const b = l.name("b")->getValue();
+    int occurrences = 0;
+    std::uint32_t last = 0;
+    for (TreeNode const* n = l.table().getRecord(b).head; !ca::core::isNull(n); n = n->getNextOccurrence()) {
+        EXPECT_GE(n->getPos(), last);
+        EXPECT_EQ(n->getValue(), b);
+        last = n->getPos();
+        ++occurrences;
+    }
+    EXPECT_EQ(occurrences, 1 + kWide + kDeep + 1);
+}
