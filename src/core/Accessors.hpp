@@ -2,7 +2,8 @@
 // the node's kind first and throws ca::utils::FatalInternalException for a
 // kind it does not accept; a link that leads to the null node is passed
 // through. Every node-returning accessor has a const and a modifiable form
-// that share one implementation (impl::name).
+// that share one implementation (impl::name). Those that are a kind check
+// and a fixed path are defined here, inline: the stages call them per node.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +24,39 @@
     inline TreeNode* name(TreeNode* node) { return impl::name(node); }             \
     inline const TreeNode* name(const TreeNode* node) { return impl::name(node); }
 
+// Defines impl::name inline: the check that the node has one of the kinds
+// that follow the path, then the node at the path (the links from the node).
+#define VLINT_CORE_PATH_ACCESSOR(name, path, ...)                                  \
+    namespace impl {                                                               \
+    inline TreeNode* name(const TreeNode* node) {                                  \
+        requireKinds<__VA_ARGS__>(node);                                           \
+        return node->path;                                                         \
+    }                                                                              \
+    }                                                                              \
+    inline TreeNode* name(TreeNode* node) { return impl::name(node); }             \
+    inline const TreeNode* name(const TreeNode* node) { return impl::name(node); }
+
 namespace ca::core {
 
-// Throws FatalInternalException unless the node has one of the kinds.
-void requireKind(const TreeNode* node, std::initializer_list<TKIND> kinds);
+namespace detail {
+// Throws FatalInternalException; out of line, so that the inlined checks
+// stay a compare and a branch.
+[[noreturn, gnu::cold, gnu::noinline]] void throwWrongKind();
+}  // namespace detail
+
 inline bool isOneOf(const TreeNode* node, std::initializer_list<TKIND> kinds) {
     for (TKIND k : kinds)
         if (node->kind == k) return true;
     return false;
+}
+// Throws FatalInternalException unless the node has one of the kinds.
+inline void requireKind(const TreeNode* node, std::initializer_list<TKIND> kinds) {
+    if (!isOneOf(node, kinds)) [[unlikely]] detail::throwWrongKind();
+}
+// requireKind with the kinds fixed at compile time.
+template <TKIND... Kinds>
+inline void requireKinds(const TreeNode* node) {
+    if (!((node->kind == Kinds) || ...)) [[unlikely]] detail::throwWrongKind();
 }
 
 // ---- Expressions, calls and matrices ----
@@ -41,12 +67,17 @@ VLINT_CORE_ACCESSOR(getOperand)
 }  // namespace unary
 
 namespace call {
-// LP, CALL, DCALL.
-VLINT_CORE_ACCESSOR(getFunction)
-VLINT_CORE_ACCESSOR(getArguments)
+VLINT_CORE_PATH_ACCESSOR(getFunction, left, TKIND::LP, TKIND::CALL, TKIND::DCALL)
+VLINT_CORE_PATH_ACCESSOR(getArguments, right, TKIND::LP, TKIND::CALL, TKIND::DCALL)
 namespace impl {
-TreeNode* getArgument(const TreeNode* node, std::uint32_t n);
+inline TreeNode* getArgument(const TreeNode* node, std::uint32_t n) {
+    requireKinds<TKIND::LP, TKIND::CALL, TKIND::DCALL>(node);
+    if (n == 0) [[unlikely]] detail::throwWrongKind();
+    TreeNode* a = node->right;
+    for (std::uint32_t i = 1; i < n && !a->isNull(); ++i) a = a->next;
+    return a;
 }
+}  // namespace impl
 // The n-th argument from 1; the null node when there are fewer; n = 0 throws.
 inline TreeNode* getArgument(TreeNode* node, std::uint32_t n) { return impl::getArgument(node, n); }
 inline const TreeNode* getArgument(const TreeNode* node, std::uint32_t n) { return impl::getArgument(node, n); }
@@ -77,39 +108,65 @@ std::vector<const TreeNode*> findMatchingCaseSensitiveParameter(const TreeNode* 
 
 namespace field {
 // FIELD: the right of the parent of the node's parent.
-VLINT_CORE_ACCESSOR(getAssignedValue)
+VLINT_CORE_PATH_ACCESSOR(getAssignedValue, parent->parent->right, TKIND::FIELD)
 }  // namespace field
 
 namespace index {
 // DOTLP, DOT, CELL, SUBSCR.
-VLINT_CORE_ACCESSOR(getBase)
-VLINT_CORE_ACCESSOR(getIndex)
+VLINT_CORE_PATH_ACCESSOR(getBase, left, TKIND::DOTLP, TKIND::DOT, TKIND::CELL, TKIND::SUBSCR)
+VLINT_CORE_PATH_ACCESSOR(getIndex, right, TKIND::DOTLP, TKIND::DOT, TKIND::CELL, TKIND::SUBSCR)
 }  // namespace index
 
 namespace dot {
-VLINT_CORE_ACCESSOR(getObject)
-VLINT_CORE_ACCESSOR(getField)
+VLINT_CORE_PATH_ACCESSOR(getObject, left, TKIND::DOT)
+VLINT_CORE_PATH_ACCESSOR(getField, right, TKIND::DOT)
 }  // namespace dot
 
 namespace parens {
-VLINT_CORE_ACCESSOR(getExpression)
+VLINT_CORE_PATH_ACCESSOR(getExpression, left, TKIND::PARENS)
 }  // namespace parens
 
 namespace anonymousFunction {
-VLINT_CORE_ACCESSOR(getInputs)
-VLINT_CORE_ACCESSOR(getBody)
+VLINT_CORE_PATH_ACCESSOR(getInputs, left, TKIND::ANON)
+VLINT_CORE_PATH_ACCESSOR(getBody, right, TKIND::ANON)
 }  // namespace anonymousFunction
 
 namespace assignment {
-VLINT_CORE_ACCESSOR(getLhs)
-VLINT_CORE_ACCESSOR(getRhs)
+VLINT_CORE_PATH_ACCESSOR(getLhs, left, TKIND::EQUALS)
+VLINT_CORE_PATH_ACCESSOR(getRhs, right, TKIND::EQUALS)
 }  // namespace assignment
 
 namespace statement {
 // EXPR, PRINT: the expression.
-VLINT_CORE_ACCESSOR(getExpression)
-// The first node of the body (see the statement shapes).
-VLINT_CORE_ACCESSOR(getBody)
+VLINT_CORE_PATH_ACCESSOR(getExpression, left, TKIND::EXPR, TKIND::PRINT)
+namespace impl {
+// The first node of the body (see the statement shapes): the left of TRY,
+// EXPR and PRINT, the right of the other compound statements.
+inline TreeNode* getBody(const TreeNode* node) {
+    switch (node->kind) {
+        case TKIND::TRY:
+        case TKIND::EXPR:
+        case TKIND::PRINT:
+            return node->left;
+        case TKIND::ELSE:
+        case TKIND::ELSEIF:
+        case TKIND::SWITCH:
+        case TKIND::WHILE:
+        case TKIND::CATCH:
+        case TKIND::FOR:
+        case TKIND::PARFOR:
+        case TKIND::CASE:
+        case TKIND::OTHERWISE:
+        case TKIND::IFHEAD:
+        case TKIND::SPMD:
+            return node->right;
+        default:
+            detail::throwWrongKind();
+    }
+}
+}  // namespace impl
+inline TreeNode* getBody(TreeNode* node) { return impl::getBody(node); }
+inline const TreeNode* getBody(const TreeNode* node) { return impl::getBody(node); }
 }  // namespace statement
 
 bool isMatrix(const TreeNode* node);          // LB
@@ -117,7 +174,7 @@ bool isMatrixWithRows(const TreeNode* node);  // LB whose left is a ROW
 bool isComment(const TreeNode* node);         // CELLMARK, COMMENT, BLKCOM, BLKEND
 
 namespace matrix {
-VLINT_CORE_ACCESSOR(getFirstRow)
+VLINT_CORE_PATH_ACCESSOR(getFirstRow, left, TKIND::LB)
 // The first row; throws unless it is a ROW.
 VLINT_CORE_ACCESSOR(getRow)
 std::uint32_t countRows(const TreeNode* node);
@@ -127,13 +184,13 @@ bool isEmpty(const TreeNode* node);
 }  // namespace matrix
 
 namespace cellArray {
-VLINT_CORE_ACCESSOR(getFirstRow)
+VLINT_CORE_PATH_ACCESSOR(getFirstRow, left, TKIND::LC)
 bool isEmpty(const TreeNode* node);
 }  // namespace cellArray
 
 namespace row {
-VLINT_CORE_ACCESSOR(getFirstElement)
-VLINT_CORE_ACCESSOR(getNextRow)
+VLINT_CORE_PATH_ACCESSOR(getFirstElement, left, TKIND::ROW)
+VLINT_CORE_PATH_ACCESSOR(getNextRow, next, TKIND::ROW)
 // 1 plus the ROW nodes that follow without interruption.
 std::int32_t countRows(const TreeNode* node);
 // The number of elements when all are numeric literals (UMINUS looked
@@ -144,17 +201,17 @@ std::int32_t countNumericLiterals(const TreeNode* node);
 // ---- Statements and control flow ----
 
 namespace conditional {
-VLINT_CORE_ACCESSOR(getCondition)  // ELSEIF, WHILE, IFHEAD
+VLINT_CORE_PATH_ACCESSOR(getCondition, left, TKIND::ELSEIF, TKIND::WHILE, TKIND::IFHEAD)
 }
 
 namespace ifStatement {
-VLINT_CORE_ACCESSOR(getFirstClause)
+VLINT_CORE_PATH_ACCESSOR(getFirstClause, left, TKIND::IF)
 }
 
 namespace loop {
-VLINT_CORE_ACCESSOR(getControl)   // WHILE, FOR, PARFOR
-VLINT_CORE_ACCESSOR(getVariable)  // FOR, PARFOR
-VLINT_CORE_ACCESSOR(getRange)     // FOR, PARFOR
+VLINT_CORE_PATH_ACCESSOR(getControl, left, TKIND::WHILE, TKIND::FOR, TKIND::PARFOR)
+VLINT_CORE_PATH_ACCESSOR(getVariable, left->left, TKIND::FOR, TKIND::PARFOR)
+VLINT_CORE_PATH_ACCESSOR(getRange, left->right, TKIND::FOR, TKIND::PARFOR)
 }  // namespace loop
 
 namespace parfor {
@@ -163,27 +220,27 @@ VLINT_CORE_ACCESSOR(getOptions)
 }  // namespace parfor
 
 namespace spmd {
-VLINT_CORE_ACCESSOR(getArguments)
+VLINT_CORE_PATH_ACCESSOR(getArguments, left->left, TKIND::SPMD)
 }
 
 namespace switchStatement {
-VLINT_CORE_ACCESSOR(getExpression)
+VLINT_CORE_PATH_ACCESSOR(getExpression, left, TKIND::SWITCH)
 VLINT_CORE_ACCESSOR(getFirstCase)
 // Simple case values: literals and names, also inside cell-array alternatives.
 std::uint64_t countCaseValues(const TreeNode* node);
 }  // namespace switchStatement
 
 namespace caseClause {
-VLINT_CORE_ACCESSOR(getValue)
+VLINT_CORE_PATH_ACCESSOR(getValue, left, TKIND::CASE)
 VLINT_CORE_ACCESSOR(getNextCase)
 }  // namespace caseClause
 
 namespace tryStatement {
-VLINT_CORE_ACCESSOR(getCatch)
+VLINT_CORE_PATH_ACCESSOR(getCatch, right, TKIND::TRY)
 }
 
 namespace catchClause {
-VLINT_CORE_ACCESSOR(getIdentifier)
+VLINT_CORE_PATH_ACCESSOR(getIdentifier, left, TKIND::CATCH)
 }
 
 namespace global {
@@ -197,58 +254,58 @@ VLINT_CORE_ACCESSOR(getFirstName)  // throws when there is none
 // ---- Functions, argument blocks and validation ----
 
 namespace function {
-VLINT_CORE_ACCESSOR(getName)
-VLINT_CORE_ACCESSOR(getInputs)
-VLINT_CORE_ACCESSOR(getOutputs)
-VLINT_CORE_ACCESSOR(getBody)
-VLINT_CORE_ACCESSOR(getArgumentsBlocks)
+VLINT_CORE_PATH_ACCESSOR(getName, left->right->left, TKIND::FUNCTION)
+VLINT_CORE_PATH_ACCESSOR(getInputs, left->right->right, TKIND::FUNCTION)
+VLINT_CORE_PATH_ACCESSOR(getOutputs, left->left, TKIND::FUNCTION)
+VLINT_CORE_PATH_ACCESSOR(getBody, right, TKIND::FUNCTION)
+VLINT_CORE_PATH_ACCESSOR(getArgumentsBlocks, left->next, TKIND::FUNCTION)
 }  // namespace function
 
 namespace prototype {
-VLINT_CORE_ACCESSOR(getName)
-VLINT_CORE_ACCESSOR(getInputs)
-VLINT_CORE_ACCESSOR(getOutputs)
+VLINT_CORE_PATH_ACCESSOR(getName, left->right->left, TKIND::PROTO)
+VLINT_CORE_PATH_ACCESSOR(getInputs, left->right->right, TKIND::PROTO)
+VLINT_CORE_PATH_ACCESSOR(getOutputs, left->left, TKIND::PROTO)
 }  // namespace prototype
 
 namespace argumentsBlock {
-VLINT_CORE_ACCESSOR(getAttributes)
-VLINT_CORE_ACCESSOR(getArguments)
+VLINT_CORE_PATH_ACCESSOR(getAttributes, left, TKIND::ARGUMENTS)
+VLINT_CORE_PATH_ACCESSOR(getArguments, right, TKIND::ARGUMENTS)
 }  // namespace argumentsBlock
 
 namespace argument {
-VLINT_CORE_ACCESSOR(getValidation)
-VLINT_CORE_ACCESSOR(getName)
-VLINT_CORE_ACCESSOR(getStructName)
-VLINT_CORE_ACCESSOR(getFieldName)
-VLINT_CORE_ACCESSOR(getDefaultValue)
+VLINT_CORE_PATH_ACCESSOR(getValidation, left, TKIND::ARGUMENT)
+VLINT_CORE_PATH_ACCESSOR(getName, left->left->left, TKIND::ARGUMENT)
+VLINT_CORE_PATH_ACCESSOR(getStructName, left->left->right->left, TKIND::ARGUMENT)
+VLINT_CORE_PATH_ACCESSOR(getFieldName, left->left->right->right, TKIND::ARGUMENT)
+VLINT_CORE_PATH_ACCESSOR(getDefaultValue, right, TKIND::ARGUMENT)
 }  // namespace argument
 
 namespace validation {
-VLINT_CORE_ACCESSOR(getName)
-VLINT_CORE_ACCESSOR(getClass)
-VLINT_CORE_ACCESSOR(getSize)
-VLINT_CORE_ACCESSOR(getValidators)
+VLINT_CORE_PATH_ACCESSOR(getName, left->left, TKIND::PROPTYPEDECL)
+VLINT_CORE_PATH_ACCESSOR(getClass, right->left, TKIND::PROPTYPEDECL)
+VLINT_CORE_PATH_ACCESSOR(getSize, right->right->left, TKIND::PROPTYPEDECL)
+VLINT_CORE_PATH_ACCESSOR(getValidators, right->right->right->left, TKIND::PROPTYPEDECL)
 }  // namespace validation
 
 // ---- Class definitions ----
 
 namespace classdef {
-VLINT_CORE_ACCESSOR(getAttributes)
+VLINT_CORE_PATH_ACCESSOR(getAttributes, left->left, TKIND::CLASSDEF)
 VLINT_CORE_ACCESSOR(getName)
 VLINT_CORE_ACCESSOR(getFirstSuperclass)
 // The superclass names, ordered by character code, without duplicates.
 std::set<std::u16string> getSuperclasses(const TreeNode* node);
-VLINT_CORE_ACCESSOR(getBody)
+VLINT_CORE_PATH_ACCESSOR(getBody, right, TKIND::CLASSDEF)
 VLINT_CORE_ACCESSOR(getFirstPropertiesBlock)
 VLINT_CORE_ACCESSOR(getFirstMethodsBlock)
 }  // namespace classdef
 
 namespace classdefBlock {
-VLINT_CORE_ACCESSOR(getAttributes)  // PROPERTIES, METHODS, EVENTS, ENUMERATION
+VLINT_CORE_PATH_ACCESSOR(getAttributes, left, TKIND::PROPERTIES, TKIND::METHODS, TKIND::EVENTS, TKIND::ENUMERATION)
 }
 
 namespace propertiesBlock {
-VLINT_CORE_ACCESSOR(getAttributes)
+VLINT_CORE_PATH_ACCESSOR(getAttributes, left, TKIND::PROPERTIES)
 VLINT_CORE_ACCESSOR(getFirstProperty)
 VLINT_CORE_ACCESSOR(getNextBlock)
 }  // namespace propertiesBlock
@@ -276,8 +333,8 @@ VLINT_CORE_ACCESSOR(getFirstEvent)
 }
 
 namespace event {
-VLINT_CORE_ACCESSOR(getName)
-VLINT_CORE_ACCESSOR(getSecondIdentifier)
+VLINT_CORE_PATH_ACCESSOR(getName, left, TKIND::EVENT)
+VLINT_CORE_PATH_ACCESSOR(getSecondIdentifier, right, TKIND::EVENT)
 }  // namespace event
 
 namespace enumerationBlock {
@@ -291,7 +348,7 @@ VLINT_CORE_ACCESSOR(getArguments)
 }  // namespace enumerator
 
 namespace attributes {
-VLINT_CORE_ACCESSOR(getFirstAttribute)
+VLINT_CORE_PATH_ACCESSOR(getFirstAttribute, left, TKIND::ATTRIBUTES)
 }
 
 // Tri-state of an attribute value: 0 false, 1 true, 2 undecided.
@@ -312,8 +369,8 @@ private:
 inline bool isUndecidedLogicalValue(LogicalValue v) { return v.value() == LogicalValue::kUndecided; }
 
 namespace attribute {
-VLINT_CORE_ACCESSOR(getName)
-VLINT_CORE_ACCESSOR(getValue)
+VLINT_CORE_PATH_ACCESSOR(getName, left, TKIND::ATTR)
+VLINT_CORE_PATH_ACCESSOR(getValue, right, TKIND::ATTR)
 // The IdKey of the access word the value spells ("private", "public",
 // "protected", "immutable"), or 0.
 std::uint16_t getAccessValue(const TreeNode* node);

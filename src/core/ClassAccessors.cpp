@@ -44,10 +44,6 @@ void collectSuperclasses(const TreeNode* top, std::set<std::u16string>& names) {
 }  // namespace
 
 namespace classdef {
-TreeNode* impl::getAttributes(const TreeNode* node) {
-    requireKind(node, {TKIND::CLASSDEF});
-    return node->left->left;
-}
 TreeNode* impl::getName(const TreeNode* node) {
     requireKind(node, {TKIND::CLASSDEF});
     TreeNode* n = node->left->right;
@@ -68,10 +64,6 @@ std::set<std::u16string> getSuperclasses(const TreeNode* node) {
     if (n->kind == TKIND::LT) collectSuperclasses(n->right, names);
     return names;
 }
-TreeNode* impl::getBody(const TreeNode* node) {
-    requireKind(node, {TKIND::CLASSDEF});
-    return node->right;
-}
 TreeNode* impl::getFirstPropertiesBlock(const TreeNode* node) {
     requireKind(node, {TKIND::CLASSDEF});
     return firstOfKinds(node->right, {TKIND::PROPERTIES});
@@ -82,16 +74,7 @@ TreeNode* impl::getFirstMethodsBlock(const TreeNode* node) {
 }
 }  // namespace classdef
 
-TreeNode* classdefBlock::impl::getAttributes(const TreeNode* node) {
-    requireKind(node, {TKIND::PROPERTIES, TKIND::METHODS, TKIND::EVENTS, TKIND::ENUMERATION});
-    return node->left;
-}
-
 namespace propertiesBlock {
-TreeNode* impl::getAttributes(const TreeNode* node) {
-    requireKind(node, {TKIND::PROPERTIES});
-    return node->left;
-}
 TreeNode* impl::getFirstProperty(const TreeNode* node) {
     requireKind(node, {TKIND::PROPERTIES});
     return firstNonComment(node->right);
@@ -152,17 +135,6 @@ TreeNode* eventsBlock::impl::getFirstEvent(const TreeNode* node) {
     return firstNonComment(node->right);
 }
 
-namespace event {
-TreeNode* impl::getName(const TreeNode* node) {
-    requireKind(node, {TKIND::EVENT});
-    return node->left;
-}
-TreeNode* impl::getSecondIdentifier(const TreeNode* node) {
-    requireKind(node, {TKIND::EVENT});
-    return node->right;
-}
-}  // namespace event
-
 TreeNode* enumerationBlock::impl::getFirstEnumerator(const TreeNode* node) {
     requireKind(node, {TKIND::ENUMERATION});
     return firstNonComment(node->right);
@@ -179,20 +151,7 @@ TreeNode* impl::getArguments(const TreeNode* node) {
 }
 }  // namespace enumerator
 
-TreeNode* attributes::impl::getFirstAttribute(const TreeNode* node) {
-    requireKind(node, {TKIND::ATTRIBUTES});
-    return node->left;
-}
-
 namespace attribute {
-TreeNode* impl::getName(const TreeNode* node) {
-    requireKind(node, {TKIND::ATTR});
-    return node->left;
-}
-TreeNode* impl::getValue(const TreeNode* node) {
-    requireKind(node, {TKIND::ATTR});
-    return node->right;
-}
 std::uint16_t getAccessValue(const TreeNode* node) {
     requireKind(node, {TKIND::ATTR});
     const TreeNode* v = node->right;

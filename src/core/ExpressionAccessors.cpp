@@ -6,9 +6,7 @@ namespace ca::core {
 
 using ca::utils::FatalInternalException;
 
-void requireKind(const TreeNode* node, std::initializer_list<TKIND> kinds) {
-    if (!isOneOf(node, kinds)) throw FatalInternalException();
-}
+void detail::throwWrongKind() { throw FatalInternalException(); }
 
 namespace unary {
 TreeNode* impl::getOperand(const TreeNode* node) {
@@ -20,28 +18,6 @@ TreeNode* impl::getOperand(const TreeNode* node) {
 }  // namespace unary
 
 namespace call {
-
-namespace {
-void requireCallOrIndex(const TreeNode* node) { requireKind(node, {TKIND::LP, TKIND::CALL, TKIND::DCALL}); }
-}  // namespace
-
-TreeNode* impl::getFunction(const TreeNode* node) {
-    requireCallOrIndex(node);
-    return node->left;
-}
-
-TreeNode* impl::getArguments(const TreeNode* node) {
-    requireCallOrIndex(node);
-    return node->right;
-}
-
-TreeNode* impl::getArgument(const TreeNode* node, std::uint32_t n) {
-    requireCallOrIndex(node);
-    if (n == 0) throw FatalInternalException();
-    TreeNode* a = node->right;
-    for (std::uint32_t i = 1; i < n && !a->isNull(); ++i) a = a->next;
-    return a;
-}
 
 bool hasArgumentCount(const TreeNode* node, std::uint32_t n) {
     if (n == 0) throw FatalInternalException();
@@ -100,65 +76,6 @@ std::vector<const TreeNode*> findMatchingCaseSensitiveParameter(const TreeNode* 
 
 }  // namespace call
 
-TreeNode* field::impl::getAssignedValue(const TreeNode* node) {
-    requireKind(node, {TKIND::FIELD});
-    return node->getParent()->getParent()->right;
-}
-
-namespace index {
-TreeNode* impl::getBase(const TreeNode* node) {
-    requireKind(node, {TKIND::DOTLP, TKIND::DOT, TKIND::CELL, TKIND::SUBSCR});
-    return node->left;
-}
-TreeNode* impl::getIndex(const TreeNode* node) {
-    requireKind(node, {TKIND::DOTLP, TKIND::DOT, TKIND::CELL, TKIND::SUBSCR});
-    return node->right;
-}
-}  // namespace index
-
-namespace dot {
-TreeNode* impl::getObject(const TreeNode* node) {
-    requireKind(node, {TKIND::DOT});
-    return node->left;
-}
-TreeNode* impl::getField(const TreeNode* node) {
-    requireKind(node, {TKIND::DOT});
-    return node->right;
-}
-}  // namespace dot
-
-TreeNode* parens::impl::getExpression(const TreeNode* node) {
-    requireKind(node, {TKIND::PARENS});
-    return node->left;
-}
-
-namespace anonymousFunction {
-TreeNode* impl::getInputs(const TreeNode* node) {
-    requireKind(node, {TKIND::ANON});
-    return node->left;
-}
-TreeNode* impl::getBody(const TreeNode* node) {
-    requireKind(node, {TKIND::ANON});
-    return node->right;
-}
-}  // namespace anonymousFunction
-
-namespace assignment {
-TreeNode* impl::getLhs(const TreeNode* node) {
-    requireKind(node, {TKIND::EQUALS});
-    return node->left;
-}
-TreeNode* impl::getRhs(const TreeNode* node) {
-    requireKind(node, {TKIND::EQUALS});
-    return node->right;
-}
-}  // namespace assignment
-
-TreeNode* statement::impl::getExpression(const TreeNode* node) {
-    requireKind(node, {TKIND::EXPR, TKIND::PRINT});
-    return node->left;
-}
-
 bool isMatrix(const TreeNode* node) { return node->kind == TKIND::LB; }
 
 bool isMatrixWithRows(const TreeNode* node) { return node->kind == TKIND::LB && node->left->kind == TKIND::ROW; }
@@ -177,10 +94,6 @@ bool isEmptyRows(const TreeNode* node) {
 }  // namespace
 
 namespace matrix {
-TreeNode* impl::getFirstRow(const TreeNode* node) {
-    requireKind(node, {TKIND::LB});
-    return node->left;
-}
 TreeNode* impl::getRow(const TreeNode* node) {
     requireKind(node, {TKIND::LB});
     if (node->left->kind != TKIND::ROW) throw FatalInternalException();
@@ -203,10 +116,6 @@ bool isEmpty(const TreeNode* node) {
 }  // namespace matrix
 
 namespace cellArray {
-TreeNode* impl::getFirstRow(const TreeNode* node) {
-    requireKind(node, {TKIND::LC});
-    return node->left;
-}
 bool isEmpty(const TreeNode* node) {
     requireKind(node, {TKIND::LC});
     return isEmptyRows(node);
@@ -214,14 +123,6 @@ bool isEmpty(const TreeNode* node) {
 }  // namespace cellArray
 
 namespace row {
-TreeNode* impl::getFirstElement(const TreeNode* node) {
-    requireKind(node, {TKIND::ROW});
-    return node->left;
-}
-TreeNode* impl::getNextRow(const TreeNode* node) {
-    requireKind(node, {TKIND::ROW});
-    return node->next;
-}
 std::int32_t countRows(const TreeNode* node) {
     requireKind(node, {TKIND::ROW});
     std::int32_t n = 1;

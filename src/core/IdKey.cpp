@@ -7,20 +7,23 @@ namespace {
 IdKey walk(const char16_t* text, std::uint64_t n) {
     using namespace detail;
     if (n == 0 || text == nullptr) return IdKey::NO_MATCH;
+    const std::int32_t* const check = kIdKeyCheck;
+    const std::int16_t* const next = kIdKeyNext;
+    const std::uint64_t cells = kIdKeyCellCount;
     std::int64_t s = kIdKeyRootBase;
-    const std::int64_t last = static_cast<std::int64_t>(kIdKeyCellCount) - 1;
-    for (std::uint64_t k = 0; k < n; ++k) {
-        const char16_t u = text[k];
+    for (const char16_t *p = text, *const end = text + n; p != end; ++p) {
+        const std::uint32_t c = *p;
         // Only 1..0xFF can lead anywhere; taking the low byte of a wider unit
         // would alias it onto an ASCII name, and 0 would hit end cells.
-        if (u == 0 || u > 0xFF) return IdKey::NO_MATCH;
-        const std::int64_t c = u;
-        const std::int64_t i = s + c;
-        if (i < 0 || i > last || kIdKeyCheck[i] != c) return IdKey::NO_MATCH;
-        s = kIdKeyNext[i];
+        if (c - 1u > 0xFEu) return IdKey::NO_MATCH;
+        // Compared unsigned, a cell below 0 is out of range as well.
+        const auto i = static_cast<std::uint64_t>(s + c);
+        if (i >= cells || check[i] != static_cast<std::int32_t>(c)) return IdKey::NO_MATCH;
+        s = next[i];
     }
-    if (s < 0 || s > last || kIdKeyCheck[s] != 0) return IdKey::NO_MATCH;
-    return static_cast<IdKey>(static_cast<std::uint16_t>(kIdKeyNext[s]));
+    const auto e = static_cast<std::uint64_t>(s);
+    if (e >= cells || check[e] != 0) return IdKey::NO_MATCH;
+    return static_cast<IdKey>(static_cast<std::uint16_t>(next[e]));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace ca::core::detail {
 
 constinit const void* regionBase[kRegionNumbers] = {&nullNodeObject};
-constinit std::atomic<std::atomic<std::uint32_t>*> regionNumbers[kUpperTables] = {};
+constinit std::atomic<std::uint32_t> regionNumbers[kAddressRegions] = {};
 
 namespace {
 constexpr std::uintptr_t kRegionBytes = std::uintptr_t{1} << kRegionShift;
@@ -29,14 +29,9 @@ Numbering& numbering() {
 }
 
 std::atomic<std::uint32_t>& slotOf(std::uintptr_t at) {
-    const std::uintptr_t upper = at >> kUpperShift;
-    if (upper >= kUpperTables) throw ca::utils::FatalInternalException();
-    std::atomic<std::uint32_t>* table = regionNumbers[upper].load(std::memory_order_acquire);
-    if (table == nullptr) {
-        table = new std::atomic<std::uint32_t>[kRegionsPerTable]();
-        regionNumbers[upper].store(table, std::memory_order_release);
-    }
-    return table[(at >> kRegionShift) & (kRegionsPerTable - 1)];
+    const std::uintptr_t region = at >> kRegionShift;
+    if (region >= kAddressRegions) throw ca::utils::FatalInternalException();
+    return regionNumbers[region];
 }
 
 // The region's number, given out now if it has none; the caller holds the lock.

@@ -18,18 +18,18 @@ extern TreeNode nullNodeObject;
 constexpr unsigned kRegionShift = 23;
 constexpr unsigned kOffsetBits = kRegionShift - 2;
 constexpr std::uint32_t kRegionNumbers = std::uint32_t{1} << (32 - kOffsetBits);
-// Region numbers of addresses below 2^47: a table per 2^35 bytes.
-constexpr unsigned kUpperShift = 35;
-constexpr std::uint32_t kUpperTables = std::uint32_t{1} << (47 - kUpperShift);
-constexpr std::uint32_t kRegionsPerTable = std::uint32_t{1} << (kUpperShift - kRegionShift);
+// The regions of the addresses below 2^47 (all of user space).
+constexpr std::uint32_t kAddressRegions = std::uint32_t{1} << (47 - kRegionShift);
 
 // By region number, the region's first byte less the number times the
 // region size, so that a link times 4 added to it is the node's address
 // (number 0: the null node itself).
 extern const void* regionBase[kRegionNumbers];
-// By address, the region numbers shifted into place (0: none yet); a table
-// is made when it is first needed.
-extern std::atomic<std::atomic<std::uint32_t>*> regionNumbers[kUpperTables];
+// By address >> kRegionShift, the region numbers shifted into place (0: none
+// yet). One flat zero-filled table, so that a link costs one load; only its
+// pages that cover numbered regions are ever written, so it takes no memory
+// beyond them.
+extern std::atomic<std::uint32_t> regionNumbers[kAddressRegions];
 
 // The link of a node whose region has no number yet: numbers it.
 std::uint32_t linkOfUnnumbered(const TreeNode* n);
@@ -37,15 +37,11 @@ std::uint32_t linkOfUnnumbered(const TreeNode* n);
 [[gnu::always_inline]] inline std::uint32_t linkOf(const TreeNode* n) {
     if (n == &nullNodeObject) return 0;
     const auto at = reinterpret_cast<std::uintptr_t>(n);
-    const std::uintptr_t upper = at >> kUpperShift;
-    if (upper < kUpperTables) [[likely]] {
-        const std::atomic<std::uint32_t>* table = regionNumbers[upper].load(std::memory_order_acquire);
-        if (table != nullptr) [[likely]] {
-            const std::uint32_t number =
-                table[(at >> kRegionShift) & (kRegionsPerTable - 1)].load(std::memory_order_relaxed);
-            if (number != 0) [[likely]]
-                return number | (static_cast<std::uint32_t>(at >> 2) & ((std::uint32_t{1} << kOffsetBits) - 1));
-        }
+    const std::uintptr_t region = at >> kRegionShift;
+    if (region < kAddressRegions) [[likely]] {
+        const std::uint32_t number = regionNumbers[region].load(std::memory_order_relaxed);
+        if (number != 0) [[likely]]
+            return number | (static_cast<std::uint32_t>(at >> 2) & ((std::uint32_t{1} << kOffsetBits) - 1));
     }
     return linkOfUnnumbered(n);
 }

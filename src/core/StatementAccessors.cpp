@@ -15,70 +15,13 @@ TreeNode* firstCaseFrom(TreeNode* n) {
 }
 }  // namespace
 
-TreeNode* statement::impl::getBody(const TreeNode* node) {
-    switch (node->kind) {
-        case TKIND::TRY:
-        case TKIND::EXPR:
-        case TKIND::PRINT:
-            return node->left;
-        case TKIND::ELSE:
-        case TKIND::ELSEIF:
-        case TKIND::SWITCH:
-        case TKIND::WHILE:
-        case TKIND::CATCH:
-        case TKIND::FOR:
-        case TKIND::PARFOR:
-        case TKIND::CASE:
-        case TKIND::OTHERWISE:
-        case TKIND::IFHEAD:
-        case TKIND::SPMD:
-            return node->right;
-        default:
-            throw FatalInternalException();
-    }
-}
-
-TreeNode* conditional::impl::getCondition(const TreeNode* node) {
-    requireKind(node, {TKIND::ELSEIF, TKIND::WHILE, TKIND::IFHEAD});
-    return node->left;
-}
-
-TreeNode* ifStatement::impl::getFirstClause(const TreeNode* node) {
-    requireKind(node, {TKIND::IF});
-    return node->left;
-}
-
-namespace loop {
-TreeNode* impl::getControl(const TreeNode* node) {
-    requireKind(node, {TKIND::WHILE, TKIND::FOR, TKIND::PARFOR});
-    return node->left;
-}
-TreeNode* impl::getVariable(const TreeNode* node) {
-    requireKind(node, {TKIND::FOR, TKIND::PARFOR});
-    return node->left->left;
-}
-TreeNode* impl::getRange(const TreeNode* node) {
-    requireKind(node, {TKIND::FOR, TKIND::PARFOR});
-    return node->left->right;
-}
-}  // namespace loop
-
 TreeNode* parfor::impl::getOptions(const TreeNode* node) {
     requireKind(node, {TKIND::PARFOR});
     if (node->left->isNull()) throw FatalInternalException();
     return node->left->next;
 }
 
-TreeNode* spmd::impl::getArguments(const TreeNode* node) {
-    requireKind(node, {TKIND::SPMD});
-    return node->left->left;
-}
-
 namespace switchStatement {
-TreeNode* impl::getExpression(const TreeNode* node) {
-    requireKind(node, {TKIND::SWITCH});
-    return node->left;
-}
 TreeNode* impl::getFirstCase(const TreeNode* node) {
     requireKind(node, {TKIND::SWITCH});
     return firstCaseFrom(node->right);
@@ -102,25 +45,11 @@ std::uint64_t countCaseValues(const TreeNode* node) {
 }  // namespace switchStatement
 
 namespace caseClause {
-TreeNode* impl::getValue(const TreeNode* node) {
-    requireKind(node, {TKIND::CASE});
-    return node->left;
-}
 TreeNode* impl::getNextCase(const TreeNode* node) {
     requireKind(node, {TKIND::CASE});
     return firstCaseFrom(node->next);
 }
 }  // namespace caseClause
-
-TreeNode* tryStatement::impl::getCatch(const TreeNode* node) {
-    requireKind(node, {TKIND::TRY});
-    return node->right;
-}
-
-TreeNode* catchClause::impl::getIdentifier(const TreeNode* node) {
-    requireKind(node, {TKIND::CATCH});
-    return node->left;
-}
 
 TreeNode* global::impl::getFirstName(const TreeNode* node) {
     requireKind(node, {TKIND::GLOBAL});

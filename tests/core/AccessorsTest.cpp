@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/Accessors.hpp"
@@ -196,4 +199,95 @@ TEST(FunctionAccessors, PathsAndKinds) {
     EXPECT_EQ(validation::getClass(classOnly)->text.view(), u"double");
     EXPECT_TRUE(validation::getSize(classOnly)->isNull());
     EXPECT_TRUE(validation::getValidators(classOnly)->isNull());
+}
+
+// Each inline accessor takes exactly its kinds: on a childless node of every
+// kind it throws for the others and reads through to the null node for its own.
+TEST(InlineAccessors, RefuseEveryOtherKind) {
+    using K = TKIND;
+    struct Row {
+        const char* name;
+        const TreeNode* (*get)(const TreeNode*);
+        std::vector<TKIND> kinds;
+    };
+#define ROW(f, ...) Row{#f, [](const TreeNode* n) { return f(n); }, {__VA_ARGS__}}
+    const Row rows[] = {
+        ROW(call::getFunction, K::LP, K::CALL, K::DCALL),
+        ROW(call::getArguments, K::LP, K::CALL, K::DCALL),
+        Row{"call::getArgument", [](const TreeNode* n) { return call::getArgument(n, 2); }, {K::LP, K::CALL, K::DCALL}},
+        ROW(field::getAssignedValue, K::FIELD),
+        ROW(index::getBase, K::DOTLP, K::DOT, K::CELL, K::SUBSCR),
+        ROW(index::getIndex, K::DOTLP, K::DOT, K::CELL, K::SUBSCR),
+        ROW(dot::getObject, K::DOT),
+        ROW(dot::getField, K::DOT),
+        ROW(parens::getExpression, K::PARENS),
+        ROW(anonymousFunction::getInputs, K::ANON),
+        ROW(anonymousFunction::getBody, K::ANON),
+        ROW(assignment::getLhs, K::EQUALS),
+        ROW(assignment::getRhs, K::EQUALS),
+        ROW(statement::getExpression, K::EXPR, K::PRINT),
+        ROW(statement::getBody, K::TRY, K::EXPR, K::PRINT, K::ELSE, K::ELSEIF, K::SWITCH, K::WHILE, K::CATCH,
+            K::FOR, K::PARFOR, K::CASE, K::OTHERWISE, K::IFHEAD, K::SPMD),
+        ROW(matrix::getFirstRow, K::LB),
+        ROW(cellArray::getFirstRow, K::LC),
+        ROW(row::getFirstElement, K::ROW),
+        ROW(row::getNextRow, K::ROW),
+        ROW(conditional::getCondition, K::ELSEIF, K::WHILE, K::IFHEAD),
+        ROW(ifStatement::getFirstClause, K::IF),
+        ROW(loop::getControl, K::WHILE, K::FOR, K::PARFOR),
+        ROW(loop::getVariable, K::FOR, K::PARFOR),
+        ROW(loop::getRange, K::FOR, K::PARFOR),
+        ROW(spmd::getArguments, K::SPMD),
+        ROW(switchStatement::getExpression, K::SWITCH),
+        ROW(caseClause::getValue, K::CASE),
+        ROW(tryStatement::getCatch, K::TRY),
+        ROW(catchClause::getIdentifier, K::CATCH),
+        ROW(function::getName, K::FUNCTION),
+        ROW(function::getInputs, K::FUNCTION),
+        ROW(function::getOutputs, K::FUNCTION),
+        ROW(function::getBody, K::FUNCTION),
+        ROW(function::getArgumentsBlocks, K::FUNCTION),
+        ROW(prototype::getName, K::PROTO),
+        ROW(prototype::getInputs, K::PROTO),
+        ROW(prototype::getOutputs, K::PROTO),
+        ROW(argumentsBlock::getAttributes, K::ARGUMENTS),
+        ROW(argumentsBlock::getArguments, K::ARGUMENTS),
+        ROW(argument::getValidation, K::ARGUMENT),
+        ROW(argument::getName, K::ARGUMENT),
+        ROW(argument::getStructName, K::ARGUMENT),
+        ROW(argument::getFieldName, K::ARGUMENT),
+        ROW(argument::getDefaultValue, K::ARGUMENT),
+        ROW(validation::getName, K::PROPTYPEDECL),
+        ROW(validation::getClass, K::PROPTYPEDECL),
+        ROW(validation::getSize, K::PROPTYPEDECL),
+        ROW(validation::getValidators, K::PROPTYPEDECL),
+        ROW(classdef::getAttributes, K::CLASSDEF),
+        ROW(classdef::getBody, K::CLASSDEF),
+        ROW(classdefBlock::getAttributes, K::PROPERTIES, K::METHODS, K::EVENTS, K::ENUMERATION),
+        ROW(propertiesBlock::getAttributes, K::PROPERTIES),
+        ROW(event::getName, K::EVENT),
+        ROW(event::getSecondIdentifier, K::EVENT),
+        ROW(attributes::getFirstAttribute, K::ATTRIBUTES),
+        ROW(attribute::getName, K::ATTR),
+        ROW(attribute::getValue, K::ATTR),
+    };
+#undef ROW
+    for (const Row& r : rows) {
+        for (unsigned k = 0; k < kKindCount; ++k) {
+            TreeNode node;
+            node.kind = static_cast<TKIND>(k);
+            const bool accepted = std::find(r.kinds.begin(), r.kinds.end(), node.kind) != r.kinds.end();
+            if (accepted) {
+                EXPECT_TRUE(r.get(&node)->isNull()) << r.name << " on " << nodeKindName(node.kind);
+            } else {
+                EXPECT_THROW(r.get(&node), FatalInternalException) << r.name << " on " << nodeKindName(node.kind);
+            }
+        }
+    }
+    // The modifiable forms share the check.
+    TreeNode id;
+    id.kind = K::ID;
+    EXPECT_THROW(function::getBody(&id), FatalInternalException);
+    EXPECT_THROW(statement::getBody(&id), FatalInternalException);
+    EXPECT_THROW(call::getArgument(&id, 1), FatalInternalException);
 }
