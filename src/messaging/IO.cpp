@@ -19,8 +19,7 @@ void IO::reset() {
     outputLines_.clear();
 }
 
-void IO::clearMessages() {
-    messages_.clear();
+void IO::dropLines() {
     lines_.reset();
     lastLine_ = 0;
     lastRange_ = {};
@@ -29,8 +28,7 @@ void IO::clearMessages() {
 void IO::setSourceMaps(const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager) {
     lineColumnMap_ = lineColumnMap;
     codeManager_ = codeManager;
-    lastLine_ = 0;
-    lastRange_ = {};
+    if (lastLine_ != 0) dropLines();
 }
 
 std::u16string IO::getSourceLineText(std::uint32_t line) const {

@@ -46,7 +46,11 @@ public:
     void addChange(const IItem& fixItem, const std::u16string& replacement, std::uint32_t start, std::uint32_t end);
     // Drops the message records only (a repeated dump rewrites them); the
     // records written next get a line buffer of their own.
-    void clearMessages();
+    void clearMessages() {
+        messages_.clear();
+        // Most files have no message: then nothing more to drop.
+        if (lines_ || lastLine_ != 0) dropLines();
+    }
 
     // The text of a source line without its line end; empty for line 0,
     // an empty line or no source.
@@ -56,6 +60,7 @@ private:
     // The line's range in the line buffer, its text appended when the
     // record before was on another line (records come in position order).
     ca::messages::LineRange lineRange(std::uint32_t line);
+    void dropLines();
 
     std::vector<std::u16string> outputLines_;
     std::vector<ca::messages::Message> messages_;
