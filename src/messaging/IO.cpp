@@ -15,13 +15,20 @@
 namespace ca::messaging {
 
 void IO::reset() {
-    messages_.clear();
+    clearMessages();
     outputLines_.clear();
+}
+
+void IO::dropLines() {
+    lines_.reset();
+    lastLine_ = 0;
+    lastRange_ = {};
 }
 
 void IO::setSourceMaps(const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager) {
     lineColumnMap_ = lineColumnMap;
     codeManager_ = codeManager;
+    if (lastLine_ != 0) dropLines();
 }
 
 std::u16string IO::getSourceLineText(std::uint32_t line) const {
@@ -31,6 +38,28 @@ std::u16string IO::getSourceLineText(std::uint32_t line) const {
     // The line has characters, so it exists and its start is in the map.
     const std::uint32_t start = lineColumnMap_->lineStarts_[line - 1];
     return codeManager_->getText(start, start + n - 1);
+}
+
+ca::messages::LineRange IO::lineRange(std::uint32_t line) {
+    if (line == 0 || !lineColumnMap_ || !codeManager_ || codeManager_->length == 0) return {};
+    if (line == lastLine_) return lastRange_;
+    const std::uint32_t n = lineColumnMap_->getLineLength(line);
+    ca::messages::LineRange range;
+    if (n != 0) {
+        const std::uint32_t start = lineColumnMap_->lineStarts_[line - 1];
+        const std::uint32_t end = start + n - 1;
+        // Bounds the maps do not share with the text fail as getSourceLineText does.
+        if (start > codeManager_->length || end > codeManager_->length || end < start)
+            throw ca::utils::FatalInternalException();
+        if (!lines_) lines_ = std::make_shared<std::u16string>();
+        range.start = static_cast<std::uint32_t>(lines_->size());
+        range.length = n;
+        lines_->append(codeManager_->data + (start - 1), n);
+        range.lines = lines_;
+    }
+    lastLine_ = line;
+    lastRange_ = range;
+    return range;
 }
 
 namespace {
@@ -47,18 +76,16 @@ const IMessageDescriptor& messageDescriptorOf(const IItem& item) {
 }  // namespace
 
 void IO::addMessage(const IItem& item, ca::messages::Position position, std::uint32_t suppressionState) {
-    const IMessageDescriptor& d = messageDescriptorOf(item);
-    messages_.emplace_back(d.getDescriptorID(), item.getFormattedMessage(), position, d.getCurrentSeverity(),
-                           static_cast<ca::messages::Suppression>(suppressionState), item.getMessageHoleContents(),
-                           getSourceLineText(position.line));
+    messageDescriptorOf(item);  // an item without one fails before its text is asked for
+    addMessage(item, std::make_shared<const std::u16string>(item.getFormattedMessage()), position, suppressionState);
 }
 
-void IO::addMessage(const IItem& item, std::u16string text, ca::messages::Position position,
+void IO::addMessage(const IItem& item, ca::messages::SharedText text, ca::messages::Position position,
                     std::uint32_t suppressionState) {
     const IMessageDescriptor& d = messageDescriptorOf(item);
     messages_.emplace_back(d.getDescriptorID(), std::move(text), position, d.getCurrentSeverity(),
                            static_cast<ca::messages::Suppression>(suppressionState), item.getMessageHoleContents(),
-                           getSourceLineText(position.line));
+                           lineRange(position.line));
 }
 
 void IO::addFix(const IItem& fixItem) {

@@ -42,18 +42,16 @@ bool isBlankOrLineEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'
 
 // The texts formatted last in a flush: reports of one kind with the same
 // hole texts read the same, and nothing changes a descriptor while the
-// store is written out, so each such text is formatted once.
+// store is written out, so each such text is formatted and held once.
 class RecentTexts {
 public:
     // Inline at both of its calls: one is on the path of every message.
-    [[gnu::always_inline]] std::u16string text(const IDescriptor* d, const std::vector<std::u16string>& holes) {
-        for (const Entry& e : entries_)
-            if (e.descriptor == d && e.holes == holes) return e.text;
-        Entry& e = entries_.size() < kKept ? entries_.emplace_back() : entries_[next_++ % kKept];
-        e.descriptor = d;
-        e.holes = holes;
-        e.text = d->getFormattedMessage(holes);
-        return e.text;
+    [[gnu::always_inline]] const std::u16string& text(const IDescriptor* d, const std::vector<std::u16string>& holes) {
+        return *entry(d, holes).text;
+    }
+    [[gnu::always_inline]] ca::messages::SharedText sharedText(const IDescriptor* d,
+                                                               const std::vector<std::u16string>& holes) {
+        return entry(d, holes).text;
     }
 
 private:
@@ -61,8 +59,21 @@ private:
     struct Entry {
         const IDescriptor* descriptor = nullptr;
         std::vector<std::u16string> holes;
-        std::u16string text;
+        ca::messages::SharedText text;
     };
+    [[gnu::always_inline]] const Entry& entry(const IDescriptor* d, const std::vector<std::u16string>& holes) {
+        for (const Entry& e : entries_)
+            if (e.descriptor == d && e.holes == holes) return e;
+        // Formatted first: a text that fails to format leaves no entry behind.
+        auto text = std::make_shared<const std::u16string>(d->getFormattedMessage(holes));
+        Entry& e = entries_.size() < kKept ? entries_.emplace_back() : entries_[next_++ % kKept];
+        e.descriptor = nullptr;
+        e.holes = holes;
+        e.text = std::move(text);
+        e.descriptor = d;
+        return e;
+    }
+
     std::vector<Entry> entries_;
     std::size_t next_ = 0;
 };
@@ -366,7 +377,8 @@ void MessageStore::flush() {
             output_->addMessage(*r->item, positionTriple(*r), r->suppressionState);
             continue;
         }
-        output_->addMessage(*r->item, texts.text(d, r->item->holeTexts()), positionTriple(*r), r->suppressionState);
+        output_->addMessage(*r->item, texts.sharedText(d, r->item->holeTexts()), positionTriple(*r),
+                            r->suppressionState);
     }
     if (blockCount_ == kOverflow) {
         const IMessageDescriptor* d = dictionary_ ? dictionary_->getBuiltinMessage(ca::ids::msg::TMMSG()) : nullptr;

@@ -140,6 +140,64 @@ TEST(AnalyzerReuse, EveryFixtureGetsItsOwnMessagesAfterAnyOtherFile) {
     }
 }
 
+// Every field of a record, its fixes and their changes.
+std::string describe(ca::messages::Message const& m) {
+    using ca::text::toUtf8;
+    auto const p = m.getPosition();
+    std::string d = toUtf8(m.getMessageTag()) + " " + std::to_string(p.line) + ":" + std::to_string(p.startColumn) +
+                    "-" + std::to_string(p.endColumn) + " VL" + std::to_string(static_cast<int>(m.getSeverity())) +
+                    " s" + std::to_string(m.getSuppression()) + " <" + toUtf8(m.getMessage()) + "> line <" +
+                    toUtf8(std::u16string(m.getLineText())) + ">";
+    for (auto const& h : m.getHoleContents()) d += " hole <" + toUtf8(h) + ">";
+    for (auto const& fix : m.getFixes()) {
+        d += " fix " + toUtf8(fix.getMessageTag()) + " <" + toUtf8(fix.getMessage()) + "> r" +
+             std::to_string(static_cast<int>(fix.getReliability()));
+        for (auto const& c : fix.getChanges())
+            d += " change " + std::to_string(c.getStartPosition().first) + ":" +
+                 std::to_string(c.getStartPosition().second) + "-" + std::to_string(c.getEndPosition().first) + ":" +
+                 std::to_string(c.getEndPosition().second) + " <" + toUtf8(c.getReplacement()) + ">";
+    }
+    return d;
+}
+
+// Line n (1-based) of the text without its line end; "" for line 0.
+std::u16string sourceLine(std::u16string const& text, std::uint32_t n) {
+    std::size_t start = 0;
+    for (std::uint32_t line = 1; line < n && start <= text.size(); ++line) {
+        std::size_t const end = text.find_first_of(u"\r\n", start);
+        if (end == std::u16string::npos) return u"";
+        start = end + (text.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
+    }
+    if (n == 0 || start > text.size()) return u"";
+    return text.substr(start, text.find_first_of(u"\r\n", start) - start);
+}
+
+TEST(AnalyzerReuse, CopiedRecordsReadTheSameAfterTheNextFile) {
+    // The records share texts and a line buffer: a copy must keep reading
+    // its own file's texts while the analyzer goes on with other files.
+    zizudavirudo::BasicAnalyzer a;
+    a.setArguments(kWords);
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < fixtures().size(); ++i) {
+        Fixture const& f = fixtures()[i];
+        SCOPED_TRACE(f.name);
+        std::vector<ca::messages::Message> const copies = a.getMessages(f.text, u"", Default);
+        std::vector<std::string> before;
+        for (auto const& m : copies) {
+            before.push_back(describe(m));
+            EXPECT_EQ(m.getLineText(), sourceLine(f.text, m.getPosition().line)) << before.back();
+            lines += !m.getLineText().empty();
+        }
+        a.getMessages(fixtures()[(i + 1) % fixtures().size()].text, u"", Default);
+        failWithTmmsg(a);
+        a.setArguments(kWords);
+        std::vector<std::string> after;
+        for (auto const& m : copies) after.push_back(describe(m));
+        EXPECT_EQ(after, before);
+    }
+    EXPECT_GT(lines, 0u);
+}
+
 TEST(AnalyzerReuse, FailuresRepeatTheSameWay) {
     // A failure is no different when it follows another one.
     zizudavirudo::BasicAnalyzer a;

@@ -151,6 +151,26 @@ TEST_F(Collector, PositionTriples) {
     EXPECT_EQ(io.getMessages()[1].getLineText(), u"x = 12;  ");
 }
 
+// A long line read by many records is held once, not once per record, and
+// a text reported many times the same is held once too.
+TEST_F(Collector, RecordsOfOneLineShareItsText) {
+    setSource(u"ab\n" + kLong + u"z\n");
+    for (std::uint32_t p = 4; p < 44; p += 4) out->addItem(msg(u"AGROW"), p, 1);
+    out->addItem(msg(u"NOPRT"), 48, 1);
+    out->dump_messages();
+    const auto& m = io.getMessages();
+    ASSERT_EQ(m.size(), 11u);
+    for (std::size_t k = 0; k < 10; ++k) {
+        EXPECT_EQ(m[k].getLineText(), kLong.substr(0, kLong.size() - 1)) << k;
+        EXPECT_EQ(m[k].getLineText().data(), m[0].getLineText().data()) << k;
+        EXPECT_EQ(&m[k].getMessage(), &m[0].getMessage()) << k;
+    }
+    EXPECT_EQ(m[10].getLineText(), u"z");
+    out->dump_messages();  // rewritten the same
+    EXPECT_EQ(io.getMessages().size(), 11u);
+    EXPECT_EQ(io.getMessages()[10].getLineText(), u"z");
+}
+
 TEST_F(Collector, AllBlanksBackToTheStartOfTheText) {
     setSource(u"   \n\t\nx\n");
     out->addItem(msg(u"AGROW"), 1, 5);

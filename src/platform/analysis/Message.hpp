@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,18 +74,35 @@ private:
     std::vector<Change> changes_;
 };
 
+// Texts that the records of one file share: a text reported many times is
+// held once, and the source lines of all its messages lie in one buffer.
+// The records and their copies own them, so they stay valid after the next
+// analysis.
+using SharedText = std::shared_ptr<const std::u16string>;
+
+// Where a record's source line lies in its file's shared line buffer.
+struct LineRange {
+    SharedText lines;
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+};
+
 // One reported message of a file.
 class Message {
 public:
     Message(std::u16string tag, std::u16string text, Position position, Severity severity,
             Suppression suppression, std::vector<std::u16string> holes, std::u16string lineText)
+        : Message(std::move(tag), std::make_shared<const std::u16string>(std::move(text)), position, severity,
+                  suppression, std::move(holes), ownLine(std::move(lineText))) {}
+    Message(std::u16string tag, SharedText text, Position position, Severity severity, Suppression suppression,
+            std::vector<std::u16string> holes, LineRange line)
         : tag_(std::move(tag)),
           text_(std::move(text)),
           position_(position),
           severity_(severity),
           suppression_(suppression),
           holes_(std::move(holes)),
-          lineText_(std::move(lineText)) {}
+          line_(std::move(line)) {}
 
     Fix& addFix(std::u16string tag, std::u16string text, Reliability reliability) {
         fixes_.emplace_back(std::move(tag), std::move(text), reliability);
@@ -94,23 +113,38 @@ public:
     Fix const& getLastFix() const { return fixes_.back(); }
 
     std::u16string const& getMessageTag() const { return tag_; }
-    std::u16string const& getMessage() const { return text_; }
+    std::u16string const& getMessage() const { return text_ ? *text_ : emptyText(); }
     Position getPosition() const { return position_; }
     Severity getSeverity() const { return severity_; }
     Suppression getSuppression() const { return suppression_; }
     std::vector<std::u16string> const& getHoleContents() const { return holes_; }
-    std::u16string const& getLineText() const { return lineText_; }
+    // The text of the message's line without its line end; valid while this
+    // record or a copy of it lives.
+    std::u16string_view getLineText() const {
+        if (!line_.lines) return {};
+        return std::u16string_view(*line_.lines).substr(line_.start, line_.length);
+    }
     bool hasFixes() const { return !fixes_.empty(); }
     std::vector<Fix> const& getFixes() const { return fixes_; }
 
 private:
+    static std::u16string const& emptyText() {
+        static const std::u16string empty;
+        return empty;
+    }
+    static LineRange ownLine(std::u16string text) {
+        const auto length = static_cast<std::uint32_t>(text.size());
+        if (length == 0) return {};
+        return {std::make_shared<const std::u16string>(std::move(text)), 0, length};
+    }
+
     std::u16string tag_;
-    std::u16string text_;
+    SharedText text_;
     Position position_;
     Severity severity_;
     Suppression suppression_;
     std::vector<std::u16string> holes_;
-    std::u16string lineText_;
+    LineRange line_;
     std::vector<Fix> fixes_;
 };
 
