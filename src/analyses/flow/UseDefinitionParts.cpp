@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <forward_list>
 #include <optional>
 
@@ -169,7 +170,10 @@ std::exception_ptr OrderedLinks::settle() {
     ca::core::TreeNodePool& pool = context_.pool;
     pool.setChargeState(start_);
     std::exception_ptr linkFault;
-    std::size_t linked = 0;  // parts linked without a fault, from the first
+    // The parts linked, from the first; the last one may have ended in the
+    // fault after `lastJoins` of its JOIN nodes.
+    std::size_t linked = 0;
+    std::size_t lastJoins = SIZE_MAX;
     for (std::uint64_t const step : steps_) {
         if (step == kPassedLimit) {
             pool.chargeNodes(pool.chargeableNodes() + 1);
@@ -182,24 +186,27 @@ std::exception_ptr OrderedLinks::settle() {
         if (linkFault) continue;  // no part is linked after a fault
         Part const& p = parts[step & ~kPartStep];
         if (!p.ran) throw ca::utils::FatalInternalException();
-        std::uint64_t const made = p.joinsEnd - p.joinsBegin + (p.passedLimit ? 1 : 0);
+        std::uint64_t const made = p.joinsEnd - p.joinsBegin;
+        std::uint64_t const room = pool.chargeableNodes();
+        ++linked;
         try {
-            pool.chargeNodes(made);
+            pool.chargeNodes(made + (p.passedLimit ? 1 : 0));
         } catch (ca::core::TooManyNodesAllocatedException const&) {
+            // In order, the JOIN node after the room would have passed the limit.
             linkFault = std::current_exception();
+            lastJoins = static_cast<std::size_t>(std::min(room, made));
             continue;
         }
         if (p.fault) {
             linkFault = p.fault;
+            lastJoins = static_cast<std::size_t>(made);
             if (p.tooComplex) {
                 try {
                     context_.reportTooComplex();
                 } catch (ca::core::CannotContinueAnalysis const&) {
                 }
             }
-            continue;
         }
-        ++linked;
     }
     // The JOIN numbers and candidates of the parts linked, in part order.
     std::int32_t& serial = context_.work.nextJoinSerial;
@@ -207,7 +214,8 @@ std::exception_ptr OrderedLinks::settle() {
     for (std::size_t k = 0; k < linked; ++k) {
         Part const& p = parts[k];
         PartSlots::Slot& s = slots_.at(p.slot);
-        for (std::size_t j = p.joinsBegin; j < p.joinsEnd; ++j)
+        std::size_t const joins = k + 1 == linked ? std::min(p.joinsEnd - p.joinsBegin, lastJoins) : p.joinsEnd - p.joinsBegin;
+        for (std::size_t j = p.joinsBegin; j < p.joinsBegin + joins; ++j)
             s.joins[j]->serial = static_cast<std::uint32_t>(serial++);
         candidates.insert(candidates.end(), s.candidates.begin() + static_cast<std::ptrdiff_t>(p.candidatesBegin),
                           s.candidates.begin() + static_cast<std::ptrdiff_t>(p.candidatesEnd));
