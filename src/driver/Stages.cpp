@@ -108,8 +108,7 @@ void VLNT::runAnalysisStages() {
     // faults and results are settled as in the order (without the code
     // generation rule, which marks symbols between the linkings, or a trace).
     std::optional<ca::usedef::OrderedLinks> ordered;
-    if (code.length >= ca::usedef::linkOnAllCoresFrom() && ca::utils::partWorkers() > 1 && !codeGen &&
-        !ca::core::coreTraceEnabled()) {
+    if (!codeGen && !ca::core::coreTraceEnabled() && ca::usedef::linksPartsOnAllCores(code.length)) {
         if (!linkSlots) linkSlots = std::make_shared<ca::usedef::PartSlots>();
         ordered.emplace(context, *linkSlots);
         ordered->begin();

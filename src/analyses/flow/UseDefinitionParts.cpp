@@ -18,11 +18,25 @@ namespace ca::usedef {
 using ca::core::TreeNode;
 
 namespace {
-std::atomic<std::uint32_t> allCoresFrom{ca::types::TypeInference::kAllCoresLength};
-}
+std::atomic<PartLinking> partLinking{PartLinking::Auto};
+// Helpers that make linking the parts after the loop worth its cache misses.
+constexpr std::size_t kLinkHelpers = 3;
+}  // namespace
 
-std::uint32_t linkOnAllCoresFrom() { return allCoresFrom.load(std::memory_order_relaxed); }
-void setLinkOnAllCoresFrom(std::uint32_t length) { allCoresFrom.store(length, std::memory_order_relaxed); }
+void setPartLinking(PartLinking linking) { partLinking.store(linking, std::memory_order_relaxed); }
+
+bool linksPartsOnAllCores(std::uint32_t length) {
+    switch (partLinking.load(std::memory_order_relaxed)) {
+        case PartLinking::Always:
+            return true;
+        case PartLinking::Never:
+            return false;
+        case PartLinking::Auto:
+            break;
+    }
+    return length >= ca::types::TypeInference::kAllCoresLength && ca::utils::partWorkers() > 1 &&
+           ca::utils::availablePartHelpers() >= kLinkHelpers;
+}
 
 // What the linking of a part may write outside its part's nodes, for the
 // parts one worker slot links.

@@ -15,10 +15,13 @@
 
 namespace ca::usedef {
 
-// Texts of at least this many characters link their parts on every core
-// (the type inference's kAllCoresLength unless set otherwise, for tests).
-std::uint32_t linkOnAllCoresFrom();
-void setLinkOnAllCoresFrom(std::uint32_t length);
+// Whether a text of `length` characters links its parts on every core: one
+// of kAllCoresLength or more, when there are helpers for most of its parts
+// (linked after the statement loop, a part's nodes are no longer in cache).
+// Tests may ask for always or never.
+enum class PartLinking : std::uint8_t { Auto, Always, Never };
+void setPartLinking(PartLinking linking);
+bool linksPartsOnAllCores(std::uint32_t length);
 
 // Per worker slot, what a part's linking writes besides the nodes of its
 // part: its own node pool for the JOIN nodes (kept with the engine, since

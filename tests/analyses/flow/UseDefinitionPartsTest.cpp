@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "analyses/flow/TypeInference.hpp"
 #include "analyses/flow/UseDefinitionParts.hpp"
 #include "clients/BasicAnalyzer.hpp"
 #include "core/TreeNodePool.hpp"
@@ -69,14 +68,14 @@ struct Printed {
 // One fresh analyzer's run, with the parts linked on every core or in order.
 Printed lint(std::u16string const& text, std::vector<std::u16string> const& words, bool allCores,
              std::uint64_t blocks = ca::core::TreeNodePool::kMaxBlocks) {
-    ca::usedef::setLinkOnAllCoresFrom(allCores ? 0 : UINT32_MAX);
+    ca::usedef::setPartLinking(allCores ? ca::usedef::PartLinking::Always : ca::usedef::PartLinking::Never);
     zizudavirudo::BasicAnalyzer a;
     a.getEngine().getPool().setBlockLimit(blocks);
     a.setArguments(words);
     auto const& messages = a.getMessages(text, u"", Default);
     Printed p{vlint_test::printedLines(a, messages), a.getEngine().getPool().getNodeCount(),
               a.getEngine().getNextJoinSerial()};
-    ca::usedef::setLinkOnAllCoresFrom(ca::types::TypeInference::kAllCoresLength);
+    ca::usedef::setPartLinking(ca::usedef::PartLinking::Auto);
     return p;
 }
 
