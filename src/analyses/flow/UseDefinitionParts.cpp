@@ -78,11 +78,6 @@ struct PartSlots::Slot {
 PartSlots::PartSlots() = default;
 PartSlots::~PartSlots() = default;
 
-void PartSlots::clear() {
-    for (std::unique_ptr<Slot>& s : slots_)
-        if (s && s->pool) s->pool->clear();
-}
-
 void PartSlots::reserve(std::size_t workers) {
     if (slots_.size() < workers) slots_.resize(workers);
     for (std::unique_ptr<Slot>& s : slots_)

@@ -32,8 +32,6 @@ public:
     ~PartSlots();
     PartSlots(PartSlots const&) = delete;
     PartSlots& operator=(PartSlots const&) = delete;
-    // Releases the JOIN nodes of the last job.
-    void clear();
 
     struct Slot;
     // Slot w, set empty the first time a job asks for it.
