@@ -112,19 +112,22 @@ public:
     Job(OrderedLinks& links, std::vector<Part>& parts, std::uint64_t job) : links_(links), parts_(parts), job_(job) {}
 
     void runPart(std::size_t worker, std::size_t k) override {
-        PartSlots::Slot& s = links_.slots_.slot(worker, links_.context_, job_);
         Part& p = parts_[k];
         p.slot = worker;
-        p.joinsBegin = s.joins.size();
-        p.candidatesBegin = s.candidates.size();
+        PartSlots::Slot* s = nullptr;
         auto close = [&] {
-            p.joinsEnd = s.joins.size();
-            p.candidatesEnd = s.candidates.size();
+            if (s != nullptr) {
+                p.joinsEnd = s->joins.size();
+                p.candidatesEnd = s->candidates.size();
+            }
             p.ran = true;
         };
-        UseDefinitionLinker linker(*s.context);
-        linker.linkAsPart(&s.joins, &p.tooComplex);
         try {
+            s = &links_.slots_.slot(worker, links_.context_, job_);
+            p.joinsBegin = p.joinsEnd = s->joins.size();
+            p.candidatesBegin = p.candidatesEnd = s->candidates.size();
+            UseDefinitionLinker linker(*s->context);
+            linker.linkAsPart(&s->joins, &p.tooComplex);
             linker.analyzeFunction(links_.parts_[k]);
         } catch (ca::core::TooManyNodesAllocatedException const&) {
             p.passedLimit = true;
