@@ -1,10 +1,13 @@
 // The stage driver: every analysis stage after the parse, each under its
 // timer, and the final numbering of the core nodes.
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "analyses/flow/TypeInference.hpp"
 #include "analyses/flow/UseDefinition.hpp"
+#include "analyses/flow/UseDefinitionParts.hpp"
 #include "driver/NodeNumbering.hpp"
 #include "driver/VLNT.hpp"
 #include "nameresolution/Trace.hpp"
@@ -99,6 +102,42 @@ void VLNT::runAnalysisStages() {
             numberingAhead = false;
         }
     };
+    // In a large file the top-level functions and classes are linked on
+    // every core after the loop, which notes the node counts of its own
+    // steps and the place of each linking in the order, so that the counts,
+    // faults and results are settled as in the order (without the code
+    // generation rule, which marks symbols between the linkings, or a trace).
+    std::optional<ca::usedef::OrderedLinks> ordered;
+    if (!codeGen && !ca::core::coreTraceEnabled() && ca::usedef::linksPartsOnAllCores(code.length)) {
+        if (!linkSlots) linkSlots = std::make_shared<ca::usedef::PartSlots>();
+        ordered.emplace(context, *linkSlots);
+        ordered->begin();
+    }
+    bool settled = false;
+    // Once the loop has gone through the file, the numbering ahead follows.
+    auto settle = [&](bool wholeFile) {
+        if (!ordered || settled) return;
+        settled = true;
+        linkFault = ordered->settle();
+        if (wholeFile)
+            for (TreeNode* n = root; numberingAhead && !isNull(n); n = n->getNext()) numberAhead(n);
+    };
+    // A step of the loop, its node count noted for the settling.
+    auto counted = [&](auto&& step) {
+        if (!ordered) return step();
+        std::uint64_t const nodes = pool.getNodeCount();
+        try {
+            auto const result = step();
+            ordered->noteCount(pool.getNodeCount() - nodes);
+            return result;
+        } catch (ca::core::TooManyNodesAllocatedException const&) {
+            ordered->notePassedLimit();
+            throw;
+        } catch (...) {
+            ordered->noteCount(pool.getNodeCount() - nodes);
+            throw;
+        }
+    };
     {
         ca::astapi::Timer timer("Context Analysis");
         // The linking reads the reachability through the stage context.
@@ -107,8 +146,13 @@ void VLNT::runAnalysisStages() {
         bool colonFault = false;
         TreeNode* classified = nullNode();
         bool classifying = false;  // a fault of the classification itself ends the run at once
+        auto classify = [&](TreeNode* n) { return counted([&] { return classifyStatement(n, colonFault); }); };
         auto link = [&](TreeNode* n) {
             if (linkFault || (!n->is(TKIND::FUNCTION) && !n->is(TKIND::CLASSDEF))) return;
+            if (ordered) {
+                ordered->notePart(n);
+                return;
+            }
             try {
                 if (codegen) {
                     if (n->is(TKIND::FUNCTION))
@@ -124,30 +168,44 @@ void VLNT::runAnalysisStages() {
         };
         try {
             classifying = true;
-            classified = classifyStatement(root, colonFault);
+            classified = classify(root);
             classifying = false;
             if (colonFault) throw ca::utils::FatalInternalException();
             for (TreeNode* n = root; !isNull(n); n = n->getNext()) {
                 if (!isNull(n->getNext())) {
                     classifying = true;
-                    classified = classifyStatement(n->getNext(), colonFault);
+                    classified = classify(n->getNext());
                     classifying = false;
                     if (colonFault) throw ca::utils::FatalInternalException();
                 }
                 // With the contexts and the use flags of the reached identifiers.
-                before->analyzeStatementAndContexts(n, *symbols);
+                counted([&] {
+                    before->analyzeStatementAndContexts(n, *symbols);
+                    return 0;
+                });
                 link(n);
-                numberAhead(n);
+                if (!ordered) numberAhead(n);
             }
+            settle(true);
             contextAnalysis = std::make_shared<ca::context::ContextAnalysis>();
         } catch (ca::utils::FatalInternalException const&) {
             reachabilityAnalysis = earlier;
-            if (classifying) throw;
-            for (TreeNode* n = classified->getNext(); !isNull(n); n = n->getNext())
-                n = classifyStatement(n, colonFault);
+            // The linkings before the fault count, and may end the run first.
+            if (classifying) {
+                settle(false);
+                throw;
+            }
+            try {
+                for (TreeNode* n = classified->getNext(); !isNull(n); n = n->getNext()) n = classify(n);
+            } catch (...) {
+                settle(false);
+                throw;
+            }
+            settle(false);
             throw;
         } catch (...) {
             reachabilityAnalysis = earlier;
+            settle(false);
             throw;
         }
     }

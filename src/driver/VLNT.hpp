@@ -45,6 +45,9 @@
 namespace ca::driver {
 struct NodeNumbering;
 }
+namespace ca::usedef {
+class PartSlots;
+}
 
 class VLNT {
 public:
@@ -306,6 +309,9 @@ private:
     WorkTable useDefTables[ca::stage::kUseDefTableCount];
     std::int32_t walkDepth = 0;  // current depth of the guarded walks
     std::vector<TreeNode*> preallocationCandidates;  // of the use-definition stage
+    // The worker slots that link the top-level parts of large files, with
+    // the JOIN nodes they made.
+    std::shared_ptr<ca::usedef::PartSlots> linkSlots;
     // Whether name resolution has done the bare-colon pass, and whether it
     // met an LP node without a base.
     enum class ColonMarks : std::uint8_t { NotDone, Done, Faulted };

@@ -148,7 +148,11 @@ inline bool UseDefinitionLinker::isVariable(TreeNode const* id) const {
     return clue == ca::core::clue::Vd || clue == ca::core::clue::Va || clue == ca::core::clue::Vu;
 }
 
-void UseDefinitionLinker::tooDeep() const { context_.reportTooComplex(); }
+void UseDefinitionLinker::tooDeep() const {
+    if (tooComplex_ == nullptr) context_.reportTooComplex();
+    *tooComplex_ = true;
+    throw ca::core::CannotContinueAnalysis();
+}
 
 // ---- what the walk notes for the marks ----
 
@@ -268,6 +272,7 @@ TreeNode* UseDefinitionLinker::makeJoinNode(TreeNode* a, TreeNode* b) {
     j->value = a->getValue();
     j->serial = static_cast<std::uint32_t>(context_.work.nextJoinSerial++);
     if ((a->getUseFlags() & useFlag::FULL) && (b->getUseFlags() & useFlag::FULL)) j->addUseFlags(useFlag::FULL);
+    if (joins_ != nullptr) joins_->push_back(j);
     return j;
 }
 
@@ -750,7 +755,7 @@ void UseDefinitionLinker::applyCodeGenOutputRule(ReachingMap& map, TreeNode* equ
 // ---- the pre-pass of a loop body ----
 
 void UseDefinitionLinker::linkAssignments(ReachingMap& map, TreeNode* first, std::int32_t depth) {
-    if (depth > ca::stage::kMaxWalkDepth) context_.reportTooComplex();
+    if (depth > ca::stage::kMaxWalkDepth) tooDeep();
     for (TreeNode* x = first; !isNull(x); x = x->next) {
         if (isUnreached(x)) continue;
         joinIntoTryIfSideEffecting(map, x);

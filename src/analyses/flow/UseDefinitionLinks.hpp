@@ -53,6 +53,14 @@ public:
     // Fresh maps with the load factor the stage uses.
     static ReachingMap makeMap();
 
+    // For a part linked beside others: the JOIN nodes made are appended to
+    // joins, and MXASET is not reported but noted in tooComplex before the
+    // exception.
+    void linkAsPart(std::vector<TreeNode*>* joins, bool* tooComplex) {
+        joins_ = joins;
+        tooComplex_ = tooComplex;
+    }
+
 private:
     struct Work;
     template <class Stack>
@@ -112,6 +120,8 @@ private:
     bool tracing_;
     std::unordered_set<std::uint32_t> sharedKeys_;  // the shared keys noted
     Walked* walked_ = nullptr;  // null while the walk notes nothing
+    std::vector<TreeNode*>* joins_ = nullptr;
+    bool* tooComplex_ = nullptr;
 };
 
 }  // namespace ca::usedef

@@ -168,6 +168,16 @@ std::size_t partWorkers() {
     return workers;
 }
 
+std::size_t availablePartHelpers() {
+    if (partWorkers() < 2) return 0;
+    {
+        Pool& p = pool();
+        std::lock_guard const guard(p.lock);
+        if (p.job != nullptr) return 0;
+    }
+    return std::min(partWorkers() - 1, idleCpus());
+}
+
 void runParts(PartJob& job, std::size_t count, std::size_t chunk) {
     chunk = std::max<std::size_t>(chunk, 1);
     std::size_t const chunks = count / chunk + (count % chunk != 0 ? 1 : 0);

@@ -25,6 +25,10 @@ std::size_t partWorkers();
 // a job will come starts them early, so that they are ready for it.
 void startPartWorkers();
 
+// The helpers a job posted now would take: idle CPUs, at most
+// partWorkers() - 1; 0 while another job holds the pool.
+std::size_t availablePartHelpers();
+
 // Runs job.runPart once for each part below count, on the calling thread and
 // as many of the pool's threads as there are idle CPUs, which take the parts
 // in order, `chunk` at a time. The
