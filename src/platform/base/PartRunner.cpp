@@ -64,10 +64,12 @@ struct Job {
     std::atomic<std::size_t> failedAt{SIZE_MAX};
     std::exception_ptr error;
     std::mutex lock;
-    // Helpers the job may still take, and the slot the next one gets (under
-    // the pool's lock).
+    // Helpers the job may still take, the slot the next one gets, and the
+    // helpers inside it (under the pool's lock). Counted per job: a helper
+    // whose part posts a job of its own is inside the outer one only.
     std::size_t helpersLeft = 0;
     std::size_t nextSlot = 1;
+    std::size_t inside = 0;
 
     void work(std::size_t slot) {
         for (;;) {
@@ -98,8 +100,7 @@ struct Pool {
     std::condition_variable left;    // a helper left its job
     Job* job = nullptr;
     std::uint64_t generation = 0;
-    std::size_t joined = 0;  // helpers inside the job
-    bool started = false;    // the threads were started (or tried)
+    bool started = false;  // the threads were started (or tried)
 
     void helper() {
         std::uint64_t seen = 0;
@@ -110,11 +111,12 @@ struct Pool {
             Job& j = *job;
             --j.helpersLeft;
             std::size_t const slot = j.nextSlot++;
-            ++joined;
+            ++j.inside;
             guard.unlock();
             j.work(slot);
             guard.lock();
-            if (--joined == 0) left.notify_all();
+            // The job's caller may return as soon as this is seen.
+            if (--j.inside == 0) left.notify_all();
         }
     }
 
@@ -206,7 +208,7 @@ void runParts(PartJob& job, std::size_t count, std::size_t chunk) {
         // No helper joins from now on; those inside leave once the parts run out.
         std::unique_lock guard(p.lock);
         p.job = nullptr;
-        p.left.wait(guard, [&] { return p.joined == 0; });
+        p.left.wait(guard, [&] { return j.inside == 0; });
     }
     if (j.error) std::rethrow_exception(j.error);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -90,6 +91,32 @@ TEST(PartRunner, ABusyPoolLeavesTheCallerToRunItsParts) {
     EXPECT_TRUE(outer.eachOnce());
     for (auto const& i : inner) EXPECT_TRUE(i->eachOnce() && !i->badSlot);
     for (auto const& o : others) EXPECT_TRUE(o->eachOnce() && !o->badSlot);
+}
+
+TEST(PartRunner, AHelperWhosePartPostsAJobOfItsOwnEndsBoth) {
+    // The caller runs out of parts and waits while a helper still runs the
+    // last one, which then posts a job of its own; each waits for the
+    // helpers inside its own job only.
+    if (partWorkers() < 2) GTEST_SKIP() << "one CPU";
+    for (int round = 0; round < 3; ++round) {
+        Counting inner(50);
+        Counting outer(2);
+        std::atomic<bool> lastStarted{false};
+        outer.inside = [&](std::size_t part) {
+            if (part == 0) {
+                // Until a helper has taken the last part, or it is clear that none comes.
+                for (int k = 0; k < 200 && !lastStarted.load(); ++k)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return;
+            }
+            lastStarted = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            runParts(inner, 50, 1);
+        };
+        runParts(outer, 2, 1);
+        EXPECT_TRUE(outer.eachOnce());
+        EXPECT_TRUE(inner.eachOnce() && !inner.badSlot);
+    }
 }
 
 }  // namespace
