@@ -109,9 +109,16 @@ public:
     // marked goes to the free list; the caller guarantees that nothing refers
     // to those any more. markNode is true when the node was not marked yet;
     // FatalInternalException for a node that is not this pool's.
-    // Nodes whose bits are set in `premarked` (a copy of markWords() from an
-    // earlier collection) start marked.
-    void beginMarking(const std::vector<std::uint64_t>* premarked = nullptr);
+    // Nodes sealed by sealMarked() start marked in every later collection,
+    // until dropSealed() or clear().
+    void beginMarking();
+    // Seals every node marked so far in this collection.
+    void sealMarked();
+    // Forgets the sealed nodes and every mark of this collection.
+    void dropSealed();
+    // For checks: exchanges this collection's marks with `marks` (as many
+    // words as the marks, else FatalInternalException).
+    void swapMarks(std::vector<std::uint64_t>& marks);
     const std::vector<std::uint64_t>& markWords() const { return markBits_; }
     bool isMarked(const TreeNode* n) const {
         const std::uint64_t index = placeOf(n);
@@ -303,12 +310,24 @@ private:
     // collection before. The others take the rest, the nodes reclaimed
     // nearest the end of the carved memory, from spareNext_ on.
     std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> freeScratch_;  // the list before, its memory reused
     std::size_t freeNext_ = 0;
     std::size_t shortEnd_ = 0;
     std::size_t spareNext_ = 0;
     std::size_t spareEnd_ = 0;              // freeSlots_.size()
     std::uint64_t shortLivedCarved_ = 0;    // short-lived nodes carved since the last collection
-    std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
+    // One bit per carved node. Between collections the marks are exactly the
+    // seals, so a collection starts without copying them; only the words
+    // with a node that is not sealed (open words) can change, and each
+    // collection's work is in proportion to those.
+    std::vector<std::uint64_t> markBits_;  // marked in this collection
+    std::vector<std::uint64_t> sealBits_;  // sealed
+    std::vector<std::uint64_t> fullWords_; // one bit per word of sealBits_: all 64 sealed
+    bool marking_ = false;                 // between beginMarking and reclaimUnmarked
+    bool anySealed_ = false;
+    // Calls f(w) for every open word w, ascending.
+    template <class F>
+    void forEachOpenWord(F f) const;
     std::uint64_t blockLimit_ = kMaxBlocks;
     bool (*limitHandler_)(void*) = nullptr;
     void* limitContext_ = nullptr;
