@@ -204,21 +204,23 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
     // Short-lived nodes keep as many as they asked for since the last
     // collection; the others take the rest rather than fresh memory.
     const std::uint64_t shortAsked = freeNext_ + shortLivedCarved_;
-    std::vector<std::uint32_t>& freed = freeScratch_;
-    freed.clear();
+    // The list is made from the marks alone.
+    freeSlots_.clear();
     forEachOpenWord([&](std::size_t w) {
         std::uint64_t free = ~markBits_[w];
         if (w + 1 == words) free &= lastValid;
         markBits_[w] = sealBits_[w];
-        for (; free != 0; free &= free - 1) {
-            const std::uint64_t slot = w * 64 + static_cast<std::uint64_t>(std::countr_zero(free));
-#if defined(__SANITIZE_ADDRESS__)
-            VLINT_POOL_POISON(nodeAt(slot), sizeof(TreeNode));
-#endif
-            freed.push_back(static_cast<std::uint32_t>(slot));
+        if (free == 0) return;
+        const std::uint64_t first = std::uint64_t{w} * 64;
+        const std::uint64_t inChunk = first % kNodesPerChunk;
+        if (inChunk + 64 > kNodesPerChunk) {
+            // A chunk ends inside this word.
+            for (; free != 0; free &= free - 1) addFreeSlot(nodeAt(first + static_cast<std::uint64_t>(std::countr_zero(free))));
+            return;
         }
+        TreeNode* const base = reinterpret_cast<TreeNode*>(chunks_[first / kNodesPerChunk].base + kChunkHeader) + inChunk;
+        for (; free != 0; free &= free - 1) addFreeSlot(base + std::countr_zero(free));
     });
-    freeSlots_.swap(freed);
     const std::size_t freeTotal = freeSlots_.size();
     freeNext_ = 0;
     spareEnd_ = freeTotal;

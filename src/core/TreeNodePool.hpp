@@ -275,11 +275,18 @@ private:
     // The free list's node at `at`; the list alone says which nodes are
     // free, so taking one writes nothing else.
     TreeNode* takeFreeSlot(std::size_t at) {
-        TreeNode* n = nodeAt(freeSlots_[at]);
+        TreeNode* n = freeSlots_[at];
 #if defined(__SANITIZE_ADDRESS__)
         ASAN_UNPOISON_MEMORY_REGION(n, sizeof(TreeNode));
 #endif
         return n;
+    }
+    // Lists a reclaimed node, closed to reads until it is taken.
+    void addFreeSlot(TreeNode* n) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(n, sizeof(TreeNode));
+#endif
+        freeSlots_.push_back(n);
     }
     // One more block counted against the limit (TooManyNodesAllocatedException
     // when the pool is full).
@@ -304,13 +311,12 @@ private:
     std::uint64_t memoryBlocks_ = 0;     // carved
     std::uint64_t slotCount_ = 0;        // nodes carved from blocks
     std::uint64_t takenCount_ = 0;
-    // Reclaimed nodes by place in carving order, ascending, so that nodes
+    // Reclaimed nodes in carving order, ascending, so that nodes
     // made one after another lie close together. Short-lived nodes take
     // [freeNext_, shortEnd_): about as many as they asked for since the
     // collection before. The others take the rest, the nodes reclaimed
     // nearest the end of the carved memory, from spareNext_ on.
-    std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> freeScratch_;  // the list before, its memory reused
+    std::vector<TreeNode*> freeSlots_;
     std::size_t freeNext_ = 0;
     std::size_t shortEnd_ = 0;
     std::size_t spareNext_ = 0;
