@@ -215,10 +215,12 @@ std::uint64_t TreeNodePool::reclaimUnmarked() {
         const std::uint64_t inChunk = first % kNodesPerChunk;
         if (inChunk + 64 > kNodesPerChunk) {
             // A chunk ends inside this word.
-            for (; free != 0; free &= free - 1) addFreeSlot(nodeAt(first + static_cast<std::uint64_t>(std::countr_zero(free))));
+            for (; free != 0; free &= free - 1)
+                addFreeSlot(nodeAt(first + static_cast<std::uint64_t>(std::countr_zero(free))));
             return;
         }
-        TreeNode* const base = reinterpret_cast<TreeNode*>(chunks_[first / kNodesPerChunk].base + kChunkHeader) + inChunk;
+        TreeNode* const base =
+            reinterpret_cast<TreeNode*>(chunks_[first / kNodesPerChunk].base + kChunkHeader) + inChunk;
         for (; free != 0; free &= free - 1) addFreeSlot(base + std::countr_zero(free));
     });
     const std::size_t freeTotal = freeSlots_.size();
