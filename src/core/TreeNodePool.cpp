@@ -160,6 +160,13 @@ void TreeNodePool::beginMarking() {
     if (words < markBits_.size()) throw ca::utils::FatalInternalException();
     // A marking left unfinished leaves its marks in open words only.
     if (marking_) forEachOpenWord([&](std::size_t w) { markBits_[w] = sealBits_[w]; });
+    if (words > markBits_.capacity()) {
+        // Room for every chunk mapped so far: the vectors grow once a chunk,
+        // by no more than they need.
+        const std::size_t room = std::max(words, (chunks_.size() * kNodesPerChunk + 63) / 64);
+        markBits_.reserve(room);
+        sealBits_.reserve(room);
+    }
     markBits_.resize(words, 0);
     sealBits_.resize(words, 0);
     fullWords_.resize((words + 63) / 64, 0);
