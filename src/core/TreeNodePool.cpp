@@ -127,6 +127,10 @@ void TreeNodePool::clear() {
     spareEnd_ = 0;
     shortLivedCarved_ = 0;
     markBits_.clear();
+    sealBits_.clear();
+    fullWords_.clear();
+    marking_ = false;
+    anySealed_ = false;
 }
 
 void TreeNodePool::chargeBlock() {
@@ -138,57 +142,100 @@ void TreeNodePool::chargeBlock() {
     chargedLeft_ = kNodesPerBlock;
 }
 
-void TreeNodePool::beginMarking(const std::vector<std::uint64_t>* premarked) {
-    const std::size_t words = (slotCount_ + 63) / 64;
-    if (premarked != nullptr) {
-        // Nodes are only added between two collections of one parse.
-        if (premarked->size() > words) throw ca::utils::FatalInternalException();
-        markBits_.clear();
-        markBits_.reserve(words);
-        markBits_.insert(markBits_.end(), premarked->begin(), premarked->end());
-        markBits_.resize(words, 0);
-    } else {
-        markBits_.assign(words, 0);
+template <class F>
+void TreeNodePool::forEachOpenWord(F f) const {
+    const std::size_t words = markBits_.size();
+    for (std::size_t s = 0; s < fullWords_.size(); ++s) {
+        for (std::uint64_t open = ~fullWords_[s]; open != 0; open &= open - 1) {
+            const std::size_t w = s * 64 + static_cast<std::size_t>(std::countr_zero(open));
+            if (w >= words) return;
+            f(w);
+        }
     }
 }
 
+void TreeNodePool::beginMarking() {
+    const std::size_t words = (slotCount_ + 63) / 64;
+    // Nodes are only added between two collections.
+    if (words < markBits_.size()) throw ca::utils::FatalInternalException();
+    // A marking left unfinished leaves its marks in open words only.
+    if (marking_) forEachOpenWord([&](std::size_t w) { markBits_[w] = sealBits_[w]; });
+    if (words > markBits_.capacity()) {
+        // Room for every chunk mapped so far: the vectors grow once a chunk,
+        // by no more than they need.
+        const std::size_t room = std::max(words, (chunks_.size() * kNodesPerChunk + 63) / 64);
+        markBits_.reserve(room);
+        sealBits_.reserve(room);
+    }
+    markBits_.resize(words, 0);
+    sealBits_.resize(words, 0);
+    fullWords_.resize((words + 63) / 64, 0);
+    marking_ = true;
+}
+
+void TreeNodePool::sealMarked() {
+    if (!marking_) throw ca::utils::FatalInternalException();
+    // Marks are added to open words only: a full word has every bit set.
+    forEachOpenWord([&](std::size_t w) {
+        sealBits_[w] = markBits_[w];
+        if (markBits_[w] == ~std::uint64_t{0}) fullWords_[w >> 6] |= std::uint64_t{1} << (w & 63);
+        if (markBits_[w] != 0) anySealed_ = true;
+    });
+}
+
+void TreeNodePool::dropSealed() {
+    // With nothing sealed, the marks are clear between collections.
+    if (marking_ || anySealed_) std::fill(markBits_.begin(), markBits_.end(), 0);
+    if (anySealed_) {
+        std::fill(sealBits_.begin(), sealBits_.end(), 0);
+        std::fill(fullWords_.begin(), fullWords_.end(), 0);
+        anySealed_ = false;
+    }
+}
+
+void TreeNodePool::swapMarks(std::vector<std::uint64_t>& marks) {
+    if (!marking_ || marks.size() != markBits_.size()) throw ca::utils::FatalInternalException();
+    markBits_.swap(marks);
+}
+
 std::uint64_t TreeNodePool::reclaimUnmarked() {
+    if (!marking_) throw ca::utils::FatalInternalException();
+    marking_ = false;
     const std::size_t words = markBits_.size();
-    // The list is ascending; a shorter mark vector means no beginMarking.
-    if (!freeSlots_.empty() && freeSlots_.back() >= std::uint64_t{words} * 64) throw ca::utils::FatalInternalException();
     // Nothing reaches a free node, so no marking marks one: the nodes free
     // after the collection, the untaken part of the list among them, are
-    // exactly the unmarked ones.
-    auto unmarked = [&](std::size_t w) {
-        std::uint64_t valid = ~std::uint64_t{0};
-        if (w + 1 == words && slotCount_ % 64 != 0) valid = (std::uint64_t{1} << (slotCount_ % 64)) - 1;
-        return valid & ~markBits_[w];
-    };
-    std::size_t freeTotal = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-        const std::uint64_t free = unmarked(w);
-        freeTotal += static_cast<std::size_t>(std::popcount(free));
-#if defined(__SANITIZE_ADDRESS__)
-        for (std::uint64_t f = free; f != 0; f &= f - 1)
-            VLINT_POOL_POISON(nodeAt(w * 64 + static_cast<std::uint64_t>(std::countr_zero(f))), sizeof(TreeNode));
-#endif
-    }
+    // exactly the unmarked ones, and all of them lie in open words. Each
+    // open word's marks go back to its seals for the next collection.
+    const std::uint64_t lastValid =
+        slotCount_ % 64 != 0 ? (std::uint64_t{1} << (slotCount_ % 64)) - 1 : ~std::uint64_t{0};
     // Short-lived nodes keep as many as they asked for since the last
     // collection; the others take the rest rather than fresh memory.
     const std::uint64_t shortAsked = freeNext_ + shortLivedCarved_;
-    std::vector<std::uint32_t> freed;
-    freed.reserve(freeTotal);
-    for (std::size_t w = 0; w < words; ++w)
-        for (std::uint64_t free = unmarked(w); free != 0; free &= free - 1)
-            freed.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::uint64_t>(std::countr_zero(free))));
-    freeSlots_ = std::move(freed);
+    // The list is made from the marks alone.
+    freeSlots_.clear();
+    forEachOpenWord([&](std::size_t w) {
+        std::uint64_t free = ~markBits_[w];
+        if (w + 1 == words) free &= lastValid;
+        markBits_[w] = sealBits_[w];
+        if (free == 0) return;
+        const std::uint64_t first = std::uint64_t{w} * 64;
+        const std::uint64_t inChunk = first % kNodesPerChunk;
+        if (inChunk + 64 > kNodesPerChunk) {
+            // A chunk ends inside this word.
+            for (; free != 0; free &= free - 1)
+                addFreeSlot(nodeAt(first + static_cast<std::uint64_t>(std::countr_zero(free))));
+            return;
+        }
+        TreeNode* const base =
+            reinterpret_cast<TreeNode*>(chunks_[first / kNodesPerChunk].base + kChunkHeader) + inChunk;
+        for (; free != 0; free &= free - 1) addFreeSlot(base + std::countr_zero(free));
+    });
+    const std::size_t freeTotal = freeSlots_.size();
     freeNext_ = 0;
-    spareEnd_ = freeSlots_.size();
+    spareEnd_ = freeTotal;
     shortEnd_ = static_cast<std::size_t>(std::min<std::uint64_t>(shortAsked, spareEnd_));
     spareNext_ = shortEnd_;
     shortLivedCarved_ = 0;
-    // Empty until the next beginMarking, which reuses the memory.
-    markBits_.clear();
     return slotCount_ - freeTotal;
 }
 

@@ -109,9 +109,16 @@ public:
     // marked goes to the free list; the caller guarantees that nothing refers
     // to those any more. markNode is true when the node was not marked yet;
     // FatalInternalException for a node that is not this pool's.
-    // Nodes whose bits are set in `premarked` (a copy of markWords() from an
-    // earlier collection) start marked.
-    void beginMarking(const std::vector<std::uint64_t>* premarked = nullptr);
+    // Nodes sealed by sealMarked() start marked in every later collection,
+    // until dropSealed() or clear().
+    void beginMarking();
+    // Seals every node marked so far in this collection.
+    void sealMarked();
+    // Forgets the sealed nodes and every mark of this collection.
+    void dropSealed();
+    // For checks: exchanges this collection's marks with `marks` (as many
+    // words as the marks, else FatalInternalException).
+    void swapMarks(std::vector<std::uint64_t>& marks);
     const std::vector<std::uint64_t>& markWords() const { return markBits_; }
     bool isMarked(const TreeNode* n) const {
         const std::uint64_t index = placeOf(n);
@@ -268,11 +275,18 @@ private:
     // The free list's node at `at`; the list alone says which nodes are
     // free, so taking one writes nothing else.
     TreeNode* takeFreeSlot(std::size_t at) {
-        TreeNode* n = nodeAt(freeSlots_[at]);
+        TreeNode* n = freeSlots_[at];
 #if defined(__SANITIZE_ADDRESS__)
         ASAN_UNPOISON_MEMORY_REGION(n, sizeof(TreeNode));
 #endif
         return n;
+    }
+    // Lists a reclaimed node, closed to reads until it is taken.
+    void addFreeSlot(TreeNode* n) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(n, sizeof(TreeNode));
+#endif
+        freeSlots_.push_back(n);
     }
     // One more block counted against the limit (TooManyNodesAllocatedException
     // when the pool is full).
@@ -297,18 +311,29 @@ private:
     std::uint64_t memoryBlocks_ = 0;     // carved
     std::uint64_t slotCount_ = 0;        // nodes carved from blocks
     std::uint64_t takenCount_ = 0;
-    // Reclaimed nodes by place in carving order, ascending, so that nodes
+    // Reclaimed nodes in carving order, ascending, so that nodes
     // made one after another lie close together. Short-lived nodes take
     // [freeNext_, shortEnd_): about as many as they asked for since the
     // collection before. The others take the rest, the nodes reclaimed
     // nearest the end of the carved memory, from spareNext_ on.
-    std::vector<std::uint32_t> freeSlots_;
+    std::vector<TreeNode*> freeSlots_;
     std::size_t freeNext_ = 0;
     std::size_t shortEnd_ = 0;
     std::size_t spareNext_ = 0;
     std::size_t spareEnd_ = 0;              // freeSlots_.size()
     std::uint64_t shortLivedCarved_ = 0;    // short-lived nodes carved since the last collection
-    std::vector<std::uint64_t> markBits_;  // one bit per carved node: marked in this collection
+    // One bit per carved node. Between collections the marks are exactly the
+    // seals, so a collection starts without copying them; only the words
+    // with a node that is not sealed (open words) can change, and each
+    // collection's work is in proportion to those.
+    std::vector<std::uint64_t> markBits_;  // marked in this collection
+    std::vector<std::uint64_t> sealBits_;  // sealed
+    std::vector<std::uint64_t> fullWords_; // one bit per word of sealBits_: all 64 sealed
+    bool marking_ = false;                 // between beginMarking and reclaimUnmarked
+    bool anySealed_ = false;
+    // Calls f(w) for every open word w, ascending.
+    template <class F>
+    void forEachOpenWord(F f) const;
     std::uint64_t blockLimit_ = kMaxBlocks;
     bool (*limitHandler_)(void*) = nullptr;
     void* limitContext_ = nullptr;

@@ -205,17 +205,16 @@ void Parser::collectGarbage() {
         if (s.slot > top_ || valueStack_[s.slot] != s.list || !isTopLevelList(stateStack_[s.slot])) fresh = true;
     if (fresh) {
         sealed_.clear();
-        sealedMarks_.clear();
+        pool->dropSealed();
     }
-    pool->beginMarking(sealedMarks_.empty() ? nullptr : &sealedMarks_);
+    pool->beginMarking();
     std::uint64_t marked = 0;
     if (root == nullptr && mode_ == 0) {
         if (sealFinishedElements(marked)) {
-            sealedMarks_ = pool->markWords();
+            pool->sealMarked();
         } else {
             sealed_.clear();
-            sealedMarks_.clear();
-            pool->beginMarking();
+            pool->dropSealed();
         }
     }
     markRoots();
@@ -223,14 +222,14 @@ void Parser::collectGarbage() {
 #ifndef NDEBUG
     // Every node a full marking reaches must be marked.
     {
-        const std::vector<std::uint64_t> marks = pool->markWords();
-        pool->beginMarking();
+        std::vector<std::uint64_t> marks(pool->markWords().size(), 0);
+        pool->swapMarks(marks);
         markRoots();
         markReachable();
         const std::vector<std::uint64_t>& full = pool->markWords();
         for (std::size_t w = 0; w < full.size(); ++w)
             if ((full[w] & ~marks[w]) != 0) throw ca::utils::FatalInternalException();
-        pool->beginMarking(&marks);
+        pool->swapMarks(marks);
     }
 #endif
     pool->reclaimUnmarked();
@@ -398,7 +397,7 @@ int Parser::runParse(int mode) {
     // nothing from before this parse (a second parse keeps the first tree).
     collect_ = lexer != nullptr && pool->getLiveNodeCount() == 0;
     sealed_.clear();
-    sealedMarks_.clear();
+    if (collect_) pool->dropSealed();
     nextCollection_ = pool->getTakenCount() + collectionGap_;
 
     if (mode_ == 1) return trace_ ? parseLoop<true, true>() : parseLoop<false, true>();

@@ -297,8 +297,7 @@ private:
         TreeNode* list;
         TreeNode* last;
     };
-    std::vector<SealedList> sealed_;
-    std::vector<std::uint64_t> sealedMarks_;  // the pool's marks of the finished elements
+    std::vector<SealedList> sealed_;  // their marks are the pool's seals
 };
 
 }  // namespace ca::core

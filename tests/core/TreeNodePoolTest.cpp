@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -380,4 +381,57 @@ TEST(TreeNodePool, MarkingAcrossChunks) {
     EXPECT_EQ(f.pool.reclaimUnmarked(), made.size() - 4);
     for (std::size_t i = boundary - 2; i < boundary + 2; ++i)
         EXPECT_EQ(f.pool.allocateNode(), made[i]) << i;
+}
+
+// Sealed nodes stay marked through many later collections, across chunks;
+// nodes marked in one collection only, and the marks of a marking begun
+// again, are reclaimed by the next one; no live node is handed out again.
+TEST(TreeNodePool, SealedNodesSurviveManyCollections) {
+    PoolFixture f(u"x");
+    std::set<TreeNode*> sealed;
+    std::set<TreeNode*> held;      // from the first round, marked in every collection, never sealed
+    std::vector<TreeNode*> lately; // marked in the last collection only
+    TreeNode* firstMade = nullptr;
+    for (int round = 0; round < 60; ++round) {
+        std::vector<TreeNode*> made;
+        for (int i = 0; i < 5000; ++i) {
+            TreeNode* n = i % 4 == 0 ? f.pool.newShortLivedNode(TKIND::LIST, nullNode(), nullNode(), 1)
+                                     : f.pool.allocateNode();
+            ASSERT_FALSE(sealed.count(n) || held.count(n)) << round;
+            if (made.empty() && round == 0) firstMade = n;
+            made.push_back(n);
+        }
+        if (round % 10 == 5) {
+            // A marking begun again forgets its first marks, not the seals.
+            f.pool.beginMarking();
+            f.pool.markNode(made[1]);
+        }
+        f.pool.beginMarking();
+        for (TreeNode* n : sealed) ASSERT_FALSE(f.pool.markNode(n)) << round;
+        for (std::size_t i = 0; i < made.size(); i += 2) ASSERT_TRUE(f.pool.markNode(made[i]));
+        f.pool.sealMarked();
+        for (std::size_t i = 0; i < made.size(); i += 2) sealed.insert(made[i]);
+        if (round == 0)
+            for (std::size_t i = 1; i < made.size(); i += 50) held.insert(made[i]);
+        for (TreeNode* n : held) f.pool.markNode(n);
+        lately.clear();
+        for (std::size_t i = 3; i < made.size(); i += 6) {
+            f.pool.markNode(made[i]);
+            lately.push_back(made[i]);
+        }
+        std::set<TreeNode*> all(sealed);
+        all.insert(held.begin(), held.end());
+        all.insert(lately.begin(), lately.end());
+        const std::uint64_t live = all.size();
+        ASSERT_EQ(f.pool.reclaimUnmarked(), live) << round;
+        ASSERT_EQ(f.pool.getLiveNodeCount(), live);
+    }
+    EXPECT_GT(f.pool.getMemoryBlockCount() * TreeNodePool::kNodesPerBlock, std::uint64_t{131071});
+    // Without the seals nothing marked is kept.
+    f.pool.dropSealed();
+    f.pool.beginMarking();
+    f.pool.markNode(*held.begin());
+    EXPECT_EQ(f.pool.reclaimUnmarked(), 1u);
+    EXPECT_EQ(f.pool.getLiveNodeCount(), 1u);
+    EXPECT_EQ(f.pool.allocateNode(), firstMade);  // the lowest place is free again
 }
