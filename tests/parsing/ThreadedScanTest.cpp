@@ -67,17 +67,16 @@ std::string dumpTree(const TreeNode* root) {
     return s;
 }
 
-// One scan (and parse) of a text, on the thread the threshold chooses.
-struct Run {
+// A text, its pool and a scanner that scans on the thread the threshold
+// chooses, not started yet.
+struct Setup {
     ca::utils::CodeManager code;
     ca::astapi::LineColumnMap map;
     std::unique_ptr<ca::core::TreeNodePool> pool;
     ca::core::MessagePragmas pragmas;
     std::unique_ptr<Lexer> lexer;
-    std::unique_ptr<ca::core::Parser> parser;
-    std::string out;  // everything the run produced, as text
 
-    Run(const std::u16string& text, std::uint32_t threshold, std::uint64_t blockLimit, bool parse) {
+    Setup(const std::u16string& text, std::uint32_t threshold, std::uint64_t blockLimit) {
         code.setSourceText(text);
         code.attach();
         map.build(text);
@@ -85,6 +84,16 @@ struct Run {
         pool->setBlockLimit(blockLimit);
         lexer = std::make_unique<Lexer>(pool.get(), &code, &pragmas);
         lexer->scanThreadThreshold = threshold;
+    }
+};
+
+// One scan (and parse) of a text.
+struct Run : Setup {
+    std::unique_ptr<ca::core::Parser> parser;
+    std::string out;  // everything the run produced, as text
+
+    Run(const std::u16string& text, std::uint32_t threshold, std::uint64_t blockLimit, bool parse)
+        : Setup(text, threshold, blockLimit) {
         parser = std::make_unique<ca::core::Parser>(&code, lexer.get(), &map, pool.get());
         try {
             lexer->reset();
@@ -228,21 +237,10 @@ TEST(ThreadedScan, ChunksTakenAgainGiveTheSameRecords) {
     for (std::uint64_t limit : {60, 200, 300}) expectSame(text, "many chunks, node limit", true, limit);
 }
 
-// A text, its pool and a scanner, scanned on the second thread.
-struct Scanner {
-    ca::utils::CodeManager code;
-    ca::astapi::LineColumnMap map;
-    std::unique_ptr<ca::core::TreeNodePool> pool;
-    ca::core::MessagePragmas pragmas;
-    std::unique_ptr<Lexer> lexer;
-
-    Scanner(const std::u16string& text, std::uint32_t threshold) {
-        code.setSourceText(text);
-        code.attach();
-        map.build(text);
-        pool = std::make_unique<ca::core::TreeNodePool>(&code, &map);
-        lexer = std::make_unique<Lexer>(pool.get(), &code, &pragmas);
-        lexer->scanThreadThreshold = threshold;
+// A scan started, with no limit to the pool.
+struct Scanner : Setup {
+    Scanner(const std::u16string& text, std::uint32_t threshold)
+        : Setup(text, threshold, ca::core::TreeNodePool::kMaxBlocks) {
         lexer->scanSource();
     }
 };
