@@ -2,14 +2,8 @@
 # A large file of many functions, whose types settle on every core, prints
 # what it prints on one core: the same messages, ITERS at the same place, the
 # same exit status. Arguments: the vlint binary and the source directory.
-VLINT="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-if ! command -v taskset > /dev/null || [ "$(nproc)" -lt 2 ]; then
-    echo "one CPU or no taskset: nothing to compare"
-    exit 0
-fi
+# shellcheck source=lib/cores.sh
+. "$(dirname "$0")/lib/cores.sh"
 
 python3 - "$work/big.m" <<'PY'
 import sys
@@ -29,23 +23,11 @@ for k in range(3000):
 open(sys.argv[1], 'w').write(''.join(out))
 PY
 
-# The first CPU the test may use.
-cpu=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
 size=$(wc -c < "$work/big.m")
 [ "$size" -ge 262144 ] || { echo "FAIL: the file is too small to settle on every core ($size)"; exit 1; }
-failures=0
 for words in "" "-id" "-id -fix"; do
     # shellcheck disable=SC2086
-    "$VLINT" $words "$work/big.m" > "$work/all" 2>&1
-    all=$?
-    # shellcheck disable=SC2086
-    taskset -c "$cpu" "$VLINT" $words "$work/big.m" > "$work/one" 2>&1
-    one=$?
-    if [ "$all" != "$one" ] || ! cmp -s "$work/all" "$work/one"; then
-        echo "FAIL [$words]: all cores (exit $all) and one core (exit $one) differ"
-        diff "$work/one" "$work/all" | head -5
-        failures=$((failures + 1))
-    fi
+    same_on_one_cpu "$words" big.m $words
     grep -q ITERS "$work/one" || [ -z "$words" ] || { echo "FAIL [$words]: no ITERS"; failures=$((failures + 1)); }
 done
 [ "$failures" -eq 0 ] && echo "all cores and one core agree"

@@ -4,14 +4,8 @@
 # messages and the exit status, also with code generation and when the
 # linking of one function is nested too deep. Arguments: the vlint binary
 # and the source directory.
-VLINT="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-if ! command -v taskset > /dev/null || [ "$(nproc)" -lt 2 ]; then
-    echo "one CPU or no taskset: nothing to compare"
-    exit 0
-fi
+# shellcheck source=lib/cores.sh
+. "$(dirname "$0")/lib/cores.sh"
 
 python3 - "$work" <<'PY'
 import sys
@@ -42,24 +36,12 @@ for name, text in (('plain', plain), ('deep', deep), ('C', klass)):
     open('%s/%s.m' % (sys.argv[1], name), 'w').write(text)
 PY
 
-# The first CPU the test may use.
-cpu=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
-failures=0
 for file in plain deep C; do
     size=$(wc -c < "$work/$file.m")
     [ "$size" -ge 262144 ] || { echo "FAIL: $file.m is too small to link on every core ($size)"; exit 1; }
     for words in "-id -fix" "-tree" "-db" "-tab" "-ty" "-codegen -id" "-id -maxDepthExpression=30"; do
         # shellcheck disable=SC2086
-        (cd "$work" && "$VLINT" $words "$file.m") > "$work/all" 2>&1
-        all=$?
-        # shellcheck disable=SC2086
-        (cd "$work" && taskset -c "$cpu" "$VLINT" $words "$file.m") > "$work/one" 2>&1
-        one=$?
-        if [ "$all" != "$one" ] || ! cmp -s "$work/all" "$work/one"; then
-            echo "FAIL [$file $words]: all cores (exit $all) and one core (exit $one) differ"
-            diff "$work/one" "$work/all" | head -5
-            failures=$((failures + 1))
-        fi
+        same_on_one_cpu "$file $words" "$file.m" $words
     done
     # The limit is met in the linking of the deep function only.
     (cd "$work" && "$VLINT" -id -maxDepthExpression=30 "$file.m") > "$work/all" 2>&1
