@@ -1,6 +1,7 @@
 // Whole-tree runs of the vlint command line: many small files, the fixture
 // corpus replicated, and generated files of growing size, each on one core
-// and on all cores. Prints files/s, MB/s and peak memory of every run.
+// and on all cores. Prints files/s, MB/s and peak memory of every run, then
+// for the many-file scenarios what the machine gives with every CPU busy.
 //
 // Usage: bench_whole_tree [--vlint=PATH]... [--runs=N] [--keep] [--only=WORD]
 // The inputs are generated into a fresh temporary folder; --keep leaves it.
@@ -140,6 +141,79 @@ RunResult measure(std::string const& vlint, fs::path const& dir, Scenario const&
     return best;
 }
 
+// Seconds each copy takes when one copy per CPU of cpus runs at once, each
+// pinned to its own CPU; standard output is dropped.
+std::vector<double> runCopiesAtOnce(std::string const& vlint, fs::path const& dir,
+                                    std::vector<std::string> const& files, std::vector<int> const& cpus) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(vlint.c_str()));
+    for (std::string const& f : files) argv.push_back(const_cast<char*>(f.c_str()));
+    argv.push_back(nullptr);
+    auto const start = std::chrono::steady_clock::now();
+    std::vector<pid_t> pids;
+    for (int const cpu : cpus) {
+        pid_t const pid = fork();
+        if (pid < 0) {
+            std::perror("fork");
+            std::exit(2);
+        }
+        if (pid == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            sched_setaffinity(0, sizeof one, &one);
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            int const null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            execv(vlint.c_str(), argv.data());
+            _exit(127);
+        }
+        pids.push_back(pid);
+    }
+    std::vector<double> seconds(pids.size(), 0);
+    for (std::size_t done = 0; done < pids.size(); ++done) {
+        int status = 0;
+        pid_t const pid = wait(&status);
+        auto const end = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < pids.size(); ++i)
+            if (pids[i] == pid) seconds[i] = std::chrono::duration<double>(end - start).count();
+    }
+    return seconds;
+}
+
+// What the machine gives when every CPU works at once: a one-core run of the
+// scenario alone, then one copy per CPU at once. Their throughput against
+// one copy alone bounds what any run on all cores can gain.
+void printMachineCheck(std::string const& vlint, fs::path const& dir, Scenario const& s, cpu_set_t const& all,
+                       int runs) {
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) cpus.push_back(c);
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    CPU_SET(cpus.front(), &first);
+    double const alone = measure(vlint, dir, s, first, runs).seconds;
+    double bestSlowest = 0;
+    double bestMean = 0;
+    for (int i = 0; i < runs; ++i) {
+        std::vector<double> const t = runCopiesAtOnce(vlint, dir, s.files, cpus);
+        double const slowest = *std::max_element(t.begin(), t.end());
+        double mean = 0;
+        for (double const x : t) mean += x / static_cast<double>(t.size());
+        if (i == 0 || slowest < bestSlowest) bestSlowest = slowest;
+        if (i == 0 || mean < bestMean) bestMean = mean;
+    }
+    double const n = static_cast<double>(cpus.size());
+    std::printf("machine check, %s: one copy on one core %.3f s; %zu copies at once, one per CPU: slowest %.3f s, "
+                "mean %.3f s; throughput %.1fx one core (%.1fx by the mean)\n",
+                s.name.c_str(), alone, cpus.size(), bestSlowest, bestMean, n * alone / bestSlowest,
+                n * alone / bestMean);
+    std::fflush(stdout);
+}
+
 void printHeader() {
     std::printf("%-34s %6s %8s %5s %9s %10s %8s %8s %7s %6s\n", "scenario", "files", "MB", "cores", "seconds",
                 "files/s", "MB/s", "peak MB", "B/srcB", "exit");
@@ -257,6 +331,12 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // The machine's own bound on all cores, for the many-file scenarios.
+    if (allCount > 1)
+        for (Scenario const& s : scenarios) {
+            if (s.files.size() < 2 || (!only.empty() && s.name.find(only) == std::string::npos)) continue;
+            for (std::string const& vlint : binaries) printMachineCheck(vlint, dir, s, all, runs);
+        }
     if (keep) std::printf("inputs kept in %s\n", dir.c_str());
     else fs::remove_all(dir);
     return 0;
