@@ -3,6 +3,7 @@
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 
 #include <array>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,49 @@ bool surelyPassesControlOn(TreeNode const* n) {
 }
 
 }  // namespace
+
+bool NodeSet::insert(TreeNode const* n) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    auto const key = reinterpret_cast<std::uintptr_t>(n);
+    std::size_t i = slotOf(key);
+    for (; slots_[i] != 0; i = (i + 1) & mask_)
+        if (slots_[i] == key) return false;
+    slots_[i] = key;
+    ++size_;
+    return true;
+}
+
+void NodeSet::erase(TreeNode const* n) {
+    if (size_ == 0) return;
+    auto const key = reinterpret_cast<std::uintptr_t>(n);
+    std::size_t i = slotOf(key);
+    for (; slots_[i] != key; i = (i + 1) & mask_)
+        if (slots_[i] == 0) return;
+    // Moves back each later member of the run whose home slot is not after
+    // the hole, so that every probe still meets its member before a free slot.
+    for (std::size_t j = (i + 1) & mask_; slots_[j] != 0; j = (j + 1) & mask_) {
+        if (((j - slotOf(slots_[j])) & mask_) >= ((j - i) & mask_)) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = 0;
+    --size_;
+}
+
+void NodeSet::grow() {
+    std::size_t const capacity = slots_.empty() ? 16 : slots_.size() * 2;
+    std::vector<std::uintptr_t> old(capacity, 0);
+    old.swap(slots_);
+    mask_ = capacity - 1;
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+    for (std::uintptr_t const key : old) {
+        if (key == 0) continue;
+        std::size_t i = slotOf(key);
+        while (slots_[i] != 0) i = (i + 1) & mask_;
+        slots_[i] = key;
+    }
+}
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
     walk<false, false>(start, stop, nullptr);
@@ -299,13 +343,13 @@ void ReachabilityAnalysis::markUnreached(TreeNode const* start, bool first) {
     // Only the first list can begin a region, and nodes are never shared, so
     // the order in which the lists below are marked does not matter.
     bool pending = first;
-    std::vector<TreeNode const*> lists{start};
+    boost::container::small_vector<TreeNode const*, 32> lists{start};
     while (!lists.empty()) {
         TreeNode const* n = lists.back();
         lists.pop_back();
         for (; !n->isNull(); n = n->next) {
             if (isPassedOverWhenMarking(n)) continue;
-            if (isUnreached(n)) {
+            if (!unreached_.insert(n)) {
                 // An inner region now lies inside this one.
                 if (!pending) firstUnreached_.erase(n);
                 break;
@@ -314,7 +358,6 @@ void ReachabilityAnalysis::markUnreached(TreeNode const* start, bool first) {
                 firstUnreached_.insert(n);
                 pending = false;
             }
-            unreached_.insert(n);
             if (!n->left->isNull()) lists.push_back(n->left);
             if (!n->right->isNull()) lists.push_back(n->right);
         }
@@ -339,7 +382,7 @@ ReachabilityAnalysis::KnownBooleanValue ReachabilityAnalysis::equalsToKnownBoole
 }
 
 bool ReachabilityAnalysis::noReachableBreak(TreeNode const* list) const {
-    std::vector<TreeNode const*> lists{list};
+    boost::container::small_vector<TreeNode const*, 32> lists{list};
     while (!lists.empty()) {
         TreeNode const* n = lists.back();
         lists.pop_back();
