@@ -49,19 +49,28 @@ bool mayEndControl(TreeNode const* n) {
 
 // What the walk asks of a node's kind, side by side so that one bounds test
 // and one index serve both.
+// One byte, so that a step lives in one register.
 struct KindStep {
-    uses::Descent descent;
-    bool endsControl;
+    std::uint8_t bits;
+    uses::Descent descent() const { return static_cast<uses::Descent>(bits & 7u); }
+    bool endsControl() const { return bits & 8u; }
+    // Without children, the node needs no more than the leaf steps: its
+    // context set stored, an identifier's uses marked, then its sibling.
+    bool plainLeaf() const { return bits & 16u; }
 };
 constexpr std::array<KindStep, ca::core::kKindCount + 1> kKindSteps = [] {
     std::array<KindStep, ca::core::kKindCount + 1> k{};
-    for (unsigned i = 0; i < ca::core::kKindCount; ++i)
-        k[i] = {uses::descentByKind(static_cast<TKIND>(i)), kEndControlKinds[i]};
-    k[ca::core::kKindCount] = {uses::Descent::None, false};  // any kind out of range
+    for (unsigned i = 0; i < ca::core::kKindCount; ++i) {
+        auto const kind = static_cast<TKIND>(i);
+        bool const plain = !kEndControlKinds[i] && context::rules::onlyStoresAtLeaf(kind);
+        k[i].bits = static_cast<std::uint8_t>(static_cast<unsigned>(uses::descentByKind(kind)) |
+                                              (kEndControlKinds[i] ? 8u : 0u) | (plain ? 16u : 0u));
+    }
+    k[ca::core::kKindCount].bits = static_cast<std::uint8_t>(uses::Descent::None);  // any kind out of range
     return k;
 }();
 
-KindStep const& kindStep(TreeNode const* n) {
+KindStep kindStep(TreeNode const* n) {
     unsigned const k = ca::core::kindIndex(n->kind);
     return kKindSteps[k < ca::core::kKindCount ? k : ca::core::kKindCount];
 }
@@ -207,14 +216,27 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 }
                 goto pop;
             }
-            if (!n->next.isNull()) ca::core::walk::prefetchNode(n->next);
+            ca::core::NodeLink const next = n->next;
+            if (!next.isNull()) ca::core::walk::prefetchNode(next);
+            if (step.plainLeaf() && (n->left.bits() | n->right.bits()) == 0) {
+                if constexpr (kContexts) context::rules::stepLeaf(const_cast<TreeNode*>(n), next);
+                if constexpr (kMark) {
+                    if (marks == Marks::List && step.descent() == uses::Descent::Identifier)
+                        uses::markIdentifier(*symbols, const_cast<TreeNode*>(n));
+                }
+                if (!next.isNull()) {
+                    n = next;
+                    if (n != stop || top != 0) continue;
+                }
+                goto pop;
+            }
             if constexpr (kContexts) context::rules::step(const_cast<TreeNode*>(n), *symbols);
             Marks leftMarks = Marks::None;
             Marks rightMarks = Marks::None;
             bool defer = false;
             if constexpr (kMark) {
                 if (marks == Marks::List) {
-                    switch (step.descent) {
+                    switch (step.descent()) {
                     case uses::Descent::Identifier:
                         uses::markIdentifier(*symbols, const_cast<TreeNode*>(n));
                         break;
@@ -250,10 +272,26 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             // aside), nor at a call that passes control on. A node entered
             // here is reached, and the walk below it cannot mark it
             // unreached, so the answer holds once its lists are done.
-            after = step.endsControl &&
+            after = step.endsControl() &&
                     (n->is(TKIND::IF) || (!n->next.isNull() && !surelyPassesControlOn(n)));
-            bool const left = !n->left.isNull();
-            bool const right = !n->right.isNull();
+            bool left = !n->left.isNull();
+            bool right = !n->right.isNull();
+            // A child list of one plain leaf takes its steps here, without a
+            // frame: nothing the walk does in the other list reads or
+            // changes it.
+            auto aloneLeaf = [&](TreeNode const* c, Marks m) {
+                KindStep const s = kindStep(c);
+                if (!s.plainLeaf() || (c->left.bits() | c->right.bits() | c->next.bits()) != 0) return false;
+                if (anyUnreached && isUnreached(c)) return false;
+                if constexpr (kContexts) context::rules::stepLeaf(const_cast<TreeNode*>(c), c->next);
+                if constexpr (kMark) {
+                    if (m == Marks::List && s.descent() == uses::Descent::Identifier)
+                        uses::markIdentifier(*symbols, const_cast<TreeNode*>(c));
+                }
+                return true;
+            };
+            if (right && aloneLeaf(n->right, rightMarks)) right = false;
+            if (left && aloneLeaf(n->left, leftMarks)) left = false;
             if (left || right) {
                 // The right list waits under the left one, and both under n,
                 // or under n's next sibling when n has no work once they are
