@@ -496,6 +496,16 @@ bool ReachabilityAnalysis::notReturnControlToCaller(TreeNode const* list) const 
 
 bool ReachabilityAnalysis::notReturnControlToNext(TreeNode const* node) const {
     if (std::optional<bool> const alone = decidedAlone(node)) return *alone;
+    // An IF without an else clause and without a condition known to be true
+    // passes control on whatever its bodies do. The answer reads no more
+    // than the conditions, so only they are noted for reuse.
+    if (node->is(TKIND::IF)) {
+        bool decides = false;
+        for (TreeNode const* c = firstClause(node); !decides && !c->isNull(); c = c->next)
+            decides = c->is(TKIND::ELSE) ||
+                      ((c->is(TKIND::IFHEAD) || c->is(TKIND::ELSEIF)) && knownValue(conditionOf(c)) == KnownTrue);
+        if (!decides) return false;
+    }
     // An if or switch asks the statements of its bodies, which may be if or
     // switch statements again: one frame per open statement or body.
     enum class Walk : std::uint8_t { Body, If, Switch };

@@ -108,6 +108,12 @@ Case const kCases[] = {
      "w = 3;\nend\n",
      {5, 14}, {5, 14}},
     // The region that the return begins joins the one the variable cuts.
+    // A call of error through a variable stops control once linked: without
+    // an else the IF still passes it on, with one the code after it is cut.
+    {"errorThroughAVariableInAnIf",
+     "function f\nmsg = 'x';\nif a\nerror(msg);\nz = 1;\nend\ny = 1;\nif b\nerror(msg);\nelse\nerror(msg);\nend\n"
+     "w = 1;\nend\n",
+     {5, 13}, {5, 13}},
     {"innerRegionJoinsAVariableCut", "function f\nc = false;\nif c\nreturn;\nx = 1;\nend\ny = 2;\nend\n", {4, 5},
      {4}},
 };
