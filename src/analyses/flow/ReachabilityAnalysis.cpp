@@ -359,11 +359,16 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
 }
 
 void ReachabilityAnalysis::afterBelow(TreeNode const* n) {
+    // Whether a clause may decide that the IF stops control: without one,
+    // notReturnControlToNext would answer false.
+    bool decides = !n->is(TKIND::IF);
     if (n->is(TKIND::IF)) {
         for (TreeNode const* c = firstClause(n); !c->isNull(); c = c->next) {
+            if (c->is(TKIND::ELSE)) decides = true;
             if (!c->is(TKIND::IFHEAD) && !c->is(TKIND::ELSEIF)) continue;
             switch (knownValue(conditionOf(c))) {
             case KnownTrue:
+                decides = true;
                 if (!c->next->isNull() && !isUnreached(c->next)) markUnreached(c->next, true);
                 break;
             case KnownFalse:
@@ -374,7 +379,7 @@ void ReachabilityAnalysis::afterBelow(TreeNode const* n) {
             }
         }
     }
-    if (!n->next->isNull() && mayEndControl(n) && notReturnControlToNext(n)) markUnreached(n->next, true);
+    if (decides && !n->next->isNull() && mayEndControl(n) && notReturnControlToNext(n)) markUnreached(n->next, true);
 }
 
 void ReachabilityAnalysis::markUnreached(TreeNode const* start, bool first) {
