@@ -313,6 +313,42 @@ struct Waiting {
     apply(n, p, symbols, give);
 }
 
+// Whether apply at a node with neither child only stores the set it is
+// given: true for every kind but those that store another set or read
+// further than the two children.
+constexpr bool onlyStoresAtLeaf(TKIND kind) {
+    switch (kind) {
+    case TKIND::CELLMARK:
+    case TKIND::COMMENT:
+    case TKIND::BLKCOM:
+    case TKIND::BLKEND:
+    case TKIND::FOR:
+    case TKIND::PARFOR:
+    case TKIND::SPMD:
+    case TKIND::FUNCTION:
+    case TKIND::ARGUMENT:
+    case TKIND::CLASSDEF:
+    case TKIND::PROPERTIES:
+    case TKIND::METHODS:
+    case TKIND::PROTO:
+    case TKIND::PROPTYPEDECL:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// step at a node with neither child of a kind onlyStoresAtLeaf holds, its
+// next link read already.
+[[gnu::always_inline]] inline void stepLeaf(TreeNode* n, ca::core::NodeLink next) {
+    std::uint32_t const w = n->getContext().bits();
+    if (!(w & kWaiting)) [[unlikely]]
+        return;
+    std::uint32_t const p = w & ~(kWaiting | kTop);
+    if (!(w & kTop) && !next.isNull()) next.get()->setContext(ca::core::ContextSet(p | kWaiting));
+    n->setContext(ca::core::ContextSet(p));
+}
+
 // The step at node and at every node below it (not its siblings), each
 // before the nodes below it and its later siblings.
 void stepSubtree(TreeNode* node, ca::core::SymbolTable const& symbols);

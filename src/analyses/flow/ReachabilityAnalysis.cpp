@@ -3,6 +3,7 @@
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 
 #include <array>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -48,19 +49,28 @@ bool mayEndControl(TreeNode const* n) {
 
 // What the walk asks of a node's kind, side by side so that one bounds test
 // and one index serve both.
+// One byte, so that a step lives in one register.
 struct KindStep {
-    uses::Descent descent;
-    bool endsControl;
+    std::uint8_t bits;
+    uses::Descent descent() const { return static_cast<uses::Descent>(bits & 7u); }
+    bool endsControl() const { return bits & 8u; }
+    // Without children, the node needs no more than the leaf steps: its
+    // context set stored, an identifier's uses marked, then its sibling.
+    bool plainLeaf() const { return bits & 16u; }
 };
 constexpr std::array<KindStep, ca::core::kKindCount + 1> kKindSteps = [] {
     std::array<KindStep, ca::core::kKindCount + 1> k{};
-    for (unsigned i = 0; i < ca::core::kKindCount; ++i)
-        k[i] = {uses::descentByKind(static_cast<TKIND>(i)), kEndControlKinds[i]};
-    k[ca::core::kKindCount] = {uses::Descent::None, false};  // any kind out of range
+    for (unsigned i = 0; i < ca::core::kKindCount; ++i) {
+        auto const kind = static_cast<TKIND>(i);
+        bool const plain = !kEndControlKinds[i] && context::rules::onlyStoresAtLeaf(kind);
+        k[i].bits = static_cast<std::uint8_t>(static_cast<unsigned>(uses::descentByKind(kind)) |
+                                              (kEndControlKinds[i] ? 8u : 0u) | (plain ? 16u : 0u));
+    }
+    k[ca::core::kKindCount].bits = static_cast<std::uint8_t>(uses::Descent::None);  // any kind out of range
     return k;
 }();
 
-KindStep const& kindStep(TreeNode const* n) {
+KindStep kindStep(TreeNode const* n) {
     unsigned const k = ca::core::kindIndex(n->kind);
     return kKindSteps[k < ca::core::kKindCount ? k : ca::core::kKindCount];
 }
@@ -87,6 +97,49 @@ bool surelyPassesControlOn(TreeNode const* n) {
 }
 
 }  // namespace
+
+bool NodeSet::insert(TreeNode const* n) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    auto const key = reinterpret_cast<std::uintptr_t>(n);
+    std::size_t i = slotOf(key);
+    for (; slots_[i] != 0; i = (i + 1) & mask_)
+        if (slots_[i] == key) return false;
+    slots_[i] = key;
+    ++size_;
+    return true;
+}
+
+void NodeSet::erase(TreeNode const* n) {
+    if (size_ == 0) return;
+    auto const key = reinterpret_cast<std::uintptr_t>(n);
+    std::size_t i = slotOf(key);
+    for (; slots_[i] != key; i = (i + 1) & mask_)
+        if (slots_[i] == 0) return;
+    // Moves back each later member of the run whose home slot is not after
+    // the hole, so that every probe still meets its member before a free slot.
+    for (std::size_t j = (i + 1) & mask_; slots_[j] != 0; j = (j + 1) & mask_) {
+        if (((j - slotOf(slots_[j])) & mask_) >= ((j - i) & mask_)) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = 0;
+    --size_;
+}
+
+void NodeSet::grow() {
+    std::size_t const capacity = slots_.empty() ? 16 : slots_.size() * 2;
+    std::vector<std::uintptr_t> old(capacity, 0);
+    old.swap(slots_);
+    mask_ = capacity - 1;
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+    for (std::uintptr_t const key : old) {
+        if (key == 0) continue;
+        std::size_t i = slotOf(key);
+        while (slots_[i] != 0) i = (i + 1) & mask_;
+        slots_[i] = key;
+    }
+}
 
 void ReachabilityAnalysis::computeReachability(TreeNode const* start, TreeNode const* stop) {
     walk<false, false>(start, stop, nullptr);
@@ -163,14 +216,27 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 }
                 goto pop;
             }
-            if (!n->next.isNull()) ca::core::walk::prefetchNode(n->next);
+            ca::core::NodeLink const next = n->next;
+            if (!next.isNull()) ca::core::walk::prefetchNode(next);
+            if (step.plainLeaf() && (n->left.bits() | n->right.bits()) == 0) {
+                if constexpr (kContexts) context::rules::stepLeaf(const_cast<TreeNode*>(n), next);
+                if constexpr (kMark) {
+                    if (marks == Marks::List && step.descent() == uses::Descent::Identifier)
+                        uses::markIdentifier(*symbols, const_cast<TreeNode*>(n));
+                }
+                if (!next.isNull()) {
+                    n = next;
+                    if (n != stop || top != 0) continue;
+                }
+                goto pop;
+            }
             if constexpr (kContexts) context::rules::step(const_cast<TreeNode*>(n), *symbols);
             Marks leftMarks = Marks::None;
             Marks rightMarks = Marks::None;
             bool defer = false;
             if constexpr (kMark) {
                 if (marks == Marks::List) {
-                    switch (step.descent) {
+                    switch (step.descent()) {
                     case uses::Descent::Identifier:
                         uses::markIdentifier(*symbols, const_cast<TreeNode*>(n));
                         break;
@@ -206,10 +272,26 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             // aside), nor at a call that passes control on. A node entered
             // here is reached, and the walk below it cannot mark it
             // unreached, so the answer holds once its lists are done.
-            after = step.endsControl &&
+            after = step.endsControl() &&
                     (n->is(TKIND::IF) || (!n->next.isNull() && !surelyPassesControlOn(n)));
-            bool const left = !n->left.isNull();
-            bool const right = !n->right.isNull();
+            bool left = !n->left.isNull();
+            bool right = !n->right.isNull();
+            // A child list of one plain leaf takes its steps here, without a
+            // frame: nothing the walk does in the other list reads or
+            // changes it.
+            auto aloneLeaf = [&](TreeNode const* c, Marks m) {
+                KindStep const s = kindStep(c);
+                if (!s.plainLeaf() || (c->left.bits() | c->right.bits() | c->next.bits()) != 0) return false;
+                if (anyUnreached && isUnreached(c)) return false;
+                if constexpr (kContexts) context::rules::stepLeaf(const_cast<TreeNode*>(c), c->next);
+                if constexpr (kMark) {
+                    if (m == Marks::List && s.descent() == uses::Descent::Identifier)
+                        uses::markIdentifier(*symbols, const_cast<TreeNode*>(c));
+                }
+                return true;
+            };
+            if (right && aloneLeaf(n->right, rightMarks)) right = false;
+            if (left && aloneLeaf(n->left, leftMarks)) left = false;
             if (left || right) {
                 // The right list waits under the left one, and both under n,
                 // or under n's next sibling when n has no work once they are
@@ -277,11 +359,16 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
 }
 
 void ReachabilityAnalysis::afterBelow(TreeNode const* n) {
+    // Whether a clause may decide that the IF stops control: without one,
+    // notReturnControlToNext would answer false.
+    bool decides = !n->is(TKIND::IF);
     if (n->is(TKIND::IF)) {
         for (TreeNode const* c = firstClause(n); !c->isNull(); c = c->next) {
+            if (c->is(TKIND::ELSE)) decides = true;
             if (!c->is(TKIND::IFHEAD) && !c->is(TKIND::ELSEIF)) continue;
             switch (knownValue(conditionOf(c))) {
             case KnownTrue:
+                decides = true;
                 if (!c->next->isNull() && !isUnreached(c->next)) markUnreached(c->next, true);
                 break;
             case KnownFalse:
@@ -292,20 +379,20 @@ void ReachabilityAnalysis::afterBelow(TreeNode const* n) {
             }
         }
     }
-    if (!n->next->isNull() && mayEndControl(n) && notReturnControlToNext(n)) markUnreached(n->next, true);
+    if (decides && !n->next->isNull() && mayEndControl(n) && notReturnControlToNext(n)) markUnreached(n->next, true);
 }
 
 void ReachabilityAnalysis::markUnreached(TreeNode const* start, bool first) {
     // Only the first list can begin a region, and nodes are never shared, so
     // the order in which the lists below are marked does not matter.
     bool pending = first;
-    std::vector<TreeNode const*> lists{start};
+    boost::container::small_vector<TreeNode const*, 32> lists{start};
     while (!lists.empty()) {
         TreeNode const* n = lists.back();
         lists.pop_back();
         for (; !n->isNull(); n = n->next) {
             if (isPassedOverWhenMarking(n)) continue;
-            if (isUnreached(n)) {
+            if (!unreached_.insert(n)) {
                 // An inner region now lies inside this one.
                 if (!pending) firstUnreached_.erase(n);
                 break;
@@ -314,7 +401,6 @@ void ReachabilityAnalysis::markUnreached(TreeNode const* start, bool first) {
                 firstUnreached_.insert(n);
                 pending = false;
             }
-            unreached_.insert(n);
             if (!n->left->isNull()) lists.push_back(n->left);
             if (!n->right->isNull()) lists.push_back(n->right);
         }
@@ -339,7 +425,7 @@ ReachabilityAnalysis::KnownBooleanValue ReachabilityAnalysis::equalsToKnownBoole
 }
 
 bool ReachabilityAnalysis::noReachableBreak(TreeNode const* list) const {
-    std::vector<TreeNode const*> lists{list};
+    boost::container::small_vector<TreeNode const*, 32> lists{list};
     while (!lists.empty()) {
         TreeNode const* n = lists.back();
         lists.pop_back();
@@ -415,6 +501,16 @@ bool ReachabilityAnalysis::notReturnControlToCaller(TreeNode const* list) const 
 
 bool ReachabilityAnalysis::notReturnControlToNext(TreeNode const* node) const {
     if (std::optional<bool> const alone = decidedAlone(node)) return *alone;
+    // An IF without an else clause and without a condition known to be true
+    // passes control on whatever its bodies do. The answer reads no more
+    // than the conditions, so only they are noted for reuse.
+    if (node->is(TKIND::IF)) {
+        bool decides = false;
+        for (TreeNode const* c = firstClause(node); !decides && !c->isNull(); c = c->next)
+            decides = c->is(TKIND::ELSE) ||
+                      ((c->is(TKIND::IFHEAD) || c->is(TKIND::ELSEIF)) && knownValue(conditionOf(c)) == KnownTrue);
+        if (!decides) return false;
+    }
     // An if or switch asks the statements of its bodies, which may be if or
     // switch statements again: one frame per open statement or body.
     enum class Walk : std::uint8_t { Body, If, Switch };

@@ -2,6 +2,8 @@
 // use-definition stage, with the first statement of each unreached region.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -19,6 +21,38 @@ class SymbolTable;
 
 namespace ca::reachability {
 
+// A set of core nodes in one flat table (open addressing, linear probing):
+// no allocation per member, one multiply and a load or two per test.
+class NodeSet {
+public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    bool contains(ca::core::TreeNode const* n) const {
+        if (size_ == 0) return false;
+        auto const key = reinterpret_cast<std::uintptr_t>(n);
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask_) {
+            std::uintptr_t const s = slots_[i];
+            if (s == key) return true;
+            if (s == 0) return false;
+        }
+    }
+    // False when the node was in the set already.
+    bool insert(ca::core::TreeNode const* n);
+    void erase(ca::core::TreeNode const* n);
+
+private:
+    std::size_t slotOf(std::uintptr_t key) const {
+        // Nodes are 64-byte aligned: the bits above the alignment are mixed.
+        return static_cast<std::size_t>(((key >> 6) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void grow();
+
+    std::vector<std::uintptr_t> slots_;  // 0: free
+    std::size_t size_ = 0;
+    std::size_t mask_ = 0;
+    unsigned shift_ = 64;
+};
+
 class ReachabilityAnalysis {
 public:
     enum KnownBooleanValue { KnownTrue = 0, KnownFalse = 1, NotKnown = 2 };
@@ -31,13 +65,13 @@ public:
     virtual KnownBooleanValue getKnownBooleanValue(ca::core::TreeNode const* condition) const = 0;
 
     bool isUnreached(ca::core::TreeNode const* node) const {
-        return !unreached_.empty() && unreached_.count(node) != 0;
+        return unreached_.contains(node);
     }
     bool isUnreached(ca::astapi::Node const& node) const {
         return !unreachedSyntax_.empty() && unreachedSyntax_.count(&node) != 0;
     }
     bool isFirstUnreachedStatement(ca::core::TreeNode const* node) const {
-        return !firstUnreached_.empty() && firstUnreached_.count(node) != 0;
+        return firstUnreached_.contains(node);
     }
     bool isFirstUnreachedStatement(ca::astapi::Node const& node) const {
         return !firstUnreachedSyntax_.empty() && firstUnreachedSyntax_.count(&node) != 0;
@@ -115,8 +149,8 @@ private:
     // The answer of notReturnControlToNext for every kind but IF and SWITCH.
     std::optional<bool> decidedAlone(ca::core::TreeNode const* node) const;
 
-    std::unordered_set<ca::core::TreeNode const*> unreached_;
-    std::unordered_set<ca::core::TreeNode const*> firstUnreached_;
+    NodeSet unreached_;
+    NodeSet firstUnreached_;
     std::unordered_set<ca::astapi::Node const*> unreachedSyntax_;
     std::unordered_set<ca::astapi::Node const*> firstUnreachedSyntax_;
     mutable std::vector<LinkRead> linkReads_;

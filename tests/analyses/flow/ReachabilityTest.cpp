@@ -2,6 +2,9 @@
 // nodes the analysis object carried the sets over to.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "analyses/flow/ContextAnalysis.hpp"
 #include "analyses/flow/ReachabilityAnalysis.hpp"
 #include "analyses/flow/ReachableUses.hpp"
@@ -94,6 +97,25 @@ Case const kCases[] = {
     // IF without an else goes on.
     {"stopsInNestedBlocks", "function f\nif a\nif true\nreturn;\nx = 1;\nend\ny = 2;\nend\nz = 3;\nend\n", {5, 7},
      {5, 7}},
+    // Conditions known only through the value assigned to them: the second
+    // analysis walks the file afresh.
+    {"falseVariableCutsItsBody", "c = false;\nif c\nx = 1;\nend\nif c\ny = 2;\nelse\nz = 3;\nend\nw = 4;\n",
+     {3, 6}, {3, 6}},
+    {"falseVariableInNestedBlocks",
+     "c = false;\nif a\nif c\nx = 1;\nif b\ny = 1;\nend\nend\nz = 1;\nend\n", {4, 5, 6}, {4}},
+    {"knownVariablesInLoopsAndFunctions",
+     "function f\nc = 0;\nfor i = 1:2\nif c\nx = 1;\nelse\ny = 2;\nend\nend\nt = true;\nwhile t\nz = 1;\nend\n"
+     "w = 3;\nend\n",
+     {5, 14}, {5, 14}},
+    // The region that the return begins joins the one the variable cuts.
+    // A call of error through a variable stops control once linked: without
+    // an else the IF still passes it on, with one the code after it is cut.
+    {"errorThroughAVariableInAnIf",
+     "function f\nmsg = 'x';\nif a\nerror(msg);\nz = 1;\nend\ny = 1;\nif b\nerror(msg);\nelse\nerror(msg);\nend\n"
+     "w = 1;\nend\n",
+     {5, 13}, {5, 13}},
+    {"innerRegionJoinsAVariableCut", "function f\nc = false;\nif c\nreturn;\nx = 1;\nend\ny = 2;\nend\n", {4, 5},
+     {4}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reachability, testing::ValuesIn(kCases),
@@ -317,6 +339,32 @@ TEST(ReachabilityQueries, ErrorTextThroughItsVariable) {
     use->definition = def;
     ca::reachability::ReachabilityAnalysisAfterUseDef linked(root, before);
     EXPECT_TRUE(linked.isFirstUnreachedStatement(after));
+}
+
+// The flat set against an ordered one, through growth and through erasing
+// members in the middle of probe runs.
+TEST(NodeSet, AgreesWithAnOrderedSet) {
+    constexpr std::size_t kNodes = 3000;
+    std::unique_ptr<TreeNode[]> const nodes(new TreeNode[kNodes]);
+    ca::reachability::NodeSet flat;
+    std::set<TreeNode const*> ordered;
+    std::uint32_t r = 12345;
+    auto random = [&r] {
+        r = r * 1103515245u + 12345u;
+        return r >> 8;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        TreeNode const* n = &nodes[random() % kNodes];
+        if (random() % 3 == 0) {
+            flat.erase(n);
+            ordered.erase(n);
+        } else {
+            EXPECT_EQ(flat.insert(n), ordered.insert(n).second);
+        }
+        ASSERT_EQ(flat.size(), ordered.size());
+    }
+    for (std::size_t i = 0; i < kNodes; ++i) EXPECT_EQ(flat.contains(&nodes[i]), ordered.count(&nodes[i]) != 0);
+    EXPECT_FALSE(flat.contains(ca::core::nullNode()));
 }
 
 }  // namespace
