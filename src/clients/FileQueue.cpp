@@ -1,10 +1,8 @@
 // The shared work queue of a run over many files.
 #include "clients/FileQueue.hpp"
 
-#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -224,45 +222,6 @@ private:
     std::atomic<bool> emittingFixed_{false};
 };
 
-#if defined(__linux__)
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;
-#endif
-#endif
-
-// Heap the first worker writes before its first file: the shared tables,
-// its analyzer and the command line's own (about 1 MB now). The other
-// workers' heaps are left to fill page by page: given their pages in one go
-// as well they use less CPU but finish later on a busy machine.
-constexpr std::size_t kFirstHeapBytes = std::size_t{1} << 20;
-
-// Pages at the start of a heap block: where the next allocations of its
-// thread go once the block is freed.
-struct HeapPages {
-    std::uintptr_t start = 0;
-    std::size_t bytes = 0;
-};
-
-// Gives heap pages their memory now, a few calls for many pages: faulting
-// them in one by one as the heap is first written costs about half as much
-// again. Each call holds the memory-map lock, which threads being started
-// need for their stacks, so the pages go in small steps. Pages already
-// there are left as they are; older kernels refuse the advice, and the
-// pages then come on first use.
-void populate(const HeapPages& pages) {
-#if defined(__linux__)
-    constexpr std::size_t kStep = std::size_t{64} << 10;
-    for (std::size_t done = 0; done < pages.bytes; done += kStep) {
-        const std::size_t bytes = std::min(kStep, pages.bytes - done);
-        if (::madvise(reinterpret_cast<void*>(pages.start + done), bytes, kPopulateWrite) != 0) return;
-    }
-#else
-    (void)pages;
-#endif
-}
-
 // Grows the calling thread's malloc heap in one step before its analyzer is
 // built. glibc grows a thread's heap as far as each request needs, each step
 // an mprotect that takes the process's memory-map lock for writing and stops
@@ -271,23 +230,15 @@ void populate(const HeapPages& pages) {
 // block must stay below malloc's mapping threshold (the command line sets
 // it above); otherwise it is mapped on its own and this does nothing.
 //
-// Of a block from the heap itself (not mapped on its own) the first
-// `bytes` are returned, for populate() on any thread: they stay the
-// heap's, or go back to the system with its top, and then the advice is
-// refused.
-HeapPages reserveThreadHeap(std::size_t bytes = 0) {
+// The pages themselves come on first use: given their memory in advance
+// (a populating advice) they held the memory-map lock while threads being
+// started waited for it, and a run over few files paid for pages it never
+// used.
+void reserveThreadHeap() {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
-    constexpr std::uintptr_t kPage = 4096;
-    const std::size_t mappedBefore = bytes > 0 ? ::mallinfo2().hblks : 0;
     // Through a volatile pointer: a malloc freed unused may be left out.
     void* volatile block = std::malloc(kBlock);
-    HeapPages pages;
-    if (block != nullptr && bytes > 0 && ::mallinfo2().hblks == mappedBefore) {
-        pages.start = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-        pages.bytes = std::min<std::size_t>(bytes, kBlock - kPage) & ~(kPage - 1);
-    }
     std::free(block);
-    return pages;
 }
 
 // Makes the calling thread's malloc heap, which its first allocation makes
@@ -511,9 +462,8 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         queue.work(w);
         if (calls.retire) calls.retire(w);
     };
-    // Grown before any worker starts: worker 1 gives these pages their
-    // memory while worker 0 (this thread) goes on.
-    const HeapPages firstHeap = count > 0 ? reserveThreadHeap(kFirstHeapBytes) : HeapPages{};
+    // Grown before any worker starts.
+    if (count > 0) reserveThreadHeap();
     // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
@@ -522,9 +472,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
             threads[c].start([&, c] {
                 startChildren(c);
-                // The first worker's heap pages come from here, so that
-                // worker does not wait for them.
-                if (c == 1) populate(firstHeap);
                 ownFileTable();
                 makeThreadHeap();
                 sizing.help();
@@ -541,7 +488,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     startChildren(0);
     // The first worker prepares while the others find the sizes: the first
     // analyzer also makes what the later ones share.
-    if (first == 1) populate(firstHeap);
     if (calls.prepare && count > 0) calls.prepare(0);
     sizing.help();
     sizing.wait();
