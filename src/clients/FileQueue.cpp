@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -275,11 +276,13 @@ public:
         if (started_) std::terminate();
     }
 
-    // Runs body on a new thread; throws std::system_error when none starts.
-    void start(std::function<void()> body) {
+    // Runs body on a new thread, on the stack given or else on one of its
+    // own; throws std::system_error when none starts.
+    void start(std::function<void()> body, void* stack = nullptr, std::size_t stackBytes = 0) {
         body_ = std::move(body);
         pthread_attr_t attr;
         if (int const rc = ::pthread_attr_init(&attr); rc != 0) throw std::system_error(rc, std::generic_category());
+        if (stack != nullptr) ::pthread_attr_setstack(&attr, stack, stackBytes);
 #if defined(__linux__)
         const int cpu = ::sched_getcpu();
         if (cpu >= 0 && cpu < CPU_SETSIZE && ::sched_getaffinity(0, sizeof cpus_, &cpus_) == 0 &&
@@ -319,6 +322,61 @@ private:
 #endif
     bool away_ = false;
     bool started_ = false;
+};
+
+// The stacks of a run's workers, in one mapping made before any worker
+// starts, each the size a thread gets by default: a thread started on one
+// maps no stack of its own, so starting the later workers waits less for
+// the memory-map lock that the workers already running take. Its guard
+// page is set when the stack is handed out.
+class WorkerStacks {
+public:
+    explicit WorkerStacks(std::size_t count) {
+#if defined(__linux__)
+        pthread_attr_t attr;
+        std::size_t bytes = 0;
+        if (count == 0 || ::pthread_getattr_default_np(&attr) != 0) return;
+        ::pthread_attr_getstacksize(&attr, &bytes);
+        ::pthread_attr_destroy(&attr);
+        constexpr std::size_t kPage = 4096;
+        bytes = std::max<std::size_t>((bytes + kPage - 1) / kPage * kPage, std::size_t{1} << 20);
+        stride_ = bytes + kPage;
+        void* p = ::mmap(nullptr, stride_ * count, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (p == MAP_FAILED) return;
+        base_ = static_cast<unsigned char*>(p);
+        count_ = count;
+#else
+        (void)count;
+#endif
+    }
+    WorkerStacks(const WorkerStacks&) = delete;
+    WorkerStacks& operator=(const WorkerStacks&) = delete;
+    ~WorkerStacks() {
+#if defined(__linux__)
+        if (base_ != nullptr) ::munmap(base_, stride_ * count_);
+#endif
+    }
+
+    // Stack i with a guard page below it, or null (the thread then gets
+    // one of its own). Each stack is handed out once.
+    void* stack(std::size_t i) {
+#if defined(__linux__)
+        if (base_ == nullptr || i >= count_) return nullptr;
+        unsigned char* const guard = base_ + i * stride_;
+        if (::mprotect(guard, 4096, PROT_NONE) != 0) return nullptr;
+        return guard + 4096;
+#else
+        (void)i;
+        return nullptr;
+#endif
+    }
+    std::size_t bytes() const { return stride_ - 4096; }
+
+private:
+    unsigned char* base_ = nullptr;
+    std::size_t stride_ = 0;
+    std::size_t count_ = 0;
 };
 
 // The sizes of a run's files, found by its workers together in chunks taken
@@ -456,6 +514,8 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Room for every worker workersFor may want: the vector never grows
     // while threads store into it.
     std::vector<WorkerThread> threads(std::max<std::size_t>(1, std::min(cores, count)));
+    // Worker w > 0 runs on stack w - 1.
+    WorkerStacks stacks(threads.size() - 1);
     const std::function<void()> known = [&queue] { queue.plan(); };
     Sizing sizing(calls.size, sizes, first, known);
     auto finish = [&](std::size_t w) {
@@ -482,7 +542,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 }
                 sizing.wait();
                 finish(c);
-            });
+            }, stacks.stack(c - 1), stacks.bytes());
         }
     };
     startChildren(0);
@@ -500,7 +560,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 if (calls.prepare) calls.prepare(w);
             }
             finish(w);
-        });
+        }, stacks.stack(w - 1), stacks.bytes());
     }
     finish(0);
     for (WorkerThread& t : threads)
