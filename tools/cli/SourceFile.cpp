@@ -22,6 +22,7 @@ struct NearDirectories {
     int fds[kKept];
     std::size_t count = 0;
     std::size_t next = 0;  // the entry replaced when all are in use
+    std::size_t last = 0;  // the entry found or made last
     ~NearDirectories() {
         for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
     }
@@ -43,9 +44,14 @@ int nearDirectoryOf(const std::string& path, const char*& name) {
     if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return -1;
     NearDirectories& dirs = nearDirectories;
     name = path.c_str() + slash + 1;
-    for (std::size_t i = 0; i < dirs.count; ++i) {
+    // The folder found last first: files named one after another mostly
+    // share theirs.
+    for (std::size_t k = 0; k < dirs.count; ++k) {
+        std::size_t const i = (dirs.last + k) % dirs.count;
         std::string const& kept = dirs.paths[i];
-        if (kept.size() == slash && path.compare(0, slash, kept) == 0) return dirs.fds[i];
+        if (kept.size() != slash || path.compare(0, slash, kept) != 0) continue;
+        dirs.last = i;
+        return dirs.fds[i];
     }
     std::string dir(path, 0, slash);
     int const fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -64,6 +70,7 @@ int nearDirectoryOf(const std::string& path, const char*& name) {
     }
     dirs.paths[slot] = std::move(dir);
     dirs.fds[slot] = fd;
+    dirs.last = slot;
     return fd;
 }
 
