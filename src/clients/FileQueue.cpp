@@ -1,7 +1,6 @@
 // The shared work queue of a run over many files.
 #include "clients/FileQueue.hpp"
 
-#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -224,45 +223,6 @@ private:
     std::atomic<bool> emittingFixed_{false};
 };
 
-#if defined(__linux__)
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;
-#endif
-#endif
-
-// Heap the first worker writes before its first file: the shared tables,
-// its analyzer and the command line's own (about 1 MB now). The other
-// workers' heaps are left to fill page by page: given their pages in one go
-// as well they use less CPU but finish later on a busy machine.
-constexpr std::size_t kFirstHeapBytes = std::size_t{1} << 20;
-
-// Pages at the start of a heap block: where the next allocations of its
-// thread go once the block is freed.
-struct HeapPages {
-    std::uintptr_t start = 0;
-    std::size_t bytes = 0;
-};
-
-// Gives heap pages their memory now, a few calls for many pages: faulting
-// them in one by one as the heap is first written costs about half as much
-// again. Each call holds the memory-map lock, which threads being started
-// need for their stacks, so the pages go in small steps. Pages already
-// there are left as they are; older kernels refuse the advice, and the
-// pages then come on first use.
-void populate(const HeapPages& pages) {
-#if defined(__linux__)
-    constexpr std::size_t kStep = std::size_t{64} << 10;
-    for (std::size_t done = 0; done < pages.bytes; done += kStep) {
-        const std::size_t bytes = std::min(kStep, pages.bytes - done);
-        if (::madvise(reinterpret_cast<void*>(pages.start + done), bytes, kPopulateWrite) != 0) return;
-    }
-#else
-    (void)pages;
-#endif
-}
-
 // Grows the calling thread's malloc heap in one step before its analyzer is
 // built. glibc grows a thread's heap as far as each request needs, each step
 // an mprotect that takes the process's memory-map lock for writing and stops
@@ -271,23 +231,15 @@ void populate(const HeapPages& pages) {
 // block must stay below malloc's mapping threshold (the command line sets
 // it above); otherwise it is mapped on its own and this does nothing.
 //
-// Of a block from the heap itself (not mapped on its own) the first
-// `bytes` are returned, for populate() on any thread: they stay the
-// heap's, or go back to the system with its top, and then the advice is
-// refused.
-HeapPages reserveThreadHeap(std::size_t bytes = 0) {
+// The pages themselves come on first use: given their memory in advance
+// (a populating advice) they held the memory-map lock while threads being
+// started waited for it, and a run over few files paid for pages it never
+// used.
+void reserveThreadHeap() {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
-    constexpr std::uintptr_t kPage = 4096;
-    const std::size_t mappedBefore = bytes > 0 ? ::mallinfo2().hblks : 0;
     // Through a volatile pointer: a malloc freed unused may be left out.
     void* volatile block = std::malloc(kBlock);
-    HeapPages pages;
-    if (block != nullptr && bytes > 0 && ::mallinfo2().hblks == mappedBefore) {
-        pages.start = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
-        pages.bytes = std::min<std::size_t>(bytes, kBlock - kPage) & ~(kPage - 1);
-    }
     std::free(block);
-    return pages;
 }
 
 // Makes the calling thread's malloc heap, which its first allocation makes
@@ -324,11 +276,13 @@ public:
         if (started_) std::terminate();
     }
 
-    // Runs body on a new thread; throws std::system_error when none starts.
-    void start(std::function<void()> body) {
+    // Runs body on a new thread, on the stack given or else on one of its
+    // own; throws std::system_error when none starts.
+    void start(std::function<void()> body, void* stack = nullptr, std::size_t stackBytes = 0) {
         body_ = std::move(body);
         pthread_attr_t attr;
         if (int const rc = ::pthread_attr_init(&attr); rc != 0) throw std::system_error(rc, std::generic_category());
+        if (stack != nullptr) ::pthread_attr_setstack(&attr, stack, stackBytes);
 #if defined(__linux__)
         const int cpu = ::sched_getcpu();
         if (cpu >= 0 && cpu < CPU_SETSIZE && ::sched_getaffinity(0, sizeof cpus_, &cpus_) == 0 &&
@@ -368,6 +322,61 @@ private:
 #endif
     bool away_ = false;
     bool started_ = false;
+};
+
+// The stacks of a run's workers, in one mapping made before any worker
+// starts, each the size a thread gets by default: a thread started on one
+// maps no stack of its own, so starting the later workers waits less for
+// the memory-map lock that the workers already running take. Its guard
+// page is set when the stack is handed out.
+class WorkerStacks {
+public:
+    explicit WorkerStacks(std::size_t count) {
+#if defined(__linux__)
+        pthread_attr_t attr;
+        std::size_t bytes = 0;
+        if (count == 0 || ::pthread_getattr_default_np(&attr) != 0) return;
+        ::pthread_attr_getstacksize(&attr, &bytes);
+        ::pthread_attr_destroy(&attr);
+        constexpr std::size_t kPage = 4096;
+        bytes = std::max<std::size_t>((bytes + kPage - 1) / kPage * kPage, std::size_t{1} << 20);
+        stride_ = bytes + kPage;
+        void* p = ::mmap(nullptr, stride_ * count, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (p == MAP_FAILED) return;
+        base_ = static_cast<unsigned char*>(p);
+        count_ = count;
+#else
+        (void)count;
+#endif
+    }
+    WorkerStacks(const WorkerStacks&) = delete;
+    WorkerStacks& operator=(const WorkerStacks&) = delete;
+    ~WorkerStacks() {
+#if defined(__linux__)
+        if (base_ != nullptr) ::munmap(base_, stride_ * count_);
+#endif
+    }
+
+    // Stack i with a guard page below it, or null (the thread then gets
+    // one of its own). Each stack is handed out once.
+    void* stack(std::size_t i) {
+#if defined(__linux__)
+        if (base_ == nullptr || i >= count_) return nullptr;
+        unsigned char* const guard = base_ + i * stride_;
+        if (::mprotect(guard, 4096, PROT_NONE) != 0) return nullptr;
+        return guard + 4096;
+#else
+        (void)i;
+        return nullptr;
+#endif
+    }
+    std::size_t bytes() const { return stride_ - 4096; }
+
+private:
+    unsigned char* base_ = nullptr;
+    std::size_t stride_ = 0;
+    std::size_t count_ = 0;
 };
 
 // The sizes of a run's files, found by its workers together in chunks taken
@@ -505,15 +514,16 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Room for every worker workersFor may want: the vector never grows
     // while threads store into it.
     std::vector<WorkerThread> threads(std::max<std::size_t>(1, std::min(cores, count)));
+    // Worker w > 0 runs on stack w - 1.
+    WorkerStacks stacks(threads.size() - 1);
     const std::function<void()> known = [&queue] { queue.plan(); };
     Sizing sizing(calls.size, sizes, first, known);
     auto finish = [&](std::size_t w) {
         queue.work(w);
         if (calls.retire) calls.retire(w);
     };
-    // Grown before any worker starts: worker 1 gives these pages their
-    // memory while worker 0 (this thread) goes on.
-    const HeapPages firstHeap = count > 0 ? reserveThreadHeap(kFirstHeapBytes) : HeapPages{};
+    // Grown before any worker starts.
+    if (count > 0) reserveThreadHeap();
     // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
@@ -522,9 +532,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         for (std::size_t c = 2 * w + 1; c <= 2 * w + 2 && c < first; ++c) {
             threads[c].start([&, c] {
                 startChildren(c);
-                // The first worker's heap pages come from here, so that
-                // worker does not wait for them.
-                if (c == 1) populate(firstHeap);
                 ownFileTable();
                 makeThreadHeap();
                 sizing.help();
@@ -535,13 +542,12 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 }
                 sizing.wait();
                 finish(c);
-            });
+            }, stacks.stack(c - 1), stacks.bytes());
         }
     };
     startChildren(0);
     // The first worker prepares while the others find the sizes: the first
     // analyzer also makes what the later ones share.
-    if (first == 1) populate(firstHeap);
     if (calls.prepare && count > 0) calls.prepare(0);
     sizing.help();
     sizing.wait();
@@ -554,7 +560,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 if (calls.prepare) calls.prepare(w);
             }
             finish(w);
-        });
+        }, stacks.stack(w - 1), stacks.bytes());
     }
     finish(0);
     for (WorkerThread& t : threads)

@@ -62,6 +62,32 @@ cmp -s "$work/all.err" "$work/one.err" ||
 cmp -s "$work/all.out" "$work/few.out" && cmp -s "$work/all.err" "$work/few.err" ||
     { echo "FAIL few descriptors: output differs"; diff "$work/all.err" "$work/few.err" | head -5; failures=$((failures + 1)); }
 
+# A tree of more folders than a worker keeps open, named relative to the
+# current folder: files of one size in every folder are read one after
+# another, so the folders come in turn; some folders go missing.
+mkdir "$work/tree"
+tree_files=()
+for d in $(seq 0 39); do
+    mkdir "$work/tree/d$d"
+    for s in 1 2 3; do
+        printf 'y = 2 != 3;\n%.0s' $(seq 1 $((s * 5 + d % 3))) >"$work/tree/d$d/s$s.m"
+        tree_files+=("d$d/s$s.m")
+    done
+    [ $((d % 13)) = 5 ] && tree_files+=("gone$d/s1.m")
+done
+: >"$work/tree.one"
+for f in "${tree_files[@]}"; do
+    echo "== $f" >>"$work/tree.one"
+    (cd "$work/tree" && "$VLINT" -id "$f" >>"$work/tree.one" 2>&1)
+done
+(cd "$work/tree" && "$VLINT" -id "${tree_files[@]}" >"$work/tree.all" 2>&1)
+(cd "$work/tree" && taskset -c 0 "$VLINT" -id "${tree_files[@]}" >"$work/tree.core" 2>&1)
+(cd "$work/tree" && ulimit -n 40 && "$VLINT" -id "${tree_files[@]}" >"$work/tree.few" 2>&1)
+for run in all core few; do
+    cmp -s "$work/tree.one" "$work/tree.$run" ||
+        { echo "FAIL tree ($run): output differs"; diff "$work/tree.one" "$work/tree.$run" | head -5; failures=$((failures + 1)); }
+done
+
 # Sparse files over the size cap (64 MiB) are refused before they are read.
 truncate -s $((64 * 1048576 + 1)) "$work/over.m"
 truncate -s 3G "$work/huge.m"

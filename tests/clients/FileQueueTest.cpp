@@ -1,6 +1,7 @@
 // The shared work queue: order of results, largest first, bounds on what is
 // in flight and on the finished results held.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -269,6 +270,50 @@ TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
     none.emit = [&](std::size_t) { called = true; };
     ca::clients::runFiles(0, 4, limits, none);
     EXPECT_FALSE(called);
+}
+
+// Every worker runs on a stack as large as a thread's default one, all of
+// it usable.
+__attribute__((noinline)) void useStack(std::size_t bytes) {
+    std::vector<char> check(1, 0);
+    volatile char* deep = static_cast<char*>(__builtin_alloca(bytes));
+    deep[0] = 1;
+    deep[bytes / 2] = 2;
+    deep[bytes - 1] = check[0];
+}
+
+TEST(FileQueue, EveryWorkerHasAFullStack) {
+    pthread_attr_t attr;
+    std::size_t defaultBytes = 0;
+    ASSERT_EQ(pthread_getattr_default_np(&attr), 0);
+    pthread_attr_getstacksize(&attr, &defaultBytes);
+    pthread_attr_destroy(&attr);
+    std::size_t const count = 64;
+    FileQueueLimits limits;
+    limits.fileCostBytes = 1000;
+    std::mutex m;
+    std::vector<std::size_t> stackBytes(8, 0);
+    ca::clients::FileQueueCalls calls;
+    calls.size = [](std::size_t) { return std::uint64_t{1}; };
+    calls.analyse = [&](std::size_t worker, std::size_t) {
+        pthread_attr_t own;
+        std::size_t bytes = 0;
+        if (pthread_getattr_np(pthread_self(), &own) == 0) {
+            pthread_attr_getstacksize(&own, &bytes);
+            pthread_attr_destroy(&own);
+        }
+        useStack(std::min<std::size_t>(defaultBytes, 8u << 20) / 2);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::lock_guard lock(m);
+        stackBytes[worker] = bytes;
+    };
+    calls.emit = [](std::size_t) {};
+    ca::clients::runFiles(count, 8, limits, calls);
+    for (std::size_t w = 1; w < stackBytes.size(); ++w) {
+        if (stackBytes[w] == 0) continue;
+        EXPECT_GE(stackBytes[w], defaultBytes) << "worker " << w;
+    }
+    EXPECT_LT(std::count(stackBytes.begin() + 1, stackBytes.end(), std::size_t{0}), 7) << "no worker but the first ran";
 }
 
 }  // namespace

@@ -12,31 +12,66 @@ namespace vlint::cli {
 
 namespace {
 
-// The directory of the last file looked up on this thread.
-struct NearDirectory {
-    std::string path;
-    int fd = -1;
-    ~NearDirectory() {
-        if (fd >= 0) ::close(fd);
+// The directories of the files looked up lately on this thread, kept open.
+// Files are read largest first, so consecutive files often lie in different
+// directories of a tree; one kept directory would be opened again for
+// almost every file.
+struct NearDirectories {
+    static constexpr std::size_t kKept = 32;
+    std::string paths[kKept];
+    int fds[kKept];
+    std::size_t count = 0;
+    std::size_t next = 0;  // the entry replaced when all are in use
+    std::size_t last = 0;  // the entry found or made last
+    ~NearDirectories() {
+        for (std::size_t i = 0; i < count; ++i) ::close(fds[i]);
     }
 };
 
-thread_local NearDirectory nearDirectory;
+thread_local NearDirectories nearDirectories;
+
+rlim_t openLimit();
+
+// Descriptors that stay free for the rest of the process whatever is kept.
+constexpr rlim_t kSpareDescriptors = 64;
 
 // The directory descriptor and the name within it for path, or -1 when the
 // path is to be used whole (no directory part, or it cannot be opened).
+// Under a low limit of open files no directory is kept: the caller gets
+// back -1 and uses the whole path.
 int nearDirectoryOf(const std::string& path, const char*& name) {
     std::size_t const slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return -1;
-    NearDirectory& dir = nearDirectory;
-    if (dir.fd < 0 || dir.path.size() != slash || path.compare(0, slash, dir.path) != 0) {
-        if (dir.fd >= 0) ::close(dir.fd);
-        dir.path.assign(path, 0, slash);
-        dir.fd = ::open(dir.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir.fd < 0) return -1;
-    }
+    NearDirectories& dirs = nearDirectories;
     name = path.c_str() + slash + 1;
-    return dir.fd;
+    // The folder found last first: files named one after another mostly
+    // share theirs.
+    for (std::size_t k = 0; k < dirs.count; ++k) {
+        std::size_t const i = (dirs.last + k) % dirs.count;
+        std::string const& kept = dirs.paths[i];
+        if (kept.size() != slash || path.compare(0, slash, kept) != 0) continue;
+        dirs.last = i;
+        return dirs.fds[i];
+    }
+    std::string dir(path, 0, slash);
+    int const fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (static_cast<rlim_t>(fd) + kSpareDescriptors >= openLimit()) {
+        ::close(fd);
+        return -1;
+    }
+    std::size_t slot = dirs.count;
+    if (slot == NearDirectories::kKept) {
+        slot = dirs.next;
+        dirs.next = (dirs.next + 1) % NearDirectories::kKept;
+        ::close(dirs.fds[slot]);
+    } else {
+        ++dirs.count;
+    }
+    dirs.paths[slot] = std::move(dir);
+    dirs.fds[slot] = fd;
+    dirs.last = slot;
+    return fd;
 }
 
 int openNear(const std::string& path, int flags) {
@@ -65,9 +100,6 @@ rlim_t openLimit() {
     }();
     return limit;
 }
-
-// Descriptors that stay free for the rest of the process whatever is kept.
-constexpr rlim_t kSpareDescriptors = 64;
 
 void keepOpen(int fd) {
     // Under a low limit nothing is kept: the files read must never be what

@@ -8,9 +8,9 @@
 
 namespace vlint::cli {
 
-// stat() of path. The directory of the last file looked up on this thread
-// stays open, so a file next to it is found from there, not by walking its
-// whole path again.
+// stat() of path. The directories of the files looked up lately on this
+// thread stay open, so a file next to one of them is found from there, not
+// by walking its whole path again.
 int statNear(const std::string& path, struct stat& info);
 
 // Largest file read by readKnownSizeFile; larger files are read by the
