@@ -3,9 +3,12 @@
 // reduce actions in TreeBuild.cpp.
 #include "parsing/Parser.hpp"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -137,6 +140,20 @@ bool isCommentKind(int k) { return k == sym::COMMENT || k == sym::BLKCOM || k ==
 bool isTopLevelList(int state) {
     const int symbol = gr::kAccessingSymbol[state];
     return symbol == sym::nonEmptyStatements || symbol == sym::functionClassOptionalStatements;
+}
+
+// A terminal with none of the loop's special handling: no comment, cell
+// marker, error token or end of input.
+constexpr auto kOrdinaryTerminals = [] {
+    std::array<bool, gr::kSymbolCount> t{};
+    for (int k = 0; k < gr::kTerminalCount; ++k) t[k] = true;
+    for (int k : {int{sym::COMMENT}, int{sym::BLKCOM}, int{sym::BLKEND}, int{sym::CELLMARK}, int{sym::error},
+                  int{sym::YYEOI}})
+        t[k] = false;
+    return t;
+}();
+bool isOrdinaryTerminal(int k) {
+    return static_cast<unsigned>(k) < static_cast<unsigned>(gr::kSymbolCount) && kOrdinaryTerminals[k];
 }
 
 bool isCommentOrCellMarker(TKIND k) {
@@ -331,8 +348,13 @@ std::uint64_t Parser::markReachable() {
         reach(n->left);
         reach(n->right);
         reach(n->next);
-        // Later stages set these; during a parse one test mostly passes all.
-        if ((n->parent.bits() | n->backLink.bits() | n->nextOccurrence.bits() | n->definition.bits()) != 0) {
+        // Later stages set these; during a parse one test mostly passes all
+        // four, which lie side by side.
+        static_assert(offsetof(TreeNode, backLink) == offsetof(TreeNode, parent) + 4 &&
+                      offsetof(TreeNode, nextOccurrence) == offsetof(TreeNode, parent) + 8 &&
+                      offsetof(TreeNode, definition) == offsetof(TreeNode, parent) + 12);
+        const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n->parent));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(later, _mm_setzero_si128())) != 0xFFFF) {
             reach(n->parent);
             reach(n->backLink);
             reach(n->nextOccurrence);
@@ -468,8 +490,17 @@ int Parser::parseLoop() {
         collectIfDue();
         if (lookaheadKind_ == gr::kNoLookahead) {
         fetch:
-            sync();
-            setLookahead(fetchToken<kTrace>());
+            // The scanner's next token when nothing waits to be taken first;
+            // its fetch reads neither stack.
+            if (!kTrace && lexer != nullptr && pushedBackTokens.empty() && savedComments.empty()) [[likely]] {
+                std::uint16_t kind = 0;
+                TreeNode* const t = lexer->nextToken(kind);
+                if (t == nullptr) throw ca::utils::FatalInternalException();
+                setLookahead(t);
+            } else {
+                sync();
+                setLookahead(fetchToken<kTrace>());
+            }
         }
         if constexpr (kTrace) {
             sync();
@@ -482,7 +513,9 @@ int Parser::parseLoop() {
             return result_;
         }
         const int k = lookaheadKind_;
-        if (isCommentKind(k)) {
+        const bool ordinary = isOrdinaryTerminal(k);
+        if (ordinary) [[likely]] {
+        } else if (isCommentKind(k)) {
             LOOP_TRACE("    Saw a comment");
             if (!keepComments) {
                 LOOP_TRACE("    Skipping COMMENT because -com is false");
@@ -510,16 +543,15 @@ int Parser::parseLoop() {
             if (handled) continue;
         }
         // The lookahead's actions, looked up by state in every step below.
-        const std::int16_t* const column = gr::actionColumn(k);
+        const std::int16_t* const column = ordinary ? gr::kActions[k] : gr::actionColumn(k);
         auto actionIn = [&](int s) -> int { return column != nullptr ? column[s] : gr::lookupPackedAction(s, k); };
         // After a reduction the steps above do nothing for the next action
         // when the lookahead is neither a comment nor a cell marker (whose
         // handling depends on the state), nothing traces and no collection
         // is due; such actions follow here directly, from the column. The
         // end of input goes round the loop, where the file state accepts.
-        const bool direct = !kTrace && !kIndent && column != nullptr && !isCommentKind(k) && k != sym::CELLMARK &&
-                            k != sym::error && k != sym::YYEOI;
-        int action = actionIn(state);
+        const bool direct = !kTrace && !kIndent && ordinary;
+        int action = ordinary ? column[state] : actionIn(state);
         for (;;) {
             if (action > 0) {
                 if (k == sym::error) {
@@ -540,12 +572,12 @@ int Parser::parseLoop() {
                 }
                 if (errorCountdown_ > 0) --errorCountdown_;
                 if (!shifted->isMock()) repairsWithoutProgress_ = 0;
-                const TKIND nodeKind = shifted->kind;
                 if (k == sym::EOL) {
                     eolShifted_ = true;
                     lastShifted_ = shifted;
                     LOOP_TRACE("    EOL shifted, last EOL(pos: %d) recorded", int(shifted->getPos()));
-                } else if (!isCommentOrCellMarker(nodeKind)) {
+                } else if (ordinary || !isCommentOrCellMarker(shifted->kind)) {
+                    // An ordinary terminal's node is no comment or cell marker.
                     eolShifted_ = false;
                     lastShifted_ = shifted;
                 }
