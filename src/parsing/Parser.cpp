@@ -486,13 +486,19 @@ int Parser::parseLoop() {
         }
     };
 
+    // Whether the next token comes from the scanner with no queue to look
+    // at: false from anything that may queue a token until a fetch finds
+    // the queues empty.
+    auto scannerOnly = [&] { return !kTrace && lexer != nullptr && pushedBackTokens.empty() && savedComments.empty(); };
+    bool scannerNext = scannerOnly();
+
     for (;;) {
         collectIfDue();
         if (lookaheadKind_ == gr::kNoLookahead) {
         fetch:
             // The scanner's next token when nothing waits to be taken first;
             // its fetch reads neither stack.
-            if (!kTrace && lexer != nullptr && pushedBackTokens.empty() && savedComments.empty()) [[likely]] {
+            if (scannerNext) [[likely]] {
                 std::uint16_t kind = 0;
                 TreeNode* const t = lexer->nextToken(kind);
                 if (t == nullptr) throw ca::utils::FatalInternalException();
@@ -500,6 +506,7 @@ int Parser::parseLoop() {
             } else {
                 sync();
                 setLookahead(fetchToken<kTrace>());
+                scannerNext = scannerOnly();
             }
         }
         if constexpr (kTrace) {
@@ -525,6 +532,7 @@ int Parser::parseLoop() {
             if (!gr::acceptsSymbol(state, sym::COMMENT)) {
                 LOOP_TRACE("    can't shift the comment, so save it");
                 savedComments.push_back(lookahead_);
+                scannerNext = false;
                 lookaheadKind_ = gr::kNoLookahead;
                 continue;
             }
@@ -539,6 +547,7 @@ int Parser::parseLoop() {
         if constexpr (kIndent) {
             sync();
             const bool handled = indentationCheck();
+            scannerNext = false;
             reload();
             if (handled) continue;
         }
@@ -592,6 +601,7 @@ int Parser::parseLoop() {
                 LOOP_TRACE("Syntax error in state %d on symbol '%s'", state, gr::symbolName(k));
                 sync();
                 const Flow flow = handleError();
+                scannerNext = false;
                 reload();
                 if (flow == Flow::Stop) {
                     sync();
