@@ -563,7 +563,7 @@ int Parser::parseLoop() {
         int action = ordinary ? column[state] : actionIn(state);
         for (;;) {
             if (action > 0) {
-                if (k == sym::error) {
+                if (k == sym::error) [[unlikely]] {
                     if (errorCountdown_ != 3) throw ca::utils::FatalInternalException();
                     if (!push(action, lookahead_)) {
                         sync();
@@ -575,7 +575,7 @@ int Parser::parseLoop() {
                 }
                 LOOP_TRACE("SHIFT '%s', go to state %d", gr::symbolName(k), action);
                 TreeNode* const shifted = lookahead_;
-                if (!push(action, shifted)) {
+                if (!push(action, shifted)) [[unlikely]] {
                     sync();
                     return 0;
                 }
@@ -597,7 +597,7 @@ int Parser::parseLoop() {
                 collectIfDue();
                 goto fetch;
             }
-            if (action == 0 || k == sym::error) {
+            if (action == 0 || k == sym::error) [[unlikely]] {
                 LOOP_TRACE("Syntax error in state %d on symbol '%s'", state, gr::symbolName(k));
                 sync();
                 const Flow flow = handleError();
@@ -628,7 +628,7 @@ int Parser::parseLoop() {
                 }
                 states[top] = static_cast<std::int16_t>(next);
                 TreeNode* const value = values[top];
-                if (insertedBlock(value))
+                if (insertedBlock(value)) [[unlikely]]
                     insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
                 if (!direct) break;
                 state = next;
@@ -650,7 +650,7 @@ int Parser::parseLoop() {
                 append(value->right, values[top - n + 2]);
             } else {
                 value = reduceAction(rule, &values[top - n + 1]);
-                if (stop_) {
+                if (stop_) [[unlikely]] {
                     sync();
                     return result_;
                 }
@@ -676,7 +676,8 @@ int Parser::parseLoop() {
                 sync();
                 return 0;
             }
-            if (insertedBlock(value)) insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
+            if (insertedBlock(value)) [[unlikely]]
+                insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
             // A reduce action may hand out nodes.
             if (!direct || (!plain && collectionDue())) break;
             state = states[top];
