@@ -514,14 +514,13 @@ int Parser::parseLoop() {
             traceStack();
         }
         int state = states[top];
-        if (state == gr::kFileState && lookaheadKind_ == sym::YYEOI) {
-            LOOP_TRACE("ACCEPT: nerrors = %d, discarded_stuff = %s", int(errorCount), discardedStuff ? "true" : "false");
-            sync();
-            return result_;
-        }
         const int k = lookaheadKind_;
         const bool ordinary = isOrdinaryTerminal(k);
         if (ordinary) [[likely]] {
+        } else if (state == gr::kFileState && k == sym::YYEOI) {
+            LOOP_TRACE("ACCEPT: nerrors = %d, discarded_stuff = %s", int(errorCount), discardedStuff ? "true" : "false");
+            sync();
+            return result_;
         } else if (isCommentKind(k)) {
             LOOP_TRACE("    Saw a comment");
             if (!keepComments) {
