@@ -300,4 +300,14 @@ private:
     std::vector<SealedList> sealed_;  // their marks are the pool's seals
 };
 
+// Inline: most reduce actions close a construct at its last token.
+inline std::uint32_t Parser::endOf(const TreeNode* token) const {
+    const std::int64_t offset = std::int64_t{static_cast<std::uint32_t>(token->text.size())} - 1;
+    if (lineColumnMap != nullptr) return lineColumnMap->boundsCheckPositionAndOffset(token->getPos(), offset);
+    const std::int64_t e = std::int64_t{token->getPos()} + offset;
+    return e < 0 ? 0 : static_cast<std::uint32_t>(e);
+}
+
+inline void Parser::close(TreeNode* n, const TreeNode* t) const { n->setValue(endOf(t), t); }
+
 }  // namespace ca::core
