@@ -14,6 +14,7 @@
 #include "core/CodeManager.hpp"
 #include "core/TreeNode.hpp"
 #include "core/TreeNodePool.hpp"
+#include "platform/base/Exception.hpp"
 #include "platform/base/LineColumnMap.hpp"
 
 namespace ca::core {
@@ -300,7 +301,18 @@ private:
     std::vector<SealedList> sealed_;  // their marks are the pool's seals
 };
 
-// Inline: most reduce actions close a construct at its last token.
+// Inline: most reduce actions take a list's ends and close a construct at
+// its last token.
+inline TreeNode* Parser::head(TreeNode* list) {
+    if (isNull(list) || list->kind != TKIND::LIST) throw ca::utils::FatalInternalException();
+    return list->left;
+}
+
+inline TreeNode* Parser::tail(TreeNode* list) {
+    if (isNull(list) || list->kind != TKIND::LIST) throw ca::utils::FatalInternalException();
+    return list->right;
+}
+
 inline std::uint32_t Parser::endOf(const TreeNode* token) const {
     const std::int64_t offset = std::int64_t{static_cast<std::uint32_t>(token->text.size())} - 1;
     if (lineColumnMap != nullptr) return lineColumnMap->boundsCheckPositionAndOffset(token->getPos(), offset);

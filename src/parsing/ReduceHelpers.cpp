@@ -65,16 +65,6 @@ TreeNode* Parser::append(TreeNode* a, TreeNode* b) {
     return a;
 }
 
-TreeNode* Parser::head(TreeNode* list) {
-    if (!isKind(list, TKIND::LIST)) throw FatalInternalException();
-    return list->left;
-}
-
-TreeNode* Parser::tail(TreeNode* list) {
-    if (!isKind(list, TKIND::LIST)) throw FatalInternalException();
-    return list->right;
-}
-
 void Parser::removeFromList(TreeNode* list, TreeNode* element) {
     TreeNode* prev = nullNode();
     for (TreeNode* e = list->left; !isNull(e); prev = e, e = e->next) {
