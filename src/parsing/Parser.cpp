@@ -3,9 +3,12 @@
 // reduce actions in TreeBuild.cpp.
 #include "parsing/Parser.hpp"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -137,6 +140,20 @@ bool isCommentKind(int k) { return k == sym::COMMENT || k == sym::BLKCOM || k ==
 bool isTopLevelList(int state) {
     const int symbol = gr::kAccessingSymbol[state];
     return symbol == sym::nonEmptyStatements || symbol == sym::functionClassOptionalStatements;
+}
+
+// A terminal with none of the loop's special handling: no comment, cell
+// marker, error token or end of input.
+constexpr auto kOrdinaryTerminals = [] {
+    std::array<bool, gr::kSymbolCount> t{};
+    for (int k = 0; k < gr::kTerminalCount; ++k) t[k] = true;
+    for (int k : {int{sym::COMMENT}, int{sym::BLKCOM}, int{sym::BLKEND}, int{sym::CELLMARK}, int{sym::error},
+                  int{sym::YYEOI}})
+        t[k] = false;
+    return t;
+}();
+bool isOrdinaryTerminal(int k) {
+    return static_cast<unsigned>(k) < static_cast<unsigned>(gr::kSymbolCount) && kOrdinaryTerminals[k];
 }
 
 bool isCommentOrCellMarker(TKIND k) {
@@ -331,8 +348,13 @@ std::uint64_t Parser::markReachable() {
         reach(n->left);
         reach(n->right);
         reach(n->next);
-        // Later stages set these; during a parse one test mostly passes all.
-        if ((n->parent.bits() | n->backLink.bits() | n->nextOccurrence.bits() | n->definition.bits()) != 0) {
+        // Later stages set these; during a parse one test mostly passes all
+        // four, which lie side by side.
+        static_assert(offsetof(TreeNode, backLink) == offsetof(TreeNode, parent) + 4 &&
+                      offsetof(TreeNode, nextOccurrence) == offsetof(TreeNode, parent) + 8 &&
+                      offsetof(TreeNode, definition) == offsetof(TreeNode, parent) + 12);
+        const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n->parent));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(later, _mm_setzero_si128())) != 0xFFFF) {
             reach(n->parent);
             reach(n->backLink);
             reach(n->nextOccurrence);
@@ -464,25 +486,42 @@ int Parser::parseLoop() {
         }
     };
 
+    // Whether the next token comes from the scanner with no queue to look
+    // at: false from anything that may queue a token until a fetch finds
+    // the queues empty.
+    auto scannerOnly = [&] { return !kTrace && lexer != nullptr && pushedBackTokens.empty() && savedComments.empty(); };
+    bool scannerNext = scannerOnly();
+
     for (;;) {
         collectIfDue();
         if (lookaheadKind_ == gr::kNoLookahead) {
         fetch:
-            sync();
-            setLookahead(fetchToken<kTrace>());
+            // The scanner's next token when nothing waits to be taken first;
+            // its fetch reads neither stack.
+            if (scannerNext) [[likely]] {
+                std::uint16_t kind = 0;
+                TreeNode* const t = lexer->nextToken(kind);
+                if (t == nullptr) throw ca::utils::FatalInternalException();
+                setLookahead(t);
+            } else {
+                sync();
+                setLookahead(fetchToken<kTrace>());
+                scannerNext = scannerOnly();
+            }
         }
         if constexpr (kTrace) {
             sync();
             traceStack();
         }
         int state = states[top];
-        if (state == gr::kFileState && lookaheadKind_ == sym::YYEOI) {
+        const int k = lookaheadKind_;
+        const bool ordinary = isOrdinaryTerminal(k);
+        if (ordinary) [[likely]] {
+        } else if (state == gr::kFileState && k == sym::YYEOI) {
             LOOP_TRACE("ACCEPT: nerrors = %d, discarded_stuff = %s", int(errorCount), discardedStuff ? "true" : "false");
             sync();
             return result_;
-        }
-        const int k = lookaheadKind_;
-        if (isCommentKind(k)) {
+        } else if (isCommentKind(k)) {
             LOOP_TRACE("    Saw a comment");
             if (!keepComments) {
                 LOOP_TRACE("    Skipping COMMENT because -com is false");
@@ -492,6 +531,7 @@ int Parser::parseLoop() {
             if (!gr::acceptsSymbol(state, sym::COMMENT)) {
                 LOOP_TRACE("    can't shift the comment, so save it");
                 savedComments.push_back(lookahead_);
+                scannerNext = false;
                 lookaheadKind_ = gr::kNoLookahead;
                 continue;
             }
@@ -506,23 +546,23 @@ int Parser::parseLoop() {
         if constexpr (kIndent) {
             sync();
             const bool handled = indentationCheck();
+            scannerNext = false;
             reload();
             if (handled) continue;
         }
         // The lookahead's actions, looked up by state in every step below.
-        const std::int16_t* const column = gr::actionColumn(k);
+        const std::int16_t* const column = ordinary ? gr::kActions[k] : gr::actionColumn(k);
         auto actionIn = [&](int s) -> int { return column != nullptr ? column[s] : gr::lookupPackedAction(s, k); };
         // After a reduction the steps above do nothing for the next action
         // when the lookahead is neither a comment nor a cell marker (whose
         // handling depends on the state), nothing traces and no collection
         // is due; such actions follow here directly, from the column. The
         // end of input goes round the loop, where the file state accepts.
-        const bool direct = !kTrace && !kIndent && column != nullptr && !isCommentKind(k) && k != sym::CELLMARK &&
-                            k != sym::error && k != sym::YYEOI;
-        int action = actionIn(state);
+        const bool direct = !kTrace && !kIndent && ordinary;
+        int action = ordinary ? column[state] : actionIn(state);
         for (;;) {
             if (action > 0) {
-                if (k == sym::error) {
+                if (k == sym::error) [[unlikely]] {
                     if (errorCountdown_ != 3) throw ca::utils::FatalInternalException();
                     if (!push(action, lookahead_)) {
                         sync();
@@ -534,18 +574,18 @@ int Parser::parseLoop() {
                 }
                 LOOP_TRACE("SHIFT '%s', go to state %d", gr::symbolName(k), action);
                 TreeNode* const shifted = lookahead_;
-                if (!push(action, shifted)) {
+                if (!push(action, shifted)) [[unlikely]] {
                     sync();
                     return 0;
                 }
                 if (errorCountdown_ > 0) --errorCountdown_;
                 if (!shifted->isMock()) repairsWithoutProgress_ = 0;
-                const TKIND nodeKind = shifted->kind;
                 if (k == sym::EOL) {
                     eolShifted_ = true;
                     lastShifted_ = shifted;
                     LOOP_TRACE("    EOL shifted, last EOL(pos: %d) recorded", int(shifted->getPos()));
-                } else if (!isCommentOrCellMarker(nodeKind)) {
+                } else if (ordinary || !isCommentOrCellMarker(shifted->kind)) {
+                    // An ordinary terminal's node is no comment or cell marker.
                     eolShifted_ = false;
                     lastShifted_ = shifted;
                 }
@@ -556,10 +596,11 @@ int Parser::parseLoop() {
                 collectIfDue();
                 goto fetch;
             }
-            if (action == 0 || k == sym::error) {
+            if (action == 0 || k == sym::error) [[unlikely]] {
                 LOOP_TRACE("Syntax error in state %d on symbol '%s'", state, gr::symbolName(k));
                 sync();
                 const Flow flow = handleError();
+                scannerNext = false;
                 reload();
                 if (flow == Flow::Stop) {
                     sync();
@@ -586,7 +627,7 @@ int Parser::parseLoop() {
                 }
                 states[top] = static_cast<std::int16_t>(next);
                 TreeNode* const value = values[top];
-                if (insertedBlock(value))
+                if (insertedBlock(value)) [[unlikely]]
                     insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
                 if (!direct) break;
                 state = next;
@@ -608,7 +649,7 @@ int Parser::parseLoop() {
                 append(value->right, values[top - n + 2]);
             } else {
                 value = reduceAction(rule, &values[top - n + 1]);
-                if (stop_) {
+                if (stop_) [[unlikely]] {
                     sync();
                     return result_;
                 }
@@ -634,7 +675,8 @@ int Parser::parseLoop() {
                 sync();
                 return 0;
             }
-            if (insertedBlock(value)) insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
+            if (insertedBlock(value)) [[unlikely]]
+                insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
             // A reduce action may hand out nodes.
             if (!direct || (!plain && collectionDue())) break;
             state = states[top];

@@ -14,6 +14,7 @@
 #include "core/CodeManager.hpp"
 #include "core/TreeNode.hpp"
 #include "core/TreeNodePool.hpp"
+#include "platform/base/Exception.hpp"
 #include "platform/base/LineColumnMap.hpp"
 
 namespace ca::core {
@@ -299,5 +300,26 @@ private:
     };
     std::vector<SealedList> sealed_;  // their marks are the pool's seals
 };
+
+// Inline: most reduce actions take a list's ends and close a construct at
+// its last token.
+inline TreeNode* Parser::head(TreeNode* list) {
+    if (isNull(list) || list->kind != TKIND::LIST) throw ca::utils::FatalInternalException();
+    return list->left;
+}
+
+inline TreeNode* Parser::tail(TreeNode* list) {
+    if (isNull(list) || list->kind != TKIND::LIST) throw ca::utils::FatalInternalException();
+    return list->right;
+}
+
+inline std::uint32_t Parser::endOf(const TreeNode* token) const {
+    const std::int64_t offset = std::int64_t{static_cast<std::uint32_t>(token->text.size())} - 1;
+    if (lineColumnMap != nullptr) return lineColumnMap->boundsCheckPositionAndOffset(token->getPos(), offset);
+    const std::int64_t e = std::int64_t{token->getPos()} + offset;
+    return e < 0 ? 0 : static_cast<std::uint32_t>(e);
+}
+
+inline void Parser::close(TreeNode* n, const TreeNode* t) const { n->setValue(endOf(t), t); }
 
 }  // namespace ca::core

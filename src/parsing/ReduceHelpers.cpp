@@ -65,25 +65,6 @@ TreeNode* Parser::append(TreeNode* a, TreeNode* b) {
     return a;
 }
 
-TreeNode* Parser::head(TreeNode* list) {
-    if (!isKind(list, TKIND::LIST)) throw FatalInternalException();
-    return list->left;
-}
-
-TreeNode* Parser::tail(TreeNode* list) {
-    if (!isKind(list, TKIND::LIST)) throw FatalInternalException();
-    return list->right;
-}
-
-std::uint32_t Parser::endOf(const TreeNode* token) const {
-    const std::int64_t offset = std::int64_t{static_cast<std::uint32_t>(token->text.size())} - 1;
-    if (lineColumnMap != nullptr) return lineColumnMap->boundsCheckPositionAndOffset(token->getPos(), offset);
-    const std::int64_t e = std::int64_t{token->getPos()} + offset;
-    return e < 0 ? 0 : static_cast<std::uint32_t>(e);
-}
-
-void Parser::close(TreeNode* n, const TreeNode* t) const { n->setValue(endOf(t), t); }
-
 void Parser::removeFromList(TreeNode* list, TreeNode* element) {
     TreeNode* prev = nullNode();
     for (TreeNode* e = list->left; !isNull(e); prev = e, e = e->next) {

@@ -207,15 +207,32 @@ TEST(ParseDriver, ResetClearsResults) {
 }
 
 TEST(ParseDriver, TracesDoNotChangeTheResult) {
-    auto& logger = ca::globals::parsingLogger();
-    const std::uint32_t old = logger.mask();
-    Parse quiet("y = (1\n");
-    logger.setMask(8);
-    Parse traced("y = (1\n");
-    logger.setMask(old);
-    EXPECT_EQ(quiet.result, traced.result);
-    EXPECT_EQ(quiet.codes(), traced.codes());
-    EXPECT_EQ(dumpChain(quiet.root()), dumpChain(traced.root()));
+    // The traced parse takes every token through the queues of inserted and
+    // held-back tokens; the quiet one straight from the scanner when both
+    // are empty. Inserted tokens and held-back comments, alone, together
+    // and one after the other, come out the same either way.
+    struct Case {
+        const char* text;
+        bool comments;
+    };
+    for (const Case& c : {Case{"y = (1\n", false}, Case{"y = (1\n", true},
+                          Case{"x = [1, 2 % a\n 3];\ny = (1 % b\nz = 2;\n", true},
+                          Case{"x = f(1, [2 % a\n 3] % b\nif x, y = {1 % c\nend\n", true},
+                          Case{"function f(x)\n  y = (x % a\n  z = [1 % b\nend\n", true},
+                          Case{"function f(x)\n  y = (x % a\n  z = [1 % b\nend\n", false}}) {
+        auto& logger = ca::globals::parsingLogger();
+        const std::uint32_t old = logger.mask();
+        Parse quiet(c.text, c.comments);
+        logger.setMask(8);
+        Parse traced(c.text, c.comments);
+        logger.setMask(old);
+        EXPECT_EQ(quiet.result, traced.result) << c.text;
+        EXPECT_EQ(quiet.codes(), traced.codes()) << c.text;
+        ASSERT_EQ(quiet.root() == nullptr, traced.root() == nullptr) << c.text;
+        if (quiet.root() != nullptr) {
+            EXPECT_EQ(dumpChain(quiet.root()), dumpChain(traced.root())) << c.text;
+        }
+    }
 }
 
 TEST(ParseDriver, CollectingDroppedNodesKeepsTheTreeAndReusesTheirMemory) {
