@@ -72,7 +72,12 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
     [[maybe_unused]] StreamAhead stream;
     // Kept in a local: a store to a node's number could be one to a member.
     std::uint32_t numbered = numbered_;
-    std::array<bool, ca::core::kKindCount> const* const keptKinds = kept;
+    static constexpr std::array<bool, ca::core::kKindCount> kAllKinds = [] {
+        std::array<bool, ca::core::kKindCount> all{};
+        all.fill(true);
+        return all;
+    }();
+    std::array<bool, ca::core::kKindCount> const* const keptKinds = kept ? kept : &kAllKinds;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
@@ -103,17 +108,47 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
             x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
             x->serial = numbered++;
-            if (!keptKinds || (*keptKinds)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
+            if ((*keptKinds)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
+            // The first of the left chain, the right chain, the definition
+            // and the next sibling is walked at once, the others pushed.
             // Below the top chain no next link can be stop: it is a node of
             // the top chain.
-            if (!next.isNull() && !(next == stop)) push(reinterpret_cast<std::uintptr_t>(next.get()));
-            if (!x->definition.isNull()) {
-                TreeNode* const definition = x->getDefinition();
-                if constexpr (Ahead) prefetchNode(definition);
-                push(reinterpret_cast<std::uintptr_t>(definition) | kDefinitionMark);
+            ca::core::NodeLink const left = x->left;
+            ca::core::NodeLink const definitionLink = x->definition;
+            bool const hasNext = !next.isNull() && !(next == stop);
+            // A definition that leads nowhere is left out; ahead of the
+            // nodes, its kind is read when it is taken.
+            TreeNode* definition = ca::core::nullNode();
+            std::uintptr_t definitionEntry = 0;
+            if (!definitionLink.isNull()) {
+                TreeNode* const d = definitionLink.get();
+                if constexpr (Ahead) {
+                    prefetchNode(d);
+                    definitionEntry = reinterpret_cast<std::uintptr_t>(d) | kDefinitionMark;
+                } else if (d->is(TKIND::JOIN)) {
+                    definition = d;
+                    definitionEntry = reinterpret_cast<std::uintptr_t>(d);
+                }
             }
-            if (!right.isNull()) push(reinterpret_cast<std::uintptr_t>(right.get()));
-            x = x->getLeft();
+            if (!left.isNull() || !right.isNull() || definitionEntry != 0) {
+                if (hasNext) push(reinterpret_cast<std::uintptr_t>(next.get()));
+                if (!left.isNull() || !right.isNull()) {
+                    if (definitionEntry != 0) push(definitionEntry);
+                    if (left.isNull()) {
+                        x = right.get();
+                    } else {
+                        if (!right.isNull()) push(reinterpret_cast<std::uintptr_t>(right.get()));
+                        x = left.get();
+                    }
+                } else if constexpr (Ahead) {
+                    push(definitionEntry);
+                    x = ca::core::nullNode();
+                } else {
+                    x = definition;
+                }
+            } else {
+                x = hasNext ? next.get() : ca::core::nullNode();
+            }
         }
     }
     numbered_ = numbered;
