@@ -59,16 +59,19 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
     // reload of the vector's ends.
     if (stack_.size() < 64) stack_.resize(64);
     std::uintptr_t* base = stack_.data();
-    std::size_t capacity = stack_.size();
-    std::size_t top = 0;
-    auto push = [&](std::uintptr_t entry) {
-        if (top == capacity) [[unlikely]] {
-            stack_.resize(capacity * 2);
+    std::uintptr_t* top = base;
+    // Room for the three entries a node may push, made once per node.
+    std::uintptr_t* roomEnd = base + stack_.size() - 3;
+    auto makeRoom = [&] {
+        if (top > roomEnd) [[unlikely]] {
+            std::size_t const used = static_cast<std::size_t>(top - base);
+            stack_.resize(stack_.size() * 2);
             base = stack_.data();
-            capacity = stack_.size();
+            top = base + used;
+            roomEnd = base + stack_.size() - 3;
         }
-        base[top++] = entry;
     };
+    auto push = [&](std::uintptr_t entry) { *top++ = entry; };
     [[maybe_unused]] StreamAhead stream;
     // Kept in a local: a store to a node's number could be one to a member.
     std::uint32_t numbered = numbered_;
@@ -81,14 +84,15 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
-            if (top == 0) break;
-            std::uintptr_t const entry = base[--top];
+            if (top == base) break;
+            std::uintptr_t const entry = *--top;
             x = reinterpret_cast<TreeNode*>(entry & ~kDefinitionMark);
             // The walk writes only numbers, so a kind read now is the kind
             // the node had when its link was met.
             if ((entry & kDefinitionMark) != 0 && !x->is(TKIND::JOIN)) x = ca::core::nullNode();
             continue;
         }
+        makeRoom();
         ca::core::NodeLink const next = x->next;
         ca::core::NodeLink const right = x->right;
         if constexpr (Ahead) stream.visit(x);
