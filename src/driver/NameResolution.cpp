@@ -333,29 +333,36 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
     Pending inlineStack[64];
     std::unique_ptr<Pending[]> heapStack;
     Pending* stack = inlineStack;
+    Pending* stackTop = stack;
     std::size_t capacity = std::size(inlineStack);
-    std::size_t used = 0;
-    auto push = [&](Pending p) {
-        if (used == capacity) [[unlikely]] {
+    // Room for the four entries a node may push, made once per node.
+    constexpr std::size_t kRoom = 4;
+    Pending* roomEnd = stack + capacity - kRoom;
+    auto makeRoom = [&] {
+        if (stackTop > roomEnd) [[unlikely]] {
+            std::size_t const used = static_cast<std::size_t>(stackTop - stack);
             auto bigger = std::make_unique_for_overwrite<Pending[]>(capacity * 2);
-            std::copy(stack, stack + used, bigger.get());
+            std::copy(stack, stackTop, bigger.get());
             heapStack = std::move(bigger);
             stack = heapStack.get();
+            stackTop = stack + used;
             capacity *= 2;
+            roomEnd = stack + capacity - kRoom;
         }
-        stack[used++] = p;
     };
+    auto push = [&](Pending p) { *stackTop++ = p; };
     ca::core::StreamAhead stream;
     bool colonFault = false;
     bool top = alone;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
-            if (used == 0) break;
-            Pending const p = stack[--used];
+            if (stackTop == stack) break;
+            Pending const p = *--stackTop;
             if constexpr (Colons) {
                 if (p.then == Then::Self) {
                     for (TreeNode* y = p.n; !isNull(y); y = y->getNext()) {
+                        makeRoom();
                         prefetchNode(y->getNext());
                         if (y->is(TKIND::LP)) colonFault |= !markColonIndexed(y);
                         if (!y->left.isNull()) push({y->left.get(), Then::Self});
@@ -368,6 +375,7 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
             continue;
         }
         stream.visit(x);
+        makeRoom();
         // The chain to visit first, and whether the right chain follows.
         NodeLink first;
         bool right = false;
