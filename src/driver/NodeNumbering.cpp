@@ -49,10 +49,11 @@ void NodeNumbering::finish() {
 // through the definition link, then the next sibling. The use-definition
 // stage gives every new JOIN node a non-zero number; a JOIN node is taken
 // the first time it is reached and marked so that it is taken once. The
-// stack holds the chains still to walk, the next one last. A definition
-// link goes on the stack marked, before its kind is read: the node is asked
-// for at once and its kind read when it is taken, which costs no wait.
-// Without Ahead the walk asks for no line: the nodes are in cache already.
+// stack holds the chains still to walk, the next one last. With Ahead, a
+// definition link goes on the stack marked, before its kind is read: the
+// node is asked for at once and its kind read when it is taken, which costs
+// no wait. Without Ahead the walk asks for no line: the nodes are in cache
+// already, and a definition's kind is read when its link is met.
 template <bool Ahead>
 void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
     // The stack lives in stack_, its top in locals, so that a push costs no
@@ -120,8 +121,8 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
             ca::core::NodeLink const left = x->left;
             ca::core::NodeLink const definitionLink = x->definition;
             bool const hasNext = !next.isNull() && !(next == stop);
-            // A definition that leads nowhere is left out; ahead of the
-            // nodes, its kind is read when it is taken.
+            // A definition that is no JOIN node leads nowhere: left out
+            // when its kind is known.
             TreeNode* definition = ca::core::nullNode();
             std::uintptr_t definitionEntry = 0;
             if (!definitionLink.isNull()) {
