@@ -138,7 +138,6 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
         faultParentCount = maxParentExpression > 0 ? baseParent + depth : baseParent;
         faultDepth = walk;
         fault = f;
-        linking = false;
         if constexpr (!Decorate) {
             parentCount = faultParentCount;
             walkDepth = faultDepth;
@@ -152,24 +151,32 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
         safeDepth = std::min<std::int64_t>(safeDepth, std::int64_t{maxDecorateTree} - baseDecorate);
     if (Link && maxParentExpression > 0)
         safeDepth = std::min<std::int64_t>(safeDepth, std::int64_t{maxParentExpression} - baseParent);
-    auto checkLimits = [&](std::int32_t depth) {
+    // Whether the linking goes on into a chain at this depth; linking itself
+    // stays out of the helpers, so that it can live in a register.
+    auto checkLimits = [&](std::int32_t depth, bool stillLinking) {
         if constexpr (Decorate) {
             if (maxDecorateTree > 0 && baseDecorate + depth > maxDecorateTree)
                 stopDecorating(depth, baseDepth + depth - 1);
             if (baseDepth + depth > kMaxWalkDepth) stopDecorating(depth, baseDepth + depth);
         }
         if constexpr (Link) {
-            if (linking) {
-                if (maxParentExpression > 0 && baseParent + depth > maxParentExpression)
+            if (stillLinking) {
+                if (maxParentExpression > 0 && baseParent + depth > maxParentExpression) {
                     stopLinking(Fault::TooDeep, depth, baseDepth + depth - 1);
-                else if (baseDepth + depth > kMaxWalkDepth)
+                    return false;
+                }
+                if (baseDepth + depth > kMaxWalkDepth) {
                     stopLinking(Fault::TooDeep, depth, baseDepth + depth);
+                    return false;
+                }
             }
         }
+        return stillLinking;
     };
-    auto enter = [&](std::int32_t depth) {
+    auto enter = [&](std::int32_t depth, bool stillLinking) {
         if (depth > safeDepth) [[unlikely]]
-            checkLimits(depth);
+            return checkLimits(depth, stillLinking);
+        return stillLinking;
     };
     TreeNode* x = node;
     NodeLink xLink(node);
@@ -179,7 +186,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
     std::uint32_t clauses = 0;
     std::int32_t depth = 1;
     TreeNode* statement = nullNode();  // the statement of the first chain being walked
-    enter(depth);
+    linking = enter(depth, linking);
     for (;;) {
         if (xLink.isNull()) {
             if (stack.empty()) break;
@@ -196,7 +203,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
                 stack.pop_back();
                 xLink = n->right;
                 clauses = 0;
-                enter(depth);
+                linking = enter(depth, linking);
             } else {
                 owner = p.owner;
                 clauses = p.clauses;
@@ -216,20 +223,21 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
         if constexpr (Decorate) {
             x->serial = c++;
             TKIND const kind = x->getKind();
-            if (kind == TKIND::CASE || kind == TKIND::ELSEIF) {
-                if (++clauses > kMaxClausesInChain) stopDecorating(depth, baseDepth + depth);
-            } else if (kind == TKIND::ID || kind == TKIND::FIELD) {
+            // Names first: they are the most common of the four kinds.
+            if (kind == TKIND::ID || kind == TKIND::FIELD) {
                 ++c;
-                bool const second = x->hasAlternateText();
                 ca::utils::StringReference const name = x->getName();
                 // The last component is never longer than the whole name.
-                if (name.size() > kMaxNameLength) shortenLongName(x, second);
+                if (name.size() > kMaxNameLength) shortenLongName(x, x->hasAlternateText());
+            } else if (kind == TKIND::CASE || kind == TKIND::ELSEIF) {
+                if (++clauses > kMaxClausesInChain) stopDecorating(depth, baseDepth + depth);
             }
         }
         if constexpr (Link) {
             if (linking) {
                 if (!x->backLink.isNull()) {
                     stopLinking(Fault::LinkedTwice, depth, baseDepth + depth);
+                    linking = false;
                 } else {
                     x->parent = owner;
                     x->backLink = prev;
@@ -246,7 +254,7 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
             x = left.get();
             clauses = 0;
             ++depth;
-            enter(depth);
+            linking = enter(depth, linking);
         } else {
             xLink = left;
         }
@@ -325,29 +333,36 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
     Pending inlineStack[64];
     std::unique_ptr<Pending[]> heapStack;
     Pending* stack = inlineStack;
+    Pending* stackTop = stack;
     std::size_t capacity = std::size(inlineStack);
-    std::size_t used = 0;
-    auto push = [&](Pending p) {
-        if (used == capacity) [[unlikely]] {
+    // Room for the four entries a node may push, made once per node.
+    constexpr std::size_t kRoom = 4;
+    Pending* roomEnd = stack + capacity - kRoom;
+    auto makeRoom = [&] {
+        if (stackTop > roomEnd) [[unlikely]] {
+            std::size_t const used = static_cast<std::size_t>(stackTop - stack);
             auto bigger = std::make_unique_for_overwrite<Pending[]>(capacity * 2);
-            std::copy(stack, stack + used, bigger.get());
+            std::copy(stack, stackTop, bigger.get());
             heapStack = std::move(bigger);
             stack = heapStack.get();
+            stackTop = stack + used;
             capacity *= 2;
+            roomEnd = stack + capacity - kRoom;
         }
-        stack[used++] = p;
     };
+    auto push = [&](Pending p) { *stackTop++ = p; };
     ca::core::StreamAhead stream;
     bool colonFault = false;
     bool top = alone;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
-            if (used == 0) break;
-            Pending const p = stack[--used];
+            if (stackTop == stack) break;
+            Pending const p = *--stackTop;
             if constexpr (Colons) {
                 if (p.then == Then::Self) {
                     for (TreeNode* y = p.n; !isNull(y); y = y->getNext()) {
+                        makeRoom();
                         prefetchNode(y->getNext());
                         if (y->is(TKIND::LP)) colonFault |= !markColonIndexed(y);
                         if (!y->left.isNull()) push({y->left.get(), Then::Self});
@@ -360,6 +375,7 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
             continue;
         }
         stream.visit(x);
+        makeRoom();
         // The chain to visit first, and whether the right chain follows.
         NodeLink first;
         bool right = false;

@@ -49,41 +49,51 @@ void NodeNumbering::finish() {
 // through the definition link, then the next sibling. The use-definition
 // stage gives every new JOIN node a non-zero number; a JOIN node is taken
 // the first time it is reached and marked so that it is taken once. The
-// stack holds the chains still to walk, the next one last. A definition
-// link goes on the stack marked, before its kind is read: the node is asked
-// for at once and its kind read when it is taken, which costs no wait.
-// Without Ahead the walk asks for no line: the nodes are in cache already.
+// stack holds the chains still to walk, the next one last. With Ahead, a
+// definition link goes on the stack marked, before its kind is read: the
+// node is asked for at once and its kind read when it is taken, which costs
+// no wait. Without Ahead the walk asks for no line: the nodes are in cache
+// already, and a definition's kind is read when its link is met.
 template <bool Ahead>
 void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
     // The stack lives in stack_, its top in locals, so that a push costs no
     // reload of the vector's ends.
     if (stack_.size() < 64) stack_.resize(64);
     std::uintptr_t* base = stack_.data();
-    std::size_t capacity = stack_.size();
-    std::size_t top = 0;
-    auto push = [&](std::uintptr_t entry) {
-        if (top == capacity) [[unlikely]] {
-            stack_.resize(capacity * 2);
+    std::uintptr_t* top = base;
+    // Room for the three entries a node may push, made once per node.
+    std::uintptr_t* roomEnd = base + stack_.size() - 3;
+    auto makeRoom = [&] {
+        if (top > roomEnd) [[unlikely]] {
+            std::size_t const used = static_cast<std::size_t>(top - base);
+            stack_.resize(stack_.size() * 2);
             base = stack_.data();
-            capacity = stack_.size();
+            top = base + used;
+            roomEnd = base + stack_.size() - 3;
         }
-        base[top++] = entry;
     };
+    auto push = [&](std::uintptr_t entry) { *top++ = entry; };
     [[maybe_unused]] StreamAhead stream;
     // Kept in a local: a store to a node's number could be one to a member.
     std::uint32_t numbered = numbered_;
-    std::array<bool, ca::core::kKindCount> const* const keptKinds = kept;
+    static constexpr std::array<bool, ca::core::kKindCount> kAllKinds = [] {
+        std::array<bool, ca::core::kKindCount> all{};
+        all.fill(true);
+        return all;
+    }();
+    std::array<bool, ca::core::kKindCount> const* const keptKinds = kept ? kept : &kAllKinds;
     TreeNode* x = node;
     for (;;) {
         if (isNull(x)) {
-            if (top == 0) break;
-            std::uintptr_t const entry = base[--top];
+            if (top == base) break;
+            std::uintptr_t const entry = *--top;
             x = reinterpret_cast<TreeNode*>(entry & ~kDefinitionMark);
             // The walk writes only numbers, so a kind read now is the kind
             // the node had when its link was met.
             if ((entry & kDefinitionMark) != 0 && !x->is(TKIND::JOIN)) x = ca::core::nullNode();
             continue;
         }
+        makeRoom();
         ca::core::NodeLink const next = x->next;
         ca::core::NodeLink const right = x->right;
         if constexpr (Ahead) stream.visit(x);
@@ -103,17 +113,47 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
             x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
         } else {
             x->serial = numbered++;
-            if (!keptKinds || (*keptKinds)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
+            if ((*keptKinds)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
+            // The first of the left chain, the right chain, the definition
+            // and the next sibling is walked at once, the others pushed.
             // Below the top chain no next link can be stop: it is a node of
             // the top chain.
-            if (!next.isNull() && !(next == stop)) push(reinterpret_cast<std::uintptr_t>(next.get()));
-            if (!x->definition.isNull()) {
-                TreeNode* const definition = x->getDefinition();
-                if constexpr (Ahead) prefetchNode(definition);
-                push(reinterpret_cast<std::uintptr_t>(definition) | kDefinitionMark);
+            ca::core::NodeLink const left = x->left;
+            ca::core::NodeLink const definitionLink = x->definition;
+            bool const hasNext = !next.isNull() && !(next == stop);
+            // A definition that is no JOIN node leads nowhere: left out
+            // when its kind is known.
+            TreeNode* definition = ca::core::nullNode();
+            std::uintptr_t definitionEntry = 0;
+            if (!definitionLink.isNull()) {
+                TreeNode* const d = definitionLink.get();
+                if constexpr (Ahead) {
+                    prefetchNode(d);
+                    definitionEntry = reinterpret_cast<std::uintptr_t>(d) | kDefinitionMark;
+                } else if (d->is(TKIND::JOIN)) {
+                    definition = d;
+                    definitionEntry = reinterpret_cast<std::uintptr_t>(d);
+                }
             }
-            if (!right.isNull()) push(reinterpret_cast<std::uintptr_t>(right.get()));
-            x = x->getLeft();
+            if (!left.isNull() || !right.isNull() || definitionEntry != 0) {
+                if (hasNext) push(reinterpret_cast<std::uintptr_t>(next.get()));
+                if (!left.isNull() || !right.isNull()) {
+                    if (definitionEntry != 0) push(definitionEntry);
+                    if (left.isNull()) {
+                        x = right.get();
+                    } else {
+                        if (!right.isNull()) push(reinterpret_cast<std::uintptr_t>(right.get()));
+                        x = left.get();
+                    }
+                } else if constexpr (Ahead) {
+                    push(definitionEntry);
+                    x = ca::core::nullNode();
+                } else {
+                    x = definition;
+                }
+            } else {
+                x = hasNext ? next.get() : ca::core::nullNode();
+            }
         }
     }
     numbered_ = numbered;

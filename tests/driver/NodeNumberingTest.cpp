@@ -50,6 +50,33 @@ TEST_F(NodeNumberingTest, OrdinaryNodesArePreOrder) {
     }
 }
 
+TEST_F(NodeNumberingTest, OrdinaryDefinitionsAreNotWalked) {
+    // Definitions between ordinary nodes, a leaf's its only link left, and
+    // one of them back up the tree: each node is numbered once, in pre-order.
+    b->definition = d;
+    c->definition = b;
+    d->definition = a;
+    for (bool steps : {false, true}) {
+        for (TreeNode* x : {a, b, c, d, e}) x->serial = 0;
+        ca::driver::NodeNumbering n;
+        if (steps) {
+            n.begin();
+            n.numberStatement(a);
+            n.numberFrom(e);
+            n.finish();
+        } else {
+            n.number(a);
+        }
+        EXPECT_EQ(n.nodeCount, 5u);
+        TreeNode* expected[] = {a, b, c, d, e};
+        ASSERT_EQ(n.table.size(), 5u);
+        for (std::uint32_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(n.table[i], expected[i]) << i;
+            EXPECT_EQ(expected[i]->serial, i);
+        }
+    }
+}
+
 TEST_F(NodeNumberingTest, JoinNodesFollowOnceEachEvenWhenSharedByTwoDefinitions) {
     TreeNode* outer = join(1000);
     TreeNode* inner = join(1001);
