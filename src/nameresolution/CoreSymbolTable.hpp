@@ -470,6 +470,9 @@ private:
             if (keepMissing) cached.text = name.text.data();
             return cached.index;
         }
+        // A name whose first fresh slot is free is not in the fresh scope
+        // (findUncached would say so and change nothing).
+        if (scope == fresh_.scope && fresh_.slots[name.key & (kFreshSlots - 1)].index == 0) return kNoSymbol;
         return findUncached(name, scope, keepMissing, cached);
     }
     std::uint32_t findUncached(HashedName const& name, std::uint32_t scope, bool keepMissing,
