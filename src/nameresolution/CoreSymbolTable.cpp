@@ -137,7 +137,7 @@ void SymbolTable::growBuckets() {
         if (r.name.empty() && isNull(r.head)) continue;  // never in a bucket, or emptied
         enterBucket(i, slotOf(r.key, r.P));
     }
-    freshRecords_.clear();  // entered with the others
+    freshRecordCount_ = 0;  // entered with the others
 }
 
 std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }
@@ -178,16 +178,13 @@ void SymbolTable::clearFresh() {
     for (std::uint32_t k = 0; k < fresh_.names; ++k) fresh_.slots[fresh_.used[k]].index = 0;
     fresh_.names = 0;
     fresh_.scope = kNoSymbol;
-    freshRecords_.clear();
+    freshRecordCount_ = 0;
 }
 
 void SymbolTable::dropFresh() {
-    std::size_t const n = freshRecords_.size();
-    if (n > 0) {
-        // In creation order, so that a bucket holds them newest first; their
-        // buckets were asked for when they were made.
-        for (FreshRecord const& f : freshRecords_) enterBucket(f.index, f.slot);
-    }
+    // In creation order, so that a bucket holds them newest first; their
+    // buckets were asked for when they were made.
+    for (std::uint32_t k = 0; k < freshRecordCount_; ++k) enterBucket(freshRecords_[k].index, freshRecords_[k].slot);
     clearFresh();
 }
 

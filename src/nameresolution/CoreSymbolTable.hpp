@@ -371,6 +371,9 @@ private:
         ca::utils::StringReference const name = node->is(TKIND::ID) ? node->getName() : nodeName(node);
         return {name, bucketKey(name.view())};
     }
+    // A new record of a name missing from the scope, for its first
+    // occurrence.
+    std::uint32_t linkNew(TreeNode* node, std::uint32_t scope, idUse::IdUse use, HashedName const& name);
     // The rest of link_name once the name was looked up in the scope.
     [[gnu::noinline]] std::uint32_t linkFound(TreeNode* node, std::uint32_t scope, idUse::IdUse use,
                                               HashedName const& name, std::uint32_t found);
@@ -504,28 +507,36 @@ private:
         std::uint32_t index;
         Slot slot;
     };
-    std::vector<FreshRecord> freshRecords_;
+    // Room for each name twice (a name made anew in the scope takes another
+    // entry); when it is full the scope stops being fresh.
+    static constexpr std::uint32_t kFreshRecords = 2 * kFreshNames;
+    FreshRecord freshRecords_[kFreshRecords];
+    std::uint32_t freshRecordCount_ = 0;
     // The newest record of the name in the fresh scope, or kNoSymbol.
     std::uint32_t findFresh(HashedName const& name) const;
     // False when the scope had too many names to stay fresh. A record of the
     // name already there is the older one: the new one takes its slot.
     [[gnu::always_inline]] bool enterFresh(std::uint32_t index, Slot slot) {
         SymbolRecord const& r = records_[index];
+        if (freshRecordCount_ == kFreshRecords) [[unlikely]] {
+            dropFresh();  // too many to keep: the buckets answer
+            return false;
+        }
         for (std::uint32_t k = r.key;; ++k) {
             FreshName& f = fresh_.slots[k & (kFreshSlots - 1)];
             if (f.index == 0) {
                 if (fresh_.names == kFreshNames) [[unlikely]] {
-                    dropFresh();  // too many to keep: the buckets answer
+                    dropFresh();
                     return false;
                 }
                 fresh_.used[fresh_.names++] = static_cast<std::uint16_t>(k & (kFreshSlots - 1));
                 f = {r.key, index};
-                freshRecords_.push_back({index, slot});
+                freshRecords_[freshRecordCount_++] = {index, slot};
                 return true;
             }
             if (f.key == r.key && sameName(records_[f.index].name.view(), r.name.view())) {
                 f.index = index;
-                freshRecords_.push_back({index, slot});
+                freshRecords_[freshRecordCount_++] = {index, slot};
                 return true;
             }
         }
