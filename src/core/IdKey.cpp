@@ -7,20 +7,24 @@ namespace {
 IdKey walk(const char16_t* text, std::uint64_t n) {
     using namespace detail;
     if (n == 0 || text == nullptr) return IdKey::NO_MATCH;
-    const std::int32_t* const check = kIdKeyCheck;
-    const std::int16_t* const next = kIdKeyNext;
+    const std::int32_t* check = kIdKeyCheck;
+    const std::int16_t* next = kIdKeyNext;
+    // Held in registers: left to itself, the compiler forms each table's
+    // address anew at every step.
+    asm("" : "+r"(check), "+r"(next));
     const std::uint64_t cells = kIdKeyCellCount;
     std::int64_t s = kIdKeyRootBase;
-    for (const char16_t *p = text, *const end = text + n; p != end; ++p) {
+    const char16_t* p = text;
+    const char16_t* const end = text + n;
+    do {
         const std::uint32_t c = *p;
-        // Only 1..0xFF can lead anywhere; taking the low byte of a wider unit
-        // would alias it onto an ASCII name, and 0 would hit end cells.
-        if (c - 1u > 0xFEu) return IdKey::NO_MATCH;
-        // Compared unsigned, a cell below 0 is out of range as well.
+        // A check holds 1..0xFF or 0, so a unit above 0xFF matches none; 0
+        // would match end cells and free ones. Compared unsigned, a cell
+        // below 0 is out of range as well.
         const auto i = static_cast<std::uint64_t>(s + c);
-        if (i >= cells || check[i] != static_cast<std::int32_t>(c)) return IdKey::NO_MATCH;
+        if (c == 0 || i >= cells || check[i] != static_cast<std::int32_t>(c)) return IdKey::NO_MATCH;
         s = next[i];
-    }
+    } while (++p != end);
     const auto e = static_cast<std::uint64_t>(s);
     if (e >= cells || check[e] != 0) return IdKey::NO_MATCH;
     return static_cast<IdKey>(static_cast<std::uint16_t>(next[e]));

@@ -137,39 +137,29 @@ void SymbolTable::growBuckets() {
         if (r.name.empty() && isNull(r.head)) continue;  // never in a bucket, or emptied
         enterBucket(i, slotOf(r.key, r.P));
     }
-    freshRecords_.clear();  // entered with the others
+    freshRecordCount_ = 0;  // entered with the others
 }
 
 std::uint32_t SymbolTable::newRecord(TreeNode* node) { return newRecordIn(node, kNoSymbol, hashedName(node)); }
 
-std::uint32_t SymbolTable::newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+// The rare cases of newRecordIn: room to grow, buckets to double, the null
+// node, or a broken invariant.
+std::uint32_t SymbolTable::newRecordSlow(TreeNode* node, std::uint32_t scope, HashedName const& name) {
     if (count_ > records_.size()) throw FatalInternalException();
     if (linkingDone_) throwBrokenInvariant();
-    if (count_ == records_.size()) records_.resize(records_.size() + kCapacityStep);
-    if (count_ == ends_.size()) ends_.resize(records_.size());
-    if (!isNull(node) && count_ >= heads_.size()) growBuckets();
+    // Each new element is written in full when its record is made.
+    if (count_ == records_.size()) records_.resizeForOverwrite(records_.size() + kCapacityStep);
+    if (count_ == ends_.size()) ends_.resizeForOverwrite(records_.size());
+    if (!isNull(node)) {
+        if (count_ >= heads_.size()) growBuckets();
+        return newNamedRecord(node, scope, name);
+    }
     std::uint32_t const index = count_++;
     SymbolRecord& r = records_[index];
     r = SymbolRecord{};
     r.head = node;
     ends_[index] = {node, node};
     r.P = scope;
-    if (isNull(node)) return index;
-    r.name = name.text;
-    r.key = name.key;
-    Slot const slot = slotOf(name.key, scope);
-    if (scope == fresh_.scope && enterFresh(index, slot)) {
-        // Its bucket is entered when the scope stops being fresh: asked for
-        // now, it has arrived by then.
-        __builtin_prefetch(&tags_[slot.bucket], 1);
-        __builtin_prefetch(&heads_[slot.bucket], 1);
-    } else {
-        enterBucket(index, slot);
-    }
-    // The newest record of the name in the scope.
-    nameCache_[cacheSlotOf(name.key, scope)] = {name.text.data(), static_cast<std::uint32_t>(name.text.size()),
-                                                name.key, scope, index};
-    node->value = index;
     return index;
 }
 
@@ -188,16 +178,13 @@ void SymbolTable::clearFresh() {
     for (std::uint32_t k = 0; k < fresh_.names; ++k) fresh_.slots[fresh_.used[k]].index = 0;
     fresh_.names = 0;
     fresh_.scope = kNoSymbol;
-    freshRecords_.clear();
+    freshRecordCount_ = 0;
 }
 
 void SymbolTable::dropFresh() {
-    std::size_t const n = freshRecords_.size();
-    if (n > 0) {
-        // In creation order, so that a bucket holds them newest first; their
-        // buckets were asked for when they were made.
-        for (FreshRecord const& f : freshRecords_) enterBucket(f.index, f.slot);
-    }
+    // In creation order, so that a bucket holds them newest first; their
+    // buckets were asked for when they were made.
+    for (std::uint32_t k = 0; k < freshRecordCount_; ++k) enterBucket(freshRecords_[k].index, freshRecords_[k].slot);
     clearFresh();
 }
 
@@ -206,35 +193,12 @@ void SymbolTable::startFresh(std::uint32_t scope) {
     fresh_.scope = scope;
 }
 
-std::uint32_t SymbolTable::findFresh(HashedName const& name) const {
+// Inline in its one caller.
+[[gnu::always_inline]] inline std::uint32_t SymbolTable::findFresh(HashedName const& name) const {
     for (std::uint32_t k = name.key;; ++k) {
         FreshName const& f = fresh_.slots[k & (kFreshSlots - 1)];
         if (f.index == 0) return kNoSymbol;
         if (f.key == name.key && sameName(records_[f.index].name.view(), name.text.view())) return f.index;
-    }
-}
-
-// A record of the name already there is the older one: the new one takes
-// its slot.
-bool SymbolTable::enterFresh(std::uint32_t index, Slot slot) {
-    SymbolRecord const& r = records_[index];
-    for (std::uint32_t k = r.key;; ++k) {
-        FreshName& f = fresh_.slots[k & (kFreshSlots - 1)];
-        if (f.index == 0) {
-            if (fresh_.names == kFreshNames) {
-                dropFresh();  // too many to keep: the buckets answer
-                return false;
-            }
-            fresh_.used[fresh_.names++] = static_cast<std::uint16_t>(k & (kFreshSlots - 1));
-            f = {r.key, index};
-            freshRecords_.push_back({index, slot});
-            return true;
-        }
-        if (f.key == r.key && sameName(records_[f.index].name.view(), r.name.view())) {
-            f.index = index;
-            freshRecords_.push_back({index, slot});
-            return true;
-        }
     }
 }
 

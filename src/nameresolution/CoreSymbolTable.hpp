@@ -371,12 +371,48 @@ private:
         ca::utils::StringReference const name = node->is(TKIND::ID) ? node->getName() : nodeName(node);
         return {name, bucketKey(name.view())};
     }
+    // A new record of a name missing from the scope, for its first
+    // occurrence.
+    std::uint32_t linkNew(TreeNode* node, std::uint32_t scope, idUse::IdUse use, HashedName const& name);
     // The rest of link_name once the name was looked up in the scope.
     [[gnu::noinline]] std::uint32_t linkFound(TreeNode* node, std::uint32_t scope, idUse::IdUse use,
                                               HashedName const& name, std::uint32_t found);
-    std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name);
+    // Inline: the linker makes one for every new name; newRecordSlow takes
+    // what is rare.
+    [[gnu::always_inline]] std::uint32_t newRecordIn(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+        if (!linkingDone_ && count_ < records_.size() && count_ < ends_.size() && count_ < heads_.size() &&
+            !isNull(node)) [[likely]]
+            return newNamedRecord(node, scope, name);
+        return newRecordSlow(node, scope, name);
+    }
+    [[gnu::noinline]] std::uint32_t newRecordSlow(TreeNode* node, std::uint32_t scope, HashedName const& name);
+    // A record of a named node, with room for it and a bucket to spare.
+    [[gnu::always_inline]] std::uint32_t newNamedRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+        std::uint32_t const index = count_++;
+        SymbolRecord& r = records_[index];
+        r = SymbolRecord{};
+        r.head = node;
+        ends_[index] = {node, node};
+        r.P = scope;
+        r.name = name.text;
+        r.key = name.key;
+        Slot const slot = slotOf(name.key, scope);
+        if (scope == fresh_.scope && enterFresh(index, slot)) {
+            // Its bucket is entered when the scope stops being fresh: asked
+            // for now, it has arrived by then.
+            __builtin_prefetch(&tags_[slot.bucket], 1);
+            __builtin_prefetch(&heads_[slot.bucket], 1);
+        } else {
+            enterBucket(index, slot);
+        }
+        // The newest record of the name in the scope.
+        nameCache_[cacheSlotOf(name.key, scope)] = {name.text.data(), static_cast<std::uint32_t>(name.text.size()),
+                                                    name.key, scope, index};
+        node->value = index;
+        return index;
+    }
     // Inline: the linker makes one for every new name.
-    std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+    [[gnu::always_inline]] std::uint32_t newChildRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
         std::uint32_t const index = newRecordIn(node, scope, name);
         SymbolRecord& s = record(scope);
         SymbolRecord& r = records_[index];
@@ -437,6 +473,9 @@ private:
             if (keepMissing) cached.text = name.text.data();
             return cached.index;
         }
+        // A name whose first fresh slot is free is not in the fresh scope
+        // (findUncached would say so and change nothing).
+        if (scope == fresh_.scope && fresh_.slots[name.key & (kFreshSlots - 1)].index == 0) return kNoSymbol;
         return findUncached(name, scope, keepMissing, cached);
     }
     std::uint32_t findUncached(HashedName const& name, std::uint32_t scope, bool keepMissing,
@@ -468,11 +507,40 @@ private:
         std::uint32_t index;
         Slot slot;
     };
-    std::vector<FreshRecord> freshRecords_;
+    // Room for each name twice (a name made anew in the scope takes another
+    // entry); when it is full the scope stops being fresh.
+    static constexpr std::uint32_t kFreshRecords = 2 * kFreshNames;
+    FreshRecord freshRecords_[kFreshRecords];
+    std::uint32_t freshRecordCount_ = 0;
     // The newest record of the name in the fresh scope, or kNoSymbol.
     std::uint32_t findFresh(HashedName const& name) const;
-    // False when the scope had too many names to stay fresh.
-    bool enterFresh(std::uint32_t index, Slot slot);
+    // False when the scope had too many names to stay fresh. A record of the
+    // name already there is the older one: the new one takes its slot.
+    [[gnu::always_inline]] bool enterFresh(std::uint32_t index, Slot slot) {
+        SymbolRecord const& r = records_[index];
+        if (freshRecordCount_ == kFreshRecords) [[unlikely]] {
+            dropFresh();  // too many to keep: the buckets answer
+            return false;
+        }
+        for (std::uint32_t k = r.key;; ++k) {
+            FreshName& f = fresh_.slots[k & (kFreshSlots - 1)];
+            if (f.index == 0) {
+                if (fresh_.names == kFreshNames) [[unlikely]] {
+                    dropFresh();
+                    return false;
+                }
+                fresh_.used[fresh_.names++] = static_cast<std::uint16_t>(k & (kFreshSlots - 1));
+                f = {r.key, index};
+                freshRecords_[freshRecordCount_++] = {index, slot};
+                return true;
+            }
+            if (f.key == r.key && sameName(records_[f.index].name.view(), r.name.view())) {
+                f.index = index;
+                freshRecords_[freshRecordCount_++] = {index, slot};
+                return true;
+            }
+        }
+    }
     void startFresh(std::uint32_t scope);
     // Its records entered into their buckets, and no fresh scope.
     void dropFresh();

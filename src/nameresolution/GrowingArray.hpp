@@ -37,6 +37,12 @@ public:
         for (std::size_t i = size_; i < n; ++i) ::new (static_cast<void*>(data_ + i)) T();
         size_ = n;
     }
+    // New elements are left as the memory holds them: for an array whose
+    // elements are each written before they are read.
+    void resizeForOverwrite(std::size_t n) {
+        if (n > capacity_) grow(std::max(n, 2 * capacity_));
+        size_ = n;
+    }
     // Empty, with the memory given back.
     void release() {
         ca::utils::freeBlock(data_, capacity_ * sizeof(T));

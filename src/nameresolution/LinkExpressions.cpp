@@ -104,7 +104,20 @@ std::uint32_t SymbolTable::link_name(TreeNode* n, std::uint32_t s, u::IdUse use)
         r.declarations = declarations::add(r.declarations, use);
         return found;
     }
+    // The first occurrence of a name in its scope, as the rest are.
+    if (found == kNoSymbol && !traceOn() && n->getIdUse() == u::None) return linkNew(n, s, use, name);
     return linkFound(n, s, use, name, found);
+}
+
+[[gnu::always_inline]] inline std::uint32_t SymbolTable::linkNew(TreeNode* n, std::uint32_t s, u::IdUse use,
+                                                                 HashedName const& name) {
+    std::uint32_t const index = newChildRecord(n, s, name);
+    SymbolRecord& r = record(index);
+    n->idUse = use;
+    r.declarations = declarations::add(r.declarations, use);
+    r.vcosClassification |= ca::nameresolution::idUseToVcosClassification(use);
+    if (setsClueAtOnce(use)) r.clue = clue::fromIdUse(use);
+    return index;
 }
 
 std::uint32_t SymbolTable::linkFound(TreeNode* n, std::uint32_t s, u::IdUse use, HashedName const& name,

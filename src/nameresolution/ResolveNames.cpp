@@ -389,7 +389,8 @@ void SymbolTable::linkFunctionUplevels(TreeNode* function) {
         TreeNode* child;          // nested function being linked, or null
     };
     std::vector<Frame> frames;
-    auto enter = [this, &frames](TreeNode* f) {
+    std::u16string_view const ans = ca::globals::ans();
+    auto enter = [this, &frames, ans](TreeNode* f) {
         std::uint32_t const r = function::getName(f)->getValue();
         std::uint32_t const newest = record(r).CH;
         if (newest != kNoSymbol && newest > r) {
@@ -410,7 +411,7 @@ void SymbolTable::linkFunctionUplevels(TreeNode* function) {
             SymbolRecord const& rq = record(q);
             bool const candidate = rq.clue == clue::Fu || rq.clue >= clue::Va;
             if (!candidate || rq.idClassification.test(IdClassification::StaticImport) || isNull(rq.head) ||
-                rq.name.view() == ca::globals::ans())
+                rq.name.view() == ans)
                 continue;
             if (fileLevel && rq.clue != clue::Fu && rq.clue != clue::Du && rq.clue != clue::Amb && rq.clue != clue::Cu)
                 continue;

@@ -298,6 +298,11 @@ TEST(Linking, LookupsAgreeWithASearchOfEveryRecord) {
     Row const rows[] = {
         {"names beyond the small table", functionOfManyNames("f", 70) + functionOfManyNames("g", 1200)},
         {"a redefined local function", "function f\n  g(1);\nend\nfunction g(x)\n  y = x;\nend\nfunction g(z)\n  w = z;\nend\n"},
+        {"a nested function defined anew more often than the new scope keeps records", [] {
+             std::string t = "function f\n  x = 1;\n";
+             for (int i = 0; i < 300; ++i) t += "  function g\n  end\n";
+             return t + "  y = g() + x;\nend\n";
+         }()},
         {"nested functions sharing and shadowing",
          "function f\n  x = 1; s = 2;\n  function g\n    y = x; s = 3;\n    function h\n      x = y + s;\n    end\n  end\n"
          "  z = s + x;\nend\n"},
