@@ -559,15 +559,17 @@ void TypeInference::run() {
                 if (isUnreached(x)) break;
                 if (tracing_) trace("linttype", x, -1, true);
                 [[fallthrough]];
-            case Op::ListNext:
+            case Op::ListNext: {
+                TreeNode* const rest = passLeaves(x);
                 // Links are tested for the null node before they are read.
-                if (!x->next.isNull()) {
-                    TreeNode* const next = x->getNext();
+                if (!rest->next.isNull()) {
+                    TreeNode* const next = rest->getNext();
                     push(Op::ListNext, next);
                     ca::core::walk::prefetchNode(next);
                 }
-                visit(x);
+                visit(rest);
                 break;
+            }
             case Op::ForBody: {
                 TreeNode* control = x->getLeft();
                 giveType(control->getLeft(), control->getRight()->getDataType());
@@ -621,6 +623,27 @@ void TypeInference::run() {
     }
 }
 
+namespace {
+
+// A node that visit takes as a leaf: its rule only, which makes no step.
+inline bool isPlainLeaf(TreeNode const* x) {
+    return x->left.isNull() && x->right.isNull() && !x->is(TKIND::FOR) && !x->is(TKIND::DOT) &&
+           !x->is(TKIND::EQUALS);
+}
+
+}  // namespace
+
+// The leaves at the head of a list, each with nothing after it to wait for,
+// take their rules at once (a leaf's rule makes no step); returns the first
+// node of the rest.
+[[gnu::always_inline]] inline TreeNode* TypeInference::passLeaves(TreeNode* x) {
+    while (isPlainLeaf(x) && !x->next.isNull()) {
+        act(x);
+        x = x->getNext();
+    }
+    return x;
+}
+
 [[gnu::always_inline]] inline void TypeInference::visit(TreeNode* x) {
     for (;;) {
         // The list that would be taken next.
@@ -650,9 +673,15 @@ void TypeInference::run() {
                 }
                 if (x->left.isNull()) {
                     list = x->getRight();
-                } else {
-                    if (!x->right.isNull()) passList(x->getRight());
+                } else if (x->right.isNull()) {
                     list = x->getLeft();
+                } else if (TreeNode* const left = x->getLeft(); !tracing_ && isPlainLeaf(left) && left->next.isNull()) {
+                    // A leaf operand is taken now, and the right list after it.
+                    if (!isUnreached(left)) act(left);
+                    list = x->getRight();
+                } else {
+                    passList(x->getRight());
+                    list = left;
                 }
                 break;
         }

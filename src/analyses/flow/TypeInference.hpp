@@ -165,6 +165,7 @@ private:
     [[gnu::noinline]] void keepForUndo(TreeNode* node) { undo_.push_back({node, node->dataType}); }
     void run();
     void visit(TreeNode* x);
+    TreeNode* passLeaves(TreeNode* x);
     // Returns the list to take next, as visit does.
     TreeNode* visitAssignment(TreeNode* x);
     // The node's own rule: the common ones inline, the rest by action.
