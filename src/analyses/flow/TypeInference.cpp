@@ -541,13 +541,17 @@ bool TypeInference::nextPassByStatements() {
     bool inPlace = true;
     std::size_t walkedAgain = 0;  // reads of the last pass in what was walked again
     for (std::size_t i = 0; i < reads_.size();) {
+        {
+            // The reads that give their types again are taken over as they are.
+            Read const* const reads = reads_.data();
+            std::size_t const n = reads_.size();
+            std::size_t const from = i;
+            while (i < n && readAgain(reads[i]) == reads[i].type()) ++i;
+            if (!inPlace) nextReads_.insert(nextReads_.end(), reads + from, reads + i);
+            if (i == n) break;
+        }
         Read const r = reads_[i];
         DataType const now = readAgain(r);
-        if (now == r.type()) {
-            if (!inPlace) nextReads_.push_back(r);
-            ++i;
-            continue;
-        }
         TreeNode* const target = r.base() ? r.node()->getLeft() : r.node();
         // A target that keeps its type, or a function output, which only
         // takes the type.
