@@ -454,12 +454,60 @@ bool isFunctionOutput(TreeNode const* x) {
     return header->getParent()->is(TKIND::FUNCTION) && header->getParent()->getLeft() == header;
 }
 
-// The outermost expression statement around x in its function (the null
-// node for none).
-TreeNode* enclosingExpressionStatement(TreeNode* x) {
+// Whether a type test in the condition could guard a variable: the guard
+// rule reads the type of the tested identifier.
+bool mayGuard(TreeNode const* condition) {
+    boost::container::small_vector<TreeNode const*, 8> pending{condition};
+    while (!pending.empty()) {
+        TreeNode const* n = pending.back();
+        pending.pop_back();
+        while (n->is(TKIND::PARENS) || n->is(TKIND::NOT)) n = n->getLeft();
+        if (n->is(TKIND::ANDAND)) {
+            pending.push_back(n->getRight());
+            pending.push_back(n->getLeft());
+        } else if (n->is(TKIND::CALL) && n->getRight()->is(TKIND::ID) && n->getRight()->getValue() != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether e is an expression that the walk takes as a list of its own and
+// whose types no rule outside it reads: the condition of a while, a switch
+// or case value, an if or elseif condition without a type test, the range
+// of a for (whose rule types the loop variable after it) or of a parfor.
+bool isOwnExpression(TreeNode const* e) {
+    if (!e->next.isNull()) return false;
+    TreeNode const* const parent = e->getParent();
+    switch (parent->getKind()) {
+        case TKIND::WHILE:
+        case TKIND::SWITCH:
+        case TKIND::CASE:
+            return parent->getLeft() == e;
+        case TKIND::IFHEAD:
+        case TKIND::ELSEIF:
+            return parent->getLeft() == e && !mayGuard(e);
+        case TKIND::ETC: {
+            TreeNode const* const loop = parent->getParent();
+            return parent->getRight() == e && (loop->is(TKIND::FOR) || loop->is(TKIND::PARFOR)) &&
+                   loop->getLeft() == parent;
+        }
+        default:
+            return false;
+    }
+}
+
+// What a pass may walk again on its own around x (the null node for
+// nothing): the outermost expression statement around x in its function, or
+// the expression of a statement that holds x.
+TreeNode* enclosingUnit(TreeNode* x) {
     TreeNode* found = nullNode();
+    for (TreeNode* n = x; !isNull(n) && !n->is(TKIND::FUNCTION); n = n->getParent())
+        if (n->is(TKIND::EXPR) || n->is(TKIND::PRINT)) found = n;
+    if (!isNull(found)) return found;
+    // No statement holds an expression statement.
     for (; !isNull(x) && !x->is(TKIND::FUNCTION); x = x->getParent())
-        if (x->is(TKIND::EXPR) || x->is(TKIND::PRINT)) found = x;
+        if (isOwnExpression(x)) return x;
     return found;
 }
 
@@ -473,13 +521,14 @@ bool isWithin(TreeNode const* x, TreeNode const* statement) {
 
 // The next pass repeats the last one step by step up to the first read of a
 // definition type that is not the one the last pass read, since every other
-// type it reads was written before in the same way; an expression statement
-// reads no type written outside it but through definitions. So the pass is
-// made by going through the last pass's reads in order: a read that gives
-// another type now changes nothing when its identifier keeps its type, and
-// changes only the identifier when it is a function output; otherwise its
-// expression statement is walked again. A read anywhere else means the pass
-// is walked in full, from the types it started with.
+// type it reads was written before in the same way; an expression statement,
+// or a statement's expression that no rule outside it reads, reads no type
+// written outside it but through definitions. So the pass is made by going
+// through the last pass's reads in order: a read that gives another type now
+// changes nothing when its identifier keeps its type, and changes only the
+// identifier when it is a function output; otherwise its statement or
+// expression is walked again. A read anywhere else, or much walked again,
+// means the pass is walked in full, from the types it started with.
 bool TypeInference::nextPassByStatements() {
     TreeNode*& changed = *lastChange_;
     changed = nullNode();
@@ -490,14 +539,19 @@ bool TypeInference::nextPassByStatements() {
     // Up to the first statement walked again, the reads are taken over in
     // place: the next pass's reads are reads_ up to i.
     bool inPlace = true;
+    std::size_t walkedAgain = 0;  // reads of the last pass in what was walked again
     for (std::size_t i = 0; i < reads_.size();) {
+        {
+            // The reads that give their types again are taken over as they are.
+            Read const* const reads = reads_.data();
+            std::size_t const n = reads_.size();
+            std::size_t const from = i;
+            while (i < n && readAgain(reads[i]) == reads[i].type()) ++i;
+            if (!inPlace) nextReads_.insert(nextReads_.end(), reads + from, reads + i);
+            if (i == n) break;
+        }
         Read const r = reads_[i];
         DataType const now = readAgain(r);
-        if (now == r.type()) {
-            if (!inPlace) nextReads_.push_back(r);
-            ++i;
-            continue;
-        }
         TreeNode* const target = r.base() ? r.node()->getLeft() : r.node();
         // A target that keeps its type, or a function output, which only
         // takes the type.
@@ -509,7 +563,7 @@ bool TypeInference::nextPassByStatements() {
             ++i;
             continue;
         }
-        TreeNode* const statement = enclosingExpressionStatement(r.node());
+        TreeNode* const statement = enclosingUnit(r.node());
         if (isNull(statement)) {
             made = false;
             break;
@@ -521,10 +575,21 @@ bool TypeInference::nextPassByStatements() {
         // The statement's reads lie together: those already taken over are
         // dropped, and its walk reads them again.
         while (!nextReads_.empty() && isWithin(nextReads_.back().node(), statement)) nextReads_.pop_back();
+        std::size_t const from = i;
         while (i < reads_.size() && isWithin(reads_[i].node(), statement)) ++i;
+        // Where much of the pass is walked again, a walk in full costs less.
+        walkedAgain += i - from;
+        if (i >= kLeastReadsToWeigh && walkedAgain * kWalkedShare > i) {
+            made = false;
+            break;
+        }
         clearSteps();
         visit(statement);
         run();
+        // A for range: the for's rule after it.
+        if (TreeNode* const control = statement->getParent();
+            control->is(TKIND::ETC) && control->getRight() == statement && control->getParent()->is(TKIND::FOR))
+            giveType(control->getLeft(), statement->getDataType());
     }
     remaking_ = false;
     if (!made) {
@@ -559,15 +624,17 @@ void TypeInference::run() {
                 if (isUnreached(x)) break;
                 if (tracing_) trace("linttype", x, -1, true);
                 [[fallthrough]];
-            case Op::ListNext:
+            case Op::ListNext: {
+                TreeNode* const rest = passLeaves(x);
                 // Links are tested for the null node before they are read.
-                if (!x->next.isNull()) {
-                    TreeNode* const next = x->getNext();
+                if (!rest->next.isNull()) {
+                    TreeNode* const next = rest->getNext();
                     push(Op::ListNext, next);
                     ca::core::walk::prefetchNode(next);
                 }
-                visit(x);
+                visit(rest);
                 break;
+            }
             case Op::ForBody: {
                 TreeNode* control = x->getLeft();
                 giveType(control->getLeft(), control->getRight()->getDataType());
@@ -621,6 +688,27 @@ void TypeInference::run() {
     }
 }
 
+namespace {
+
+// A node that visit takes as a leaf: its rule only, which makes no step.
+inline bool isPlainLeaf(TreeNode const* x) {
+    return x->left.isNull() && x->right.isNull() && !x->is(TKIND::FOR) && !x->is(TKIND::DOT) &&
+           !x->is(TKIND::EQUALS);
+}
+
+}  // namespace
+
+// The leaves at the head of a list, each with nothing after it to wait for,
+// take their rules at once (a leaf's rule makes no step); returns the first
+// node of the rest.
+[[gnu::always_inline]] inline TreeNode* TypeInference::passLeaves(TreeNode* x) {
+    while (isPlainLeaf(x) && !x->next.isNull()) {
+        act(x);
+        x = x->getNext();
+    }
+    return x;
+}
+
 [[gnu::always_inline]] inline void TypeInference::visit(TreeNode* x) {
     for (;;) {
         // The list that would be taken next.
@@ -650,9 +738,15 @@ void TypeInference::run() {
                 }
                 if (x->left.isNull()) {
                     list = x->getRight();
-                } else {
-                    if (!x->right.isNull()) passList(x->getRight());
+                } else if (x->right.isNull()) {
                     list = x->getLeft();
+                } else if (TreeNode* const left = x->getLeft(); !tracing_ && isPlainLeaf(left) && left->next.isNull()) {
+                    // A leaf operand is taken now, and the right list after it.
+                    if (!isUnreached(left)) act(left);
+                    list = x->getRight();
+                } else {
+                    passList(x->getRight());
+                    list = left;
                 }
                 break;
         }

@@ -117,6 +117,11 @@ private:
     // and at most kMaxChunk parts a take.
     static constexpr std::size_t kChunksPerWorker = 8;
     static constexpr std::size_t kMaxChunk = 16;
+    // A pass made statement by statement gives way to a walk in full once it
+    // has gone through this many reads and walked again more than one in
+    // kWalkedShare of them.
+    static constexpr std::size_t kLeastReadsToWeigh = 256;
+    static constexpr std::size_t kWalkedShare = 4;
     // A definition type a pass read, by the node whose rule read it (the
     // base of a target when base is set). 8 bytes, as a script part's reads
     // are many: nodes are 64-byte aligned, so the type and the flag fit in
@@ -154,7 +159,7 @@ private:
     // One pass over the part; first: where its first change was made.
     void walkPart(std::span<TreeNode* const> part, TreeNode const* following, std::size_t& first);
     // Makes the next pass from the last one's reads; false, with every type
-    // as it was, when the pass must be walked in full.
+    // as it was, when the pass is to be walked in full.
     bool nextPassByStatements();
     DataType readAgain(Read const& r) const;
     void writeType(TreeNode* node, DataType type) {
@@ -165,6 +170,7 @@ private:
     [[gnu::noinline]] void keepForUndo(TreeNode* node) { undo_.push_back({node, node->dataType}); }
     void run();
     void visit(TreeNode* x);
+    TreeNode* passLeaves(TreeNode* x);
     // Returns the list to take next, as visit does.
     TreeNode* visitAssignment(TreeNode* x);
     // The node's own rule: the common ones inline, the rest by action.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analyses/flow/FlowRun.hpp"
@@ -411,10 +412,42 @@ TEST(TypeInference, LaterPassesMatchWholeFilePasses) {
                           "    end\n  end\nend\n", 2},
         {"script", "s = 1;\nt = 2;\nwhile true\n  u = t;\n  t = s;\n  s = {};\nend\n", 3},
         {"anonymous", "function w()\n  v = 1;\n  for k = 1:2\n    f = @() v + 1;\n    v = 'a';\n  end\nend\n", 2},
+        // Conditions, values and ranges walked again on their own.
+        {"if condition", "function g()\n  x = 1;\n  for k = 1:3\n    if x > 2\n      disp(k);\n    elseif -x\n"
+                         "      disp(x);\n    end\n    x = 'a';\n  end\nend\n", 2},
+        {"type test", "function g(c)\n  x = 1;\n  for k = 1:3\n    if c && ~iscell(x)\n      y = x;\n    end\n"
+                      "    x = {};\n  end\n  disp(y);\nend\n", 2},
+        {"switch", "function s()\n  v = 1;\n  for k = 1:2\n    switch -v\n      case v\n        w = v;\n    end\n"
+                   "    v = 'b';\n  end\n  disp(w);\nend\n", 2},
+        {"parfor range", "function p()\n  n = 1;\n  for i = 1:2\n    parfor j = -n:n\n      disp(j);\n    end\n"
+                         "    n = {};\n  end\nend\n", 2},
+        {"range types the loop variable", "function r()\n  n = 1;\n  for i = 1:2\n    for j = n\n      m = j;\n    end\n"
+                                           "    n = {};\n  end\n  disp(m);\nend\n", 2},
+        {"nested conditions", "function c()\n  a = 1; b = 1;\n  while b < 3\n    while a\n      a = 'x';\n    end\n"
+                              "    b = a;\n  end\nend\n", 3},
+        {"nested function", "function o()\n  function inner()\n    q = 1;\n    while q < 3\n      q = q + 0.5;\n"
+                            "    end\n    disp(q);\n  end\nend\n", 2},
     };
     for (Case const& c : cases) {
         FlowRun run(c.source);
         expectPartsMatchWholeFile(run, c.name, c.leastPasses);
+    }
+}
+
+// A long script with one condition that changes in the second pass, and
+// one whose every loop changes then (that pass is walked in full).
+TEST(TypeInference, LaterPassesOfLongScriptsMatchWholeFilePasses) {
+    std::string few = "q = 1;\nwhile q < 10\n  q = q + 0.5;\nend\n";
+    std::string many;
+    for (int k = 0; k < 120; ++k) {
+        std::string const a = "a" + std::to_string(k);
+        std::string const b = "b" + std::to_string(k);
+        few += a + " = 1;\n" + b + " = " + a + ";\nif " + b + " < 10\n  " + b + " = -" + a + ";\nend\n";
+        many += a + " = 1;\n" + b + " = " + a + ";\nwhile " + b + " < 10\n  " + b + " = " + b + " + " + a + ";\nend\n";
+    }
+    for (auto const& [name, source] : {std::pair{"one loop", few}, std::pair{"every loop", many}}) {
+        FlowRun run(source);
+        expectPartsMatchWholeFile(run, name, 2);
     }
 }
 
