@@ -117,28 +117,28 @@ constexpr std::array<std::uint32_t, 256> kSpecialScanTable = makeSpecialScanTabl
 
 
 // A test every known name passes and most other names fail, so that they
-// skip the key lookup: the entry of the first unit has the bit of the
-// length (63 for all longer ones) in lengths and the bit of the last unit's
-// low six bits (which tell the name characters apart) in lasts.
+// skip the key lookup: one bit of a table per hash of the length and the
+// first, middle and last units.
 struct KnownNameFilter {
-    std::uint64_t lengths[128] = {};
-    std::uint64_t lasts[128] = {};
+    static constexpr unsigned kBits = 13;
+    std::uint64_t bits[(1u << kBits) / 64] = {};
     KnownNameFilter() {
         for (unsigned k = 0; k < kIdKeyCount; ++k) {
             const std::u16string_view name = idKeyName(static_cast<IdKey>(k));
-            if (name.empty() || name.front() >= 128) continue;
-            lengths[name.front()] |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
-            lasts[name.front()] |= std::uint64_t{1} << (name.back() & 63);
+            if (name.empty()) continue;
+            const std::uint32_t h = hash(name.data(), static_cast<std::uint32_t>(name.size()));
+            bits[h >> 6] |= std::uint64_t{1} << (h & 63);
         }
+    }
+    static std::uint32_t hash(const char16_t* p, std::uint32_t n) {
+        const std::uint32_t mixed = p[0] + (std::uint32_t{p[n / 2]} << 7) + (std::uint32_t{p[n - 1]} << 14) + (n << 21);
+        return (mixed * 0x9E3779B1u) >> (32 - kBits);
     }
     // False only when no known name is the text p[0, n).
     bool mayBeKnown(const char16_t* p, std::uint32_t n) const {
         if (n == 0) return true;
-        const char16_t first = p[0];
-        const char16_t last = p[n - 1];
-        // Names with other units are left to the lookup.
-        if ((first | last) >= 128) return true;
-        return ((lengths[first] >> std::min<std::uint32_t>(n, 63)) & (lasts[first] >> (last & 63)) & 1) != 0;
+        const std::uint32_t h = hash(p, n);
+        return ((bits[h >> 6] >> (h & 63)) & 1) != 0;
     }
 };
 
