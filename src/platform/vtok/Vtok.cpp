@@ -347,6 +347,7 @@ const char* codeName(unsigned code) {
 void VTOK::initialize(const char16_t* text, std::uint32_t length, bool wholeFile) {
     text_ = text;
     length_ = text == nullptr ? 0 : length;
+    identifiersEndInside_ = length_ > 0 && !isIdentChar(text_[length_ - 1]);
     s_ = State{};
     s_.wholeFile = wholeFile;
 }
@@ -1030,8 +1031,12 @@ std::uint32_t VTOK::lexNumber() {
 std::uint32_t VTOK::lexWord() {
     const std::uint32_t start = s_.pos;
     const char16_t* p = text_ + start + 1;
-    const char16_t* const end = text_ + length_;
-    while (p < end && isIdentChar(*p)) ++p;
+    if (identifiersEndInside_) [[likely]] {
+        while (isIdentChar(*p)) ++p;
+    } else {
+        const char16_t* const end = text_ + length_;
+        while (p < end && isIdentChar(*p)) ++p;
+    }
     const auto q = static_cast<std::uint32_t>(p - text_);
     s_.pos = q;
     const std::uint32_t n = q - start;
