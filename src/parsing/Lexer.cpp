@@ -84,8 +84,11 @@ constexpr std::uint32_t kScanSkip = 1u << 24;          // no record (blanks)
 constexpr std::uint32_t kScanPlain = 1u << 25;         // a record of the table's kind, nothing more to check
 constexpr std::uint32_t kScanPlainLineEnd = 1u << 26;  // as kScanPlain, for a line end (LF, CR or CRLF)
 constexpr std::uint32_t kScanLineEnd = 1u << 27;       // the token may end with a line end
+constexpr std::uint32_t kScanKeyed = 1u << 28;         // the record takes the key of its text
 
-constexpr std::array<std::uint32_t, 256> makeScanTable() {
+// With generalFill, the table for a scan whose records all take the general
+// fill: kGeneralFill in the flags and no keys.
+constexpr std::array<std::uint32_t, 256> makeScanTable(bool generalFill) {
     std::array<std::uint32_t, 256> t{};
     for (unsigned code = 0; code < t.size(); ++code) {
         const std::uint32_t mapped = mapTokenCode(code);
@@ -98,22 +101,29 @@ constexpr std::array<std::uint32_t, 256> makeScanTable() {
             const bool lineEnd = code == vtok::kLineEnd || code == vtok::kLineEndInBrackets;
             // No other plain kind may end with a line end.
             if (mayEndLine && !lineEnd) throw "a plain kind that may end a line";
-            entry |= (lineEnd ? kScanPlainLineEnd : kScanPlain) | std::uint32_t{kindFlags(mapped)} << 16;
+            const std::uint8_t flags = kindFlags(mapped);
+            entry |= (lineEnd ? kScanPlainLineEnd : kScanPlain) | std::uint32_t{flags} << 16;
+            if (generalFill) {
+                entry |= std::uint32_t{ScannedToken::kGeneralFill} << 16;
+            } else if (flags & ScannedToken::kNamed) {
+                entry |= kScanKeyed;
+            }
         }
         if (mayEndLine) entry |= kScanLineEnd;
         t[code] = entry;
     }
     return t;
 }
-constexpr std::array<std::uint32_t, 256> kScanTable = makeScanTable();
 // The table without the common paths: after a reserved-word marker and in a
 // continued line.
-constexpr std::array<std::uint32_t, 256> makeSpecialScanTable() {
-    std::array<std::uint32_t, 256> t = kScanTable;
+constexpr std::array<std::uint32_t, 256> makeSpecialScanTable(bool generalFill) {
+    std::array<std::uint32_t, 256> t = makeScanTable(generalFill);
     for (auto& entry : t) entry &= ~(kScanSkip | kScanPlain | kScanPlainLineEnd);
     return t;
 }
-constexpr std::array<std::uint32_t, 256> kSpecialScanTable = makeSpecialScanTable();
+// By generalFill.
+constexpr std::array<std::uint32_t, 256> kScanTables[2] = {makeScanTable(false), makeScanTable(true)};
+constexpr std::array<std::uint32_t, 256> kSpecialScanTables[2] = {makeSpecialScanTable(false), makeSpecialScanTable(true)};
 
 
 // A test every known name passes and most other names fail, so that they
@@ -572,9 +582,17 @@ void Lexer::scanSource() {
 }
 
 void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written) {
+    // The tables' entries hold what the fill adds to the record; the other
+    // records get it from general.
+    const std::uint32_t* const plainTable = kScanTables[generalFill].data();
+    const std::uint32_t* const specialTable = kSpecialScanTables[generalFill].data();
     const std::uint32_t fillFlags = generalFill ? std::uint32_t{ScannedToken::kGeneralFill} << 16 : 0;
     // The records whose key the short fill takes from the record.
     const std::uint32_t keyed = generalFill ? 0 : std::uint32_t{ScannedToken::kNamed} << 16;
+    auto general = [&](std::uint32_t kindAndFlags) {
+        kindAndFlags |= fillFlags;
+        return (kindAndFlags & keyed) != 0 ? kindAndFlags | kScanKeyed : kindAndFlags;
+    };
     static_assert(kIdKeyCount <= 512, "a key takes 9 bits of a record");
     const KnownNameFilter& filter = knownNameFilter();
     // A copy: the parser's side writes next to the field.
@@ -583,7 +601,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
     std::uint32_t lineStart = 1;  // of the line the last record ended on
     bool reservedWord = false;
     // After a marker or in a continued line the common paths do not apply.
-    const std::uint32_t* table = inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+    const std::uint32_t* table = inContinuation ? specialTable : plainTable;
     // The next record goes to out, in the chunk from chunkStart to
     // chunkEnd; at outEnd a new chunk is taken, the node limit checked or
     // the records published.
@@ -608,12 +626,12 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
         outEnd = out + std::min<std::size_t>(room, static_cast<std::size_t>(chunkEnd - out));
     };
     // Writes the record in place; the kind in the low 16 bits of
-    // kindAndFlags, the flags in the next 8 (the rest is ignored).
+    // kindAndFlags, the flags in the next 8, and kScanKeyed (the rest is
+    // ignored).
     auto add = [&](std::uint32_t kindAndFlags, std::uint32_t start, std::uint32_t length) {
         if (out == outEnd) [[unlikely]]
             refill(start);
-        kindAndFlags |= fillFlags;
-        if (kindAndFlags & keyed) {
+        if (kindAndFlags & kScanKeyed) {
             const char16_t* const name = names + (start - 1);
             std::uint32_t key = static_cast<std::uint32_t>(IdKey::NO_MATCH);
             if (filter.mayBeKnown(name, length))
@@ -675,7 +693,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 // a plain kind
             } else if (mapped == kLexReservedMarker) {
                 reservedWord = true;
-                table = kSpecialScanTable.data();
+                table = specialTable;
                 position += length;
                 word = nextWord();
                 continue;
@@ -696,9 +714,10 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 const std::u16string_view run(text + (position - 1), length);
                 recordDiagnostic(lf::util::startsWithInvalidWhitespace(run) ? kLexCodeBadSpace : kLexCodeBadCharacter,
                                  position, length);
-                add(kindIndex(TKIND::ERR) | (inContinuation ? ScannedToken::kContinuationComment : 0) << 16, position, length);
+                add(general(kindIndex(TKIND::ERR) | (inContinuation ? ScannedToken::kContinuationComment : 0) << 16), position,
+                    length);
                 position += length;
-                table = reservedWord || inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+                table = reservedWord || inContinuation ? specialTable : plainTable;
                 word = next;
                 continue;
             } else {
@@ -717,17 +736,17 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 std::uint8_t flags = 0;
                 if (mapped == kLexPragma) flags |= ScannedToken::kPragma;
                 if (inContinuation) flags |= ScannedToken::kContinuationComment;
-                add(kind | std::uint32_t{static_cast<std::uint8_t>(flags | kindFlags(kind))} << 16, position, length);
+                add(general(kind | std::uint32_t{static_cast<std::uint8_t>(flags | kindFlags(kind))} << 16), position, length);
                 position += length;
                 if ((entry & kScanLineEnd) && endsWithLineEnd(text, position, length)) lineStart = position;
             } else {
                 position += length;
             }
-            table = reservedWord || inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+            table = reservedWord || inContinuation ? specialTable : plainTable;
             word = nextWord();
         }
         // The end of the input.
-        add(kindIndex(TKIND::YYEOI), position, 0);
+        add(general(kindIndex(TKIND::YYEOI)), position, 0);
     } catch (...) {
         written = count();
         throw;
