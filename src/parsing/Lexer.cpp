@@ -436,7 +436,18 @@ bool Lexer::hasBidiControl(std::uint32_t position, std::uint32_t length) const {
     if (end > textLength) return false;
     const char16_t* p = text + (position - 1);
     const char16_t* const e = text + end;
-    // Every control is at or above 0x2000: four units at a time for that.
+    // Every control is at or above 0x2000: eight or four units at a time
+    // for that.
+#if defined(__SSE2__)
+    for (; e - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i low = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xE000))), _mm_setzero_si128());
+        if (_mm_movemask_epi8(low) == 0xFFFF) continue;
+        for (int k = 0; k < 8; ++k) {
+            if (isBidiControl(p[k])) return true;
+        }
+    }
+#endif
     constexpr std::uint64_t kHighBits = 0xE000E000E000E000u;
     for (; e - p >= 4; p += 4) {
         std::uint64_t w;
