@@ -101,14 +101,18 @@ TEST(Lexer, BidiControlsInTexts) {
 }
 
 TEST(Lexer, BidiControlAnywhereInAText) {
-    // Texts of several lengths with the control at each place, and without.
-    for (std::size_t n = 1; n <= 10; ++n) {
+    // Texts of several lengths with the control at each place, and without;
+    // other units at or above U+2000 are no controls.
+    for (std::size_t n = 1; n <= 26; ++n) {
         for (std::size_t at = 0; at <= n; ++at) {
             std::u16string comment(n, u'a');
             if (at < n) comment[at] = u'\u2067';
             Scanned s(u"% " + comment);
             const std::string range = "1-" + std::to_string(n + 2);
             EXPECT_EQ(s.diagnostics(), at < n ? "9@" + range : "") << n << " " << at;
+            if (at < n) comment[at] = u'\u4E00';
+            Scanned other(u"% " + comment);
+            EXPECT_EQ(other.diagnostics(), "") << n << " " << at;
         }
     }
 }
