@@ -724,6 +724,19 @@ std::uint32_t VTOK::lexNumber() {
     auto at = [&](std::uint32_t i) -> char16_t { return i < length_ ? text_[i] : u'\0'; };
     std::uint32_t q = start;
     std::uint8_t code = kInteger;
+    // Most numbers are digits followed by a unit that continues no number.
+    while (q < length_ && isDigit(text_[q])) ++q;
+    if (q > start) {
+        const unsigned next = at(q);
+        const unsigned lower = next | 0x20;
+        const bool continues =
+            next == u'.' || lower == u'b' || lower == u'e' || lower == u'i' || lower == u'j' || lower == u'x';
+        if (!continues) {
+            s_.pos = q;
+            return emit(kInteger, start);
+        }
+        q = start;
+    }
     if (text_[q] == u'0' && ((at(q + 1) | 0x20) == u'x' || (at(q + 1) | 0x20) == u'b') && at(q + 1) < 128) {
         const bool hex = (at(q + 1) | 0x20) == u'x';
         q += 2;
