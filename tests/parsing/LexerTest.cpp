@@ -276,6 +276,32 @@ TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
     }
 }
 
+// A pool whose text ends before the scanned one: every record takes the
+// general fill, and its nodes hold the kinds, texts, keys and flags of the
+// nodes the short fill makes.
+TEST(Lexer, GeneralFillMakesTheNodesOfTheShortFill) {
+    const std::u16string source = everyKnownName() + nearKnownNames() +
+                                  u"x = a(end) + 1; % note\ny = 1 + ... more\n  2; %#ok<NASGU>\nend = 3;\n\n";
+    Scanned shortFill(source);
+    ca::utils::CodeManager cut;
+    cut.setSourceText(source.substr(0, source.size() - 1));
+    ca::core::TreeNodePool pool(&cut, &shortFill.map);
+    ca::core::MessagePragmas pragmas;
+    ca::core::Lexer lexer(&pool, &shortFill.code, &pragmas);
+    lexer.scanSource();
+    const auto expected = shortFill.nodes();
+    ASSERT_EQ(lexer.getTokenCount(), expected.size());
+    auto describe = [](const TreeNode* n) {
+        return std::to_string(static_cast<int>(n->kind)) + " " + ca::text::toUtf8(std::u16string(n->text.data(), n->text.size())) +
+               " pos " + std::to_string(n->getPos()) + " id " + std::to_string(static_cast<int>(n->getIdKey())) +
+               " flags " + std::to_string(n->nodeFlags.bits());
+    };
+    // The last two tokens reach the unit the pool's text lacks.
+    for (std::size_t i = 0; i + 2 < expected.size(); ++i) {
+        ASSERT_EQ(describe(lexer.tokenNodeAt(i)), describe(expected[i])) << "token " << i;
+    }
+}
+
 // Across chunks of records, with peeks just before, at and after each
 // chunk's end: the same nodes in the same order, every chunk freed once the
 // cursor has left it, and the end node for good at the end.
