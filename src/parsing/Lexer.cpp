@@ -84,8 +84,11 @@ constexpr std::uint32_t kScanSkip = 1u << 24;          // no record (blanks)
 constexpr std::uint32_t kScanPlain = 1u << 25;         // a record of the table's kind, nothing more to check
 constexpr std::uint32_t kScanPlainLineEnd = 1u << 26;  // as kScanPlain, for a line end (LF, CR or CRLF)
 constexpr std::uint32_t kScanLineEnd = 1u << 27;       // the token may end with a line end
+constexpr std::uint32_t kScanKeyed = 1u << 28;         // the record takes the key of its text
 
-constexpr std::array<std::uint32_t, 256> makeScanTable() {
+// With generalFill, the table for a scan whose records all take the general
+// fill: kGeneralFill in the flags and no keys.
+constexpr std::array<std::uint32_t, 256> makeScanTable(bool generalFill) {
     std::array<std::uint32_t, 256> t{};
     for (unsigned code = 0; code < t.size(); ++code) {
         const std::uint32_t mapped = mapTokenCode(code);
@@ -98,47 +101,54 @@ constexpr std::array<std::uint32_t, 256> makeScanTable() {
             const bool lineEnd = code == vtok::kLineEnd || code == vtok::kLineEndInBrackets;
             // No other plain kind may end with a line end.
             if (mayEndLine && !lineEnd) throw "a plain kind that may end a line";
-            entry |= (lineEnd ? kScanPlainLineEnd : kScanPlain) | std::uint32_t{kindFlags(mapped)} << 16;
+            const std::uint8_t flags = kindFlags(mapped);
+            entry |= (lineEnd ? kScanPlainLineEnd : kScanPlain) | std::uint32_t{flags} << 16;
+            if (generalFill) {
+                entry |= std::uint32_t{ScannedToken::kGeneralFill} << 16;
+            } else if (flags & ScannedToken::kNamed) {
+                entry |= kScanKeyed;
+            }
         }
         if (mayEndLine) entry |= kScanLineEnd;
         t[code] = entry;
     }
     return t;
 }
-constexpr std::array<std::uint32_t, 256> kScanTable = makeScanTable();
 // The table without the common paths: after a reserved-word marker and in a
 // continued line.
-constexpr std::array<std::uint32_t, 256> makeSpecialScanTable() {
-    std::array<std::uint32_t, 256> t = kScanTable;
+constexpr std::array<std::uint32_t, 256> makeSpecialScanTable(bool generalFill) {
+    std::array<std::uint32_t, 256> t = makeScanTable(generalFill);
     for (auto& entry : t) entry &= ~(kScanSkip | kScanPlain | kScanPlainLineEnd);
     return t;
 }
-constexpr std::array<std::uint32_t, 256> kSpecialScanTable = makeSpecialScanTable();
+// By generalFill.
+constexpr std::array<std::uint32_t, 256> kScanTables[2] = {makeScanTable(false), makeScanTable(true)};
+constexpr std::array<std::uint32_t, 256> kSpecialScanTables[2] = {makeSpecialScanTable(false), makeSpecialScanTable(true)};
 
 
 // A test every known name passes and most other names fail, so that they
-// skip the key lookup: the entry of the first unit has the bit of the
-// length (63 for all longer ones) in lengths and the bit of the last unit's
-// low six bits (which tell the name characters apart) in lasts.
+// skip the key lookup: one bit of a table per hash of the length and the
+// first, middle and last units.
 struct KnownNameFilter {
-    std::uint64_t lengths[128] = {};
-    std::uint64_t lasts[128] = {};
+    static constexpr unsigned kBits = 13;
+    std::uint64_t bits[(1u << kBits) / 64] = {};
     KnownNameFilter() {
         for (unsigned k = 0; k < kIdKeyCount; ++k) {
             const std::u16string_view name = idKeyName(static_cast<IdKey>(k));
-            if (name.empty() || name.front() >= 128) continue;
-            lengths[name.front()] |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
-            lasts[name.front()] |= std::uint64_t{1} << (name.back() & 63);
+            if (name.empty()) continue;
+            const std::uint32_t h = hash(name.data(), static_cast<std::uint32_t>(name.size()));
+            bits[h >> 6] |= std::uint64_t{1} << (h & 63);
         }
+    }
+    static std::uint32_t hash(const char16_t* p, std::uint32_t n) {
+        const std::uint32_t mixed = p[0] + (std::uint32_t{p[n / 2]} << 7) + (std::uint32_t{p[n - 1]} << 14) + (n << 21);
+        return (mixed * 0x9E3779B1u) >> (32 - kBits);
     }
     // False only when no known name is the text p[0, n).
     bool mayBeKnown(const char16_t* p, std::uint32_t n) const {
         if (n == 0) return true;
-        const char16_t first = p[0];
-        const char16_t last = p[n - 1];
-        // Names with other units are left to the lookup.
-        if ((first | last) >= 128) return true;
-        return ((lengths[first] >> std::min<std::uint32_t>(n, 63)) & (lasts[first] >> (last & 63)) & 1) != 0;
+        const std::uint32_t h = hash(p, n);
+        return ((bits[h >> 6] >> (h & 63)) & 1) != 0;
     }
 };
 
@@ -426,7 +436,18 @@ bool Lexer::hasBidiControl(std::uint32_t position, std::uint32_t length) const {
     if (end > textLength) return false;
     const char16_t* p = text + (position - 1);
     const char16_t* const e = text + end;
-    // Every control is at or above 0x2000: four units at a time for that.
+    // Every control is at or above 0x2000: eight or four units at a time
+    // for that.
+#if defined(__SSE2__)
+    for (; e - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i low = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xE000))), _mm_setzero_si128());
+        if (_mm_movemask_epi8(low) == 0xFFFF) continue;
+        for (int k = 0; k < 8; ++k) {
+            if (isBidiControl(p[k])) return true;
+        }
+    }
+#endif
     constexpr std::uint64_t kHighBits = 0xE000E000E000E000u;
     for (; e - p >= 4; p += 4) {
         std::uint64_t w;
@@ -572,9 +593,17 @@ void Lexer::scanSource() {
 }
 
 void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written) {
+    // The tables' entries hold what the fill adds to the record; the other
+    // records get it from general.
+    const std::uint32_t* const plainTable = kScanTables[generalFill].data();
+    const std::uint32_t* const specialTable = kSpecialScanTables[generalFill].data();
     const std::uint32_t fillFlags = generalFill ? std::uint32_t{ScannedToken::kGeneralFill} << 16 : 0;
     // The records whose key the short fill takes from the record.
     const std::uint32_t keyed = generalFill ? 0 : std::uint32_t{ScannedToken::kNamed} << 16;
+    auto general = [&](std::uint32_t kindAndFlags) {
+        kindAndFlags |= fillFlags;
+        return (kindAndFlags & keyed) != 0 ? kindAndFlags | kScanKeyed : kindAndFlags;
+    };
     static_assert(kIdKeyCount <= 512, "a key takes 9 bits of a record");
     const KnownNameFilter& filter = knownNameFilter();
     // A copy: the parser's side writes next to the field.
@@ -583,7 +612,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
     std::uint32_t lineStart = 1;  // of the line the last record ended on
     bool reservedWord = false;
     // After a marker or in a continued line the common paths do not apply.
-    const std::uint32_t* table = inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+    const std::uint32_t* table = inContinuation ? specialTable : plainTable;
     // The next record goes to out, in the chunk from chunkStart to
     // chunkEnd; at outEnd a new chunk is taken, the node limit checked or
     // the records published.
@@ -608,12 +637,12 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
         outEnd = out + std::min<std::size_t>(room, static_cast<std::size_t>(chunkEnd - out));
     };
     // Writes the record in place; the kind in the low 16 bits of
-    // kindAndFlags, the flags in the next 8 (the rest is ignored).
+    // kindAndFlags, the flags in the next 8, and kScanKeyed (the rest is
+    // ignored).
     auto add = [&](std::uint32_t kindAndFlags, std::uint32_t start, std::uint32_t length) {
         if (out == outEnd) [[unlikely]]
             refill(start);
-        kindAndFlags |= fillFlags;
-        if (kindAndFlags & keyed) {
+        if (kindAndFlags & kScanKeyed) {
             const char16_t* const name = names + (start - 1);
             std::uint32_t key = static_cast<std::uint32_t>(IdKey::NO_MATCH);
             if (filter.mayBeKnown(name, length))
@@ -675,7 +704,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 // a plain kind
             } else if (mapped == kLexReservedMarker) {
                 reservedWord = true;
-                table = kSpecialScanTable.data();
+                table = specialTable;
                 position += length;
                 word = nextWord();
                 continue;
@@ -696,9 +725,10 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 const std::u16string_view run(text + (position - 1), length);
                 recordDiagnostic(lf::util::startsWithInvalidWhitespace(run) ? kLexCodeBadSpace : kLexCodeBadCharacter,
                                  position, length);
-                add(kindIndex(TKIND::ERR) | (inContinuation ? ScannedToken::kContinuationComment : 0) << 16, position, length);
+                add(general(kindIndex(TKIND::ERR) | (inContinuation ? ScannedToken::kContinuationComment : 0) << 16), position,
+                    length);
                 position += length;
-                table = reservedWord || inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+                table = reservedWord || inContinuation ? specialTable : plainTable;
                 word = next;
                 continue;
             } else {
@@ -717,17 +747,17 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 std::uint8_t flags = 0;
                 if (mapped == kLexPragma) flags |= ScannedToken::kPragma;
                 if (inContinuation) flags |= ScannedToken::kContinuationComment;
-                add(kind | std::uint32_t{static_cast<std::uint8_t>(flags | kindFlags(kind))} << 16, position, length);
+                add(general(kind | std::uint32_t{static_cast<std::uint8_t>(flags | kindFlags(kind))} << 16), position, length);
                 position += length;
                 if ((entry & kScanLineEnd) && endsWithLineEnd(text, position, length)) lineStart = position;
             } else {
                 position += length;
             }
-            table = reservedWord || inContinuation ? kSpecialScanTable.data() : kScanTable.data();
+            table = reservedWord || inContinuation ? specialTable : plainTable;
             word = nextWord();
         }
         // The end of the input.
-        add(kindIndex(TKIND::YYEOI), position, 0);
+        add(general(kindIndex(TKIND::YYEOI)), position, 0);
     } catch (...) {
         written = count();
         throw;

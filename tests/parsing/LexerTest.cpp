@@ -101,14 +101,18 @@ TEST(Lexer, BidiControlsInTexts) {
 }
 
 TEST(Lexer, BidiControlAnywhereInAText) {
-    // Texts of several lengths with the control at each place, and without.
-    for (std::size_t n = 1; n <= 10; ++n) {
+    // Texts of several lengths with the control at each place, and without;
+    // other units at or above U+2000 are no controls.
+    for (std::size_t n = 1; n <= 26; ++n) {
         for (std::size_t at = 0; at <= n; ++at) {
             std::u16string comment(n, u'a');
             if (at < n) comment[at] = u'\u2067';
             Scanned s(u"% " + comment);
             const std::string range = "1-" + std::to_string(n + 2);
             EXPECT_EQ(s.diagnostics(), at < n ? "9@" + range : "") << n << " " << at;
+            if (at < n) comment[at] = u'\u4E00';
+            Scanned other(u"% " + comment);
+            EXPECT_EQ(other.diagnostics(), "") << n << " " << at;
         }
     }
 }
@@ -269,6 +273,32 @@ TEST(Lexer, NextTokenMakesTheNodesOfTheRecords) {
             }
             EXPECT_EQ(s.lexer->nextToken(kind)->kind, TKIND::YYEOI);
         }
+    }
+}
+
+// A pool whose text ends before the scanned one: every record takes the
+// general fill, and its nodes hold the kinds, texts, keys and flags of the
+// nodes the short fill makes.
+TEST(Lexer, GeneralFillMakesTheNodesOfTheShortFill) {
+    const std::u16string source = everyKnownName() + nearKnownNames() +
+                                  u"x = a(end) + 1; % note\ny = 1 + ... more\n  2; %#ok<NASGU>\nend = 3;\n\n";
+    Scanned shortFill(source);
+    ca::utils::CodeManager cut;
+    cut.setSourceText(source.substr(0, source.size() - 1));
+    ca::core::TreeNodePool pool(&cut, &shortFill.map);
+    ca::core::MessagePragmas pragmas;
+    ca::core::Lexer lexer(&pool, &shortFill.code, &pragmas);
+    lexer.scanSource();
+    const auto expected = shortFill.nodes();
+    ASSERT_EQ(lexer.getTokenCount(), expected.size());
+    auto describe = [](const TreeNode* n) {
+        return std::to_string(static_cast<int>(n->kind)) + " " + ca::text::toUtf8(std::u16string(n->text.data(), n->text.size())) +
+               " pos " + std::to_string(n->getPos()) + " id " + std::to_string(static_cast<int>(n->getIdKey())) +
+               " flags " + std::to_string(n->nodeFlags.bits());
+    };
+    // The last two tokens reach the unit the pool's text lacks.
+    for (std::size_t i = 0; i + 2 < expected.size(); ++i) {
+        ASSERT_EQ(describe(lexer.tokenNodeAt(i)), describe(expected[i])) << "token " << i;
     }
 }
 

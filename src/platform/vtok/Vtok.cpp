@@ -81,6 +81,22 @@ inline const char16_t* findLineEnd(const char16_t* p, const char16_t* const end)
     return p;
 }
 
+// The first quote or line end at or after p, or end.
+inline const char16_t* findQuoteOrLineEnd(const char16_t* p, const char16_t* const end, char16_t quote) {
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi16(static_cast<short>(quote));
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\n')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\r')));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lineEnd, _mm_cmpeq_epi16(v, q))));
+        if (mask != 0) return p + (__builtin_ctz(mask) >> 1);
+        p += 8;
+    }
+#endif
+    while (p < end && *p != quote && !isLineEnd(*p)) ++p;
+    return p;
+}
+
 bool equals(const char16_t* p, std::uint32_t n, const char* w) {
     for (std::uint32_t i = 0; i < n; ++i) {
         if (p[i] != static_cast<char16_t>(w[i])) return false;
@@ -347,6 +363,7 @@ const char* codeName(unsigned code) {
 void VTOK::initialize(const char16_t* text, std::uint32_t length, bool wholeFile) {
     text_ = text;
     length_ = text == nullptr ? 0 : length;
+    identifiersEndInside_ = length_ > 0 && !isIdentChar(text_[length_ - 1]);
     s_ = State{};
     s_.wholeFile = wholeFile;
 }
@@ -685,21 +702,20 @@ std::uint32_t VTOK::lexCommandWord() {
 
 std::uint32_t VTOK::lexQuoted(char16_t quote, std::uint8_t code, std::uint8_t badCode) {
     const std::uint32_t start = s_.pos;
-    std::uint32_t q = start + 1;
-    while (q < length_) {
-        const char16_t ch = text_[q];
-        if (ch == quote) {
-            if (q + 1 < length_ && text_[q + 1] == quote) {
-                q += 2;
-                continue;
-            }
-            s_.pos = q + 1;
-            return emit(code, start);
+    const char16_t* const end = text_ + length_;
+    const char16_t* p = text_ + start + 1;
+    for (;;) {
+        p = findQuoteOrLineEnd(p, end, quote);
+        if (p == end || *p != quote) break;
+        // A doubled quote is one quote of the text.
+        if (p + 1 < end && p[1] == quote) {
+            p += 2;
+            continue;
         }
-        if (isLineEnd(ch)) break;
-        ++q;
+        s_.pos = static_cast<std::uint32_t>(p + 1 - text_);
+        return emit(code, start);
     }
-    s_.pos = q;
+    s_.pos = static_cast<std::uint32_t>(p - text_);
     return emit(badCode, start);
 }
 
@@ -708,6 +724,19 @@ std::uint32_t VTOK::lexNumber() {
     auto at = [&](std::uint32_t i) -> char16_t { return i < length_ ? text_[i] : u'\0'; };
     std::uint32_t q = start;
     std::uint8_t code = kInteger;
+    // Most numbers are digits followed by a unit that continues no number.
+    while (q < length_ && isDigit(text_[q])) ++q;
+    if (q > start) {
+        const unsigned next = at(q);
+        const unsigned lower = next | 0x20;
+        const bool continues =
+            next == u'.' || lower == u'b' || lower == u'e' || lower == u'i' || lower == u'j' || lower == u'x';
+        if (!continues) {
+            s_.pos = q;
+            return emit(kInteger, start);
+        }
+        q = start;
+    }
     if (text_[q] == u'0' && ((at(q + 1) | 0x20) == u'x' || (at(q + 1) | 0x20) == u'b') && at(q + 1) < 128) {
         const bool hex = (at(q + 1) | 0x20) == u'x';
         q += 2;
@@ -1030,8 +1059,12 @@ std::uint32_t VTOK::lexNumber() {
 std::uint32_t VTOK::lexWord() {
     const std::uint32_t start = s_.pos;
     const char16_t* p = text_ + start + 1;
-    const char16_t* const end = text_ + length_;
-    while (p < end && isIdentChar(*p)) ++p;
+    if (identifiersEndInside_) [[likely]] {
+        while (isIdentChar(*p)) ++p;
+    } else {
+        const char16_t* const end = text_ + length_;
+        while (p < end && isIdentChar(*p)) ++p;
+    }
     const auto q = static_cast<std::uint32_t>(p - text_);
     s_.pos = q;
     const std::uint32_t n = q - start;

@@ -393,6 +393,9 @@ private:
 
     const char16_t* text_ = nullptr;
     std::uint32_t length_ = 0;
+    // The last unit continues no identifier: a run of them needs no test
+    // of the end.
+    bool identifiersEndInside_ = false;
     State s_;
 };
 

@@ -445,4 +445,32 @@ TEST(VtokRules, InvalidCharacters) {
     EXPECT_EQ(vtoktest::scan(vt)[1].code, vtok::kInvalidSpace);
 }
 
+// Quoted texts and identifiers longer than the units the scan takes at a
+// time, each at every offset of its start, so that quotes, doubled quotes
+// and line ends fall at every place of a step.
+TEST(VtokRules, LongTextsAtEveryOffset) {
+    const Row rows[] = {
+        {"'abcdefghijklmnop'", "CHARVECTOR:'abcdefghijklmnop' EOLFINAL"},
+        {"'abcdefg''hijklmnopq'", "CHARVECTOR:'abcdefg''hijklmnopq' EOLFINAL"},
+        {"'abcdefgh'''", "CHARVECTOR:'abcdefgh''' EOLFINAL"},
+        {"'abc\"defghijklmno'", "CHARVECTOR:'abc\"defghijklmno' EOLFINAL"},
+        {"\"abcdefghij\"\"klmnop\"", "STRING:\"abcdefghij\"\"klmnop\" EOLFINAL"},
+        {"\"abc'defghijklmnop\"", "STRING:\"abc'defghijklmnop\" EOLFINAL"},
+        {"'abcdefghijklmn\nx", "BADCHARVECTOR:'abcdefghijklmn EOL ID:x EOLFINAL"},
+        {"\"abcdefghijklmn\r\nx", "BADSTRING:\"abcdefghijklmn EOL ID:x EOLFINAL"},
+        {"'abcdefghijklmnopqrstu", "BADCHARVECTOR:'abcdefghijklmnopqrstu EOLFINAL"},
+        {"'abcdefghijklmnopqrst''", "BADCHARVECTOR:'abcdefghijklmnopqrst'' EOLFINAL"},
+        {"abcdefghijklmnopqrstu", "ID:abcdefghijklmnopqrstu EOLFINAL"},
+        {"abcdefghijklmnopqrst_9\n", "ID:abcdefghijklmnopqrst_9 EOL"},
+        {"abcdefghij\u00E9", "ID:abcdefghij BADNONASCII EOLFINAL"},
+    };
+    for (const Row& r : rows) {
+        for (int shift = 0; shift <= 9; ++shift) {
+            // Blanks ahead of a statement leave the tokens as they are.
+            const std::string source = std::string(static_cast<std::size_t>(shift), ' ') + r.source;
+            EXPECT_EQ(vtoktest::dump(source), r.tokens) << "source: " << source;
+        }
+    }
+}
+
 }  // namespace
