@@ -20,6 +20,27 @@ namespace {
 using ca::clients::FileQueueLimits;
 using ca::clients::runFileQueue;
 
+// Holds every file but the largest until the largest has started, so the
+// order files start in shows the order they were taken: workers run their
+// files at once, so the order they start in alone shows nothing. start() is
+// called with the lock of the caller's records held.
+struct LargestStartsFirst {
+    std::size_t largest;
+    std::condition_variable started{};
+    bool seen = false;
+    bool late = false;  // a file waited in vain: the largest was not taken first
+
+    void start(std::unique_lock<std::mutex>& lock, std::size_t file) {
+        if (file == largest) {
+            seen = true;
+            started.notify_all();
+        } else if (!started.wait_for(lock, std::chrono::seconds(20), [&] { return late || seen; })) {
+            late = true;  // the others wait no longer
+            started.notify_all();
+        }
+    }
+};
+
 struct Observed {
     std::mutex m;
     std::vector<std::size_t> started;
@@ -228,10 +249,12 @@ TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
         ++prepared[worker];
         preparedOn[worker] = std::this_thread::get_id();
     };
+    LargestStartsFirst largest{123};
     calls.analyse = [&](std::size_t worker, std::size_t i) {
         {
-            std::lock_guard lock(m);
+            std::unique_lock lock(m);
             if (prepared[worker] != 1 || preparedOn[worker] != std::this_thread::get_id()) analysedUnprepared = true;
+            largest.start(lock, i);
             started.push_back(i);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(truth[i] % 5 * 40));
@@ -249,6 +272,7 @@ TEST(FileQueue, RunFilesFindsTheSizesPreparesEachWorkerAndReportsDrains) {
     EXPECT_EQ(sized, std::vector<int>(count, 1));
     EXPECT_FALSE(sizedLate);
     EXPECT_FALSE(analysedUnprepared);
+    EXPECT_FALSE(largest.late) << "the largest file was not taken first";
     ASSERT_EQ(started.size(), count);
     EXPECT_EQ(started.front(), 123u);
     std::vector<std::size_t> inOrder(count);
@@ -346,26 +370,17 @@ TEST(FileQueue, SizesHeldUpByOneWorkerAreFoundByTheOthers) {
         return std::uint64_t{i == 0 ? 5000u : i % 100};
     };
     // The largest file is taken first: every other file waits until it has
-    // started, which it could not if a later take held it back. (Workers
-    // run their files at once, so the order they start in alone shows
-    // nothing.)
-    std::condition_variable largestStarted;
-    bool largestLate = false;
+    // started, which it could not if a later take held it back.
+    LargestStartsFirst largest{0};
     calls.analyse = [&](std::size_t, std::size_t i) {
         std::unique_lock lock(m);
-        if (i != 0 && !largestStarted.wait_for(lock, std::chrono::seconds(20), [&] {
-                return largestLate || (!started.empty() && started.front() == 0);
-            })) {
-            largestLate = true;  // the others wait no longer
-            largestStarted.notify_all();
-        }
+        largest.start(lock, i);
         started.push_back(i);
-        if (i == 0) largestStarted.notify_all();
     };
     calls.emit = [](std::size_t) {};
     ca::clients::runFiles(count, 8, limits, calls);
     EXPECT_TRUE(released) << "the rest of the stuck worker's chunk waited for it";
-    EXPECT_FALSE(largestLate) << "the largest file was not taken first";
+    EXPECT_FALSE(largest.late) << "the largest file was not taken first";
     EXPECT_EQ(sized, std::vector<int>(count, 1));
     ASSERT_EQ(started.size(), count);
     EXPECT_EQ(started.front(), 0u);
