@@ -277,6 +277,12 @@ TreeNode* UseDefinitionLinker::makeJoinNode(TreeNode* a, TreeNode* b) {
 }
 
 TreeNode* UseDefinitionLinker::definitionsNotIn(TreeNode* join, TreeNode* d) {
+    // A single definition, the usual case, needs no frames.
+    if (!d->is(TKIND::JOIN)) {
+        if (d == join || d == join->left || d == join->right) return nullNode();
+        if (isNull(d)) throw FatalInternalException();
+        return ca::utils::joinContains(join, d) ? nullNode() : d;
+    }
     // The recursive definition, evaluated on the heap: a frame waits for the
     // results of its two sides.
     struct Frame {
