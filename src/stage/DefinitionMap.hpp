@@ -400,7 +400,7 @@ private:
             } else if (b->refs > 1) {
                 Block* copy;
                 if (h > 0) {
-                    copy = newInner();
+                    copy = allocate(kFan * sizeof(Block*));  // every child set below
                     for (std::size_t j = 0; j < kFan; ++j) {
                         Block* c = children(b)[j];
                         if (c != nullptr) ++c->refs;
@@ -556,27 +556,55 @@ private:
             if ((size_ + 1) * 4 > capacity_ * 3 && hasEntries(b, level, source.leafSize_)) grow();
             return;
         }
+        // `mine` is this map's block over the same slots, looked up again
+        // after every write (a write may copy it, a growth reshape the map).
         if (level == 0) {
+            // The key in the same slot here: no probe, and no growth while
+            // the array has room (null when the slot must be probed).
+            Entry const* mine = nullptr;
+            bool current = false;
             for (std::size_t j = 0; j < source.leafSize_; ++j) {
                 Entry const e = entries(b)[j];
                 if (e.first == kEmpty) continue;
-                // The key in the same slot here: no probe, and no growth while
-                // the array has room.
-                if (capacity_ == source.capacity_ && (size_ + 1) * 4 <= capacity_ * 3) {
-                    Entry const* mine = leafOf(base);
-                    if (mine != nullptr && mine[j].first == e.first) {
-                        ca::core::TreeNode* t = mine[j].second;
-                        if (t != e.second) setValue(base + j, combine(t, e.second));
-                        continue;
+                if (!current) {
+                    bool const room = capacity_ == source.capacity_ && (size_ + 1) * 4 <= capacity_ * 3;
+                    mine = room ? leafOf(base) : nullptr;
+                    current = true;
+                }
+                if (mine != nullptr && mine[j].first == e.first) {
+                    ca::core::TreeNode* t = mine[j].second;
+                    if (t != e.second) {
+                        setValue(base + j, combine(t, e.second));
+                        current = false;
                     }
+                    continue;
                 }
                 mergeEntry(e, combine);
+                current = false;
             }
             return;
         }
         std::size_t const span = source.leafSize_ << (kBits * (level - 1));
-        for (std::size_t j = 0; j < kFan; ++j)
-            mergeBlock(source, children(b)[j], level - 1, base + j * span, combine);
+        Block const* mine = nullptr;
+        bool current = false;
+        for (std::size_t j = 0; j < kFan; ++j) {
+            Block const* const c = children(b)[j];
+            if (c == nullptr) continue;
+            if (!current) {
+                mine = capacity_ == source.capacity_ ? blockAt(base, level) : nullptr;
+                current = true;
+            }
+            if (mine != nullptr && children(mine)[j] == c) {
+                // The shared child's case above, without the call.
+                if ((size_ + 1) * 4 > capacity_ * 3 && hasEntries(c, level - 1, source.leafSize_)) {
+                    grow();
+                    current = false;
+                }
+                continue;
+            }
+            mergeBlock(source, c, level - 1, base + j * span, combine);
+            current = false;
+        }
     }
 
     Block* root_ = nullptr;
