@@ -400,7 +400,7 @@ private:
             } else if (b->refs > 1) {
                 Block* copy;
                 if (h > 0) {
-                    copy = newInner();
+                    copy = allocate(kFan * sizeof(Block*));  // every child set below
                     for (std::size_t j = 0; j < kFan; ++j) {
                         Block* c = children(b)[j];
                         if (c != nullptr) ++c->refs;
@@ -556,27 +556,73 @@ private:
             if ((size_ + 1) * 4 > capacity_ * 3 && hasEntries(b, level, source.leafSize_)) grow();
             return;
         }
+        // `mine` is this map's block over the same slots, looked up again
+        // after every write (a write may copy it, a growth reshape the map).
         if (level == 0) {
-            for (std::size_t j = 0; j < source.leafSize_; ++j) {
-                Entry const e = entries(b)[j];
+            // The key in the same slot here: no probe, and no growth while
+            // the array has room (null when the slot must be probed).
+            Entry const* const from = entries(b);
+            std::size_t const n = source.leafSize_;
+            Entry const* mine = nullptr;
+            bool current = false;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (!current) {
+                    bool const room = capacity_ == source.capacity_ && (size_ + 1) * 4 <= capacity_ * 3;
+                    mine = room ? leafOf(base) : nullptr;
+                    current = true;
+                }
+                if (mine != nullptr) {
+                    // Entries equal here, and empty slots of source, ask nothing.
+                    while (j < n && (from[j].first == kEmpty ||
+                                     (from[j].first == mine[j].first && from[j].second == mine[j].second)))
+                        ++j;
+                    if (j == n) break;
+                }
+                Entry const e = from[j];
                 if (e.first == kEmpty) continue;
-                // The key in the same slot here: no probe, and no growth while
-                // the array has room.
-                if (capacity_ == source.capacity_ && (size_ + 1) * 4 <= capacity_ * 3) {
-                    Entry const* mine = leafOf(base);
-                    if (mine != nullptr && mine[j].first == e.first) {
-                        ca::core::TreeNode* t = mine[j].second;
-                        if (t != e.second) setValue(base + j, combine(t, e.second));
-                        continue;
+                if (mine != nullptr && mine[j].first == e.first) {
+                    ca::core::TreeNode* t = mine[j].second;
+                    if (t != e.second) {
+                        setValue(base + j, combine(t, e.second));
+                        current = false;
                     }
+                    continue;
                 }
                 mergeEntry(e, combine);
+                current = false;
             }
             return;
         }
         std::size_t const span = source.leafSize_ << (kBits * (level - 1));
-        for (std::size_t j = 0; j < kFan; ++j)
-            mergeBlock(source, children(b)[j], level - 1, base + j * span, combine);
+        Block* const* const from = children(b);
+        Block const* mine = nullptr;
+        bool full = false;  // the next insertion grows the map
+        bool current = false;
+        for (std::size_t j = 0; j < kFan; ++j) {
+            if (!current) {
+                mine = capacity_ == source.capacity_ ? blockAt(base, level) : nullptr;
+                full = (size_ + 1) * 4 > capacity_ * 3;
+                current = true;
+            }
+            if (mine != nullptr && !full) {
+                // Children shared, or empty in both, ask nothing.
+                Block* const* const here = children(mine);
+                while (j < kFan && from[j] == here[j]) ++j;
+                if (j == kFan) break;
+            }
+            Block const* const c = from[j];
+            if (c == nullptr) continue;
+            if (mine != nullptr && children(mine)[j] == c) {
+                // The shared child's case above, without the call.
+                if (full && hasEntries(c, level - 1, source.leafSize_)) {
+                    grow();
+                    current = false;
+                }
+                continue;
+            }
+            mergeBlock(source, c, level - 1, base + j * span, combine);
+            current = false;
+        }
     }
 
     Block* root_ = nullptr;

@@ -277,6 +277,12 @@ TreeNode* UseDefinitionLinker::makeJoinNode(TreeNode* a, TreeNode* b) {
 }
 
 TreeNode* UseDefinitionLinker::definitionsNotIn(TreeNode* join, TreeNode* d) {
+    // A single definition, the usual case, needs no frames.
+    if (!d->is(TKIND::JOIN)) {
+        if (d == join || d == join->left || d == join->right) return nullNode();
+        if (isNull(d)) throw FatalInternalException();
+        return ca::utils::joinContains(join, d) ? nullNode() : d;
+    }
     // The recursive definition, evaluated on the heap: a frame waits for the
     // results of its two sides.
     struct Frame {
@@ -891,13 +897,17 @@ void UseDefinitionLinker::linkAssignments(ReachingMap& map, TreeNode* first, std
 
 void UseDefinitionLinker::linkAssignmentTargets(ReachingMap& map, TreeNode* target) {
     if (tracing_) trace("ASGLINKSLHS", target, &map);
-    // Lists along next, in order, each node before the lists below it.
-    boost::container::small_vector<TreeNode*, 16> stack{target};
-    while (!stack.empty()) {
-        TreeNode* x = stack.back();
-        stack.pop_back();
-        if (isNull(x)) continue;
-        stack.push_back(x->next);
+    // Lists along next, in order, each node before the lists below it: the
+    // stack keeps the lists still to come, the walk goes on down the left.
+    boost::container::small_vector<TreeNode*, 16> stack;
+    for (TreeNode* x = target;;) {
+        if (isNull(x)) {
+            if (stack.empty()) break;
+            x = stack.back();
+            stack.pop_back();
+            continue;
+        }
+        if (!isNull(x->next)) stack.push_back(x->next);
         if (isUnreached(x)) throw FatalInternalException();
         switch (x->getKind()) {
             case TKIND::LB:
@@ -906,8 +916,8 @@ void UseDefinitionLinker::linkAssignmentTargets(ReachingMap& map, TreeNode* targ
             case TKIND::CELL:
             case TKIND::SUBSCR:
             case TKIND::NOT:
-                stack.push_back(x->left);
-                break;
+                x = x->left;
+                continue;
             case TKIND::ID:
                 if (isVariable(x)) linkToReachingDefinition(map, x);
                 break;
@@ -916,10 +926,11 @@ void UseDefinitionLinker::linkAssignmentTargets(ReachingMap& map, TreeNode* targ
                 if (x->getValue() != 0) linkToReachingDefinition(map, x);
                 break;
             default:
-                stack.push_back(x->right);
-                stack.push_back(x->left);
-                break;
+                if (!isNull(x->right)) stack.push_back(x->right);
+                x = x->left;
+                continue;
         }
+        x = nullNode();
     }
     if (tracing_) trace("RET asglinkslhs", target, &map);
 }

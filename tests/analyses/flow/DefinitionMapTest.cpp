@@ -215,10 +215,13 @@ TEST(DefinitionMap, KeepsTheSlotOrderThroughCopiesAndMerges) {
                     flats[a].erase(k);
                     break;
                 case 6: {
-                    // A copy written at a few keys, then merged into its source.
+                    // A copy written at a few keys, then merged into its source;
+                    // now and then at many, so that a merge writes one block
+                    // again and again and may grow the map on the way.
                     DefinitionMap branch = maps[a];
                     FlatMap flatBranch = flats[a];
-                    for (int w = 0; w < 3; ++w) {
+                    int const writes = random() % 16 == 0 ? 60 : 3;
+                    for (int w = 0; w < writes; ++w) {
                         std::uint32_t const key = random() % range;
                         TreeNode* value = &nodes[random() % nodes.size()];
                         auto const [slot, inserted] = branch.insert(key, value);

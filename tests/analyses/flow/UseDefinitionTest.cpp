@@ -99,6 +99,33 @@ TEST(UseDefinition, RepeatedJoinsKeepEachDefinitionOnce) {
         EXPECT_LE(j->left->getPos(), j->right->getPos());
 }
 
+// The identifier `name` on `line` (the first one there).
+TreeNode const* identifierOn(FlowRun const& run, std::u16string_view name, std::uint32_t line) {
+    for (std::size_t k = 0;; ++k) {
+        TreeNode const* n = run.core(TKIND::ID, name, k);
+        if (lineOf(n) == line) return n;
+    }
+}
+
+TEST(UseDefinition, EveryTargetOfALoopReachesItsHead) {
+    // The definitions-only pass over a loop body takes every target of a
+    // list, whole or partial, below indexing, fields and cells.
+    FlowRun run(
+        "function f(c)\n"
+        "a = 0; s.f = 0; b = {}; t = 0;\n"
+        "while c\n"
+        "    disp(a); disp(s); disp(b); disp(t);\n"
+        "    [a, s.f, b{2}, t(s.f).g{3}] = deal(1, 2, 3, 4);\n"
+        "end\n"
+        "end\n");
+    for (char16_t const* name : {u"a", u"s", u"b", u"t"}) {
+        SCOPED_TRACE(ca::text::toUtf8(std::u16string(name)));
+        std::vector<std::uint32_t> lines = leafLines(identifierOn(run, name, 4)->definition);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::uint32_t>{2, 5}));
+    }
+}
+
 TEST(UseDefinition, ExitsAndSwitchCases) {
     FlowRun run(
         "function r = f(c)\n"
