@@ -92,6 +92,21 @@ std::string ifScript(std::size_t size) {
     return s;
 }
 
+// In a forked child: becomes the vlint binary run in dir on the given cores,
+// its output dropped.
+[[noreturn]] void execOnCores(std::string const& vlint, fs::path const& dir, std::vector<char*>& argv,
+                              cpu_set_t const& cores) {
+    sched_setaffinity(0, sizeof cores, &cores);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int const null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+    }
+    execv(vlint.c_str(), argv.data());
+    _exit(127);
+}
+
 // The vlint binary with the files, on the given cores; standard output is
 // dropped. Time is wall-clock; the peak is the child's largest resident set.
 RunResult runOnce(std::string const& vlint, fs::path const& dir, std::vector<std::string> const& files,
@@ -106,17 +121,7 @@ RunResult runOnce(std::string const& vlint, fs::path const& dir, std::vector<std
         std::perror("fork");
         std::exit(2);
     }
-    if (pid == 0) {
-        sched_setaffinity(0, sizeof cores, &cores);
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        int const null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        execv(vlint.c_str(), argv.data());
-        _exit(127);
-    }
+    if (pid == 0) execOnCores(vlint, dir, argv, cores);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -161,15 +166,7 @@ std::vector<double> runCopiesAtOnce(std::string const& vlint, fs::path const& di
             cpu_set_t one;
             CPU_ZERO(&one);
             CPU_SET(cpu, &one);
-            sched_setaffinity(0, sizeof one, &one);
-            if (chdir(dir.c_str()) != 0) _exit(127);
-            int const null = open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                dup2(null, 1);
-                dup2(null, 2);
-            }
-            execv(vlint.c_str(), argv.data());
-            _exit(127);
+            execOnCores(vlint, dir, argv, one);
         }
         pids.push_back(pid);
     }

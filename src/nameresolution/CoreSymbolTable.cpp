@@ -154,13 +154,7 @@ std::uint32_t SymbolTable::newRecordSlow(TreeNode* node, std::uint32_t scope, Ha
         if (count_ >= heads_.size()) growBuckets();
         return newNamedRecord(node, scope, name);
     }
-    std::uint32_t const index = count_++;
-    SymbolRecord& r = records_[index];
-    r = SymbolRecord{};
-    r.head = node;
-    ends_[index] = {node, node};
-    r.P = scope;
-    return index;
+    return beginRecord(node, scope);
 }
 
 void SymbolTable::forgetName(std::uint32_t index) {

@@ -386,14 +386,20 @@ private:
         return newRecordSlow(node, scope, name);
     }
     [[gnu::noinline]] std::uint32_t newRecordSlow(TreeNode* node, std::uint32_t scope, HashedName const& name);
-    // A record of a named node, with room for it and a bucket to spare.
-    [[gnu::always_inline]] std::uint32_t newNamedRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+    // The next record, begun for node in scope; there is room for it.
+    [[gnu::always_inline]] std::uint32_t beginRecord(TreeNode* node, std::uint32_t scope) {
         std::uint32_t const index = count_++;
         SymbolRecord& r = records_[index];
         r = SymbolRecord{};
         r.head = node;
         ends_[index] = {node, node};
         r.P = scope;
+        return index;
+    }
+    // A record of a named node, with room for it and a bucket to spare.
+    [[gnu::always_inline]] std::uint32_t newNamedRecord(TreeNode* node, std::uint32_t scope, HashedName const& name) {
+        std::uint32_t const index = beginRecord(node, scope);
+        SymbolRecord& r = records_[index];
         r.name = name.text;
         r.key = name.key;
         Slot const slot = slotOf(name.key, scope);
