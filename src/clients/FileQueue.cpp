@@ -511,11 +511,13 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     // Before the sizes are known only the fixed cost of each file counts.
     const std::size_t first = workersFor(sizes, cores, limits);
     FileQueue queue(sizes, limits, calls.analyse, calls.emit, &calls.drained);
+    const std::size_t workerCount = std::max<std::size_t>(1, std::min(cores, count));
+    // Worker w > 0 runs on stack w - 1. Made before the threads, it outlives
+    // them even when a failed start ends the run early.
+    WorkerStacks stacks(workerCount - 1);
     // Room for every worker workersFor may want: the vector never grows
     // while threads store into it.
-    std::vector<WorkerThread> threads(std::max<std::size_t>(1, std::min(cores, count)));
-    // Worker w > 0 runs on stack w - 1.
-    WorkerStacks stacks(threads.size() - 1);
+    std::vector<WorkerThread> threads(workerCount);
     const std::function<void()> known = [&queue] { queue.plan(); };
     Sizing sizing(calls.size, sizes, first, known);
     auto finish = [&](std::size_t w) {
