@@ -8,6 +8,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,6 +29,25 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // Large pages are asked for when the end of a fresh block comes this close:
 // soon enough to be ready, late enough that a file rarely leaves one unused.
 constexpr std::size_t kPopulateLead = std::size_t{512} << 10;
+// For a file expected to fill them, whole large pages are asked for this many
+// pages past the one being carved: a page can take a few ms to populate.
+constexpr std::uint64_t kLeadPages = 2;
+// Node memory per code unit taken until the parse has gone far enough to tell
+// (plain code fills about 14, comments and text far less).
+constexpr std::uint64_t kLeastBytesPerUnit = 8;
+// Node memory carved before the nodes' positions tell how much the file fills.
+constexpr std::uint64_t kProjectAfter = std::uint64_t{512} << 10;
+// The share of the node memory seen so far, carried on to the end of the
+// source, that the file is taken to fill (in 16ths).
+constexpr std::uint64_t kExpectedSixteenths = 15;
+
+// Where a node lies in the source, 0 when unknown.
+std::uint32_t sourcePositionOf(const ca::core::TreeNode* n) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (__asan_address_is_poisoned(&n->position)) return 0;  // reclaimed since
+#endif
+    return n->position.getPosition();
+}
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
@@ -95,6 +115,10 @@ void TreeNodePool::releaseChunks(std::size_t keep) {
         populating_ = false;
     }
     populatedPages_ = 0;
+    expectedUnits_ = 0;
+    expectedBytes_ = 0;
+    reachedUnits_ = 0;
+    projected_ = false;
     // The alternate texts of this pool's nodes go with them.
     for (const Chunk& c : chunks_) detail::forgetAlternateTexts(c.base, c.base + c.size);
     while (chunks_.size() > keep) {
@@ -247,7 +271,48 @@ void TreeNodePool::appendChunk() {
     regionStarts_[chunks_.back().region] = (chunks_.size() - 1) * kNodesPerChunk - 1;
 }
 
+void TreeNodePool::expectSource(std::size_t units) {
+    expectedUnits_ = units;
+    reachedUnits_ = 0;
+    projected_ = false;
+    expectedBytes_ = std::uint64_t{units} * kLeastBytesPerUnit;
+    // Nothing carved for this file yet: its first page is asked for now,
+    // while the source is being prepared.
+    if (nextFree_ != nullptr || expectedBytes_ < kLargePage) return;
+    clearFirstPage();
+    populateUpTo(1);
+}
+
+void TreeNodePool::clearFirstPage() {
+#if defined(__linux__)
+    // The chunk's header (written when it is entered) and what earlier small
+    // files used keep small pages there, which populate far slower than one
+    // large page. The page holds nothing of use before the file's first node.
+    static const long smallPage = ::sysconf(_SC_PAGESIZE);
+    if (smallPage <= 0 || kLargePage % static_cast<std::size_t>(smallPage) != 0) return;
+    std::vector<unsigned char> resident(kLargePage / static_cast<std::size_t>(smallPage));
+    unsigned char* const page = chunks_[0].base;
+    if (::mincore(page, kLargePage, resident.data()) != 0) return;
+    if (std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; })) return;
+    ::madvise(page, kLargePage, MADV_DONTNEED);
+#endif
+}
+
+void TreeNodePool::reviseExpectedBytes(const TreeNode* last, std::uint64_t carved) {
+    // Only a node further on than any before says how far the parse is:
+    // nodes made after it, or by a second parse, lie anywhere and must not
+    // make the file look longer.
+    const std::uint64_t reached = sourcePositionOf(last);
+    if (reached > expectedUnits_ || reached <= reachedUnits_) return;
+    reachedUnits_ = reached;
+    if (carved < kProjectAfter) return;
+    // Below 2^62: the node cap keeps carved under 2^30, the units are 32 bits.
+    expectedBytes_ = carved * expectedUnits_ / reachedUnits_ / 16 * kExpectedSixteenths;
+    projected_ = true;
+}
+
 void TreeNodePool::addNodeBlock() {
+    const TreeNode* const last = nextFree_ != nullptr && nextFree_ == blockEnd_ ? blockEnd_ - 1 : nullptr;
     if (chunkCarved_ == kNodesPerChunk) {
         ++chunkIndex_;
         chunkCarved_ = 0;
@@ -263,23 +328,36 @@ void TreeNodePool::addNodeBlock() {
     nextFree_ = first;
     blockEnd_ = first + count;
     ++memoryBlocks_;
-    const std::uint64_t ahead = std::uint64_t{chunkIndex_} * kChunkBytes + kChunkHeader +
-                                std::uint64_t{chunkCarved_} * sizeof(TreeNode) + kPopulateLead;
-    if (ahead / kLargePage >= populatedPages_) populateUpTo(ahead / kLargePage + 1);
+    const std::uint64_t carved =
+        std::uint64_t{chunkIndex_} * kChunkBytes + kChunkHeader + std::uint64_t{chunkCarved_} * sizeof(TreeNode);
+    std::uint64_t target = (carved + kPopulateLead) / kLargePage + 1;
+    if (expectedUnits_ != 0) {
+        if (last != nullptr) reviseExpectedBytes(last, slotCount_ * sizeof(TreeNode));
+        // Whole pages that the file is expected to fill.
+        if (projected_)
+            target = std::max(target, std::min(carved / kLargePage + 1 + kLeadPages, expectedBytes_ / kLargePage));
+    }
+    if (target > populatedPages_) populateUpTo(target);
 }
 
 void TreeNodePool::populateUpTo(std::uint64_t targetPage) {
     constexpr std::uint64_t kPagesPerChunk = kChunkBytes / kLargePage;
     static_assert(kChunkBytes % kLargePage == 0);
     const std::uint64_t limit = blockLimit_ * kNodesPerBlock;
-    const std::uint64_t carving =
-        (std::uint64_t{chunkIndex_} * kChunkBytes + reinterpret_cast<unsigned char*>(nextFree_) -
-         chunks_[chunkIndex_].base) / kLargePage;
-    for (std::uint64_t page = std::max(populatedPages_, carving + 1); page < targetPage; ++page) {
+    // Before the file's first node every page lies ahead.
+    const std::uint64_t from =
+        nextFree_ == nullptr
+            ? populatedPages_
+            : std::max(populatedPages_,
+                       (std::uint64_t{chunkIndex_} * kChunkBytes + reinterpret_cast<unsigned char*>(nextFree_) -
+                        chunks_[chunkIndex_].base) / kLargePage + 1);
+    for (std::uint64_t page = from; page < targetPage; ++page) {
         const std::uint64_t chunk = page / kPagesPerChunk;
         const std::uint64_t inChunk = page % kPagesPerChunk;
-        // Files that stay in the first chunk never start the thread.
-        if (chunk == 0) continue;
+        // The first chunk, all that small files use, takes small pages
+        // except where a large file is expected to fill whole large pages.
+        const bool filled = (page + 1) * kLargePage <= expectedBytes_;
+        if (chunk == 0 && !filled) continue;
         // The page's first slot (the header takes the chunk's first 64 bytes).
         const std::uint64_t firstSlot = chunk * kNodesPerChunk + (inChunk * kLargePage) / sizeof(TreeNode) -
                                         (inChunk == 0 ? 0 : 1);
@@ -291,10 +369,14 @@ void TreeNodePool::populateUpTo(std::uint64_t targetPage) {
                 break;  // the chunk is mapped when it is needed, or the request fails then
             }
         }
-        detail::populateAhead(this, chunks_[chunk].base + inChunk * kLargePage, kLargePage);
+        unsigned char* const at = chunks_[chunk].base + inChunk * kLargePage;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        if (chunk == 0) ::madvise(at, kLargePage, MADV_HUGEPAGE);  // advice only
+#endif
+        detail::populateAhead(this, at, kLargePage);
         populating_ = true;
     }
-    populatedPages_ = targetPage;
+    populatedPages_ = std::max(populatedPages_, targetPage);
 }
 
 TreeNode* TreeNodePool::newLeafNode(TKIND kind, std::uint32_t value, std::uint32_t position) {

@@ -36,6 +36,10 @@ public:
     // Releases every block and owned text; the next request allocates afresh.
     // The memory of the first few blocks is kept for the next file.
     void clear();
+    // The length in code units of the source about to be parsed, for this
+    // file only (until clear()): a large file has its node memory, the first
+    // chunk's included, given large pages and populated further ahead.
+    void expectSource(std::size_t units);
     // Carves the next block of node memory (kNodesPerBlock nodes, fewer at
     // the end of a chunk) and makes it current.
     void addNodeBlock();
@@ -294,6 +298,13 @@ private:
     void releaseChunks(std::size_t keep);
     // Maps one more chunk at the end of chunks_.
     void appendChunk();
+    // Before a large file's first node: frees the first chunk's first large
+    // page unless it is wholly in memory, so that it can take a large page.
+    void clearFirstPage();
+    // Updates expectedBytes_ from how far into the source the node at
+    // `last`, the latest one carved, lies; `carved` is the node memory
+    // carved up to it.
+    void reviseExpectedBytes(const TreeNode* last, std::uint64_t carved);
     // Asks for the large pages before targetPage (in pages from the start of
     // the first chunk) that lie ahead of the carving point to be populated,
     // mapping the next chunk if the limit lets nodes reach it.
@@ -347,6 +358,10 @@ private:
     std::size_t chunkIndex_ = 0;  // chunk the next block is carved from
     std::size_t chunkCarved_ = 0; // nodes already carved from it
     std::uint64_t populatedPages_ = 0;  // large pages already asked for or passed
+    std::uint64_t expectedUnits_ = 0;   // source length given for this file, 0 for none
+    std::uint64_t expectedBytes_ = 0;   // node memory the file is expected to fill at least
+    std::uint64_t reachedUnits_ = 0;    // furthest source position of a node carved so far
+    bool projected_ = false;            // expectedBytes_ follows the nodes' positions
     bool populating_ = false;           // a request may be pending
 };
 

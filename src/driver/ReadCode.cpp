@@ -8,6 +8,7 @@
 void VLNT::readCode(ca::CodeInput const& input) {
     try {
         ca::utils::readSourceText(code, input);
+        pool.expectSource(code.length);
         lineColumns.build(std::u16string_view(code.data ? code.data : u"", code.length));
         if (!code.fileName.empty() && ca::utils::isVlxExtension(code)) embeddedOutputs = true;
         if (!code.fileNameValid)

@@ -113,14 +113,91 @@ TEST(TreeNodePoolPopulator, PoolDestroyedWithPendingRequest) {
     }
 }
 
+// A pool told of a large source has the first chunk's first large page
+// populated before its first node, and no more; the nodes there are fresh.
+TEST(TreeNodePoolPopulator, LargeSourceGetsItsFirstPagesAhead) {
+    if (!systemPopulates()) GTEST_SKIP() << "the system does not populate on request";
+    PoolFixture f(u"x");
+    // Another file's nodes were there: they are gone with clear().
+    for (int i = 0; i < 5000; ++i) f.pool.allocateNode()->value = 7;
+    f.pool.clear();
+    f.pool.expectSource(std::size_t{16} << 20);
+    detail::waitPopulated();
+    TreeNode* first = f.pool.allocateNode();
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(first) & ~(kChunk - 1);
+    EXPECT_TRUE(resident(base + kLargePage - 4096));
+    EXPECT_FALSE(resident(base + kLargePage));
+    for (int i = 0; i < 50000; ++i) {
+        TreeNode* n = f.pool.allocateNode();
+        ASSERT_EQ(n->value, 0u);
+        ASSERT_TRUE(n->left->isNull() && n->next->isNull());
+    }
+    // The chunk still knows its place: a collection keeps every node.
+    f.pool.beginMarking();
+    EXPECT_TRUE(f.pool.markNode(first));
+    f.pool.reclaimUnmarked();
+}
+
+namespace {
+
+// Carves nodes whose positions follow `positionAt` (of the node's index)
+// until the carving point passes `offset` in the first chunk; returns the
+// chunk's base.
+template <class F>
+std::uintptr_t carveTo(TreeNodePool& pool, std::uintptr_t offset, F positionAt) {
+    std::uintptr_t base = 0;
+    for (std::uint32_t i = 0;; ++i) {
+        const auto at = reinterpret_cast<std::uintptr_t>(pool.newNode(TKIND::NOKIND, 0u, positionAt(i)));
+        if (base == 0) base = at & ~(kChunk - 1);
+        if (at - base >= offset) return base;
+    }
+}
+
+}  // namespace
+
+// How far ahead pages are asked for follows the nodes' positions: nodes that
+// lag far behind the end of the source ask for whole pages further on; a node
+// at the source's end, as a second parse or later stages make, stops that, so
+// no page the file will not fill is populated.
+TEST(TreeNodePoolPopulator, LeadFollowsTheSourcePositions) {
+    if (!systemPopulates()) GTEST_SKIP() << "the system does not populate on request";
+    constexpr std::uint32_t kUnits = std::uint32_t{1} << 18;  // 2 MB of nodes at the least
+    struct Case {
+        const char* name;
+        std::uint32_t (*positionAt)(std::uint32_t);
+        bool thirdPageAhead;
+    };
+    // Node memory at about 2.3 MB of nodes, carried on to the end.
+    const Case cases[] = {
+        // A quarter of the text: 8 MB expected, whole pages two ahead.
+        {"dense", [](std::uint32_t i) { return 1 + 2 * i; }, true},
+        // Half of it: 4 MB expected, the page after the next one not filled.
+        {"sparse", [](std::uint32_t i) { return 1 + 4 * i; }, false},
+        // The end of the text reached by the first nodes: what comes after
+        // is no parse, and nothing more is expected.
+        {"end first", [](std::uint32_t i) { return i < 8000 ? kUnits : 1 + 2 * i; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoolFixture f(std::u16string(kUnits, u'x'));
+        f.pool.clear();
+        f.pool.expectSource(kUnits);
+        const std::uintptr_t base = carveTo(f.pool, kLargePage + 320 * 1024, c.positionAt);
+        detail::waitPopulated();
+        EXPECT_EQ(resident(base + 2 * kLargePage), c.thirdPageAhead);
+        EXPECT_FALSE(resident(base + 3 * kLargePage));
+    }
+}
+
 // A pool that stays in its first chunk, as every small file does, starts no
-// thread (checked in a fresh process).
+// thread (checked in a fresh process), told of its source or not.
 TEST(TreeNodePoolPopulatorDeathTest, SmallPoolStartsNoThread) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             PoolFixture f(u"x");
             for (int file = 0; file < 3; ++file) {
+                if (file != 0) f.pool.expectSource(std::size_t{100000} * file);
                 for (int i = 0; i < 100000; ++i) f.pool.allocateNode();
                 f.pool.clear();
             }
