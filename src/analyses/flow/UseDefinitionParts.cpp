@@ -140,6 +140,7 @@ public:
             throw;
         }
         close();
+        if (links_.partSteps_ != nullptr) links_.partSteps_->linked(worker, k, links_.parts_[k]);
     }
 
 private:

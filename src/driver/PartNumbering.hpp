@@ -1,0 +1,79 @@
+// The final numbering of the leading top-level functions and classes of a
+// large file, taken by the threads that link them, over nodes still in cache.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "analyses/flow/UseDefinitionParts.hpp"
+#include "core/TreeNode.hpp"
+#include "driver/NodeNumbering.hpp"
+
+namespace ca::driver {
+
+// Parts 0 .. parts-1 of the linking are the file's first statements, in
+// order. Once a part is linked, the thread that linked it numbers it from 0
+// over its nodes in cache, and adds the count of all parts before it to
+// each number as soon as those are in, after its later parts if need be.
+// handOver() then gives the numbering the parts in order, as
+// numberStatement of each in turn would, and numbers itself what the
+// threads did not.
+class PartNumbering final : public ca::usedef::PartSteps {
+public:
+    PartNumbering(std::array<bool, ca::core::kKindCount> const* kept, std::size_t parts, std::size_t workers);
+
+    void linked(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept override;
+
+    // On the calling thread, after every part was linked without a fault,
+    // after numbering.begin(). Throws what numbering a part throws, in the
+    // order's place.
+    void handOver(NodeNumbering& numbering);
+    // The last of the parts.
+    ca::core::TreeNode* last() const { return parts_[count_ - 1].node; }
+
+private:
+    struct Part {
+        ca::core::TreeNode* node = nullptr;
+        std::uint32_t ordinary = 0;  // its ordinary nodes, numbered from 0 by a thread
+        std::uint32_t first = 0;     // the number of its first one, once known
+        std::atomic<bool> counted{false};  // numbered from 0 (or failed)
+        bool final = false;          // numbered from first
+        std::size_t worker = 0;
+        std::size_t listedBegin = 0, listedEnd = 0;
+        std::size_t joinsBegin = 0, joinsEnd = 0;
+        std::exception_ptr fault;
+    };
+    // One per worker slot, on lines of its own.
+    struct alignas(64) Worker {
+        NodeNumbering numbering;
+        std::vector<std::size_t> waiting;  // its parts counted but not final, in order
+        std::vector<std::uintptr_t> stack;
+    };
+    class Late;
+    // Parts left to number after the linking fewer than this are numbered
+    // on the calling thread.
+    static constexpr std::size_t kLateOnEveryCore = 16;
+
+    // Moves the numbers of a part counted from 0 to start at its first;
+    // false when the walk does not meet the nodes the numbering did.
+    static bool moveNumbers(Part& p, std::vector<std::uintptr_t>& stack) noexcept;
+    // The number of part k's first node when the counts of all before it
+    // are in; without `wait`, false too while another thread looks.
+    bool firstOf(std::size_t k, std::uint32_t& first, bool wait);
+
+    std::size_t count_;
+    std::unique_ptr<Part[]> parts_;
+    std::unique_ptr<Worker[]> workers_;
+    std::size_t workerCount_;
+    std::mutex lock_;  // held to move known_
+    std::atomic<std::size_t> known_{0};  // parts whose first number is known
+    std::uint64_t before_ = 0;           // the ordinary nodes of those parts
+};
+
+}  // namespace ca::driver
