@@ -2,6 +2,7 @@
 // timer, and the final numbering of the core nodes.
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -127,8 +128,12 @@ void VLNT::runAnalysisStages() {
         if (!ordered || settled) return;
         settled = true;
         if (wholeFile && numberingAhead && leadingParts > 0) {
-            partNumbering.emplace(numbering.kept, leadingParts, ca::utils::partWorkers());
-            ordered->setPartSteps(&*partNumbering);
+            try {
+                partNumbering.emplace(numbering.kept, leadingParts, ca::utils::partWorkers());
+                ordered->setPartSteps(&*partNumbering);
+            } catch (std::bad_alloc const&) {
+                partNumbering.reset();  // numbered in order below
+            }
         }
         try {
             linkFault = ordered->settle();
