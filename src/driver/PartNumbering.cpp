@@ -30,7 +30,7 @@ bool PartNumbering::firstOf(std::size_t k, std::uint32_t& first, bool wait) {
         Part& p = parts_[known];
         if (!p.counted.load(std::memory_order_acquire)) break;
         p.first = static_cast<std::uint32_t>(before_);
-        before_ += p.ordinary;
+        before_ += p.count;
     }
     known_.store(known, std::memory_order_release);
     if (k >= known) return false;
@@ -38,30 +38,43 @@ bool PartNumbering::firstOf(std::size_t k, std::uint32_t& first, bool wait) {
     return true;
 }
 
-void PartNumbering::linked(std::size_t worker, std::size_t part, TreeNode* node) noexcept {
+void PartNumbering::linking(std::size_t worker, std::size_t part, TreeNode* node) noexcept {
     if (part >= count_) return;
     Part& p = parts_[part];
     p.node = node;
     if (worker >= workerCount_) return;
+    try {
+        p.count = walkOrdinary(node, 0, workers_[worker].stack);
+    } catch (...) {
+        return;  // no room: the count never comes, and the order numbers this part and the rest
+    }
+    p.counted.store(true, std::memory_order_release);
+}
+
+void PartNumbering::linked(std::size_t worker, std::size_t part, TreeNode* node) noexcept {
+    if (part >= count_ || worker >= workerCount_ || parts_[part].node != node) return;
+    Part& p = parts_[part];
     Worker& w = workers_[worker];
     NodeNumbering& n = w.numbering;
+    std::uint32_t first = 0;
+    p.final = firstOf(part, first, false);
     p.worker = worker;
     p.listedBegin = n.table.size();
     p.joinsBegin = n.joinsReached().size();
     try {
-        w.waiting.reserve(w.waiting.size() + 1);
-        p.ordinary = n.numberApart(node, 0);
+        if (!p.final) w.waiting.reserve(w.waiting.size() + 1);
+        p.ordinary = n.numberApart(node, p.final ? first : 0);
     } catch (...) {
         p.fault = std::current_exception();
     }
     p.listedEnd = n.table.size();
     p.joinsEnd = n.joinsReached().size();
-    if (!p.fault) w.waiting.push_back(part);
-    p.counted.store(true, std::memory_order_release);
-    // This thread's parts, in order, wait for the counts of the parts before
-    // them: the first still unknown ends the round.
+    p.numbered = true;
+    if (!p.final && !p.fault) w.waiting.push_back(part);
+    // This thread's parts numbered from 0, in order, wait for the counts of
+    // the parts before them: the first still unknown ends the round.
     std::size_t taken = 0;
-    for (std::uint32_t first = 0; taken < w.waiting.size(); ++taken) {
+    for (; taken < w.waiting.size(); ++taken) {
         Part& q = parts_[w.waiting[taken]];
         if (!firstOf(w.waiting[taken], first, false)) break;
         q.final = moveNumbers(q, w.stack);
@@ -72,38 +85,42 @@ void PartNumbering::linked(std::size_t worker, std::size_t part, TreeNode* node)
 // The walk of the numbering's ordinary nodes: the statement and its left,
 // right and next links below it (a JOIN node is reached through
 // definitions only; one met here ends its branch, and the count fails).
-bool PartNumbering::moveNumbers(Part& p, std::vector<std::uintptr_t>& stack) noexcept {
-    std::uint32_t const first = p.first;
-    if (first == 0) return true;
-    try {
-        if (stack.size() < 64) stack.resize(64);
-        std::size_t top = 0;
-        ca::core::StreamAhead stream;
-        ca::core::NodeLink const stop = p.node->next;
-        std::uint32_t count = 0;
-        TreeNode* x = p.node;
-        for (;;) {
-            if (isNull(x) || x->is(TKIND::JOIN)) {
-                if (top == 0) break;
-                x = reinterpret_cast<TreeNode*>(stack[--top]);
-                continue;
-            }
-            if (top + 2 > stack.size()) stack.resize(stack.size() * 2);
-            stream.visit(x);
-            ++count;
-            x->serial += first;
-            ca::core::NodeLink const left = x->left;
-            ca::core::NodeLink const right = x->right;
-            ca::core::NodeLink const next = x->next;
-            if (!next.isNull() && !(next == stop)) stack[top++] = reinterpret_cast<std::uintptr_t>(next.get());
-            if (left.isNull()) {
-                x = right.get();
-            } else {
-                if (!right.isNull()) stack[top++] = reinterpret_cast<std::uintptr_t>(right.get());
-                x = left.get();
-            }
+// Adds `add` to each number unless it is 0; gives the count.
+std::uint32_t PartNumbering::walkOrdinary(TreeNode* statement, std::uint32_t add, std::vector<std::uintptr_t>& stack) {
+    if (stack.size() < 64) stack.resize(64);
+    std::size_t top = 0;
+    ca::core::StreamAhead stream;
+    ca::core::NodeLink const stop = statement->next;
+    std::uint32_t count = 0;
+    TreeNode* x = statement;
+    for (;;) {
+        if (isNull(x) || x->is(TKIND::JOIN)) {
+            if (top == 0) break;
+            x = reinterpret_cast<TreeNode*>(stack[--top]);
+            continue;
         }
-        return count == p.ordinary;
+        if (top + 2 > stack.size()) stack.resize(stack.size() * 2);
+        stream.visit(x);
+        ++count;
+        if (add != 0) x->serial += add;
+        ca::core::NodeLink const left = x->left;
+        ca::core::NodeLink const right = x->right;
+        ca::core::NodeLink const next = x->next;
+        if (!next.isNull() && !(next == stop)) stack[top++] = reinterpret_cast<std::uintptr_t>(next.get());
+        if (left.isNull()) {
+            x = right.get();
+        } else {
+            if (!right.isNull()) stack[top++] = reinterpret_cast<std::uintptr_t>(right.get());
+            x = left.get();
+        }
+    }
+    return count;
+}
+
+bool PartNumbering::moveNumbers(Part& p, std::vector<std::uintptr_t>& stack) noexcept {
+    if (p.first == 0) return true;
+    try {
+        return walkOrdinary(p.node, p.first, stack) == p.ordinary;
     } catch (...) {
         return false;  // no room for the walk: the order numbers the part again
     }
@@ -129,7 +146,7 @@ void PartNumbering::handOver(NodeNumbering& numbering) {
     if (count_ > 0 && firstOf(count_ - 1, first, true)) {
         std::vector<std::size_t> late;
         for (std::size_t k = 0; k < count_; ++k)
-            if (!parts_[k].final && !parts_[k].fault) late.push_back(k);
+            if (parts_[k].numbered && !parts_[k].final && !parts_[k].fault) late.push_back(k);
         if (late.size() >= kLateOnEveryCore) {
             Late job(*this, late);
             ca::utils::runParts(job, late.size(), 1);
@@ -144,9 +161,10 @@ void PartNumbering::handOver(NodeNumbering& numbering) {
         Part& p = parts_[k];
         if (p.node == nullptr) throw ca::utils::FatalInternalException();  // a part not linked
         if (p.fault) std::rethrow_exception(p.fault);
-        if (!p.final && p.counted.load(std::memory_order_relaxed) && p.first == numbering.numbered())
+        bool const firstKnown = k < known_.load(std::memory_order_relaxed);
+        if (p.numbered && !p.final && firstKnown && p.first == numbering.numbered())
             p.final = moveNumbers(p, workers_[0].stack);
-        if (p.final && p.first == numbering.numbered()) {
+        if (p.final && firstKnown && p.first == numbering.numbered()) {
             NodeNumbering const& n = workers_[p.worker].numbering;
             numbering.append(p.ordinary, std::span(n.table).subspan(p.listedBegin, p.listedEnd - p.listedBegin),
                              std::span(n.joinsReached()).subspan(p.joinsBegin, p.joinsEnd - p.joinsBegin));

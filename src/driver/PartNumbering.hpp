@@ -18,9 +18,11 @@
 namespace ca::driver {
 
 // Parts 0 .. parts-1 of the linking are the file's first statements, in
-// order. Once a part is linked, the thread that linked it numbers it from 0
-// over its nodes in cache, and adds the count of all parts before it to
-// each number as soon as those are in, after its later parts if need be.
+// order. Before a part is linked, its ordinary nodes are counted (which
+// brings them into cache for the linking); once linked, it is numbered from
+// the count of all parts before it when those are in. A part that comes
+// before them is numbered from 0, and the count added to each number once
+// they are, by the same thread after its later parts if need be.
 // handOver() then gives the numbering the parts in order, as
 // numberStatement of each in turn would, and numbers itself what the
 // threads did not.
@@ -28,6 +30,7 @@ class PartNumbering final : public ca::usedef::PartSteps {
 public:
     PartNumbering(std::array<bool, ca::core::kKindCount> const* kept, std::size_t parts, std::size_t workers);
 
+    void linking(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept override;
     void linked(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept override;
 
     // On the calling thread, after every part was linked without a fault,
@@ -40,10 +43,12 @@ public:
 private:
     struct Part {
         ca::core::TreeNode* node = nullptr;
-        std::uint32_t ordinary = 0;  // its ordinary nodes, numbered from 0 by a thread
+        std::uint32_t count = 0;     // its ordinary nodes, counted before the linking
         std::uint32_t first = 0;     // the number of its first one, once known
-        std::atomic<bool> counted{false};  // numbered from 0 (or failed)
-        bool final = false;          // numbered from first
+        std::uint32_t ordinary = 0;  // the ordinary nodes its numbering met
+        std::atomic<bool> counted{false};
+        bool numbered = false;       // by a thread, from 0 or from first
+        bool final = false;          // from first
         std::size_t worker = 0;
         std::size_t listedBegin = 0, listedEnd = 0;
         std::size_t joinsBegin = 0, joinsEnd = 0;
@@ -52,7 +57,7 @@ private:
     // One per worker slot, on lines of its own.
     struct alignas(64) Worker {
         NodeNumbering numbering;
-        std::vector<std::size_t> waiting;  // its parts counted but not final, in order
+        std::vector<std::size_t> waiting;  // its parts numbered from 0, in order
         std::vector<std::uintptr_t> stack;
     };
     class Late;
@@ -60,7 +65,10 @@ private:
     // on the calling thread.
     static constexpr std::size_t kLateOnEveryCore = 16;
 
-    // Moves the numbers of a part counted from 0 to start at its first;
+    // Counts the ordinary nodes of a statement, adding `add` to their numbers.
+    static std::uint32_t walkOrdinary(ca::core::TreeNode* statement, std::uint32_t add,
+                                      std::vector<std::uintptr_t>& stack);
+    // Moves the numbers of a part numbered from 0 to start at its first;
     // false when the walk does not meet the nodes the numbering did.
     static bool moveNumbers(Part& p, std::vector<std::uintptr_t>& stack) noexcept;
     // The number of part k's first node when the counts of all before it

@@ -80,12 +80,16 @@ protected:
         for (TreeNode* n : all) n->serial = n->is(TKIND::JOIN) ? creation++ : 0;
     }
 
+    void link(ca::driver::PartNumbering& numbering, std::size_t worker, std::size_t part) {
+        numbering.linking(worker, part, statements[part]);
+        numbering.linked(worker, part, statements[part]);
+    }
     // Parts linked as `order` gives them (worker, part), then handed over.
     ca::driver::NodeNumbering run(std::vector<std::pair<std::size_t, std::size_t>> const& order,
                                   std::size_t lastPart = SIZE_MAX) {
         std::size_t const parts = lastPart == SIZE_MAX ? statements.size() : lastPart + 1;
         ca::driver::PartNumbering numbering(&ids, parts, ca::utils::partWorkers());
-        for (auto [worker, part] : order) numbering.linked(worker, part, statements[part]);
+        for (auto [worker, part] : order) link(numbering, worker, part);
         // As the linking does once every part is in.
         std::uint32_t creation = 1;
         for (TreeNode* j : joins) j->serial = creation++;
@@ -152,10 +156,10 @@ TEST_F(PartNumberingTest, APartWhoseCountNoLongerHoldsIsNumberedAgain) {
     for (std::size_t k = 0; k < 30; ++k)
         if (k != 3) order.emplace_back(k == 4 ? 1 : 0, k);
     ca::driver::PartNumbering numbering(&ids, 30, ca::utils::partWorkers());
-    for (auto [worker, part] : order) numbering.linked(worker, part, statements[part]);
+    for (auto [worker, part] : order) link(numbering, worker, part);
     TreeNode* added = node(TKIND::INT);
     statements[4]->getRight()->getRight()->getLeft()->setNext(added);
-    numbering.linked(0, 3, statements[3]);
+    link(numbering, 0, 3);
     std::uint32_t creation = 1;
     for (TreeNode* j : joins) j->serial = creation++;
     ca::driver::NodeNumbering n;
@@ -182,7 +186,7 @@ TEST_F(PartNumberingTest, FaultsComeInTheOrdersPlace) {
     TreeNode* broken = node(TKIND::JOIN);
     statements[5]->getRight()->getLeft()->definition = broken;
     ca::driver::PartNumbering numbering(&ids, 20, ca::utils::partWorkers());
-    for (auto [worker, part] : inTurn(20, 3)) numbering.linked(worker, part, statements[part]);
+    for (auto [worker, part] : inTurn(20, 3)) link(numbering, worker, part);
     ca::driver::NodeNumbering n;
     n.kept = &ids;
     n.begin();
@@ -192,8 +196,8 @@ TEST_F(PartNumberingTest, FaultsComeInTheOrdersPlace) {
 
     // A part that was never linked cannot be numbered.
     ca::driver::PartNumbering missing(&ids, 3, ca::utils::partWorkers());
-    missing.linked(0, 0, statements[0]);
-    missing.linked(0, 2, statements[2]);
+    link(missing, 0, 0);
+    link(missing, 0, 2);
     ca::driver::NodeNumbering m;
     m.begin();
     EXPECT_THROW(missing.handOver(m), ca::utils::FatalInternalException);

@@ -44,11 +44,12 @@ private:
     std::vector<std::unique_ptr<Slot>> slots_;
 };
 
-// What a caller does with each part of settle() after its linking without
-// a fault, on the thread that linked it. It may write the numbers of the
-// part's own nodes only, and throws nothing.
+// What a caller does with each part of settle() on the thread that links
+// it: before its linking, and after a linking without a fault. The steps
+// may write the numbers of the part's own nodes only, and throw nothing.
 class PartSteps {
 public:
+    virtual void linking(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept = 0;
     virtual void linked(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept = 0;
 
 protected:
@@ -82,7 +83,7 @@ public:
     // before the end reported it. The JOIN numbers and the preallocation
     // candidates of the parts linked are merged in part order.
     std::exception_ptr settle();
-    // The steps settle() runs after each part's linking (none when null).
+    // The steps settle() runs around each part's linking (none when null).
     void setPartSteps(PartSteps* steps) { partSteps_ = steps; }
 
 private:
