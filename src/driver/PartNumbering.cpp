@@ -1,6 +1,7 @@
 // Numbering the parts on the threads that link them, then in order.
 #include "driver/PartNumbering.hpp"
 
+#include <algorithm>
 #include <span>
 
 #include "core/Prefetch.hpp"
@@ -12,9 +13,15 @@ namespace ca::driver {
 using ca::core::TreeNode;
 
 PartNumbering::PartNumbering(std::array<bool, ca::core::kKindCount> const* kept, std::size_t parts,
-                             std::size_t workers)
+                             std::size_t workers, std::size_t listed)
     : count_(parts), parts_(new Part[parts]), workers_(new Worker[workers]), workerCount_(workers) {
-    for (std::size_t w = 0; w < workers; ++w) workers_[w].numbering.kept = kept;
+    // Twice an even share: the threads take unequal shares of the parts.
+    std::size_t const share = 2 * listed / std::max<std::size_t>(workers, 1);
+    for (std::size_t w = 0; w < workers; ++w) {
+        workers_[w].numbering.kept = kept;
+        workers_[w].numbering.table.reserve(share);
+        workers_[w].waiting.reserve(2 * parts / std::max<std::size_t>(workers, 1));
+    }
 }
 
 bool PartNumbering::firstOf(std::size_t k, std::uint32_t& first, bool wait) {
@@ -58,19 +65,24 @@ void PartNumbering::linked(std::size_t worker, std::size_t part, TreeNode* node)
     NodeNumbering& n = w.numbering;
     std::uint32_t first = 0;
     p.final = firstOf(part, first, false);
-    p.worker = worker;
-    p.listedBegin = n.table.size();
-    p.joinsBegin = n.joinsReached().size();
+    p.worker = static_cast<std::uint32_t>(worker);
+    p.listedBegin = static_cast<std::uint32_t>(n.table.size());
+    p.joinsBegin = static_cast<std::uint32_t>(n.joinsReached().size());
     try {
         if (!p.final) w.waiting.reserve(w.waiting.size() + 1);
         p.ordinary = n.numberApart(node, p.final ? first : 0);
     } catch (...) {
-        p.fault = std::current_exception();
+        p.failed = true;
+        try {
+            std::lock_guard const guard(lock_);
+            faults_.emplace_back(part, std::current_exception());
+        } catch (...) {
+        }
     }
-    p.listedEnd = n.table.size();
-    p.joinsEnd = n.joinsReached().size();
+    p.listedEnd = static_cast<std::uint32_t>(n.table.size());
+    p.joinsEnd = static_cast<std::uint32_t>(n.joinsReached().size());
     p.numbered = true;
-    if (!p.final && !p.fault) w.waiting.push_back(part);
+    if (!p.final && !p.failed) w.waiting.push_back(part);
     // This thread's parts numbered from 0, in order, wait for the counts of
     // the parts before them: the first still unknown ends the round.
     std::size_t taken = 0;
@@ -146,7 +158,7 @@ void PartNumbering::handOver(NodeNumbering& numbering) {
     if (count_ > 0 && firstOf(count_ - 1, first, true)) {
         std::vector<std::size_t> late;
         for (std::size_t k = 0; k < count_; ++k)
-            if (parts_[k].numbered && !parts_[k].final && !parts_[k].fault) late.push_back(k);
+            if (parts_[k].numbered && !parts_[k].final && !parts_[k].failed) late.push_back(k);
         if (late.size() >= kLateOnEveryCore) {
             Late job(*this, late);
             ca::utils::runParts(job, late.size(), 1);
@@ -160,7 +172,11 @@ void PartNumbering::handOver(NodeNumbering& numbering) {
     for (std::size_t k = 0; k < count_; ++k) {
         Part& p = parts_[k];
         if (p.node == nullptr) throw ca::utils::FatalInternalException();  // a part not linked
-        if (p.fault) std::rethrow_exception(p.fault);
+        if (p.failed) {
+            for (auto const& [at, fault] : faults_)
+                if (at == k) std::rethrow_exception(fault);
+            throw ca::utils::FatalInternalException();  // no room to keep what it threw
+        }
         bool const firstKnown = k < known_.load(std::memory_order_relaxed);
         if (p.numbered && !p.final && firstKnown && p.first == numbering.numbered())
             p.final = moveNumbers(p, workers_[0].stack);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "analyses/flow/UseDefinitionParts.hpp"
@@ -28,7 +29,10 @@ namespace ca::driver {
 // threads did not.
 class PartNumbering final : public ca::usedef::PartSteps {
 public:
-    PartNumbering(std::array<bool, ca::core::kKindCount> const* kept, std::size_t parts, std::size_t workers);
+    // Room is made for about `listed` listed nodes, on the calling thread:
+    // memory a thread of the job frees stays with that thread.
+    PartNumbering(std::array<bool, ca::core::kKindCount> const* kept, std::size_t parts, std::size_t workers,
+                  std::size_t listed);
 
     void linking(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept override;
     void linked(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept override;
@@ -46,13 +50,14 @@ private:
         std::uint32_t count = 0;     // its ordinary nodes, counted before the linking
         std::uint32_t first = 0;     // the number of its first one, once known
         std::uint32_t ordinary = 0;  // the ordinary nodes its numbering met
+        std::uint32_t worker = 0;
+        // Its listed and JOIN nodes in its worker's numbering.
+        std::uint32_t listedBegin = 0, listedEnd = 0;
+        std::uint32_t joinsBegin = 0, joinsEnd = 0;
         std::atomic<bool> counted{false};
-        bool numbered = false;       // by a thread, from 0 or from first
-        bool final = false;          // from first
-        std::size_t worker = 0;
-        std::size_t listedBegin = 0, listedEnd = 0;
-        std::size_t joinsBegin = 0, joinsEnd = 0;
-        std::exception_ptr fault;
+        bool numbered = false;  // by a thread, from 0 or from first
+        bool final = false;     // from first
+        bool failed = false;    // its numbering threw what faults_ holds
     };
     // One per worker slot, on lines of its own.
     struct alignas(64) Worker {
@@ -79,7 +84,8 @@ private:
     std::unique_ptr<Part[]> parts_;
     std::unique_ptr<Worker[]> workers_;
     std::size_t workerCount_;
-    std::mutex lock_;  // held to move known_
+    std::mutex lock_;  // held to move known_ and to note a fault
+    std::vector<std::pair<std::size_t, std::exception_ptr>> faults_;
     std::atomic<std::size_t> known_{0};  // parts whose first number is known
     std::uint64_t before_ = 0;           // the ordinary nodes of those parts
 };

@@ -129,7 +129,8 @@ void VLNT::runAnalysisStages() {
         settled = true;
         if (wholeFile && numberingAhead && leadingParts > 0) {
             try {
-                partNumbering.emplace(numbering.kept, leadingParts, ca::utils::partWorkers());
+                // About one listed node in 64 characters of function code.
+                partNumbering.emplace(numbering.kept, leadingParts, ca::utils::partWorkers(), code.length / 64);
                 ordered->setPartSteps(&*partNumbering);
             } catch (std::bad_alloc const&) {
                 partNumbering.reset();  // numbered in order below

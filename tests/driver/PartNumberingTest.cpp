@@ -88,7 +88,7 @@ protected:
     ca::driver::NodeNumbering run(std::vector<std::pair<std::size_t, std::size_t>> const& order,
                                   std::size_t lastPart = SIZE_MAX) {
         std::size_t const parts = lastPart == SIZE_MAX ? statements.size() : lastPart + 1;
-        ca::driver::PartNumbering numbering(&ids, parts, ca::utils::partWorkers());
+        ca::driver::PartNumbering numbering(&ids, parts, ca::utils::partWorkers(), 0);
         for (auto [worker, part] : order) link(numbering, worker, part);
         // As the linking does once every part is in.
         std::uint32_t creation = 1;
@@ -155,7 +155,7 @@ TEST_F(PartNumberingTest, APartWhoseCountNoLongerHoldsIsNumberedAgain) {
     std::vector<std::pair<std::size_t, std::size_t>> order;
     for (std::size_t k = 0; k < 30; ++k)
         if (k != 3) order.emplace_back(k == 4 ? 1 : 0, k);
-    ca::driver::PartNumbering numbering(&ids, 30, ca::utils::partWorkers());
+    ca::driver::PartNumbering numbering(&ids, 30, ca::utils::partWorkers(), 0);
     for (auto [worker, part] : order) link(numbering, worker, part);
     TreeNode* added = node(TKIND::INT);
     statements[4]->getRight()->getRight()->getLeft()->setNext(added);
@@ -185,7 +185,7 @@ TEST_F(PartNumberingTest, FaultsComeInTheOrdersPlace) {
     // it are handed over, then the fault.
     TreeNode* broken = node(TKIND::JOIN);
     statements[5]->getRight()->getLeft()->definition = broken;
-    ca::driver::PartNumbering numbering(&ids, 20, ca::utils::partWorkers());
+    ca::driver::PartNumbering numbering(&ids, 20, ca::utils::partWorkers(), 0);
     for (auto [worker, part] : inTurn(20, 3)) link(numbering, worker, part);
     ca::driver::NodeNumbering n;
     n.kept = &ids;
@@ -195,7 +195,7 @@ TEST_F(PartNumberingTest, FaultsComeInTheOrdersPlace) {
     EXPECT_EQ(n.numbered(), expected[at]);
 
     // A part that was never linked cannot be numbered.
-    ca::driver::PartNumbering missing(&ids, 3, ca::utils::partWorkers());
+    ca::driver::PartNumbering missing(&ids, 3, ca::utils::partWorkers(), 0);
     link(missing, 0, 0);
     link(missing, 0, 2);
     ca::driver::NodeNumbering m;
