@@ -171,6 +171,19 @@ void NodeNumbering::numberStatement(TreeNode* statement) {
         walk<true>(statement, statement->next);
 }
 
+std::uint32_t NodeNumbering::numberApart(TreeNode* statement, std::uint32_t first) {
+    numbered_ = first;
+    numberStatement(statement);
+    return numbered_ - first;
+}
+
+void NodeNumbering::append(std::uint32_t ordinary, std::span<TreeNode* const> listed,
+                           std::span<TreeNode* const> joins) {
+    numbered_ += ordinary;
+    table.insert(table.end(), listed.begin(), listed.end());
+    joins_.insert(joins_.end(), joins.begin(), joins.end());
+}
+
 template void NodeNumbering::walk<true>(TreeNode* node, ca::core::NodeLink stop);
 template void NodeNumbering::walk<false>(TreeNode* node, ca::core::NodeLink stop);
 

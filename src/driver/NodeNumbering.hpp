@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/TreeNode.hpp"
@@ -32,6 +33,20 @@ struct NodeNumbering {
     void numberStatement(ca::core::TreeNode* statement);
     void numberFrom(ca::core::TreeNode* first) { walk<true>(first, ca::core::NodeLink()); }
     void finish();
+    // numberStatement over nodes no stage has just walked.
+    void numberColdStatement(ca::core::TreeNode* statement) { walk<true>(statement, statement->next); }
+    // The ordinary nodes numbered so far.
+    std::uint32_t numbered() const { return numbered_; }
+
+    // A statement numbered apart, on a numbering of its own: its ordinary
+    // nodes from `first` on, its listed nodes appended to the table and its
+    // JOIN nodes to joinsReached(). Gives the count of its ordinary nodes.
+    std::uint32_t numberApart(ca::core::TreeNode* statement, std::uint32_t first);
+    std::vector<ca::core::TreeNode*> const& joinsReached() const { return joins_; }
+    // Takes what numberApart gave elsewhere for the next statement, as if
+    // numberStatement had numbered it here.
+    void append(std::uint32_t ordinary, std::span<ca::core::TreeNode* const> listed,
+                std::span<ca::core::TreeNode* const> joins);
 
 private:
     // Ends the walk's top chain before stop; with Ahead, streams the nodes

@@ -2,6 +2,7 @@
 // timer, and the final numbering of the core nodes.
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "analyses/flow/UseDefinition.hpp"
 #include "analyses/flow/UseDefinitionParts.hpp"
 #include "driver/NodeNumbering.hpp"
+#include "driver/PartNumbering.hpp"
 #include "driver/VLNT.hpp"
 #include "nameresolution/Trace.hpp"
 #include "rulesystem/CodeLookupImpl.hpp"
@@ -102,6 +104,11 @@ void VLNT::runAnalysisStages() {
             numberingAhead = false;
         }
     };
+    // The leading top-level functions and classes, numbered on the threads
+    // that link them in a large file.
+    std::optional<ca::driver::PartNumbering> partNumbering;
+    std::size_t leadingParts = 0;
+    bool leading = true;
     // In a large file the top-level functions and classes are linked on
     // every core after the loop, which notes the node counts of its own
     // steps and the place of each linking in the order, so that the counts,
@@ -114,13 +121,43 @@ void VLNT::runAnalysisStages() {
         ordered->begin();
     }
     bool settled = false;
-    // Once the loop has gone through the file, the numbering ahead follows.
+    // Once the loop has gone through the file, the numbering ahead follows:
+    // the leading functions and classes are numbered by the threads that
+    // link them, each over its nodes in cache, and handed over in order.
     auto settle = [&](bool wholeFile) {
         if (!ordered || settled) return;
         settled = true;
-        linkFault = ordered->settle();
-        if (wholeFile)
-            for (TreeNode* n = root; numberingAhead && !isNull(n); n = n->getNext()) numberAhead(n);
+        if (wholeFile && numberingAhead && leadingParts > 0) {
+            try {
+                // About one listed node in 64 characters of function code.
+                partNumbering.emplace(numbering.kept, leadingParts, ca::utils::partWorkers(), code.length / 64);
+                ordered->setPartSteps(&*partNumbering);
+            } catch (std::bad_alloc const&) {
+                partNumbering.reset();  // numbered in order below
+            }
+        }
+        try {
+            linkFault = ordered->settle();
+        } catch (...) {
+            ordered->setPartSteps(nullptr);
+            throw;
+        }
+        ordered->setPartSteps(nullptr);
+        if (!wholeFile) return;
+        TreeNode* n = root;
+        if (partNumbering && !linkFault) {
+            try {
+                numbering.begin();
+                partNumbering->handOver(numbering);
+                numbered = partNumbering->last();
+                n = numbered->getNext();
+            } catch (...) {
+                numberFault = std::current_exception();
+                numberingAhead = false;
+            }
+        }
+        partNumbering.reset();
+        for (; numberingAhead && !isNull(n); n = n->getNext()) numberAhead(n);
     };
     // A step of the loop, its node count noted for the settling.
     auto counted = [&](auto&& step) {
@@ -185,6 +222,8 @@ void VLNT::runAnalysisStages() {
                 });
                 link(n);
                 if (!ordered) numberAhead(n);
+                else if (leading && (n->is(TKIND::FUNCTION) || n->is(TKIND::CLASSDEF))) ++leadingParts;
+                else leading = false;
             }
             settle(true);
             contextAnalysis = std::make_shared<ca::context::ContextAnalysis>();

@@ -112,6 +112,7 @@ public:
     Job(OrderedLinks& links, std::vector<Part>& parts, std::uint64_t job) : links_(links), parts_(parts), job_(job) {}
 
     void runPart(std::size_t worker, std::size_t k) override {
+        if (links_.partSteps_ != nullptr) links_.partSteps_->linking(worker, k, links_.parts_[k]);
         Part& p = parts_[k];
         p.slot = worker;
         PartSlots::Slot* s = nullptr;
@@ -140,6 +141,7 @@ public:
             throw;
         }
         close();
+        if (links_.partSteps_ != nullptr) links_.partSteps_->linked(worker, k, links_.parts_[k]);
     }
 
 private:

@@ -44,6 +44,18 @@ private:
     std::vector<std::unique_ptr<Slot>> slots_;
 };
 
+// What a caller does with each part of settle() on the thread that links
+// it: before its linking, and after a linking without a fault. The steps
+// may write the numbers of the part's own nodes only, and throw nothing.
+class PartSteps {
+public:
+    virtual void linking(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept = 0;
+    virtual void linked(std::size_t worker, std::size_t part, ca::core::TreeNode* node) noexcept = 0;
+
+protected:
+    ~PartSteps() = default;
+};
+
 // The statement loop's steps in their order: the node counts of the
 // engine's own steps and the linking of each top-level function or class.
 // settle() links the noted parts on every core, then counts the nodes again
@@ -71,6 +83,8 @@ public:
     // before the end reported it. The JOIN numbers and the preallocation
     // candidates of the parts linked are merged in part order.
     std::exception_ptr settle();
+    // The steps settle() runs around each part's linking (none when null).
+    void setPartSteps(PartSteps* steps) { partSteps_ = steps; }
 
 private:
     static constexpr std::uint64_t kPassedLimit = ~std::uint64_t{0};
@@ -83,6 +97,7 @@ private:
     std::vector<std::uint64_t> steps_;  // counts, kPartStep | part, or kPassedLimit
     std::vector<ca::core::TreeNode*> parts_;
     ca::core::TreeNodePool::ChargeState start_{};
+    PartSteps* partSteps_ = nullptr;
 };
 
 }  // namespace ca::usedef
