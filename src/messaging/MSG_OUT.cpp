@@ -42,20 +42,23 @@ MSG_OUT::~MSG_OUT() {
 }
 
 void MSG_OUT::storeAt(std::unique_ptr<MessageItem> item, std::uint32_t start, std::uint32_t end) {
-    if (log_) [[unlikely]] {
-        log_->entries_.push_back({MessageLog::Kind::Message, start, end, std::move(item), {}});
-        return;
-    }
+    if (log_) [[unlikely]]
+        return record(MessageLog::Kind::Message, start, end, std::move(item), nullptr);
     store_->insertMessage(std::move(item), start, end);
 }
 
 void MSG_OUT::storeChange(std::uint32_t start, std::uint32_t end, const std::u16string& text) {
     if (log_) [[unlikely]] {
         // The store keeps no change while fixes are off.
-        if (fix_) log_->entries_.push_back({MessageLog::Kind::Change, start, end, nullptr, text});
+        if (fix_) record(MessageLog::Kind::Change, start, end, nullptr, &text);
         return;
     }
     store_->storeChange(start, end, text);
+}
+
+void MSG_OUT::record(MessageLog::Kind kind, std::uint32_t start, std::uint32_t end, std::unique_ptr<IItem> item,
+                     const std::u16string* text) {
+    log_->entries_.push_back({kind, start, end, std::move(item), text ? *text : std::u16string()});
 }
 
 void MSG_OUT::replay(MessageLog& log) {
@@ -110,10 +113,8 @@ void MSG_OUT::addItemForFile(std::unique_ptr<MessageItem> item) { storeAt(std::m
 
 void MSG_OUT::addItem(std::unique_ptr<FixItem> item) {
     if (!fix_) return;
-    if (log_) [[unlikely]] {
-        log_->entries_.push_back({MessageLog::Kind::Fix, 0, 0, std::move(item), {}});
-        return;
-    }
+    if (log_) [[unlikely]]
+        return record(MessageLog::Kind::Fix, 0, 0, std::move(item), nullptr);
     store_->saveFixOrChange(std::move(item), MessageStore::kFixStart, 0, std::u16string());
 }
 

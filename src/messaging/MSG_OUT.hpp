@@ -134,6 +134,8 @@ public:
 private:
     void storeAt(std::unique_ptr<MessageItem> item, std::uint32_t start, std::uint32_t end);
     void storeChange(std::uint32_t start, std::uint32_t end, const std::u16string& text);
+    [[gnu::noinline]] void record(MessageLog::Kind kind, std::uint32_t start, std::uint32_t end,
+                                  std::unique_ptr<IItem> item, const std::u16string* text);
 
     bool fix_ = false;
     bool suppression_ = false;

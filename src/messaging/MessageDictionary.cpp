@@ -63,7 +63,12 @@ void MessageDictionary::unwatchBuiltin(IMessageDescriptor* d) {
 MessageDictionary::~MessageDictionary() = default;
 
 IMessageDescriptor* MessageDictionary::slotMessage(std::uint32_t slot) const {
-    if (IMessageDescriptor* d = slots_.get(slot)) return d;
+    if (IMessageDescriptor* d = slots_.get(slot)) [[likely]]
+        return d;
+    return makeSlotMessage(slot);
+}
+
+IMessageDescriptor* MessageDictionary::makeSlotMessage(std::uint32_t slot) const {
     const std::lock_guard guard(slots_.lock());
     if (IMessageDescriptor* d = slots_.get(slot)) return d;
     std::unique_ptr<IMessageDescriptor> made = shared_->makeMessage(slot);

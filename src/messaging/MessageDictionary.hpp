@@ -113,6 +113,7 @@ private:
     void unwatchBuiltin(IMessageDescriptor* d);
     // The descriptor of a shared catalogue slot, made now if need be.
     IMessageDescriptor* slotMessage(std::uint32_t slot) const;
+    [[gnu::noinline]] IMessageDescriptor* makeSlotMessage(std::uint32_t slot) const;
     bool isStoredSlot(std::uint32_t slot) const;
 
     mutable GroupList groupList_;
