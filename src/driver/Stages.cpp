@@ -238,8 +238,8 @@ void VLNT::runAnalysisStages() {
     }
     {
         ca::astapi::Timer timer("Linting");
-        // A large file is linted on every core, as its parts were linked.
-        bool const allCores = ca::usedef::linksPartsOnAllCores(code.length);
+        // A large file is linted on every core.
+        bool const allCores = ca::usedef::lintsPartsOnAllCores(code.length);
         if (allCores)
             lintStatementsOnAllCores(context, root);
         else
