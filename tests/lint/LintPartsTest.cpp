@@ -8,7 +8,13 @@
 
 #include "analyses/flow/UseDefinitionParts.hpp"
 #include "clients/BasicAnalyzer.hpp"
+#include "driver/EngineTestSupport.hpp"
+#include "lint/LintParts.hpp"
+#include "messageids/MessageIds.hpp"
+#include "messaging/ItemMakers.hpp"
+#include "platform/base/Exception.hpp"
 #include "platform/base/Text.hpp"
+#include "stage/StageContext.hpp"
 #include "support/PrintedMessages.hpp"
 
 namespace {
@@ -128,6 +134,37 @@ TEST(LintParts, AClassFileIsLintedInOrder) {
     std::vector<std::string> const inOrder = lint(text, {u"-id", u"-fix"}, false);
     EXPECT_GT(countOf(inOrder, "AGROW"), 1);
     EXPECT_TRUE(lint(text, {u"-id", u"-fix"}, true) == inOrder);
+}
+
+TEST(LintParts, AFaultStoresTheRunsBeforeItAndEndsTheWalk) {
+    // Run k reports at column k + 1; run 3 fails after its report. The runs
+    // after it leave nothing, as a walk in order never reaches them.
+    vlint_test::EngineFixture f;
+    f.lint(u"x = 1; y = 2; z = 3;\n");
+    for (bool const parted : {false, true}) {
+        f.engine.getMSG_OUT().reset_messages();
+        f.io.reset();
+        ca::stage::StageContext context = f.engine.getStageContext();
+        auto walk = [](ca::stage::StageContext& c, std::size_t k) {
+            c.out.addItem(ca::messaging::makeBuiltinMessageItem(c.dictionary, ca::ids::msg::AGROW()),
+                          static_cast<std::uint32_t>(k + 1), 1);
+            if (k == 3) throw ca::utils::FatalInternalException();
+        };
+        bool thrown = false;
+        try {
+            if (parted) {
+                ca::lint::walkPartsInOrder(context, 6, walk);
+            } else {
+                for (std::size_t k = 0; k < 6; ++k) walk(context, k);
+            }
+        } catch (ca::utils::FatalInternalException const&) {
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown);
+        std::vector<std::uint32_t> columns;
+        for (auto const& m : f.messages()) columns.push_back(m.getPosition().startColumn);
+        EXPECT_EQ(columns, (std::vector<std::uint32_t>{1, 2, 3, 4})) << parted;
+    }
 }
 
 }  // namespace
