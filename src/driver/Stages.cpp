@@ -277,9 +277,17 @@ void VLNT::runAnalysisStages() {
     }
     {
         ca::astapi::Timer timer("Linting");
-        lintStatements(context, root);
+        // A large file is linted on every core.
+        bool const allCores = ca::usedef::lintsPartsOnAllCores(code.length);
+        if (allCores)
+            lintStatementsOnAllCores(context, root);
+        else
+            lintStatements(context, root);
         if (!parforLoops.empty()) runParforAnalyses(context);
-        lintUseSet(context);
+        if (allCores)
+            lintUseSetOnAllCores(context);
+        else
+            lintUseSet(context);
     }
     dump_a_tree(root);
     {

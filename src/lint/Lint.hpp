@@ -110,6 +110,9 @@ public:
     bool isSliceIndex(Occurrence const& occurrence) const;
     // The debug text of the analysis.
     void dumpParforLoop(ca::core::WideStream& out, ca::core::SymbolTable const& symbols) const;
+    // The collector the messages go to, when it is not the one the loop was
+    // found with.
+    void setOutput(ca::messaging::MSG_OUT* out) { out_ = out; }
 
 private:
     Variable* findVariable(std::uint32_t symbol);
@@ -146,9 +149,20 @@ void markReachableStatements(ca::stage::StageContext& context, ca::reachability:
 void lintStatements(ca::stage::StageContext& context, ca::core::TreeNode* first);
 // The same for the one statement, without the ones after it.
 void lintStatement(ca::stage::StageContext& context, ca::core::TreeNode* statement);
+// The same for the statements from first up to stop (excluded).
+void lintStatementRun(ca::stage::StageContext& context, ca::core::TreeNode* first, ca::core::TreeNode* stop);
+// lintStatements over a list of top-level statements on every core: runs of
+// statements are walked on the part pool, each into a log of its own, and
+// the logs are stored in order, so that messages, fixes, the message cap,
+// the parfor list and faults are those of the walk in order. A list with a
+// class is walked in order.
+void lintStatementsOnAllCores(ca::stage::StageContext& context, ca::core::TreeNode* first);
 // The parfor analysis of every loop in the context's parfor list.
 void runParforAnalyses(ca::stage::StageContext& context);
 // The use and set checks over the symbol records.
 void lintUseSet(ca::stage::StageContext& context);
+// The same with the records of a large file decided on every core, the
+// reports stored in record order.
+void lintUseSetOnAllCores(ca::stage::StageContext& context);
 // The debug text of one parfor loop.
 void dumpParforLoop(VLPFOR const& loop, ca::core::WideStream& out, ca::core::SymbolTable const& symbols);

@@ -224,3 +224,7 @@ void lintStatements(ca::stage::StageContext& context, TreeNode* first) {
 void lintStatement(ca::stage::StageContext& context, TreeNode* statement) {
     StatementWalk(context).run(statement, statement->next);
 }
+
+void lintStatementRun(ca::stage::StageContext& context, TreeNode* first, TreeNode* stop) {
+    StatementWalk(context).run(first, stop);
+}

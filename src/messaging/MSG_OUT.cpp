@@ -33,13 +33,52 @@ MSG_OUT::MSG_OUT(IO* output, MessageDictionary* dictionary,
                                             excludedRanges, pragmas)),
       codeManager_(codeManager) {}
 
+MSG_OUT::MSG_OUT(MessageLog& log, bool fix, const ca::utils::CodeManager* codeManager)
+    : fix_(fix), codeManager_(codeManager), log_(&log) {}
+
 MSG_OUT::~MSG_OUT() {
     store_.reset();
     checker_.reset();
 }
 
 void MSG_OUT::storeAt(std::unique_ptr<MessageItem> item, std::uint32_t start, std::uint32_t end) {
+    if (log_) [[unlikely]]
+        return record(MessageLog::Kind::Message, start, end, std::move(item), nullptr);
     store_->insertMessage(std::move(item), start, end);
+}
+
+void MSG_OUT::storeChange(std::uint32_t start, std::uint32_t end, const std::u16string& text) {
+    if (log_) [[unlikely]] {
+        // The store keeps no change while fixes are off.
+        if (fix_) record(MessageLog::Kind::Change, start, end, nullptr, &text);
+        return;
+    }
+    store_->storeChange(start, end, text);
+}
+
+void MSG_OUT::record(MessageLog::Kind kind, std::uint32_t start, std::uint32_t end, std::unique_ptr<IItem> item,
+                     const std::u16string* text) {
+    log_->entries_.push_back({kind, start, end, std::move(item), text ? *text : std::u16string()});
+}
+
+void MSG_OUT::replay(MessageLog& log) {
+    struct Emptied {
+        MessageLog& log;
+        ~Emptied() { log.clear(); }
+    } emptied{log};
+    for (MessageLog::Entry& e : log.entries_) {
+        switch (e.kind) {
+            case MessageLog::Kind::Message:
+                storeAt(std::unique_ptr<MessageItem>(static_cast<MessageItem*>(e.item.release())), e.start, e.end);
+                break;
+            case MessageLog::Kind::Fix:
+                addItem(std::unique_ptr<FixItem>(static_cast<FixItem*>(e.item.release())));
+                break;
+            case MessageLog::Kind::Change:
+                storeChange(e.start, e.end, e.text);
+                break;
+        }
+    }
 }
 
 void MSG_OUT::addItem(std::unique_ptr<MessageItem> item, const TreeNode* node) {
@@ -74,11 +113,13 @@ void MSG_OUT::addItemForFile(std::unique_ptr<MessageItem> item) { storeAt(std::m
 
 void MSG_OUT::addItem(std::unique_ptr<FixItem> item) {
     if (!fix_) return;
+    if (log_) [[unlikely]]
+        return record(MessageLog::Kind::Fix, 0, 0, std::move(item), nullptr);
     store_->saveFixOrChange(std::move(item), MessageStore::kFixStart, 0, std::u16string());
 }
 
 void MSG_OUT::insertBefore(std::uint32_t position, const std::u16string& text) {
-    store_->storeChange(position, position - 1, text);
+    storeChange(position, position - 1, text);
 }
 
 void MSG_OUT::insertBeforeNode(const TreeNode* node, const std::u16string& text) {
@@ -98,7 +139,7 @@ void MSG_OUT::insertBeforeLastCharacter(const TreeNode* node, const std::u16stri
 
 void MSG_OUT::replace(const TreeNode* node, const std::u16string& text) {
     requireNode(node);
-    store_->storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeLastPosition(node), text);
+    storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeLastPosition(node), text);
 }
 
 void MSG_OUT::replace(const TreeNode* node, const TreeNode* with) {
@@ -108,12 +149,12 @@ void MSG_OUT::replace(const TreeNode* node, const TreeNode* with) {
 }
 
 void MSG_OUT::replacePosition(std::uint32_t start, std::uint32_t end, const std::u16string& text) {
-    store_->storeChange(start, end, text);
+    storeChange(start, end, text);
 }
 
 void MSG_OUT::replaceToken(const TreeNode* node, const std::u16string& text) {
     requireNode(node);
-    store_->storeChange(node->getPos(), tokenEnd(node), text);
+    storeChange(node->getPos(), tokenEnd(node), text);
 }
 
 void MSG_OUT::remove(const TreeNode* node, std::uint32_t count) {
@@ -123,11 +164,11 @@ void MSG_OUT::remove(const TreeNode* node, std::uint32_t count) {
     const TreeNode* after = last->getNext();
     const TreeNode* before = node->getBackLink();
     if (!after->isNull()) {
-        store_->storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeFirstPosition(after) - 1, u"");
+        storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeFirstPosition(after) - 1, u"");
     } else if (!before->isNull() && before->getNext() == node) {
-        store_->storeChange(ca::core::subtreeLastPosition(before) + 1, ca::core::subtreeLastPosition(last), u"");
+        storeChange(ca::core::subtreeLastPosition(before) + 1, ca::core::subtreeLastPosition(last), u"");
     } else {
-        store_->storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeLastPosition(last), u"");
+        storeChange(ca::core::subtreeFirstPosition(node), ca::core::subtreeLastPosition(last), u"");
     }
 }
 
@@ -142,13 +183,13 @@ void MSG_OUT::strip(const TreeNode* node, std::uint32_t count) {
         }
     }
     if (!inner->getRight()->getNext()->isNull()) throw ca::utils::FatalInternalException();
-    store_->storeChange(inner->getValue(), node->getValue(), u"");
-    store_->storeChange(node->getLeft()->getPos(), inner->getPos(), u"");
+    storeChange(inner->getValue(), node->getValue(), u"");
+    storeChange(node->getLeft()->getPos(), inner->getPos(), u"");
 }
 
 void MSG_OUT::set_fix(bool v) {
     fix_ = v;
-    store_->setFix(v);
+    if (store_) store_->setFix(v);
 }
 
 void MSG_OUT::set_suppression(bool v) {

@@ -34,6 +34,26 @@ class CodeManager;
 
 namespace ca::messaging {
 
+// What a recording collector was asked to store, in the order asked, for a
+// storing collector to store later (MSG_OUT::replay).
+class MessageLog {
+public:
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+
+private:
+    friend class MSG_OUT;
+    enum class Kind : std::uint8_t { Message, Fix, Change };
+    struct Entry {
+        Kind kind;
+        std::uint32_t start;
+        std::uint32_t end;
+        std::unique_ptr<IItem> item;
+        std::u16string text;
+    };
+    std::vector<Entry> entries_;
+};
+
 class MSG_OUT {
 public:
     // None of the pointers is owned; all must outlive the collector. The
@@ -41,6 +61,10 @@ public:
     MSG_OUT(IO* output, MessageDictionary* dictionary,
             const ca::astapi::LineColumnMap* lineColumnMap, const ca::utils::CodeManager* codeManager,
             ca::core::MessagePragmas* pragmas, const std::vector<ca::astapi::SourceRange>* excludedRanges);
+    // A collector that records into log what it would store, with fixes on
+    // or off as given; only the reports below are for it (the text, for
+    // addItemAtBeginning, is read from codeManager).
+    MSG_OUT(MessageLog& log, bool fix, const ca::utils::CodeManager* codeManager);
     ~MSG_OUT();
     MSG_OUT(const MSG_OUT&) = delete;
     MSG_OUT& operator=(const MSG_OUT&) = delete;
@@ -102,8 +126,16 @@ public:
 
     const MessageStore& store() const { return *store_; }
 
+    // Stores what a recording collector logged, in its order, as if each
+    // report were made here now, and empties the log. Whatever the store
+    // throws ends the replay: the entries after it are dropped.
+    void replay(MessageLog& log);
+
 private:
     void storeAt(std::unique_ptr<MessageItem> item, std::uint32_t start, std::uint32_t end);
+    void storeChange(std::uint32_t start, std::uint32_t end, const std::u16string& text);
+    [[gnu::noinline]] void record(MessageLog::Kind kind, std::uint32_t start, std::uint32_t end,
+                                  std::unique_ptr<IItem> item, const std::u16string* text);
 
     bool fix_ = false;
     bool suppression_ = false;
@@ -113,6 +145,7 @@ private:
     std::unique_ptr<PragmaChecker> checker_;
     std::unique_ptr<MessageStore> store_;
     const ca::utils::CodeManager* codeManager_;
+    MessageLog* log_ = nullptr;  // set: records instead of storing
 };
 
 }  // namespace ca::messaging

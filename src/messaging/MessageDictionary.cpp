@@ -63,12 +63,19 @@ void MessageDictionary::unwatchBuiltin(IMessageDescriptor* d) {
 MessageDictionary::~MessageDictionary() = default;
 
 IMessageDescriptor* MessageDictionary::slotMessage(std::uint32_t slot) const {
-    std::unique_ptr<IMessageDescriptor>& d = slots_[slot];
-    if (!d) {
-        d = shared_->makeMessage(slot);
-        watchBuiltin(d.get());
-    }
-    return d.get();
+    if (IMessageDescriptor* d = slots_.get(slot)) [[likely]]
+        return d;
+    return makeSlotMessage(slot);
+}
+
+IMessageDescriptor* MessageDictionary::makeSlotMessage(std::uint32_t slot) const {
+    const std::lock_guard guard(slots_.lock());
+    if (IMessageDescriptor* d = slots_.get(slot)) return d;
+    std::unique_ptr<IMessageDescriptor> made = shared_->makeMessage(slot);
+    IMessageDescriptor* d = made.get();
+    watchBuiltin(d);
+    slots_.set(slot, std::move(made));
+    return d;
 }
 
 bool MessageDictionary::isStoredSlot(std::uint32_t slot) const {
@@ -188,7 +195,7 @@ void MessageDictionary::initializeSecondarySuppressionBuiltinMessages() {
             if (!isStoredSlot(slot)) builtinSecondary_[s].push_back(slotMessage(slot));
         }
         for (std::uint32_t slot : storedSlots_) {
-            IMessageDescriptor* m = slots_[slot].get();
+            IMessageDescriptor* m = slots_.get(slot);
             for (const auto& s : m->getSecondarySuppressionIDs()) builtinSecondary_[ca::astapi::StringId(s)].push_back(m);
         }
     } else {
@@ -242,7 +249,7 @@ void MessageDictionary::setEnabledStateByGroupId(const std::u16string& groupId, 
 
 void MessageDictionary::disableAllMessages() {
     for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        if (IMessageDescriptor* m = slots_[slot].get()) {
+        if (IMessageDescriptor* m = slots_.get(slot)) {
             if (m->canBeDisabled()) m->setEnabled(false);
         } else if (shared_->defaultState(slot) == &ca::EnabledState::on) {
             // One that is off by default stays as it is.
@@ -264,7 +271,7 @@ void MessageDictionary::disableMessageBySeverity(Severity level) {
         }
     };
     for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        if (IMessageDescriptor* m = slots_[slot].get()) {
+        if (IMessageDescriptor* m = slots_.get(slot)) {
             apply(*m);
         } else if (static_cast<std::int32_t>(shared_->defaultSeverity(slot)) < static_cast<std::int32_t>(level) &&
                    shared_->defaultState(slot) == &ca::EnabledState::on) {
@@ -325,7 +332,7 @@ void MessageDictionary::storeBuiltinMessageDescriptor(std::unique_ptr<IMessageDe
     if (old) unwatchBuiltin(old);
     watchBuiltin(d.get());
     if (slot != ca::autogeneration::SharedCatalogue::kNoSlot) {
-        slots_[slot] = std::move(d);
+        slots_.set(slot, std::move(d));
         if (!isStoredSlot(slot)) storedSlots_.push_back(slot);
     } else {
         builtinMessages_[key] = std::move(d);

@@ -6,9 +6,12 @@
 // lookup.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -110,6 +113,7 @@ private:
     void unwatchBuiltin(IMessageDescriptor* d);
     // The descriptor of a shared catalogue slot, made now if need be.
     IMessageDescriptor* slotMessage(std::uint32_t slot) const;
+    [[gnu::noinline]] IMessageDescriptor* makeSlotMessage(std::uint32_t slot) const;
     bool isStoredSlot(std::uint32_t slot) const;
 
     mutable GroupList groupList_;
@@ -120,8 +124,32 @@ private:
     std::map<std::u16string, std::unique_ptr<IFixDescriptor>> runtimeFixes_;
     // Null for a dictionary filled from a given catalogue.
     const ca::autogeneration::SharedCatalogue* shared_ = nullptr;
-    // The shared catalogue's messages by slot; null until first looked up.
-    mutable std::vector<std::unique_ptr<IMessageDescriptor>> slots_;
+    // The shared catalogue's messages by slot, owned; null until first
+    // looked up. The parts of one file may look them up from several
+    // threads: a descriptor is made under the lock and published whole.
+    class SlotTable {
+    public:
+        explicit SlotTable(std::size_t count = 0)
+            : count_(count), slots_(new std::atomic<IMessageDescriptor*>[count]()) {}
+        ~SlotTable() {
+            for (std::size_t i = 0; i < count_; ++i) delete slots_[i].load(std::memory_order_relaxed);
+        }
+        SlotTable(const SlotTable&) = delete;
+        SlotTable& operator=(const SlotTable&) = delete;
+        std::size_t size() const { return count_; }
+        IMessageDescriptor* get(std::size_t i) const { return slots_[i].load(std::memory_order_acquire); }
+        // Puts d in slot i; the descriptor there before is deleted.
+        void set(std::size_t i, std::unique_ptr<IMessageDescriptor> d) {
+            delete slots_[i].exchange(d.release(), std::memory_order_acq_rel);
+        }
+        std::mutex& lock() const { return lock_; }
+
+    private:
+        std::size_t count_;
+        std::unique_ptr<std::atomic<IMessageDescriptor*>[]> slots_;
+        mutable std::mutex lock_;
+    };
+    mutable SlotTable slots_;
     std::vector<std::uint32_t> storedSlots_;  // slots holding a stored descriptor
     // A given catalogue's messages, and stored ones the shared catalogue
     // does not list.

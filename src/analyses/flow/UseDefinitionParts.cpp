@@ -38,6 +38,19 @@ bool linksPartsOnAllCores(std::uint32_t length) {
            ca::utils::availablePartHelpers() >= kLinkHelpers;
 }
 
+bool lintsPartsOnAllCores(std::uint32_t length) {
+    switch (partLinking.load(std::memory_order_relaxed)) {
+        case PartLinking::Always:
+            return true;
+        case PartLinking::Never:
+            return false;
+        case PartLinking::Auto:
+            break;
+    }
+    return length >= ca::types::TypeInference::kAllCoresLength && ca::utils::partWorkers() > 1 &&
+           ca::utils::availablePartHelpers() >= 1;
+}
+
 // What the linking of a part may write outside its part's nodes, for the
 // parts one worker slot links.
 struct PartSlots::Slot {

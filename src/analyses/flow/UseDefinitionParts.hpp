@@ -22,6 +22,10 @@ namespace ca::usedef {
 enum class PartLinking : std::uint8_t { Auto, Always, Never };
 void setPartLinking(PartLinking linking);
 bool linksPartsOnAllCores(std::uint32_t length);
+// The same rule for the lint walks, which the switch above rules too; they
+// come after every other stage and pay no cache misses for being parted, so
+// one idle helper is enough.
+bool lintsPartsOnAllCores(std::uint32_t length);
 
 // Per worker slot, what a part's linking writes besides the nodes of its
 // part: its own node pool for the JOIN nodes (kept with the engine, since
