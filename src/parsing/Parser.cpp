@@ -617,6 +617,25 @@ int Parser::parseLoop() {
                 // The value stays where it is; only the top state changes
                 // (the stack cannot be full here: it just held one more).
                 const int uncovered = states[top - 1];
+                if (direct && !insertedBlock(values[top])) {
+                    // A chain of unit rules (such as ID -> lhsex -> expr)
+                    // leaves the same value on the same state below, and
+                    // nothing looks at the states in between: only the last
+                    // one is stored.
+                    int chained = rule;
+                    int next;
+                    for (;;) {
+                        next = gr::lookupRuleGoto(uncovered, chained);
+                        if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
+                        action = column[next];
+                        if (action >= 0) break;
+                        chained = -action;
+                        if (plainRules_[chained] != kUnitRule) break;
+                    }
+                    states[top] = static_cast<std::int16_t>(next);
+                    state = next;
+                    continue;
+                }
                 const int next = gr::lookupRuleGoto(uncovered, rule);
                 if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
                 LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next,
