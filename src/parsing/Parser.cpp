@@ -152,8 +152,15 @@ constexpr auto kOrdinaryTerminals = [] {
         t[k] = false;
     return t;
 }();
-bool isOrdinaryTerminal(int k) {
-    return static_cast<unsigned>(k) < static_cast<unsigned>(gr::kSymbolCount) && kOrdinaryTerminals[k];
+// The action column of an ordinary terminal, null for any other symbol.
+constexpr auto kOrdinaryColumns = [] {
+    std::array<const std::int16_t*, gr::kSymbolCount> c{};
+    for (int k = 0; k < gr::kTerminalCount; ++k)
+        if (kOrdinaryTerminals[k]) c[k] = gr::kActions[k];
+    return c;
+}();
+const std::int16_t* ordinaryColumn(int k) {
+    return static_cast<unsigned>(k) < static_cast<unsigned>(gr::kSymbolCount) ? kOrdinaryColumns[k] : nullptr;
 }
 
 bool isCommentOrCellMarker(TKIND k) {
@@ -499,7 +506,8 @@ int Parser::parseLoop() {
             // The scanner's next token when nothing waits to be taken first;
             // its fetch reads neither stack.
             if (scannerNext) [[likely]] {
-                std::uint16_t kind = 0;
+                // Written by every path of nextToken; the node's kind is read.
+                std::uint16_t kind;
                 TreeNode* const t = lexer->nextToken(kind);
                 if (t == nullptr) throw ca::utils::FatalInternalException();
                 setLookahead(t);
@@ -515,7 +523,8 @@ int Parser::parseLoop() {
         }
         int state = states[top];
         const int k = lookaheadKind_;
-        const bool ordinary = isOrdinaryTerminal(k);
+        const std::int16_t* const ordinaryActions = ordinaryColumn(k);
+        const bool ordinary = ordinaryActions != nullptr;
         if (ordinary) [[likely]] {
         } else if (state == gr::kFileState && k == sym::YYEOI) {
             LOOP_TRACE("ACCEPT: nerrors = %d, discarded_stuff = %s", int(errorCount), discardedStuff ? "true" : "false");
@@ -551,7 +560,7 @@ int Parser::parseLoop() {
             if (handled) continue;
         }
         // The lookahead's actions, looked up by state in every step below.
-        const std::int16_t* const column = ordinary ? gr::kActions[k] : gr::actionColumn(k);
+        const std::int16_t* const column = ordinary ? ordinaryActions : gr::actionColumn(k);
         auto actionIn = [&](int s) -> int { return column != nullptr ? column[s] : gr::lookupPackedAction(s, k); };
         // After a reduction the steps above do nothing for the next action
         // when the lookahead is neither a comment nor a cell marker (whose
