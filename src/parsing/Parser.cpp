@@ -266,7 +266,7 @@ void Parser::markRoots() {
     auto reach = [this](TreeNode* n) {
         if (n != nullptr && !n->isNull()) markStack_.push_back(n);
     };
-    for (int i = 0; i <= valueHigh_; ++i) reach(valueStack_[i]);
+    for (int i = 0; i < valueCleared_; ++i) reach(valueStack_[i]);
     reach(lookahead_);
     reach(lastShifted_);
     reach(firstFunctionToken_);
@@ -433,8 +433,8 @@ int Parser::runParse(int mode) {
     return trace_ ? parseLoop<true, false>() : parseLoop<false, false>();
 }
 
-// The loop keeps the stack height in a local and writes it back (top_,
-// valueHigh_) before anything that reads or changes the stacks: the token
+// The loop keeps the stack height in a local and writes it back (top_)
+// before anything that reads or changes the stacks: the token
 // fetch, the traces, a collection, the recovery and the indentation check.
 // Reduce actions never touch the stacks or the lookahead.
 template <bool kTrace, bool kIndent>
@@ -455,25 +455,32 @@ int Parser::parseLoop() {
         }
     } detach{this};
     int top = 0;
-    int high = 0;
     states[0] = 0;
+    // The value entries are cleared a block at a time as the stack grows, so
+    // a collection takes every entry below valueCleared_ that is not null as
+    // a root, those above the top as well. A push past `room` clears the
+    // next block, or finds the stack full.
+    constexpr int kClearBlock = 64;
+    static_assert(kStackCapacity > kClearBlock);
+    std::fill(values, values + kClearBlock, nullptr);
     values[0] = nullNode();
-    auto sync = [&] {
-        top_ = top;
-        valueHigh_ = high;
-    };
-    auto reload = [&] {
-        top = top_;
-        high = valueHigh_;
-    };
+    valueCleared_ = kClearBlock;
+    int room = kClearBlock - 1;
+    auto sync = [&] { top_ = top; };
+    auto reload = [&] { top = top_; };
     sync();
     auto push = [&](int state, TreeNode* value) {
-        if (top >= kStackCapacity - 2) {
-            addDiagnostic(syntaxCode::StackExhausted, lookahead_ != nullptr ? lookahead_ : nullNode());
-            return false;
+        if (top >= room) [[unlikely]] {
+            if (valueCleared_ == kStackCapacity) {
+                addDiagnostic(syntaxCode::StackExhausted, lookahead_ != nullptr ? lookahead_ : nullNode());
+                return false;
+            }
+            const int end = std::min(valueCleared_ + kClearBlock, kStackCapacity);
+            std::fill(values + valueCleared_, values + end, nullptr);
+            valueCleared_ = end;
+            room = end == kStackCapacity ? kStackCapacity - 2 : end - 1;
         }
         ++top;
-        if (top > high) high = top;
         states[top] = static_cast<std::int16_t>(state);
         values[top] = value;
         return true;
@@ -692,8 +699,7 @@ int Parser::parseLoop() {
                           gr::symbolName(gr::kAccessingSymbol[next]));
             }
             if (n > 0) {
-                // The stack just held more, so it has room and its highest
-                // entry stays where it was.
+                // The stack just held more, so it has room.
                 ++top;
                 states[top] = static_cast<std::int16_t>(next);
                 values[top] = value;

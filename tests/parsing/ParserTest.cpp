@@ -270,4 +270,25 @@ TEST(ParseDriver, CollectingDroppedNodesKeepsTheTreeAndReusesTheirMemory) {
         EXPECT_LT(often.pool->getLiveNodeCount() * 10, never.pool->getLiveNodeCount() * 8) << c.comments;
         EXPECT_LE(often.pool->getMemoryBlockCount() * 10, never.pool->getMemoryBlockCount() * 8) << c.comments;
     }
+    // Stacks hundreds of entries deep that shrink again between the
+    // collections: the entries above the top are roots too.
+    std::string deep;
+    for (int depth : {70, 200, 130, 900}) {
+        deep += "x = ";
+        for (int i = 0; i < depth; ++i) deep += "- ";
+        deep += "f(1, [2 % c\n 3], (4 + ;\n";
+        for (int i = 0; i < depth / 3; ++i) deep += "- ";
+        deep += "5;\n";
+    }
+    collectionGap = std::uint64_t{1} << 40;
+    Parse never(deep.c_str(), true);
+    collectionGap = 1;
+    Parse often(deep.c_str(), true);
+    EXPECT_EQ(often.result, never.result);
+    EXPECT_EQ(often.codes(), never.codes());
+    ASSERT_EQ(often.root() == nullptr, never.root() == nullptr);
+    if (never.root() != nullptr) {
+        EXPECT_EQ(dumpChain(often.root()), dumpChain(never.root()));
+    }
+    EXPECT_LT(often.pool->getLiveNodeCount(), never.pool->getLiveNodeCount());
 }
