@@ -505,6 +505,10 @@ int Parser::parseLoop() {
     // the queues empty.
     auto scannerOnly = [&] { return !kTrace && lexer != nullptr && pushedBackTokens.empty() && savedComments.empty(); };
     bool scannerNext = scannerOnly();
+    // Whether a shift has no recovery count to update: no error token due
+    // and no repair since a real token was shifted. Only the recovery starts
+    // either; reduce actions may only end a countdown.
+    bool settled = errorCountdown_ == 0 && repairsWithoutProgress_ == 0;
 
     for (;;) {
         collectIfDue();
@@ -563,6 +567,7 @@ int Parser::parseLoop() {
             sync();
             const bool handled = indentationCheck();
             scannerNext = false;
+            settled = false;
             reload();
             if (handled) continue;
         }
@@ -594,8 +599,11 @@ int Parser::parseLoop() {
                     sync();
                     return 0;
                 }
-                if (errorCountdown_ > 0) --errorCountdown_;
-                if (!shifted->isMock()) repairsWithoutProgress_ = 0;
+                if (!settled) [[unlikely]] {
+                    if (errorCountdown_ > 0) --errorCountdown_;
+                    if (!shifted->isMock()) repairsWithoutProgress_ = 0;
+                    settled = errorCountdown_ == 0 && repairsWithoutProgress_ == 0;
+                }
                 if (k == sym::EOL) {
                     eolShifted_ = true;
                     lastShifted_ = shifted;
@@ -617,6 +625,7 @@ int Parser::parseLoop() {
                 sync();
                 const Flow flow = handleError();
                 scannerNext = false;
+                settled = false;
                 reload();
                 if (flow == Flow::Stop) {
                     sync();
