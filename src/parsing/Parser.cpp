@@ -615,8 +615,8 @@ int Parser::parseLoop() {
                 }
                 if (k == sym::FUNCTION && insideClass_ && functionDepth_ == 0) firstFunctionToken_ = shifted;
                 // The next token is fetched at once; until then only the
-                // collection looks at the lookahead, and none is held.
-                lookahead_ = nullptr;
+                // collection looks at the lookahead, the shifted node, which
+                // the stack holds as well.
                 collectIfDue();
                 goto fetch;
             }
