@@ -152,8 +152,15 @@ constexpr auto kOrdinaryTerminals = [] {
         t[k] = false;
     return t;
 }();
-bool isOrdinaryTerminal(int k) {
-    return static_cast<unsigned>(k) < static_cast<unsigned>(gr::kSymbolCount) && kOrdinaryTerminals[k];
+// The action column of an ordinary terminal, null for any other symbol.
+constexpr auto kOrdinaryColumns = [] {
+    std::array<const std::int16_t*, gr::kSymbolCount> c{};
+    for (int k = 0; k < gr::kTerminalCount; ++k)
+        if (kOrdinaryTerminals[k]) c[k] = gr::kActions[k];
+    return c;
+}();
+const std::int16_t* ordinaryColumn(int k) {
+    return static_cast<unsigned>(k) < static_cast<unsigned>(gr::kSymbolCount) ? kOrdinaryColumns[k] : nullptr;
 }
 
 bool isCommentOrCellMarker(TKIND k) {
@@ -259,7 +266,7 @@ void Parser::markRoots() {
     auto reach = [this](TreeNode* n) {
         if (n != nullptr && !n->isNull()) markStack_.push_back(n);
     };
-    for (int i = 0; i <= valueHigh_; ++i) reach(valueStack_[i]);
+    for (int i = 0; i < valueCleared_; ++i) reach(valueStack_[i]);
     reach(lookahead_);
     reach(lastShifted_);
     reach(firstFunctionToken_);
@@ -426,8 +433,8 @@ int Parser::runParse(int mode) {
     return trace_ ? parseLoop<true, false>() : parseLoop<false, false>();
 }
 
-// The loop keeps the stack height in a local and writes it back (top_,
-// valueHigh_) before anything that reads or changes the stacks: the token
+// The loop keeps the stack height in a local and writes it back (top_)
+// before anything that reads or changes the stacks: the token
 // fetch, the traces, a collection, the recovery and the indentation check.
 // Reduce actions never touch the stacks or the lookahead.
 template <bool kTrace, bool kIndent>
@@ -448,25 +455,32 @@ int Parser::parseLoop() {
         }
     } detach{this};
     int top = 0;
-    int high = 0;
     states[0] = 0;
+    // The value entries are cleared a block at a time as the stack grows, so
+    // a collection takes every entry below valueCleared_ that is not null as
+    // a root, those above the top as well. A push past `room` clears the
+    // next block, or finds the stack full.
+    constexpr int kClearBlock = 64;
+    static_assert(kStackCapacity > kClearBlock);
+    std::fill(values, values + kClearBlock, nullptr);
     values[0] = nullNode();
-    auto sync = [&] {
-        top_ = top;
-        valueHigh_ = high;
-    };
-    auto reload = [&] {
-        top = top_;
-        high = valueHigh_;
-    };
+    valueCleared_ = kClearBlock;
+    int room = kClearBlock - 1;
+    auto sync = [&] { top_ = top; };
+    auto reload = [&] { top = top_; };
     sync();
     auto push = [&](int state, TreeNode* value) {
-        if (top >= kStackCapacity - 2) {
-            addDiagnostic(syntaxCode::StackExhausted, lookahead_ != nullptr ? lookahead_ : nullNode());
-            return false;
+        if (top >= room) [[unlikely]] {
+            if (valueCleared_ == kStackCapacity) {
+                addDiagnostic(syntaxCode::StackExhausted, lookahead_ != nullptr ? lookahead_ : nullNode());
+                return false;
+            }
+            const int end = std::min(valueCleared_ + kClearBlock, kStackCapacity);
+            std::fill(values + valueCleared_, values + end, nullptr);
+            valueCleared_ = end;
+            room = end == kStackCapacity ? kStackCapacity - 2 : end - 1;
         }
         ++top;
-        if (top > high) high = top;
         states[top] = static_cast<std::int16_t>(state);
         values[top] = value;
         return true;
@@ -491,6 +505,10 @@ int Parser::parseLoop() {
     // the queues empty.
     auto scannerOnly = [&] { return !kTrace && lexer != nullptr && pushedBackTokens.empty() && savedComments.empty(); };
     bool scannerNext = scannerOnly();
+    // Whether a shift has no recovery count to update: no error token due
+    // and no repair since a real token was shifted. Only the recovery starts
+    // either; reduce actions may only end a countdown.
+    bool settled = errorCountdown_ == 0 && repairsWithoutProgress_ == 0;
 
     for (;;) {
         collectIfDue();
@@ -499,7 +517,8 @@ int Parser::parseLoop() {
             // The scanner's next token when nothing waits to be taken first;
             // its fetch reads neither stack.
             if (scannerNext) [[likely]] {
-                std::uint16_t kind = 0;
+                // Written by every path of nextToken; the node's kind is read.
+                std::uint16_t kind;
                 TreeNode* const t = lexer->nextToken(kind);
                 if (t == nullptr) throw ca::utils::FatalInternalException();
                 setLookahead(t);
@@ -515,7 +534,8 @@ int Parser::parseLoop() {
         }
         int state = states[top];
         const int k = lookaheadKind_;
-        const bool ordinary = isOrdinaryTerminal(k);
+        const std::int16_t* const ordinaryActions = ordinaryColumn(k);
+        const bool ordinary = ordinaryActions != nullptr;
         if (ordinary) [[likely]] {
         } else if (state == gr::kFileState && k == sym::YYEOI) {
             LOOP_TRACE("ACCEPT: nerrors = %d, discarded_stuff = %s", int(errorCount), discardedStuff ? "true" : "false");
@@ -547,11 +567,12 @@ int Parser::parseLoop() {
             sync();
             const bool handled = indentationCheck();
             scannerNext = false;
+            settled = false;
             reload();
             if (handled) continue;
         }
         // The lookahead's actions, looked up by state in every step below.
-        const std::int16_t* const column = ordinary ? gr::kActions[k] : gr::actionColumn(k);
+        const std::int16_t* const column = ordinary ? ordinaryActions : gr::actionColumn(k);
         auto actionIn = [&](int s) -> int { return column != nullptr ? column[s] : gr::lookupPackedAction(s, k); };
         // After a reduction the steps above do nothing for the next action
         // when the lookahead is neither a comment nor a cell marker (whose
@@ -578,8 +599,11 @@ int Parser::parseLoop() {
                     sync();
                     return 0;
                 }
-                if (errorCountdown_ > 0) --errorCountdown_;
-                if (!shifted->isMock()) repairsWithoutProgress_ = 0;
+                if (!settled) [[unlikely]] {
+                    if (errorCountdown_ > 0) --errorCountdown_;
+                    if (!shifted->isMock()) repairsWithoutProgress_ = 0;
+                    settled = errorCountdown_ == 0 && repairsWithoutProgress_ == 0;
+                }
                 if (k == sym::EOL) {
                     eolShifted_ = true;
                     lastShifted_ = shifted;
@@ -591,8 +615,8 @@ int Parser::parseLoop() {
                 }
                 if (k == sym::FUNCTION && insideClass_ && functionDepth_ == 0) firstFunctionToken_ = shifted;
                 // The next token is fetched at once; until then only the
-                // collection looks at the lookahead, and none is held.
-                lookahead_ = nullptr;
+                // collection looks at the lookahead, the shifted node, which
+                // the stack holds as well.
                 collectIfDue();
                 goto fetch;
             }
@@ -601,6 +625,7 @@ int Parser::parseLoop() {
                 sync();
                 const Flow flow = handleError();
                 scannerNext = false;
+                settled = false;
                 reload();
                 if (flow == Flow::Stop) {
                     sync();
@@ -617,6 +642,25 @@ int Parser::parseLoop() {
                 // The value stays where it is; only the top state changes
                 // (the stack cannot be full here: it just held one more).
                 const int uncovered = states[top - 1];
+                if (direct && !insertedBlock(values[top])) {
+                    // A chain of unit rules (such as ID -> lhsex -> expr)
+                    // leaves the same value on the same state below, and
+                    // nothing looks at the states in between: only the last
+                    // one is stored.
+                    int chained = rule;
+                    int next;
+                    for (;;) {
+                        next = gr::lookupRuleGoto(uncovered, chained);
+                        if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
+                        action = column[next];
+                        if (action >= 0) break;
+                        chained = -action;
+                        if (plainRules_[chained] != kUnitRule) break;
+                    }
+                    states[top] = static_cast<std::int16_t>(next);
+                    state = next;
+                    continue;
+                }
                 const int next = gr::lookupRuleGoto(uncovered, rule);
                 if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
                 LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next,
@@ -664,8 +708,7 @@ int Parser::parseLoop() {
                           gr::symbolName(gr::kAccessingSymbol[next]));
             }
             if (n > 0) {
-                // The stack just held more, so it has room and its highest
-                // entry stays where it was.
+                // The stack just held more, so it has room.
                 ++top;
                 states[top] = static_cast<std::int16_t>(next);
                 values[top] = value;

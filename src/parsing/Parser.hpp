@@ -272,7 +272,7 @@ private:
     int result_ = 0;
     bool stop_ = false;  // an action ended the parse
     bool trace_ = false;
-    int valueHigh_ = 0;  // highest value stack entry written
+    int valueCleared_ = 0;  // value stack entries written or cleared
     bool collect_ = false;
     std::uint64_t collectionGap_ = kCollectionGap;
     std::uint64_t nextCollection_ = 0;  // pool node count that starts the next collection

@@ -210,16 +210,21 @@ TEST(ParseDriver, TracesDoNotChangeTheResult) {
     // The traced parse takes every token through the queues of inserted and
     // held-back tokens; the quiet one straight from the scanner when both
     // are empty. Inserted tokens and held-back comments, alone, together
-    // and one after the other, come out the same either way.
+    // and one after the other, come out the same either way, and so do the
+    // chains of unit reductions that the quiet parse takes in one step.
     struct Case {
         const char* text;
         bool comments;
     };
+    int withInsertedRanges = 0;
     for (const Case& c : {Case{"y = (1\n", false}, Case{"y = (1\n", true},
                           Case{"x = [1, 2 % a\n 3];\ny = (1 % b\nz = 2;\n", true},
                           Case{"x = f(1, [2 % a\n 3] % b\nif x, y = {1 % c\nend\n", true},
                           Case{"function f(x)\n  y = (x % a\n  z = [1 % b\nend\n", true},
-                          Case{"function f(x)\n  y = (x % a\n  z = [1 % b\nend\n", false}}) {
+                          Case{"function f(x)\n  y = (x % a\n  z = [1 % b\nend\n", false},
+                          // Unit reductions of inserted tokens at the end of input.
+                          Case{"x = a.b(1);\nbreak", false}, Case{"function f\n  return", true},
+                          Case{"while x\n  continue", false}}) {
         auto& logger = ca::globals::parsingLogger();
         const std::uint32_t old = logger.mask();
         Parse quiet(c.text, c.comments);
@@ -228,11 +233,14 @@ TEST(ParseDriver, TracesDoNotChangeTheResult) {
         logger.setMask(old);
         EXPECT_EQ(quiet.result, traced.result) << c.text;
         EXPECT_EQ(quiet.codes(), traced.codes()) << c.text;
+        EXPECT_EQ(quiet.parser->insertedRanges, traced.parser->insertedRanges) << c.text;
+        if (!quiet.parser->insertedRanges.empty()) ++withInsertedRanges;
         ASSERT_EQ(quiet.root() == nullptr, traced.root() == nullptr) << c.text;
         if (quiet.root() != nullptr) {
             EXPECT_EQ(dumpChain(quiet.root()), dumpChain(traced.root())) << c.text;
         }
     }
+    EXPECT_GE(withInsertedRanges, 3);
 }
 
 TEST(ParseDriver, CollectingDroppedNodesKeepsTheTreeAndReusesTheirMemory) {
@@ -270,4 +278,25 @@ TEST(ParseDriver, CollectingDroppedNodesKeepsTheTreeAndReusesTheirMemory) {
         EXPECT_LT(often.pool->getLiveNodeCount() * 10, never.pool->getLiveNodeCount() * 8) << c.comments;
         EXPECT_LE(often.pool->getMemoryBlockCount() * 10, never.pool->getMemoryBlockCount() * 8) << c.comments;
     }
+    // Stacks hundreds of entries deep that shrink again between the
+    // collections: the entries above the top are roots too.
+    std::string deep;
+    for (int depth : {70, 200, 130, 900}) {
+        deep += "x = ";
+        for (int i = 0; i < depth; ++i) deep += "- ";
+        deep += "f(1, [2 % c\n 3], (4 + ;\n";
+        for (int i = 0; i < depth / 3; ++i) deep += "- ";
+        deep += "5;\n";
+    }
+    collectionGap = std::uint64_t{1} << 40;
+    Parse never(deep.c_str(), true);
+    collectionGap = 1;
+    Parse often(deep.c_str(), true);
+    EXPECT_EQ(often.result, never.result);
+    EXPECT_EQ(often.codes(), never.codes());
+    ASSERT_EQ(often.root() == nullptr, never.root() == nullptr);
+    if (never.root() != nullptr) {
+        EXPECT_EQ(dumpChain(often.root()), dumpChain(never.root()));
+    }
+    EXPECT_LT(often.pool->getLiveNodeCount(), never.pool->getLiveNodeCount());
 }
