@@ -89,6 +89,7 @@ void SymbolTable::release() {
     }
     releaseLarge(heads_, kKept);
     releaseLarge(tags_, kKept);
+    diagnosticsAhead_.stop();
     releaseLarge(diagnostics_, kKept / 8);
     releaseLarge(sortBuffer_, kKept);
     if (ends_.capacity() > kKeptChainEnds) ends_.release();
@@ -122,6 +123,9 @@ void SymbolTable::addDiagnostic(std::uint32_t kind, DiagnosticNodes nodes) {
 void SymbolTable::reserveBuckets(std::uint64_t records) {
     if (count_ != 0 || heads_.empty()) return;
     std::uint64_t const wanted = std::min<std::uint64_t>(records, kMaxReservedBuckets);
+    // Room only: the pages are touched as the records fill them.
+    records_.reserve(wanted);
+    ends_.reserve(wanted);
     std::size_t n = heads_.size();
     while (n < wanted) n *= 2;
     if (n == heads_.size()) return;
@@ -150,6 +154,8 @@ std::uint32_t SymbolTable::newRecordSlow(TreeNode* node, std::uint32_t scope, Ha
     // Each new element is written in full when its record is made.
     if (count_ == records_.size()) records_.resizeForOverwrite(records_.size() + kCapacityStep);
     if (count_ == ends_.size()) ends_.resizeForOverwrite(records_.size());
+    records_.populateAhead(count_);
+    ends_.populateAhead(count_);
     if (!isNull(node)) {
         if (count_ >= heads_.size()) growBuckets();
         return newNamedRecord(node, scope, name);

@@ -17,6 +17,7 @@
 #include "core/StringReference.hpp"
 #include "core/TreeNode.hpp"
 #include "nameresolution/GrowingArray.hpp"
+#include "nameresolution/PagesAhead.hpp"
 #include "platform/analysis/FileType.hpp"
 
 namespace ca::core {
@@ -598,6 +599,8 @@ private:
     bool tracing_ = false;  // the trace channel, read when the stage starts
     ca::FileType fileType_ = ca::FileType::Undetermined;
     std::vector<DefinitionDiagnostic> diagnostics_;
+    // Stopped before the list's room moves or is freed.
+    PagesAhead diagnosticsAhead_;
     std::unordered_set<TreeNode const*> diagnosedFirstNodes_;
     // The scopes in which a function was linked: the only ones that nest.
     std::unordered_set<std::uint32_t> nestingScopes_;

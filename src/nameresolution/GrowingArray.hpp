@@ -9,6 +9,7 @@
 #include <new>
 #include <type_traits>
 
+#include "nameresolution/PagesAhead.hpp"
 #include "platform/base/PageArray.hpp"
 
 namespace ca::core {
@@ -20,7 +21,10 @@ class GrowingArray {
 public:
     GrowingArray() = default;
     explicit GrowingArray(std::size_t n) { resize(n); }
-    ~GrowingArray() { ca::utils::freeBlock(data_, capacity_ * sizeof(T)); }
+    ~GrowingArray() {
+        ahead_.stop();
+        ca::utils::freeBlock(data_, capacity_ * sizeof(T));
+    }
     GrowingArray(GrowingArray const&) = delete;
     GrowingArray& operator=(GrowingArray const&) = delete;
 
@@ -43,8 +47,20 @@ public:
         if (n > capacity_) grow(std::max(n, 2 * capacity_));
         size_ = n;
     }
+    // Room for n elements; a large block's pages are touched only as used.
+    void reserve(std::size_t n) {
+        if (n > capacity_) grow(n);
+    }
+    // Asks the background populator to give memory to the pages a little
+    // ahead of the first `used` elements, so that filling them takes no
+    // fault; a small block has its memory already.
+    void populateAhead(std::size_t used) {
+        std::size_t const bytes = capacity_ * sizeof(T);
+        if (bytes >= ca::utils::kPagedBlockBytes) ahead_.request(data_, bytes, used * sizeof(T));
+    }
     // Empty, with the memory given back.
     void release() {
+        ahead_.stop();
         ca::utils::freeBlock(data_, capacity_ * sizeof(T));
         data_ = nullptr;
         size_ = capacity_ = 0;
@@ -52,13 +68,15 @@ public:
 
 private:
     void grow(std::size_t n) {
+        // The block may move: nothing may populate the old place.
+        ahead_.stop();
         data_ = static_cast<T*>(ca::utils::resizeBlock(data_, capacity_ * sizeof(T), n * sizeof(T)));
         capacity_ = n;
     }
-
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    PagesAhead ahead_;
 };
 
 }  // namespace ca::core

@@ -508,8 +508,16 @@ void SymbolTable::sortChain(std::uint32_t index) {
 
 void SymbolTable::finalPass() {
     constexpr std::uint32_t kAhead = 8;  // records whose first occurrence is fetched in advance
+    // A record gives at most one diagnostic here: room for all at once, so
+    // that the list is not copied as it grows, its pages given memory ahead.
+    diagnosticsAhead_.stop();
+    diagnostics_.reserve(diagnostics_.size() + count_);
+    std::size_t const room = diagnostics_.capacity() * sizeof(DefinitionDiagnostic);
+    bool const large = room >= ca::utils::kPagedBlockBytes;
     for (std::uint32_t i = 1; i < count_; ++i) {
         if (i + kAhead < count_) __builtin_prefetch(records_[i + kAhead].head);
+        if (large && i % 64 == 0)
+            diagnosticsAhead_.request(diagnostics_.data(), room, diagnostics_.size() * sizeof(DefinitionDiagnostic));
         if (isNull(records_[i].head)) continue;
         {
             SymbolRecord& r = records_[i];
