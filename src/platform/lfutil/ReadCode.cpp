@@ -1,6 +1,9 @@
 #include "platform/lfutil/ReadCode.hpp"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,16 +36,37 @@ std::u16string_view stemOf(std::u16string_view name, char16_t separator) {
 }
 
 // Gives the whole pages of a large buffer that is about to be written whole
-// their memory in one call rather than a fault per page. Only a hint:
-// where the system refuses, the pages come as they are written.
-void populate(void* p, std::size_t bytes) {
+// their memory in one call rather than a fault per page. The large pages
+// that lie wholly inside its allocation (`owned` bytes) are asked for first:
+// one of them comes far faster than as many small ones, and memory that is
+// not the buffer's is left as it is. Only hints: where the system refuses,
+// the pages come as they are written.
+void populate(void* p, std::size_t bytes, std::size_t owned) {
     constexpr std::size_t kPopulateFrom = std::size_t{256} << 10;
     if (bytes < kPopulateFrom) return;
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t first = (start + page - 1) & ~(page - 1);
     const std::uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    if (end <= first) return;
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t largeFirst = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t largeEnd = (start + std::max(bytes, owned)) & ~(kLargePage - 1);
+    if (largeEnd > largeFirst) ::madvise(reinterpret_cast<void*>(largeFirst), largeEnd - largeFirst, MADV_HUGEPAGE);
+#endif
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+// The bytes the heap gave for the block at p (p holds at least those asked
+// for); 0 when that cannot be told.
+std::size_t allocatedBytes(void* p) {
+#if defined(__GLIBC__)
+    return ::malloc_usable_size(p);
+#else
+    (void)p;
+    return 0;
+#endif
 }
 
 // A regular file of a known size: its bytes are read into the upper half of
@@ -51,7 +75,7 @@ void populate(void* p, std::size_t bytes) {
 std::u16string readKnownSize(int fd, std::size_t size) {
     std::u16string text;
     text.reserve(size);
-    populate(text.data(), size * sizeof(char16_t));
+    populate(text.data(), size * sizeof(char16_t), allocatedBytes(text.data()));
     text.resize(size);
     char* const bytes = reinterpret_cast<char*>(text.data()) + size;
     std::size_t have = 0;
