@@ -156,6 +156,13 @@ TEST(ReadVelmorCode, EveryEncodingReadsAsItsBytesDecode) {
         big,
         big + "% caf\xE9\n",
         wide,
+        // Marks after the start are no byte-order marks.
+        "x\xEF\xBB\xBFy",
+        lines + std::string("\xFF\xFEz\0", 4),
+        // The first other byte at the end of a piece read, and just past it.
+        std::string(65535, 'a') + "\xC3\xA9" "b",
+        std::string(65536, 'a') + "\xC3\xA9" "b",
+        std::string(65535, 'a') + "\xE9" "b",
     };
     for (const std::string& bytes : cases) {
         const int w = open(path, O_WRONLY | O_TRUNC);
