@@ -63,10 +63,17 @@ void populate(void* p, std::size_t bytes) {
     const std::uintptr_t end = (start + bytes) & ~(page - 1);
     if (end <= first) return;
 #if defined(MADV_HUGEPAGE)
+    // Only for blocks the heap maps on their own (the command line's heap
+    // does so from 4 MiB on), whose pages go back to the system with them:
+    // the advice would outlive a block in the heap's shared memory.
+    constexpr std::size_t kLargePagesFrom = std::size_t{4} << 20;
     constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const std::uintptr_t largeFirst = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t largeEnd = (start + std::max(bytes, allocatedBytes(p))) & ~(kLargePage - 1);
-    if (largeEnd > largeFirst) ::madvise(reinterpret_cast<void*>(largeFirst), largeEnd - largeFirst, MADV_HUGEPAGE);
+    if (bytes >= kLargePagesFrom) {
+        const std::uintptr_t largeFirst = (start + kLargePage - 1) & ~(kLargePage - 1);
+        const std::uintptr_t largeEnd = (start + std::max(bytes, allocatedBytes(p))) & ~(kLargePage - 1);
+        if (largeEnd > largeFirst)
+            ::madvise(reinterpret_cast<void*>(largeFirst), largeEnd - largeFirst, MADV_HUGEPAGE);
+    }
 #endif
     ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
