@@ -352,19 +352,6 @@ inline bool widenAsciiBlock(const char* in, char16_t* out) {
 inline bool widenAsciiBlock(const char*, char16_t*) { return false; }
 #endif
 
-// Widens the bytes below 0x80 from the start up to the first other byte;
-// gives their count. Each byte is read before its unit is written.
-std::size_t widenAsciiPrefix(std::string_view s, char16_t* out) {
-    std::size_t i = 0;
-    while (s.size() - i >= kAsciiBlock && widenAsciiBlock(s.data() + i, out + i)) i += kAsciiBlock;
-    for (; i < s.size(); ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b >= 0x80) break;
-        out[i] = b;
-    }
-    return i;
-}
-
 // UTF-8 with U+FFFD for each byte of an invalid sequence, as fromUtf8.
 std::size_t decodeUtf8Into(std::string_view s, char16_t* out) {
     char16_t* o = out;
@@ -408,6 +395,17 @@ std::size_t decodeWindows1252Into(std::string_view s, char16_t* out) {
 }
 
 }  // namespace
+
+std::size_t widenAsciiPrefix(std::string_view s, char16_t* out) {
+    std::size_t i = 0;
+    while (s.size() - i >= kAsciiBlock && widenAsciiBlock(s.data() + i, out + i)) i += kAsciiBlock;
+    for (; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b >= 0x80) break;
+        out[i] = b;
+    }
+    return i;
+}
 
 std::u16string decodeSourceBytes(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');

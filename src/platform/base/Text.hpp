@@ -66,6 +66,10 @@ std::u16string decodeSourceBytes(std::string_view bytes);
 // bytes.size() bytes past its start on, as a file read into the upper half
 // of its text's storage does: no unit overwrites a byte not yet read.
 std::size_t decodeSourceBytesInto(std::string_view bytes, char16_t* out);
+// Widens the bytes below 0x80 from the start up to the first other byte
+// into out; gives their count. Each byte is read before its unit is
+// written.
+std::size_t widenAsciiPrefix(std::string_view s, char16_t* out);
 
 std::u16string toDecimal(std::int64_t v);
 // Writes v's decimal digits from at on (room for kMaxDecimalDigits units

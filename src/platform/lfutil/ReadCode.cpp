@@ -1,6 +1,9 @@
 #include "platform/lfutil/ReadCode.hpp"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/base/Exception.hpp"
@@ -32,9 +37,23 @@ std::u16string_view stemOf(std::u16string_view name, char16_t separator) {
     return base;
 }
 
-// Gives the whole pages of a large buffer that is about to be written whole
-// their memory in one call rather than a fault per page. Only a hint:
-// where the system refuses, the pages come as they are written.
+// The bytes the heap gave for its block at p (at least those asked for); 0
+// when that cannot be told.
+std::size_t allocatedBytes(void* p) {
+#if defined(__GLIBC__)
+    return ::malloc_usable_size(p);
+#else
+    (void)p;
+    return 0;
+#endif
+}
+
+// Gives the whole pages of a large buffer, a heap block from p on that is
+// about to be written whole, their memory in one call rather than a fault
+// per page. The large pages that lie wholly inside the block are asked for
+// first: one of them comes far faster than as many small ones, and memory
+// that is not the block's is left as it is. Only hints: where the system
+// refuses, the pages come as they are written.
 void populate(void* p, std::size_t bytes) {
     constexpr std::size_t kPopulateFrom = std::size_t{256} << 10;
     if (bytes < kPopulateFrom) return;
@@ -42,21 +61,28 @@ void populate(void* p, std::size_t bytes) {
     const auto start = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t first = (start + page - 1) & ~(page - 1);
     const std::uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    if (end <= first) return;
+#if defined(MADV_HUGEPAGE)
+    // Only for blocks the heap maps on their own (the command line's heap
+    // does so from 4 MiB on), whose pages go back to the system with them:
+    // the advice would outlive a block in the heap's shared memory.
+    constexpr std::size_t kLargePagesFrom = std::size_t{4} << 20;
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (bytes >= kLargePagesFrom) {
+        const std::uintptr_t largeFirst = (start + kLargePage - 1) & ~(kLargePage - 1);
+        const std::uintptr_t largeEnd = (start + std::max(bytes, allocatedBytes(p))) & ~(kLargePage - 1);
+        if (largeEnd > largeFirst)
+            ::madvise(reinterpret_cast<void*>(largeFirst), largeEnd - largeFirst, MADV_HUGEPAGE);
+    }
+#endif
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
-// A regular file of a known size: its bytes are read into the upper half of
-// the text's own storage and decoded there, so no second buffer of the
-// file's size is made. Reading stops at the size or at the end of the file.
-std::u16string readKnownSize(int fd, std::size_t size) {
-    std::u16string text;
-    text.reserve(size);
-    populate(text.data(), size * sizeof(char16_t));
-    text.resize(size);
-    char* const bytes = reinterpret_cast<char*>(text.data()) + size;
+// Reads up to `want` bytes (fewer only at the end of the file).
+std::size_t readFully(int fd, char* into, std::size_t want) {
     std::size_t have = 0;
-    while (have < size) {
-        const ssize_t n = ::read(fd, bytes + have, size - have);
+    while (have < want) {
+        const ssize_t n = ::read(fd, into + have, want - have);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -64,7 +90,52 @@ std::u16string readKnownSize(int fd, std::size_t size) {
         }
         have += static_cast<std::size_t>(n);
     }
-    text.resize(ca::text::decodeSourceBytesInto(std::string_view(bytes, have), text.data()));
+    return have;
+}
+
+// A regular file of a known size. Plain ASCII, the usual source, is read
+// in pieces and each piece widened while it is in the cache, so the text
+// is written once. From the first other byte on, the rest is read into the
+// upper part of the text's own storage and decoded there, so no second
+// buffer of the file's size is made. Reading stops at the size or at the
+// end of the file.
+std::u16string readKnownSize(int fd, std::size_t size) {
+    std::u16string text;
+    text.reserve(size);
+    populate(text.data(), size * sizeof(char16_t));
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    const std::unique_ptr<char[]> piece(new char[std::min(size, kPiece)]);
+    std::size_t have = 0;   // bytes read
+    std::size_t ascii = 0;  // bytes widened, all below 0x80: the first of those read
+    std::size_t tail = 0;   // where in the last piece the first other byte is
+    std::size_t left = 0;   // bytes of the last piece from there on
+    while (have < size) {
+        const std::size_t n = readFully(fd, piece.get(), std::min(kPiece, size - have));
+        if (n == 0) break;
+        have += n;
+        text.resize(ascii + n);
+        tail = ca::text::widenAsciiPrefix(std::string_view(piece.get(), n), text.data() + ascii);
+        ascii += tail;
+        if (tail < n) {
+            left = n - tail;
+            break;
+        }
+    }
+    if (left == 0) {
+        text.resize(ascii);
+        return text;
+    }
+    // The rest is decoded from the last ASCII character on, as the whole
+    // file would be: bytes there are no byte-order mark. Its bytes lie as a
+    // whole file's would, their greatest count past where its units go.
+    const std::size_t kept = ascii > 0 ? 1 : 0;
+    const std::size_t from = ascii - kept;
+    text.resize(size);
+    char* const bytes = reinterpret_cast<char*>(text.data() + from) + (size - from);
+    if (kept != 0) bytes[0] = static_cast<char>(text[from]);
+    std::memcpy(bytes + kept, piece.get() + tail, left);
+    const std::size_t count = kept + left + readFully(fd, bytes + kept + left, size - have);
+    text.resize(from + ca::text::decodeSourceBytesInto(std::string_view(bytes, count), text.data() + from));
     // UTF-16 needs half the room.
     if (text.size() < size / 2) text.shrink_to_fit();
     return text;

@@ -136,6 +136,11 @@ TEST(ReadVelmorCode, EveryEncodingReadsAsItsBytesDecode) {
     // first byte above 0x7F far from the start.
     std::string lines;
     for (int k = 0; lines.size() < 300000; ++k) lines += k % 3 == 0 ? "y = y + 1;\r\n" : "z = 2;\n";
+    // And files whose text spans several large pages.
+    std::string big;
+    while (big.size() < (std::size_t{5} << 20) / 2) big += lines;
+    std::string wide("\xFF\xFE", 2);
+    for (std::size_t i = 0; wide.size() < (std::size_t{5} << 20); ++i) wide += std::string{big[i], '\0'};
     const std::string cases[] = {
         "x",
         lines,
@@ -148,13 +153,24 @@ TEST(ReadVelmorCode, EveryEncodingReadsAsItsBytesDecode) {
         std::string("\xFF\xFEx\0=\0""1\0", 8),
         std::string("\xFE\xFF\0x\0=\0", 7),  // odd length
         "\xEF\xBB\xBF\xC3",
+        big,
+        big + "% caf\xE9\n",
+        wide,
+        // Marks after the start are no byte-order marks.
+        "x\xEF\xBB\xBFy",
+        lines + std::string("\xFF\xFEz\0", 4),
+        // The first other byte at the end of a piece read, and just past it.
+        std::string(65535, 'a') + "\xC3\xA9" "b",
+        std::string(65536, 'a') + "\xC3\xA9" "b",
+        std::string(65535, 'a') + "\xE9" "b",
     };
     for (const std::string& bytes : cases) {
         const int w = open(path, O_WRONLY | O_TRUNC);
         ASSERT_GE(w, 0);
         ASSERT_EQ(write(w, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         close(w);
-        EXPECT_EQ(readVelmorCode(name, 47, DontValidateFileStem), ca::text::decodeSourceBytes(bytes)) << bytes;
+        EXPECT_EQ(readVelmorCode(name, 47, DontValidateFileStem), ca::text::decodeSourceBytes(bytes))
+            << bytes.substr(0, 64);
     }
     unlink(path);
 }
