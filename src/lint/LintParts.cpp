@@ -9,6 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "lint/Lint.hpp"
 #include "lint/LintParts.hpp"
 #include "messaging/MSG_OUT.hpp"
@@ -43,6 +47,7 @@ public:
         // A run after a fault is never stored.
         if (k < firstFault_.load(std::memory_order_relaxed)) {
             try {
+                r.log.ignoreWhile(&dropping_);
                 ca::messaging::MSG_OUT out(r.log, main_.out.getFix(), &main_.code);
                 std::int32_t depthCount = 0;
                 std::int32_t nextJoinSerial = 0;
@@ -85,6 +90,9 @@ public:
                 fault_ = std::current_exception();
                 break;
             }
+            // Past the store's overflow, the runs still walk (for their
+            // parfor loops and faults) but record no reports.
+            if (main_.out.store().dropsEverything()) dropping_.store(true, std::memory_order_relaxed);
             for (std::shared_ptr<VLPFOR> const& loop : r.parforLoops) loop->setOutput(&main_.out);
             main_.work.parforLoops.splice_after(main_.work.parforLoops.before_begin(), r.parforLoops);
             ++next_;
@@ -99,6 +107,7 @@ private:
     std::vector<Run>& runs_;
     ca::lint::PartWalk const& walk_;
     std::atomic<std::size_t> firstFault_{SIZE_MAX};
+    std::atomic<bool> dropping_{false};
     std::mutex lock_;
     std::size_t next_ = 0;  // the first run not stored
     std::exception_ptr fault_;
@@ -115,7 +124,15 @@ void walkPartsInOrder(ca::stage::StageContext& context, std::size_t count, PartW
     Walks walks(context, runs, walk);
     ca::utils::runParts(walks, count, 1);
     walks.store(true);
-    if (walks.fault()) std::rethrow_exception(walks.fault());
+    std::exception_ptr const fault = walks.fault();
+    runs = std::vector<Run>();
+#if defined(__GLIBC__)
+    // The logs grew in the helpers' heaps, which keep what is freed there:
+    // give those pages back before the output is built, when a large
+    // file's memory peaks.
+    malloc_trim(0);
+#endif
+    if (fault) std::rethrow_exception(fault);
 }
 
 }  // namespace ca::lint

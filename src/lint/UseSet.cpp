@@ -188,9 +188,14 @@ void lintUseSet(ca::stage::StageContext& context, bool onAllCores) {
     } else {
         std::vector<Scan> parts(scans);
         auto const bound = [&](std::size_t k) { return static_cast<std::uint32_t>(1 + k * (count - 1) / scans); };
+        // Room made here, so that the helpers take no memory of their own.
+        for (std::size_t k = 0; k < scans; ++k) parts[k].walked.reserve(bound(k + 1) - bound(k));
         ca::lint::walkPartsInOrder(context, scans, [&](ca::stage::StageContext&, std::size_t k) {
             scan(bound(k), bound(k + 1), parts[k]);
         });
+        std::size_t total = 0;
+        for (Scan const& part : parts) total += part.walked.size();
+        all.walked.reserve(total);
         for (Scan const& part : parts) {
             all.walked.insert(all.walked.end(), part.walked.begin(), part.walked.end());
             if (all.calls == Calls::None) all.calls = part.calls;

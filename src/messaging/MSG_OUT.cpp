@@ -58,6 +58,7 @@ void MSG_OUT::storeChange(std::uint32_t start, std::uint32_t end, const std::u16
 
 void MSG_OUT::record(MessageLog::Kind kind, std::uint32_t start, std::uint32_t end, std::unique_ptr<IItem> item,
                      const std::u16string* text) {
+    if (log_->ignored_ && log_->ignored_->load(std::memory_order_relaxed)) return;
     log_->entries_.push_back({kind, start, end, std::move(item), text ? *text : std::u16string()});
 }
 

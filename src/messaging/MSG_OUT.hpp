@@ -10,6 +10,8 @@
 // end of start - 1 inserts text in front of the character at start.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +42,9 @@ class MessageLog {
 public:
     bool empty() const { return entries_.empty(); }
     void clear() { entries_.clear(); }
+    // While *ignored is true, the log records nothing: set it once the store
+    // the log is for drops every report (MessageStore::dropsEverything).
+    void ignoreWhile(const std::atomic<bool>* ignored) { ignored_ = ignored; }
 
 private:
     friend class MSG_OUT;
@@ -52,6 +57,7 @@ private:
         std::u16string text;
     };
     std::vector<Entry> entries_;
+    const std::atomic<bool>* ignored_ = nullptr;
 };
 
 class MSG_OUT {

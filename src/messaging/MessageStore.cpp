@@ -127,6 +127,8 @@ MessageRecord* MessageStore::newRecord() {
     return first;
 }
 
+bool MessageStore::dropsEverything() const { return blockCount_ > kMaxBlocks && !logger().isEnabled(kLevel); }
+
 bool MessageStore::suppressAll() const {
     if (ignorePragmas_) return false;
     return pragmas_ && pragmas_->suppressAllMessages();

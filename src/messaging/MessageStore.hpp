@@ -72,6 +72,10 @@ public:
     void setIgnorePragmas(bool v) { ignorePragmas_ = v; }
     bool getFix() const { return fix_; }
 
+    // True once the store drops every message, fix and change until its
+    // reset, without a trace of any: after an overflow, with tracing off.
+    bool dropsEverything() const;
+
     // For tests and traces.
     const MessageRecord* first() const { return beginmess_; }
     std::uint32_t blockCount() const { return blockCount_; }

@@ -44,8 +44,8 @@ private:
     static constexpr std::uintptr_t kPageBytes = 4096;
     // The pages asked for stay this far ahead of the part in use, and are
     // asked for this many at a time.
-    static constexpr std::size_t kLeadBytes = std::size_t{192} << 10;
-    static constexpr std::size_t kRequestBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kLeadBytes = std::size_t{96} << 10;
+    static constexpr std::size_t kRequestBytes = std::size_t{32} << 10;
 
     std::uintptr_t asked_ = 0;  // the end of what was asked for, 0 for nothing
     bool pending_ = false;      // a request may be queued or in progress
