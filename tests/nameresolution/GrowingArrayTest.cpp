@@ -96,7 +96,7 @@ TEST(PagesAhead, BlockInsidePagesLeavesThePopulatorWorking) {
         ca::core::PagesAhead ahead;
         ahead.request(fresh, kBytes, 0);
         ca::core::detail::waitPopulated();
-        EXPECT_EQ(residentPages(fresh, 16), 16u);  // the first request's 64 KB
+        EXPECT_EQ(residentPages(fresh, 8), 8u);  // the first request's 32 KB
     }
     ::munmap(fresh, kBytes);
 }
