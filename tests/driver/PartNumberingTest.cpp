@@ -75,6 +75,16 @@ protected:
     }
     // Ordinary nodes unnumbered, JOIN nodes with their creation numbers:
     // the linking sets these again once every part is linked.
+    // As the linking does once every part is in: the JOIN nodes take their
+    // creation numbers, then the parts go to n in order.
+    void handOver(ca::driver::PartNumbering& numbering, ca::driver::NodeNumbering& n) {
+        std::uint32_t creation = 1;
+        for (TreeNode* j : joins) j->serial = creation++;
+        n.kept = &ids;
+        n.begin();
+        numbering.handOver(n);
+    }
+
     void resetNumbers() {
         std::uint32_t creation = 1;
         for (TreeNode* n : all) n->serial = n->is(TKIND::JOIN) ? creation++ : 0;
@@ -91,12 +101,8 @@ protected:
         ca::driver::PartNumbering numbering(&ids, parts, ca::utils::partWorkers(), 0);
         for (auto [worker, part] : order) link(numbering, worker, part);
         // As the linking does once every part is in.
-        std::uint32_t creation = 1;
-        for (TreeNode* j : joins) j->serial = creation++;
         ca::driver::NodeNumbering n;
-        n.kept = &ids;
-        n.begin();
-        numbering.handOver(n);
+        handOver(numbering, n);
         EXPECT_EQ(numbering.last(), statements[parts - 1]);
         if (parts < statements.size()) n.numberFrom(statements[parts]);
         n.finish();
@@ -160,12 +166,8 @@ TEST_F(PartNumberingTest, APartWhoseCountNoLongerHoldsIsNumberedAgain) {
     TreeNode* added = node(TKIND::INT);
     statements[4]->getRight()->getRight()->getLeft()->setNext(added);
     link(numbering, 0, 3);
-    std::uint32_t creation = 1;
-    for (TreeNode* j : joins) j->serial = creation++;
     ca::driver::NodeNumbering n;
-    n.kept = &ids;
-    n.begin();
-    numbering.handOver(n);
+    handOver(numbering, n);
     n.finish();
 
     std::vector<std::uint32_t> serials;

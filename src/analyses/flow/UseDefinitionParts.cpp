@@ -21,35 +21,29 @@ namespace {
 std::atomic<PartLinking> partLinking{PartLinking::Auto};
 // Helpers that make linking the parts after the loop worth its cache misses.
 constexpr std::size_t kLinkHelpers = 3;
+
+// Whether a stage over length characters goes by part, with at least
+// helpers idle part helpers when the switch leaves it to the machine.
+bool partsOnAllCores(std::uint32_t length, std::size_t helpers) {
+    switch (partLinking.load(std::memory_order_relaxed)) {
+        case PartLinking::Always:
+            return true;
+        case PartLinking::Never:
+            return false;
+        case PartLinking::Auto:
+            break;
+    }
+    return length >= ca::types::TypeInference::kAllCoresLength && ca::utils::partWorkers() > 1 &&
+           ca::utils::availablePartHelpers() >= helpers;
+}
+
 }  // namespace
 
 void setPartLinking(PartLinking linking) { partLinking.store(linking, std::memory_order_relaxed); }
 
-bool linksPartsOnAllCores(std::uint32_t length) {
-    switch (partLinking.load(std::memory_order_relaxed)) {
-        case PartLinking::Always:
-            return true;
-        case PartLinking::Never:
-            return false;
-        case PartLinking::Auto:
-            break;
-    }
-    return length >= ca::types::TypeInference::kAllCoresLength && ca::utils::partWorkers() > 1 &&
-           ca::utils::availablePartHelpers() >= kLinkHelpers;
-}
+bool linksPartsOnAllCores(std::uint32_t length) { return partsOnAllCores(length, kLinkHelpers); }
 
-bool lintsPartsOnAllCores(std::uint32_t length) {
-    switch (partLinking.load(std::memory_order_relaxed)) {
-        case PartLinking::Always:
-            return true;
-        case PartLinking::Never:
-            return false;
-        case PartLinking::Auto:
-            break;
-    }
-    return length >= ca::types::TypeInference::kAllCoresLength && ca::utils::partWorkers() > 1 &&
-           ca::utils::availablePartHelpers() >= 1;
-}
+bool lintsPartsOnAllCores(std::uint32_t length) { return partsOnAllCores(length, 1); }
 
 // What the linking of a part may write outside its part's nodes, for the
 // parts one worker slot links.
