@@ -42,7 +42,7 @@ public:
     Walks(ca::stage::StageContext& main, std::vector<Run>& runs, ca::lint::PartWalk const& walk)
         : main_(main), runs_(runs), walk_(walk) {}
 
-    void runPart(std::size_t, std::size_t k) override {
+    void runPart(std::size_t worker, std::size_t k) override {
         Run& r = runs_[k];
         // A run after a fault is never stored.
         if (k < firstFault_.load(std::memory_order_relaxed)) {
@@ -69,12 +69,13 @@ public:
             }
         }
         r.done.store(true, std::memory_order_release);
-        store(false);
+        // The calling thread stores, so that the reports kept lie in its heap.
+        if (worker == 0) store(false);
     }
 
     // Stores the runs done, from the first not stored, until one is not
-    // done or has failed. A run that ends while another thread stores is
-    // left to it or to the last call, which waits for the lock.
+    // done or has failed. Only the calling thread stores; the last call
+    // stores what is left.
     void store(bool last) {
         std::unique_lock lock(lock_, std::defer_lock);
         if (last)

@@ -1,5 +1,7 @@
 #include "messaging/MSG_OUT.hpp"
 
+#include <type_traits>
+
 #include "core/CodeManager.hpp"
 #include "core/TreeNode.hpp"
 #include "core/TreeUtils.hpp"
@@ -67,13 +69,20 @@ void MSG_OUT::replay(MessageLog& log) {
         MessageLog& log;
         ~Emptied() { log.clear(); }
     } emptied{log};
+    // Items are copied here, so that what the store keeps lies in this
+    // thread's heap: a helper's heap keeps what is freed in it to itself.
+    // A null item (an unknown ID) stays null.
+    auto copied = [](std::unique_ptr<IItem> const& item, auto* type) {
+        using Item = std::remove_pointer_t<decltype(type)>;
+        return item ? std::make_unique<Item>(*static_cast<Item const*>(item.get())) : std::unique_ptr<Item>();
+    };
     for (MessageLog::Entry& e : log.entries_) {
         switch (e.kind) {
             case MessageLog::Kind::Message:
-                storeAt(std::unique_ptr<MessageItem>(static_cast<MessageItem*>(e.item.release())), e.start, e.end);
+                storeAt(copied(e.item, static_cast<MessageItem*>(nullptr)), e.start, e.end);
                 break;
             case MessageLog::Kind::Fix:
-                addItem(std::unique_ptr<FixItem>(static_cast<FixItem*>(e.item.release())));
+                addItem(copied(e.item, static_cast<FixItem*>(nullptr)));
                 break;
             case MessageLog::Kind::Change:
                 storeChange(e.start, e.end, e.text);
