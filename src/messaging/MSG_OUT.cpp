@@ -1,7 +1,5 @@
 #include "messaging/MSG_OUT.hpp"
 
-#include <type_traits>
-
 #include "core/CodeManager.hpp"
 #include "core/TreeNode.hpp"
 #include "core/TreeUtils.hpp"
@@ -24,6 +22,12 @@ std::uint32_t tokenEnd(const TreeNode* node) {
 }
 
 bool isCallOrIndex(const TreeNode* node) { return node->is(TKIND::SUBSCR) || node->is(TKIND::CALL); }
+
+// A copy made on this thread; a null item (an unknown ID) stays null.
+template <class Item>
+std::unique_ptr<Item> copyOf(const std::unique_ptr<IItem>& item) {
+    return item ? std::make_unique<Item>(static_cast<const Item&>(*item)) : nullptr;
+}
 
 }  // namespace
 
@@ -71,18 +75,13 @@ void MSG_OUT::replay(MessageLog& log) {
     } emptied{log};
     // Items are copied here, so that what the store keeps lies in this
     // thread's heap: a helper's heap keeps what is freed in it to itself.
-    // A null item (an unknown ID) stays null.
-    auto copied = [](std::unique_ptr<IItem> const& item, auto* type) {
-        using Item = std::remove_pointer_t<decltype(type)>;
-        return item ? std::make_unique<Item>(*static_cast<Item const*>(item.get())) : std::unique_ptr<Item>();
-    };
     for (MessageLog::Entry& e : log.entries_) {
         switch (e.kind) {
             case MessageLog::Kind::Message:
-                storeAt(copied(e.item, static_cast<MessageItem*>(nullptr)), e.start, e.end);
+                storeAt(copyOf<MessageItem>(e.item), e.start, e.end);
                 break;
             case MessageLog::Kind::Fix:
-                addItem(copied(e.item, static_cast<FixItem*>(nullptr)));
+                addItem(copyOf<FixItem>(e.item));
                 break;
             case MessageLog::Kind::Change:
                 storeChange(e.start, e.end, e.text);
