@@ -41,6 +41,10 @@ std::unique_ptr<MessageItem> makeMessageItem(const MessageDictionary& dictionary
 void reportDefinitionDiagnostics(const std::vector<DefinitionDiagnostic>& diagnostics, ca::messaging::MSG_OUT& out,
                                  const MessageDictionary& dictionary) {
     const auto& ids = messageIds();
+    // Every name taken for a function gives one: the message is looked up
+    // once, and a disabled one is dropped without its node being read.
+    const auto* ambiguous = dictionary.getBuiltinMessage(ids[0]);
+    const bool ambiguousDropped = ambiguous && !ambiguous->isEnabled();
     for (const DefinitionDiagnostic& d : diagnostics) {
         if (d.code >= kCodeCount) continue;
         const DiagnosticNodes& nodes = d.nodes;
@@ -52,17 +56,15 @@ void reportDefinitionDiagnostics(const std::vector<DefinitionDiagnostic>& diagno
         const TreeNode* n1 = nodes[0];
         const StringId& id = ids[d.code];
         switch (d.code) {
-            case 0: {
-                // Every name taken for a function gives one; the text is only
-                // made when the message can be kept (a disabled one is dropped).
-                const auto* descriptor = dictionary.getBuiltinMessage(id);
-                if (descriptor && !descriptor->isEnabled()) {
-                    out.addItem(std::unique_ptr<MessageItem>(), n1);
+            case 0:
+                // The node is a linked name: a dropped report needs no place
+                // from it, and still ends what the report before it began.
+                if (ambiguousDropped) {
+                    out.addItem(std::unique_ptr<MessageItem>(), ca::astapi::SourceRange());
                     break;
                 }
                 out.addItem(ca::messaging::makeBuiltinMessageItemWithArgument(dictionary, id, getNodeText(n1)), n1);
                 break;
-            }
             case 2: {
                 const std::u16string line2 = lineText(nodes[1]);
                 const std::u16string line1 = lineText(n1);
