@@ -56,6 +56,26 @@ TEST(DefinitionDiagnostics, EachCodeGivesItsMessageAtItsNode) {
     }
 }
 
+// Off by default, the ambiguous-name reports are dropped among the others,
+// which keep their places; switched on, each gives its own message.
+TEST(DefinitionDiagnostics, DisabledAmbiguousNamesAreDroppedAmongOthers) {
+    for (bool const enabled : {false, true}) {
+        Linked l("f = 1;\ny = val + f + w;\n");
+        if (enabled) l.configure(u"1MFAMB");
+        l.add(0, {l.id("val")}).add(4, {l.id("f", 1)}).add(0, {l.id("w")}).add(0, {l.id("f")});
+        std::vector<std::string> expected{
+            "L 2 (C 11): GPFST: A global or persistent declaration must come before the variable is used."};
+        if (enabled)
+            expected = {
+                "L 1 (C 1): MFAMB: 'f' is used but never assigned here, so it could be a function or a variable.",
+                "L 2 (C 5-7): MFAMB: 'val' is used but never assigned here, so it could be a function or a variable.",
+                expected[0],
+                "L 2 (C 15): MFAMB: 'w' is used but never assigned here, so it could be a function or a variable.",
+            };
+        EXPECT_EQ(l.report(), expected) << enabled;
+    }
+}
+
 TEST(DefinitionDiagnostics, SharedVariableNamesBothLines) {
     Linked l("v = 1;\nw = 2;\nu = v;\n");
     l.add(2, {l.id("v", 1), l.id("v", 0)});
