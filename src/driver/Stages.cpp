@@ -24,6 +24,10 @@ using ca::core::TreeNode;
 
 namespace {
 
+// A low bound on the characters of source per node the rule system's lookup
+// lists (dense code has about 45).
+constexpr std::size_t kCharactersPerListedNode = 32;
+
 // The kinds of node the rule system's lookup lists.
 std::array<bool, ca::core::kKindCount> const& listedKinds() {
     static std::array<bool, ca::core::kKindCount> const kinds = [] {
@@ -85,7 +89,14 @@ void VLNT::runAnalysisStages() {
     numbering.nodeCount = nodeCount;
     numbering.joinCount = joinCount;
     // Without a traced lookup, the rule system reads the listed nodes only.
-    if (!fullNodeTable && !ca::rulesystem::CodeLookupImpl::tracesNodes()) numbering.kept = &listedKinds();
+    if (!fullNodeTable && !ca::rulesystem::CodeLookupImpl::tracesNodes()) {
+        numbering.kept = &listedKinds();
+        // Room for the listed nodes at once rather than by doubling, which
+        // writes fresh memory about twice the table's size: plain code lists
+        // about one node in 64 characters, and room past the last entry is
+        // never written.
+        numbering.table.reserve(code.length / kCharactersPerListedNode);
+    }
     bool numberingAhead = numbering.kept && !ca::core::coreTraceEnabled();
     TreeNode* numbered = nullNode();  // the last statement numbered ahead
     std::exception_ptr numberFault;
