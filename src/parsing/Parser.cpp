@@ -722,7 +722,7 @@ int Parser::parseLoop() {
                 insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
             // A reduce action may hand out nodes.
             if (!direct || (!plain && collectionDue())) break;
-            state = states[top];
+            state = next;
             action = column[state];
         }
     }
