@@ -604,14 +604,13 @@ int Parser::parseLoop() {
                     if (!shifted->isMock()) repairsWithoutProgress_ = 0;
                     settled = errorCountdown_ == 0 && repairsWithoutProgress_ == 0;
                 }
-                if (k == sym::EOL) {
-                    eolShifted_ = true;
+                // An ordinary terminal's node (EOL among them) is no comment
+                // or cell marker.
+                if (ordinary || !isCommentOrCellMarker(shifted->kind)) {
+                    eolShifted_ = k == sym::EOL;
                     lastShifted_ = shifted;
-                    LOOP_TRACE("    EOL shifted, last EOL(pos: %d) recorded", int(shifted->getPos()));
-                } else if (ordinary || !isCommentOrCellMarker(shifted->kind)) {
-                    // An ordinary terminal's node is no comment or cell marker.
-                    eolShifted_ = false;
-                    lastShifted_ = shifted;
+                    if (k == sym::EOL)
+                        LOOP_TRACE("    EOL shifted, last EOL(pos: %d) recorded", int(shifted->getPos()));
                 }
                 if (k == sym::FUNCTION && insideClass_ && functionDepth_ == 0) firstFunctionToken_ = shifted;
                 // The next token is fetched at once; until then only the
@@ -682,21 +681,22 @@ int Parser::parseLoop() {
             // Nothing handed out by the reduction.
             const bool plain = plainKind == kFirstValueRule || plainKind == kNullValueRule;
             TreeNode* value;
-            if (plain) {
-                value = plainKind == kFirstValueRule && n > 0 ? values[top - n + 1] : nullNode();
-            } else if (plainKind == kListRule) {
-                value = makeList(values[top - n + 1]);
-            } else if (plainKind == kAppendRule) {
-                value = append(values[top - n + 1], values[top - n + 2]);
-            } else if (plainKind == kBodyAppendRule) {
-                value = values[top - n + 1];
-                append(value->right, values[top - n + 2]);
-            } else {
+            // Rules with an action first: they are the most common here.
+            if (plainKind == kActionRule) {
                 value = reduceAction(rule, &values[top - n + 1]);
                 if (stop_) [[unlikely]] {
                     sync();
                     return result_;
                 }
+            } else if (plain) {
+                value = plainKind == kFirstValueRule && n > 0 ? values[top - n + 1] : nullNode();
+            } else if (plainKind == kListRule) {
+                value = makeList(values[top - n + 1]);
+            } else if (plainKind == kAppendRule) {
+                value = append(values[top - n + 1], values[top - n + 2]);
+            } else {
+                value = values[top - n + 1];
+                append(value->right, values[top - n + 2]);
             }
             top -= n;
             const int uncovered = states[top];
@@ -722,7 +722,7 @@ int Parser::parseLoop() {
                 insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
             // A reduce action may hand out nodes.
             if (!direct || (!plain && collectionDue())) break;
-            state = states[top];
+            state = next;
             action = column[state];
         }
     }

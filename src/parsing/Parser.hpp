@@ -283,6 +283,8 @@ private:
     // the null node for an empty rule), the null node, makeList of the first
     // value, append of the first two, the first after appending the second
     // to its right, or the only one.
+    // Any other rule (0) goes through reduceAction.
+    static constexpr std::uint8_t kActionRule = 0;
     static constexpr std::uint8_t kFirstValueRule = 1;
     static constexpr std::uint8_t kNullValueRule = 2;
     static constexpr std::uint8_t kListRule = 3;
