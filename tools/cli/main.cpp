@@ -229,9 +229,12 @@ int main(int argc, char** argv) {
     // Fixed malloc thresholds: blocks below 4 MiB come from the heaps and
     // heaps keep up to 8 MiB free, so a run over many small files does not
     // map, unmap and trim memory for every file (each such change stops
-    // every worker's CPU); large files still give their memory back.
+    // every worker's CPU); large files still give their memory back. Heaps
+    // grow by at least 2 MiB at a time: a worker's heap is made with room
+    // for its analyzer and first files, in one change of the memory map.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    mallopt(M_TOP_PAD, 2 << 20);
     std::vector<std::u16string> words;
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(std::max(argc - 1, 0)));
