@@ -80,6 +80,9 @@ bool readStandardInput(std::string& bytes, std::string& reason) {
 // Output held before it is written even while more files are ready.
 constexpr std::size_t kPendingOutputBytes = std::size_t{64} << 10;
 
+// Bytes of results handed on that may be kept before they are freed.
+constexpr std::size_t kHandedOnResultBytes = std::size_t{1} << 20;
+
 // A fresh analyzer for the worker, unless it has one. A failure leaves none:
 // the worker's first file then makes its own and reports the failure.
 // Each worker makes its own part of the shared tables first.
@@ -306,10 +309,16 @@ int main(int argc, char** argv) {
         }
         results[i] = analyseFile(analyzers[worker], files[i], sizes[i], header, words, stdinBytes);
     };
+    // Results handed on are freed in batches of kHandedOnResultBytes, not
+    // one by one: most were made on other workers' heaps, where a free costs
+    // this thread cache misses, and at the end of a run the results come
+    // one after another. The last batch is left to the end of the process.
+    std::size_t keptFrom = 0;
+    std::size_t keptBytes = 0;
     calls.emit = [&](std::size_t i) {
-        FileResult result = std::move(results[i]);
-        // A text that starts the pending output becomes it, uncopied.
-        if (pending.empty())
+        FileResult& result = results[i];
+        // A large text that starts the pending output becomes it, uncopied.
+        if (pending.empty() && result.text.size() >= kPendingOutputBytes)
             pending.swap(result.text);
         else
             pending += result.text;
@@ -320,6 +329,11 @@ int main(int argc, char** argv) {
             status = 2;
         } else if (result.printedMessages && status == 0) {
             status = 1;
+        }
+        keptBytes += result.text.capacity() + result.error.capacity();
+        if (keptBytes >= kHandedOnResultBytes) {
+            for (; keptFrom <= i; ++keptFrom) results[keptFrom] = FileResult{};
+            keptBytes = 0;
         }
         if (pending.size() >= kPendingOutputBytes) writePending();
         if (i + 1 == files.size()) {
