@@ -92,9 +92,9 @@ done
 # results handed on are freed in batches, and none is lost or mixed up.
 mkdir "$work/big"
 big_files=()
-for i in $(seq 0 29); do
+for i in $(seq 0 11); do
     case $((i % 3)) in
-        0) printf 'x = [1,,2];\n%.0s' $(seq 1 $((300 + i))) >"$work/big/b$i.m" ;;
+        0) printf 'x = [1,,2];\n%.0s' $(seq 1 $((700 + i))) >"$work/big/b$i.m" ;;
         1) printf 'y = %d;\n' "$i" >"$work/big/b$i.m" ;;
         2) ;;  # missing
     esac
