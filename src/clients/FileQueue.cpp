@@ -223,29 +223,15 @@ private:
     std::atomic<bool> emittingFixed_{false};
 };
 
-// Grows the calling thread's malloc heap in one step before its analyzer is
-// built. glibc grows a thread's heap as far as each request needs, each step
-// an mprotect that takes the process's memory-map lock for writing and stops
-// the other workers' CPUs, so workers starting together queue behind one
-// another. The heap keeps its grown protection after the block is freed. The
-// block must stay below malloc's mapping threshold (the command line sets
-// it above); otherwise it is mapped on its own and this does nothing.
-//
-// The pages themselves come on first use: given their memory in advance
-// (a populating advice) they held the memory-map lock while threads being
-// started waited for it, and a run over few files paid for pages it never
-// used.
-void reserveThreadHeap() {
-    constexpr std::size_t kBlock = std::size_t{2} << 20;
-    // Through a volatile pointer: a malloc freed unused may be left out.
-    void* volatile block = std::malloc(kBlock);
-    std::free(block);
-}
-
 // Makes the calling thread's malloc heap, which its first allocation makes
 // otherwise. Making it changes the memory map and may wait for the map's
 // lock: a worker does it before it claims a size, since every worker waits
-// for the last size.
+// for the last size. Each later growth of the heap is an mprotect that takes
+// that lock for writing, so workers starting together queue behind one
+// another: the command line sets malloc's top pad, which a new heap gets
+// as room in the same step, large enough for an analyzer and its first
+// files. The pages themselves come on first use (given in advance, they held
+// the lock while threads being started waited for it).
 void makeThreadHeap() {
     // Through a volatile pointer: a malloc freed unused may be left out.
     void* volatile block = std::malloc(1);
@@ -328,7 +314,9 @@ private:
 // starts, each the size a thread gets by default: a thread started on one
 // maps no stack of its own, so starting the later workers waits less for
 // the memory-map lock that the workers already running take. Its guard
-// page is set when the stack is handed out.
+// page is set when the stack is handed out, as a guard marker in the page
+// table where the kernel has them: that splits no mapping, so it takes the
+// memory-map lock only for reading.
 class WorkerStacks {
 public:
     explicit WorkerStacks(std::size_t count) {
@@ -364,7 +352,7 @@ public:
 #if defined(__linux__)
         if (base_ == nullptr || i >= count_) return nullptr;
         unsigned char* const guard = base_ + i * stride_;
-        if (::mprotect(guard, 4096, PROT_NONE) != 0) return nullptr;
+        if (::madvise(guard, 4096, kGuardInstall) != 0 && ::mprotect(guard, 4096, PROT_NONE) != 0) return nullptr;
         return guard + 4096;
 #else
         (void)i;
@@ -374,6 +362,13 @@ public:
     std::size_t bytes() const { return stride_ - 4096; }
 
 private:
+#if defined(__linux__)
+#if defined(MADV_GUARD_INSTALL)
+    static constexpr int kGuardInstall = MADV_GUARD_INSTALL;
+#else
+    static constexpr int kGuardInstall = 102;
+#endif
+#endif
     unsigned char* base_ = nullptr;
     std::size_t stride_ = 0;
     std::size_t count_ = 0;
@@ -492,7 +487,7 @@ void runFileQueue(const std::vector<std::uint64_t>& sizes, std::size_t workers, 
     threads.reserve(workers - 1);
     for (std::size_t w = 1; w < workers; ++w) {
         threads.emplace_back([&queue, &retire, w] {
-            reserveThreadHeap();
+            makeThreadHeap();
             queue.work(w);
             if (retire) retire(w);
         });
@@ -524,8 +519,6 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
         queue.work(w);
         if (calls.retire) calls.retire(w);
     };
-    // Grown before any worker starts.
-    if (count > 0) reserveThreadHeap();
     // The first workers start in a tree: worker w starts 2w+1 and 2w+2, so
     // starting them takes a few thread starts one after another instead of
     // one per worker. A parent's number is below its children's, so joining
@@ -538,10 +531,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
                 makeThreadHeap();
                 sizing.help();
                 // A worker that would find no file left does not prepare.
-                if (!queue.allTaken()) {
-                    reserveThreadHeap();
-                    if (calls.prepare) calls.prepare(c);
-                }
+                if (!queue.allTaken() && calls.prepare) calls.prepare(c);
                 sizing.wait();
                 finish(c);
             }, stacks.stack(c - 1), stacks.bytes());
@@ -557,10 +547,7 @@ void runFiles(std::size_t count, std::size_t cores, const FileQueueLimits& limit
     for (std::size_t w = first; w < all; ++w) {
         threads[w].start([&, w] {
             ownFileTable();
-            if (!queue.allTaken()) {
-                reserveThreadHeap();
-                if (calls.prepare) calls.prepare(w);
-            }
+            if (!queue.allTaken() && calls.prepare) calls.prepare(w);
             finish(w);
         }, stacks.stack(w - 1), stacks.bytes());
     }

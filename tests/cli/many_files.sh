@@ -88,6 +88,31 @@ for run in all core few; do
         { echo "FAIL tree ($run): output differs"; diff "$work/tree.one" "$work/tree.$run" | head -5; failures=$((failures + 1)); }
 done
 
+# Outputs of several MB in all, large and small ones and failures mixed:
+# results handed on are freed in batches, and none is lost or mixed up.
+mkdir "$work/big"
+big_files=()
+for i in $(seq 0 11); do
+    case $((i % 3)) in
+        0) printf 'x = [1,,2];\n%.0s' $(seq 1 $((700 + i))) >"$work/big/b$i.m" ;;
+        1) printf 'y = %d;\n' "$i" >"$work/big/b$i.m" ;;
+        2) ;;  # missing
+    esac
+    big_files+=("b$i.m")
+done
+: >"$work/big.one"
+for f in "${big_files[@]}"; do
+    echo "== $f" >>"$work/big.one"
+    (cd "$work/big" && "$VLINT" -tree -id "$f" >>"$work/big.one" 2>&1)
+done
+(cd "$work/big" && "$VLINT" -tree -id "${big_files[@]}" >"$work/big.all" 2>&1)
+(cd "$work/big" && taskset -c 0 "$VLINT" -tree -id "${big_files[@]}" >"$work/big.core" 2>&1)
+[ "$(stat -c %s "$work/big.one")" -gt 2000000 ] || { echo "FAIL big: outputs too small to test"; failures=$((failures + 1)); }
+for run in all core; do
+    cmp -s "$work/big.one" "$work/big.$run" ||
+        { echo "FAIL big ($run): output differs"; diff "$work/big.one" "$work/big.$run" | head -5; failures=$((failures + 1)); }
+done
+
 # Sparse files over the size cap (64 MiB) are refused before they are read.
 truncate -s $((64 * 1048576 + 1)) "$work/over.m"
 truncate -s 3G "$work/huge.m"

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 #include <set>
@@ -338,6 +339,34 @@ TEST(FileQueue, EveryWorkerHasAFullStack) {
         EXPECT_GE(stackBytes[w], defaultBytes) << "worker " << w;
     }
     EXPECT_LT(std::count(stackBytes.begin() + 1, stackBytes.end(), std::size_t{0}), 7) << "no worker but the first ran";
+}
+
+// Writing just below a started worker's stack hits its guard page.
+TEST(FileQueueDeathTest, WorkerStackEndsInAGuardPage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        FileQueueLimits limits;
+        limits.fileCostBytes = 1000;
+        ca::clients::FileQueueCalls calls;
+        calls.size = [](std::size_t) { return std::uint64_t{1}; };
+        calls.analyse = [](std::size_t worker, std::size_t) {
+            if (worker == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return;
+            }
+            pthread_attr_t own;
+            void* low = nullptr;
+            std::size_t bytes = 0;
+            if (pthread_getattr_np(pthread_self(), &own) != 0) return;
+            pthread_attr_getstack(&own, &low, &bytes);
+            pthread_attr_destroy(&own);
+            *(static_cast<volatile char*>(low) - 1) = 1;
+        };
+        calls.emit = [](std::size_t) {};
+        ca::clients::runFiles(64, 8, limits, calls);
+        std::_Exit(0);
+    };
+    EXPECT_DEATH(run(), "");
 }
 
 }  // namespace

@@ -80,6 +80,9 @@ bool readStandardInput(std::string& bytes, std::string& reason) {
 // Output held before it is written even while more files are ready.
 constexpr std::size_t kPendingOutputBytes = std::size_t{64} << 10;
 
+// Bytes of results handed on that may be kept before they are freed.
+constexpr std::size_t kHandedOnResultBytes = std::size_t{1} << 20;
+
 // A fresh analyzer for the worker, unless it has one. A failure leaves none:
 // the worker's first file then makes its own and reports the failure.
 // Each worker makes its own part of the shared tables first.
@@ -229,9 +232,12 @@ int main(int argc, char** argv) {
     // Fixed malloc thresholds: blocks below 4 MiB come from the heaps and
     // heaps keep up to 8 MiB free, so a run over many small files does not
     // map, unmap and trim memory for every file (each such change stops
-    // every worker's CPU); large files still give their memory back.
+    // every worker's CPU); large files still give their memory back. Heaps
+    // grow by at least 2 MiB at a time: a worker's heap is made with room
+    // for its analyzer and first files, in one change of the memory map.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    mallopt(M_TOP_PAD, 2 << 20);
     std::vector<std::u16string> words;
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(std::max(argc - 1, 0)));
@@ -303,10 +309,16 @@ int main(int argc, char** argv) {
         }
         results[i] = analyseFile(analyzers[worker], files[i], sizes[i], header, words, stdinBytes);
     };
+    // Results handed on are freed in batches of kHandedOnResultBytes, not
+    // one by one: most were made on other workers' heaps, where a free costs
+    // this thread cache misses, and at the end of a run the results come
+    // one after another. The last batch is left to the end of the process.
+    std::size_t keptFrom = 0;
+    std::size_t keptBytes = 0;
     calls.emit = [&](std::size_t i) {
-        FileResult result = std::move(results[i]);
-        // A text that starts the pending output becomes it, uncopied.
-        if (pending.empty())
+        FileResult& result = results[i];
+        // A large text that starts the pending output becomes it, uncopied.
+        if (pending.empty() && result.text.size() >= kPendingOutputBytes)
             pending.swap(result.text);
         else
             pending += result.text;
@@ -317,6 +329,11 @@ int main(int argc, char** argv) {
             status = 2;
         } else if (result.printedMessages && status == 0) {
             status = 1;
+        }
+        keptBytes += result.text.capacity() + result.error.capacity();
+        if (keptBytes >= kHandedOnResultBytes) {
+            for (; keptFrom <= i; ++keptFrom) results[keptFrom] = FileResult{};
+            keptBytes = 0;
         }
         if (pending.size() >= kPendingOutputBytes) writePending();
         if (i + 1 == files.size()) {
