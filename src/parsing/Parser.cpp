@@ -298,12 +298,15 @@ bool Parser::sealFinishedElements(std::uint64_t& marked) {
         for (TreeNode* e = from; e != list->right && !e->isNull(); e = e->next) {
             s->last = e;
             if (!pool->markNode(e)) continue;
+            ++marked;
             for (NodeLink n : {e->left, e->right, e->parent, e->backLink, e->nextOccurrence, e->definition})
                 if (!n.isNull()) markStack_.push_back(n.get());
-            marked += 1 + markReachable();
         }
         if (s->last->isNull()) sealed_.pop_back();
     }
+    // All subtrees in one marking: the more nodes wait on the stack, the
+    // more of their memory can be on its way at once.
+    marked += markReachable();
     // The finished elements must not reach what the parse still changes.
     for (const SealedList& s : sealed_)
         if (pool->isMarked(s.list) || s.list->right->isNull() || pool->isMarked(s.list->right)) return false;
@@ -313,13 +316,11 @@ bool Parser::sealFinishedElements(std::uint64_t& marked) {
 }
 
 std::uint64_t Parser::markReachable() {
-    // Nodes wait in a short queue after they are asked for, so that the
-    // memory of several is on its way at once.
-    constexpr std::size_t kAhead = 16;
+    // Nodes are taken from the stack in batches whose memory is asked for
+    // first, so that the memory of several is on its way at once.
+    constexpr std::size_t kBatch = 16;
     constexpr std::size_t kLinks = 7;
-    TreeNode* queue[kAhead];
-    std::size_t queued = 0;
-    std::size_t head = 0;
+    TreeNode* batch[kBatch];
     // A node is marked when it is pushed, so none is pushed twice and no
     // marked node's memory is fetched again.
     TreeNode** stack = markStack_.data();
@@ -330,42 +331,42 @@ std::uint64_t Parser::markReachable() {
     TreeNodePool::LinkMarker marker(*pool);
     // The stack is used past its size: top is its height.
     std::size_t room = markStack_.size();
-    for (;;) {
-        while (queued < kAhead && top != 0) {
-            TreeNode* n = stack[--top];
-            walk::prefetchNode(n);
-            queue[(head + queued++) % kAhead] = n;
+    while (top != 0) {
+        const std::size_t count = std::min(top, kBatch);
+        for (std::size_t i = 0; i < count; ++i) {
+            TreeNode* const p = stack[--top];
+            walk::prefetchNode(p);
+            batch[i] = p;
         }
-        if (queued == 0) break;
-        TreeNode* n = queue[head];
-        head = (head + 1) % kAhead;
-        --queued;
-        if (room < top + kLinks) {
-            markStack_.resize(2 * (top + kLinks));
+        if (room < top + kBatch * kLinks) {
+            markStack_.resize(2 * (top + kBatch * kLinks));
             stack = markStack_.data();
             room = markStack_.size();
         }
-        // A null link is the null node; only newly marked nodes are decoded.
-        auto reach = [&](NodeLink link) {
-            if (!link.isNull() && marker.mark(link)) {
-                stack[top++] = link.get();
-                ++marked;
+        for (std::size_t i = 0; i < count; ++i) {
+            TreeNode* const n = batch[i];
+            // A null link is the null node; only newly marked nodes are decoded.
+            auto reach = [&](NodeLink link) {
+                if (!link.isNull() && marker.mark(link)) {
+                    stack[top++] = link.get();
+                    ++marked;
+                }
+            };
+            reach(n->left);
+            reach(n->right);
+            reach(n->next);
+            // Later stages set these; during a parse one test mostly passes all
+            // four, which lie side by side.
+            static_assert(offsetof(TreeNode, backLink) == offsetof(TreeNode, parent) + 4 &&
+                          offsetof(TreeNode, nextOccurrence) == offsetof(TreeNode, parent) + 8 &&
+                          offsetof(TreeNode, definition) == offsetof(TreeNode, parent) + 12);
+            const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n->parent));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(later, _mm_setzero_si128())) != 0xFFFF) {
+                reach(n->parent);
+                reach(n->backLink);
+                reach(n->nextOccurrence);
+                reach(n->definition);
             }
-        };
-        reach(n->left);
-        reach(n->right);
-        reach(n->next);
-        // Later stages set these; during a parse one test mostly passes all
-        // four, which lie side by side.
-        static_assert(offsetof(TreeNode, backLink) == offsetof(TreeNode, parent) + 4 &&
-                      offsetof(TreeNode, nextOccurrence) == offsetof(TreeNode, parent) + 8 &&
-                      offsetof(TreeNode, definition) == offsetof(TreeNode, parent) + 12);
-        const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&n->parent));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(later, _mm_setzero_si128())) != 0xFFFF) {
-            reach(n->parent);
-            reach(n->backLink);
-            reach(n->nextOccurrence);
-            reach(n->definition);
         }
     }
     markStack_.clear();

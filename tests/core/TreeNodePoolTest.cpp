@@ -249,6 +249,37 @@ TEST(TreeNodePool, UntakenFreeNodesStayFreeAcrossCollections) {
     EXPECT_THROW(f.pool.reclaimUnmarked(), ca::utils::FatalInternalException);
 }
 
+// The free list of each collection holds exactly its unmarked nodes, in
+// address order, whether it is longer or shorter than the one before.
+TEST(TreeNodePool, FreeListGrowsAndShrinksAcrossCollections) {
+    PoolFixture f(u"abcdefgh");
+    std::vector<TreeNode*> made;
+    for (std::uint32_t i = 0; i < 300; ++i) made.push_back(f.pool.newNode(TKIND::ID, 0, 1, 1));
+    auto collect = [&](auto keep) {
+        f.pool.beginMarking();
+        std::vector<TreeNode*> dropped;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (keep(i)) f.pool.markNode(made[i]);
+            else dropped.push_back(made[i]);
+        }
+        EXPECT_EQ(f.pool.reclaimUnmarked(), made.size() - dropped.size());
+        EXPECT_EQ(f.pool.getFreeNodeCount(), dropped.size());
+        return dropped;
+    };
+    // Three free, none taken; then 200 over several words; then two.
+    collect([](std::size_t i) { return i != 5 && i != 70 && i != 299; });
+    const std::vector<TreeNode*> many = collect([](std::size_t i) { return i % 3 == 0; });
+    ASSERT_EQ(many.size(), 200u);
+    for (TreeNode* n : many) ASSERT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), n);
+    const std::vector<TreeNode*> two = collect([](std::size_t i) { return i != 64 && i != 200; });
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), made[64]);
+    EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), made[200]);
+    // Nothing of the longer list before is handed out again.
+    EXPECT_EQ(f.pool.getFreeNodeCount(), 0u);
+    EXPECT_EQ(f.pool.newNode(TKIND::ID, 0, 1, 1), made.back() + 1);
+}
+
 TEST(TreeNodePool, MarkingTakesOnlyItsOwnNodes) {
     PoolFixture f(u"x");
     PoolFixture other(u"y");
