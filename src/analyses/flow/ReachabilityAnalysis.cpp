@@ -195,16 +195,18 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
     // no size field in memory.
     boost::container::small_vector<Frame, 64> storage(64, boost::container::default_init);
     Frame* base = storage.data();
-    std::size_t capacity = storage.size();
-    std::size_t top = 0;
+    Frame* top = base;  // one past the top frame
+    Frame* limit = base + storage.size();
     auto grow = [&]() {
-        storage.resize(capacity * 2, boost::container::default_init);
+        std::size_t const size = storage.size();
+        storage.resize(size * 2, boost::container::default_init);
         base = storage.data();
-        capacity = storage.size();
+        top = base + size;
+        limit = base + storage.size();
     };
     auto push = [&](Frame f) {
-        if (top == capacity) [[unlikely]] grow();
-        base[top++] = f;
+        if (top == limit) [[unlikely]] grow();
+        *top++ = f;
     };
     TreeNode const* n = start;
     bool below = false;
@@ -224,7 +226,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 if constexpr (kContexts) context::rules::stepSubtree(const_cast<TreeNode*>(n), *symbols);
                 if (!n->next.isNull()) {
                     n = n->next;
-                    if (n != stop || top != 0) continue;
+                    if (n != stop || top != base) continue;
                 }
                 goto pop;
             }
@@ -238,7 +240,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 }
                 if (!next.isNull()) {
                     n = next;
-                    if (n != stop || top != 0) continue;
+                    if (n != stop || top != base) continue;
                 }
                 goto pop;
             }
@@ -331,7 +333,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             // A leaf with nothing to do once done goes on to its sibling.
             if (!after && !defer && !n->next.isNull()) {
                 n = n->next;
-                if (n != stop || top != 0) continue;
+                if (n != stop || top != base) continue;
                 goto pop;
             }
             deferred = defer;
@@ -353,22 +355,22 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             }
             if (!done->next.isNull()) {
                 n = done->next;
-                if (n != stop || top != 0) continue;
+                if (n != stop || top != base) continue;
             }
         }
     pop:
         // The frames never hold the null node; stop ends the walk once no
         // frame is left.
         for (;;) {
-            if (top == 0) return;
-            Frame const& f = base[--top];
+            if (top == base) return;
+            Frame const& f = *--top;
             n = f.node;
             below = f.below;
             if constexpr (kMark) {
                 marks = f.marks;
                 deferred = f.deferred;
             }
-            if (n != stop || top != 0) break;
+            if (n != stop || top != base) break;
         }
     }
 }
