@@ -47,9 +47,8 @@ bool mayEndControl(TreeNode const* n) {
     return k < kEndControlKinds.size() && kEndControlKinds[k];
 }
 
-// What the walk asks of a node's kind, side by side so that one bounds test
-// and one index serve both.
-// One byte, so that a step lives in one register.
+// What the walk asks of a node's kind, side by side so that one index
+// serves all. One byte, so that a step lives in one register.
 struct KindStep {
     std::uint8_t bits;
     uses::Descent descent() const { return static_cast<uses::Descent>(bits & 7u); }
@@ -57,23 +56,35 @@ struct KindStep {
     // Without children, the node needs no more than the leaf steps: its
     // context set stored, an identifier's uses marked, then its sibling.
     bool plainLeaf() const { return bits & 16u; }
+    // Below a marked node: whether its left and its right list are marked
+    // (1) or not (0), for every descent but the ones marking() names.
+    unsigned marksLeft() const { return (bits >> 5) & 1u; }
+    unsigned marksRight() const { return (bits >> 6) & 1u; }
+    // The marking has more to do or decide at the node: an identifier, a
+    // methods block, an IF.
+    bool marking() const { return bits & 128u; }
 };
-constexpr std::array<KindStep, ca::core::kKindCount + 1> kKindSteps = [] {
-    std::array<KindStep, ca::core::kKindCount + 1> k{};
+// One entry for every value of the kind's type (those past the last kind
+// ask for nothing), so that a lookup needs no bounds test.
+constexpr std::size_t kKindValues = std::size_t{1} << (8 * sizeof(TKIND));
+constexpr std::array<KindStep, kKindValues> kKindSteps = [] {
+    std::array<KindStep, kKindValues> k{};
+    for (KindStep& s : k) s.bits = static_cast<std::uint8_t>(uses::Descent::None);
     for (unsigned i = 0; i < ca::core::kKindCount; ++i) {
         auto const kind = static_cast<TKIND>(i);
         bool const plain = !kEndControlKinds[i] && context::rules::onlyStoresAtLeaf(kind);
-        k[i].bits = static_cast<std::uint8_t>(static_cast<unsigned>(uses::descentByKind(kind)) |
-                                              (kEndControlKinds[i] ? 8u : 0u) | (plain ? 16u : 0u));
+        uses::Descent const d = uses::descentByKind(kind);
+        bool const marking = d == uses::Descent::Identifier || d == uses::Descent::Methods || kind == TKIND::IF;
+        bool const left = !marking && d == uses::Descent::Both;
+        bool const right = !marking && (d == uses::Descent::Both || d == uses::Descent::RightOnly);
+        k[i].bits = static_cast<std::uint8_t>(static_cast<unsigned>(d) | (kEndControlKinds[i] ? 8u : 0u) |
+                                              (plain ? 16u : 0u) | (left ? 32u : 0u) | (right ? 64u : 0u) |
+                                              (marking ? 128u : 0u));
     }
-    k[ca::core::kKindCount].bits = static_cast<std::uint8_t>(uses::Descent::None);  // any kind out of range
     return k;
 }();
 
-KindStep kindStep(TreeNode const* n) {
-    unsigned const k = ca::core::kindIndex(n->kind);
-    return kKindSteps[k < ca::core::kKindCount ? k : ca::core::kKindCount];
-}
+KindStep kindStep(TreeNode const* n) { return kKindSteps[ca::core::kindIndex(n->kind)]; }
 
 // Whether a statement of the kinds afterBelow has work for surely passes
 // control on, with nothing for nonReturning to note: a call, or an
@@ -173,6 +184,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
     // clauses): an IF with a known clause condition is marked once it is
     // done.
     enum class Marks : std::uint8_t { None, List, Methods };
+    static_assert(static_cast<unsigned>(Marks::None) == 0 && static_cast<unsigned>(Marks::List) == 1);
     struct Frame {
         TreeNode const* node;
         bool below;     // the lists below node are done or on the stack
@@ -183,16 +195,18 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
     // no size field in memory.
     boost::container::small_vector<Frame, 64> storage(64, boost::container::default_init);
     Frame* base = storage.data();
-    std::size_t capacity = storage.size();
-    std::size_t top = 0;
+    Frame* top = base;  // one past the top frame
+    Frame* limit = base + storage.size();
     auto grow = [&]() {
-        storage.resize(capacity * 2, boost::container::default_init);
+        std::size_t const size = storage.size();
+        storage.resize(size * 2, boost::container::default_init);
         base = storage.data();
-        capacity = storage.size();
+        top = base + size;
+        limit = base + storage.size();
     };
     auto push = [&](Frame f) {
-        if (top == capacity) [[unlikely]] grow();
-        base[top++] = f;
+        if (top == limit) [[unlikely]] grow();
+        *top++ = f;
     };
     TreeNode const* n = start;
     bool below = false;
@@ -212,7 +226,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 if constexpr (kContexts) context::rules::stepSubtree(const_cast<TreeNode*>(n), *symbols);
                 if (!n->next.isNull()) {
                     n = n->next;
-                    if (n != stop || top != 0) continue;
+                    if (n != stop || top != base) continue;
                 }
                 goto pop;
             }
@@ -226,7 +240,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 }
                 if (!next.isNull()) {
                     n = next;
-                    if (n != stop || top != 0) continue;
+                    if (n != stop || top != base) continue;
                 }
                 goto pop;
             }
@@ -235,7 +249,10 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             Marks rightMarks = Marks::None;
             bool defer = false;
             if constexpr (kMark) {
-                if (marks == Marks::List) {
+                if (marks == Marks::List && !step.marking()) {
+                    leftMarks = static_cast<Marks>(step.marksLeft());
+                    rightMarks = static_cast<Marks>(step.marksRight());
+                } else if (marks == Marks::List) {
                     switch (step.descent()) {
                     case uses::Descent::Identifier:
                         uses::markIdentifier(*symbols, const_cast<TreeNode*>(n));
@@ -316,7 +333,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             // A leaf with nothing to do once done goes on to its sibling.
             if (!after && !defer && !n->next.isNull()) {
                 n = n->next;
-                if (n != stop || top != 0) continue;
+                if (n != stop || top != base) continue;
                 goto pop;
             }
             deferred = defer;
@@ -338,22 +355,22 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             }
             if (!done->next.isNull()) {
                 n = done->next;
-                if (n != stop || top != 0) continue;
+                if (n != stop || top != base) continue;
             }
         }
     pop:
         // The frames never hold the null node; stop ends the walk once no
         // frame is left.
         for (;;) {
-            if (top == 0) return;
-            Frame const& f = base[--top];
+            if (top == base) return;
+            Frame const& f = *--top;
             n = f.node;
             below = f.below;
             if constexpr (kMark) {
                 marks = f.marks;
                 deferred = f.deferred;
             }
-            if (n != stop || top != 0) break;
+            if (n != stop || top != base) break;
         }
     }
 }
