@@ -1,5 +1,6 @@
 #include "messaging/IO.hpp"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "core/CodeManager.hpp"
@@ -13,6 +14,13 @@
 #endif
 
 namespace ca::messaging {
+
+namespace {
+
+// Characters of a line buffer past which it is no longer grown.
+constexpr std::size_t kLinesChunk = 32 * 1024;
+
+}  // namespace
 
 void IO::reset() {
     clearMessages();
@@ -51,7 +59,14 @@ ca::messages::LineRange IO::lineRange(std::uint32_t line) {
         // Bounds the maps do not share with the text fail as getSourceLineText does.
         if (start > codeManager_->length || end > codeManager_->length || end < start)
             throw ca::utils::FatalInternalException();
-        if (!lines_) lines_ = std::make_shared<std::u16string>();
+        if (!lines_) {
+            lines_ = std::make_shared<std::u16string>();
+        } else if (lines_->size() + n > lines_->capacity() && lines_->size() >= kLinesChunk) {
+            // A full buffer stays with the records that read it and a new
+            // one is begun, so that no line is moved once copied.
+            lines_ = std::make_shared<std::u16string>();
+            lines_->reserve(std::max<std::size_t>(kLinesChunk, n));
+        }
         range.start = static_cast<std::uint32_t>(lines_->size());
         range.length = n;
         lines_->append(codeManager_->data + (start - 1), n);

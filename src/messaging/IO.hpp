@@ -59,6 +59,7 @@ public:
 private:
     // The line's range in the line buffer, its text appended when the
     // record before was on another line (records come in position order).
+    // Past its first 32 K characters the buffer is one of several.
     ca::messages::LineRange lineRange(std::uint32_t line);
     void dropLines();
 

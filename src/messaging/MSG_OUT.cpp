@@ -92,6 +92,10 @@ void MSG_OUT::replay(MessageLog& log) {
 
 void MSG_OUT::addItem(std::unique_ptr<MessageItem> item, const TreeNode* node) {
     if (!node || node->isNull()) throw ca::utils::FatalInternalException();
+    // Nothing of a null item is kept, so its node is not read: a front end
+    // drops many such reports, each on a node long out of the cache.
+    if (!item) [[unlikely]]
+        return storeAt(nullptr, 0, 0);
     if (node->is(TKIND::LIST) && node->getLeft()->isNull()) throw ca::utils::FatalInternalException();
     storeAt(std::move(item), node->getPos(), tokenEnd(node));
 }

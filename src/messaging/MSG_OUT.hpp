@@ -77,8 +77,9 @@ public:
 
     // Messages. A null item (an unknown ID) is dropped like a disabled
     // message, so no later fix attaches to the report before it.
-    // At the node's own token; the null node and an empty LIST throw
-    // FatalInternalException.
+    // At the node's own token; the null node throws
+    // FatalInternalException, and so does an empty LIST unless the item is
+    // null (a null item's node is not read).
     void addItem(std::unique_ptr<MessageItem> item, const ca::core::TreeNode* node);
     void addItem(std::unique_ptr<MessageItem> item, ca::astapi::SourceRange range);
     // At position..position + length - 1 (length 0: an empty range).

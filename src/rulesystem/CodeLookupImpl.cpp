@@ -177,15 +177,23 @@ void CodeLookupImpl::indexTree() const {
 template <bool Traced>
 void CodeLookupImpl::indexNodes(std::span<TreeNode* const> preorder) const {
     auto& logger = ca::globals::rulesystemLogger();
-    constexpr std::size_t kAhead = 8;
     // A small tree is still in the cache from the analyses; a large one is
-    // read ahead.
+    // read ahead: the nodes first, then, once they are in, the nodes their
+    // links lead to (a call's name, a DOT's field and holder). Asked for
+    // here: a helper that only prefetches is taken for one without effect,
+    // and its calls are dropped.
+    constexpr std::size_t kAhead = 16;
+    constexpr std::size_t kLinksAhead = 8;
     constexpr std::size_t kReadAheadFrom = 4096;
     std::size_t const n = preorder.size();
     std::size_t i = 0;
     if (n >= kReadAheadFrom)
         for (; i + kAhead < n; ++i) {
             ca::core::walk::prefetchNode(preorder[i + kAhead]);
+            const TreeNode* const linked = preorder[i + kLinksAhead];
+            ca::core::walk::prefetchNode(linked->getLeft());
+            ca::core::walk::prefetchNode(linked->getRight());
+            ca::core::walk::prefetchNode(linked->getParent());
             indexNode<Traced>(logger, preorder[i]);
         }
     for (; i < n; ++i) {

@@ -23,6 +23,17 @@ void FunctionCallWithIdKey::start(CodeLookup& lookup) {
 const TreeNode* FunctionCallWithIdKey::next() {
     FilterState& s = state();
     if (s.position == s.end) return s.current = nullptr;
+    // The rules read a call's name and arguments, and the calls of a key lie
+    // far apart: ask for the calls ahead, then, once they are in, for the
+    // nodes their links lead to.
+    constexpr std::ptrdiff_t kAhead = 16;
+    constexpr std::ptrdiff_t kLinksAhead = 8;
+    if (s.end - s.position > kAhead) {
+        ca::core::walk::prefetchNode(s.position[kAhead]);
+        const TreeNode* const linked = s.position[kLinksAhead];
+        ca::core::walk::prefetchNode(linked->getLeft());
+        ca::core::walk::prefetchNode(linked->getRight());
+    }
     return s.current = *s.position++;
 }
 

@@ -123,6 +123,11 @@ TEST_F(NodeChanges, NodePlacement) {
     EXPECT_THROW(out->addItem(msg(u"NOPRT"), ca::core::nullNode()), ca::utils::FatalInternalException);
     TreeNode* emptyList = pool->newNode(TKIND::LIST, 0, 1);
     EXPECT_THROW(out->addItem(msg(u"NOPRT"), emptyList), ca::utils::FatalInternalException);
+    // A null item keeps nothing, whatever its node, and the fix after it
+    // attaches to no report.
+    out->addItem(std::unique_ptr<MessageItem>(), emptyList);
+    out->addItem(fix(u"AGROWf"));
+    EXPECT_THROW(out->addItem(std::unique_ptr<MessageItem>(), ca::core::nullNode()), ca::utils::FatalInternalException);
     EXPECT_THROW(out->remove(ca::core::nullNode(), 1), ca::utils::FatalInternalException);
     EXPECT_THROW(out->replace(ca::core::nullNode(), u""), ca::utils::FatalInternalException);
     EXPECT_THROW(out->append(ca::core::nullNode(), u""), ca::utils::FatalInternalException);

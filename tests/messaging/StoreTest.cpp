@@ -171,6 +171,29 @@ TEST_F(Collector, RecordsOfOneLineShareItsText) {
     EXPECT_EQ(io.getMessages()[10].getLineText(), u"z");
 }
 
+// Records over many buffers of line text each read their own line, before
+// and after a rewrite.
+TEST_F(Collector, LineTextsPastOneBuffer) {
+    std::u16string text;
+    std::vector<std::u16string> lines;
+    std::vector<std::uint32_t> starts;
+    for (int k = 0; k < 3000; ++k) {
+        // Lines of unequal lengths, so that no buffer ends at a line's end by chance.
+        std::u16string line = u"line " + ca::text::fromAscii(std::to_string(k)) + u" " + std::u16string(k % 97, u'x');
+        starts.push_back(static_cast<std::uint32_t>(text.size() + 1));
+        text += line + u"\n";
+        lines.push_back(std::move(line));
+    }
+    setSource(text);
+    for (std::uint32_t p : starts) out->addItem(msg(u"AGROW"), p, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        out->dump_messages();
+        const auto& m = io.getMessages();
+        ASSERT_EQ(m.size(), lines.size());
+        for (std::size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(m[k].getLineText(), lines[k]) << pass << " " << k;
+    }
+}
+
 TEST_F(Collector, AllBlanksBackToTheStartOfTheText) {
     setSource(u"   \n\t\nx\n");
     out->addItem(msg(u"AGROW"), 1, 5);
