@@ -251,6 +251,16 @@ inline bool TypeInference::isUnreached(TreeNode const* n) const {
     return reachability_ != nullptr && reachability_->isUnreached(n);
 }
 
+namespace {
+
+// The analysis isUnreached asks; null when it marks nothing unreached.
+ca::reachability::ReachabilityAnalysis const* unreachedSource(ca::stage::StageContext const& context) {
+    auto const* r = context.analyses.reachability.get();
+    return r != nullptr && !r->reachesEverything() ? r : nullptr;
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline void TypeInference::changeType(TreeNode* node, DataType now) {
     writeType(node, now);
     ++changes_;
@@ -270,7 +280,7 @@ int TypeInference::inferTypes(TreeNode* root) {
     TreeNode*& changed = *lastChange_;
     changed = root;
     if (isNull(root)) return 0;
-    reachability_ = context_.analyses.reachability.get();
+    reachability_ = unreachedSource(context_);
     if (!tracing_ && root == context_.root && !isUnreached(root))
         return inferTypesByPart(root);
     int pass = 1;
@@ -602,7 +612,7 @@ bool TypeInference::nextPassByStatements() {
 }
 
 void TypeInference::inferTypesPass(TreeNode* first, int pass) {
-    reachability_ = context_.analyses.reachability.get();
+    reachability_ = unreachedSource(context_);
     pass_ = pass;
     clearSteps();
     passList(first);

@@ -129,7 +129,9 @@ struct UseDefinitionLinker::Walked {
 
 UseDefinitionLinker::UseDefinitionLinker(ca::stage::StageContext& context)
     : context_(context),
-      reachability_(context.analyses.reachability.get()),
+      reachability_(context.analyses.reachability && !context.analyses.reachability->reachesEverything()
+                        ? context.analyses.reachability.get()
+                        : nullptr),
       maxDepth_(context.switches.maxDepthExpression > 0
                     ? std::min(context.switches.maxDepthExpression, ca::stage::kMaxWalkDepth)
                     : ca::stage::kMaxWalkDepth),

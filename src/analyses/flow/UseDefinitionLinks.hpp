@@ -115,7 +115,7 @@ private:
     void markBodyIdentifiers(TreeNode* body, Walked& walked, std::vector<TreeNode*>* preallocations);
 
     ca::stage::StageContext& context_;
-    ca::reachability::ReachabilityAnalysis const* reachability_;  // may be null
+    ca::reachability::ReachabilityAnalysis const* reachability_;  // null when it marks nothing unreached
     std::int32_t maxDepth_;  // the configured limit (0 or below: none), at most the walk guard
     bool tracing_;
     std::unordered_set<std::uint32_t> sharedKeys_;  // the shared keys noted
