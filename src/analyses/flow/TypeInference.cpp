@@ -449,9 +449,22 @@ void TypeInference::AddressSweep::start(TreeNode const* current, TreeNode const*
     end_ = std::min(hi, at_ + kLines * 64);
 }
 
+// The common case makes no call, so it keeps to scratch registers; the rest
+// goes on in a call that returns what this would.
 DataType TypeInference::readDefinition(TreeNode* x, bool base) {
     TreeNode const* const definition = (base ? x->getLeft() : x)->getDefinition();
-    DataType const t = definitionType(definition, inSpmd(x));
+    DataType t;
+    if (!plainDefinitionType(definition, inSpmd(x), t)) [[unlikely]]
+        return noteRead(x, definitionDataType(definition, inSpmd(x)), base);
+    if (!tracking_) return t;
+    std::vector<Read>& reads = remaking_ ? nextReads_ : reads_;
+    if (reads.size() == reads.capacity()) [[unlikely]]
+        return noteRead(x, t, base);
+    reads.emplace_back(x, t, base);
+    return t;
+}
+
+DataType TypeInference::noteRead(TreeNode* x, DataType t, bool base) {
     if (tracking_) (remaking_ ? nextReads_ : reads_).emplace_back(x, t, base);
     return t;
 }

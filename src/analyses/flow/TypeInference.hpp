@@ -153,6 +153,8 @@ private:
     int finishParts(int passes, LastPassChange const& late);
     // The type that reaches x (base: its base) from its definition.
     DataType readDefinition(TreeNode* x, bool base);
+    // Notes the read when the pass tracks its reads; returns t.
+    [[gnu::noinline]] DataType noteRead(TreeNode* x, DataType t, bool base);
     // Following: the top-level node after the part's last statement.
     int settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at, TreeNode const* following,
                    LastPassChange& late);
