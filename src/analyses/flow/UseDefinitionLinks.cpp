@@ -520,7 +520,8 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
 }
 
 void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t depth) {
-    bool const tracing = tracing_;  // kept in a register across the calls below
+    bool const tracing = tracing_;  // kept in registers across the calls below
+    auto const* const reachability = reachability_;
     Work local[32];
     std::vector<Work> heap;
     LocalStack<Work> stack{local, local, local + 32, &heap};
@@ -570,7 +571,7 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
             ca::core::walk::prefetchNode(x->next);
             stack.push_back({x->next, w.depth, Work::Next});
         }
-        if (isUnreached(x)) {
+        if (reachability != nullptr && reachability->isUnreached(x)) {
             notePassed(x, false);
             continue;
         }
