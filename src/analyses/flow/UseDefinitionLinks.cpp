@@ -4,6 +4,8 @@
 #include "analyses/flow/UseDefinitionLinks.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -122,7 +124,9 @@ struct LocalStack {
 // Kept per thread and bounded; past the bound the marks walk the body.
 struct UseDefinitionLinker::Walked {
     static constexpr std::size_t kMaxNoted = std::size_t{1} << 12;
-    std::vector<TreeNode*> leaves;
+    // The leaves noted, in room for the most (made once a thread).
+    std::unique_ptr<TreeNode*[]> leaves{new TreeNode*[kMaxNoted]};
+    std::size_t leafCount = 0;
     std::vector<std::pair<TreeNode*, bool>> passed;  // with whether the whole list
     bool inBodyOrder = false;                        // the marks must walk the body
 };
@@ -160,7 +164,7 @@ void UseDefinitionLinker::tooDeep() const {
 
 UseDefinitionLinker::Walked& UseDefinitionLinker::startNoting() {
     thread_local Walked walked;
-    walked.leaves.clear();
+    walked.leafCount = 0;
     walked.passed.clear();
     walked.inBodyOrder = false;
     walked_ = &walked;
@@ -169,11 +173,11 @@ UseDefinitionLinker::Walked& UseDefinitionLinker::startNoting() {
 
 inline void UseDefinitionLinker::noteLeaf(TreeNode* x) {
     if (walked_ == nullptr) return;
-    if (walked_->leaves.size() == Walked::kMaxNoted) [[unlikely]] {
+    if (walked_->leafCount == Walked::kMaxNoted) [[unlikely]] {
         noteUnwalked();
         return;
     }
-    walked_->leaves.push_back(x);
+    walked_->leaves[walked_->leafCount++] = x;
 }
 
 inline void UseDefinitionLinker::notePassed(TreeNode* first, bool wholeList) {
@@ -204,7 +208,8 @@ void UseDefinitionLinker::markBodyIdentifiers(TreeNode* body, Walked& walked,
         ca::utils::markSubtreeIdentifiers(body, preallocations);
         return;
     }
-    ca::utils::markCommutingIdentifierUses(walked.leaves, preallocations);
+    ca::utils::markCommutingIdentifierUses(std::span<TreeNode* const>(walked.leaves.get(), walked.leafCount),
+                                           preallocations);
     for (auto const& [first, wholeList] : walked.passed) ca::utils::markSubtreeIdentifiers(first, preallocations, wholeList);
 }
 
