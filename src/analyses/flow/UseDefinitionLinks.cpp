@@ -124,9 +124,10 @@ struct LocalStack {
 // Kept per thread and bounded; past the bound the marks walk the body.
 struct UseDefinitionLinker::Walked {
     static constexpr std::size_t kMaxNoted = std::size_t{1} << 12;
-    // The leaves noted, in room for the most (made once a thread).
-    std::unique_ptr<TreeNode*[]> leaves{new TreeNode*[kMaxNoted]};
+    // The leaves noted; the room grows up to the most, and is kept.
+    std::unique_ptr<TreeNode*[]> leaves;
     std::size_t leafCount = 0;
+    std::size_t leafRoom = 0;
     std::vector<std::pair<TreeNode*, bool>> passed;  // with whether the whole list
     bool inBodyOrder = false;                        // the marks must walk the body
 };
@@ -173,9 +174,8 @@ UseDefinitionLinker::Walked& UseDefinitionLinker::startNoting() {
 
 inline void UseDefinitionLinker::noteLeaf(TreeNode* x) {
     if (walked_ == nullptr) return;
-    if (walked_->leafCount == Walked::kMaxNoted) [[unlikely]] {
-        noteUnwalked();
-        return;
+    if (walked_->leafCount == walked_->leafRoom) [[unlikely]] {
+        if (!roomForLeaves()) return;
     }
     walked_->leaves[walked_->leafCount++] = x;
 }
@@ -187,6 +187,20 @@ inline void UseDefinitionLinker::notePassed(TreeNode* first, bool wholeList) {
         return;
     }
     walked_->passed.emplace_back(first, wholeList);
+}
+
+bool UseDefinitionLinker::roomForLeaves() {
+    Walked& w = *walked_;
+    if (w.leafRoom == Walked::kMaxNoted) {
+        noteUnwalked();
+        return false;
+    }
+    std::size_t const room = std::min(Walked::kMaxNoted, std::max<std::size_t>(64, w.leafRoom * 2));
+    std::unique_ptr<TreeNode*[]> bigger(new TreeNode*[room]);
+    std::copy(w.leaves.get(), w.leaves.get() + w.leafCount, bigger.get());
+    w.leaves = std::move(bigger);
+    w.leafRoom = room;
+    return true;
 }
 
 void UseDefinitionLinker::noteUnwalked() {

@@ -112,6 +112,9 @@ private:
     void noteLeaf(TreeNode* x);
     void notePassed(TreeNode* first, bool wholeList);
     void noteUnwalked();
+    // Room for one more leaf; false, with the walk noting nothing more, at
+    // the most.
+    [[gnu::noinline]] bool roomForLeaves();
     void markBodyIdentifiers(TreeNode* body, Walked& walked, std::vector<TreeNode*>* preallocations);
 
     ca::stage::StageContext& context_;
