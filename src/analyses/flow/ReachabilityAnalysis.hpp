@@ -67,6 +67,8 @@ public:
     bool isUnreached(ca::core::TreeNode const* node) const {
         return unreached_.contains(node);
     }
+    // Whether no core node is marked unreached.
+    bool reachesEverything() const { return unreached_.empty(); }
     bool isUnreached(ca::astapi::Node const& node) const {
         return !unreachedSyntax_.empty() && unreachedSyntax_.count(&node) != 0;
     }

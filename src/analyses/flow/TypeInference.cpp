@@ -251,6 +251,16 @@ inline bool TypeInference::isUnreached(TreeNode const* n) const {
     return reachability_ != nullptr && reachability_->isUnreached(n);
 }
 
+namespace {
+
+// The analysis isUnreached asks; null when it marks nothing unreached.
+ca::reachability::ReachabilityAnalysis const* unreachedSource(ca::stage::StageContext const& context) {
+    auto const* r = context.analyses.reachability.get();
+    return r != nullptr && !r->reachesEverything() ? r : nullptr;
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline void TypeInference::changeType(TreeNode* node, DataType now) {
     writeType(node, now);
     ++changes_;
@@ -270,7 +280,7 @@ int TypeInference::inferTypes(TreeNode* root) {
     TreeNode*& changed = *lastChange_;
     changed = root;
     if (isNull(root)) return 0;
-    reachability_ = context_.analyses.reachability.get();
+    reachability_ = unreachedSource(context_);
     if (!tracing_ && root == context_.root && !isUnreached(root))
         return inferTypesByPart(root);
     int pass = 1;
@@ -398,7 +408,14 @@ int TypeInference::settlePart(std::span<TreeNode* const> part, std::span<std::si
         }
         ++pass;
         pass_ = pass;
-        if (!guardChange_ && pass < kMaxPasses && nextPassByStatements()) continue;
+        if (!guardChange_ && pass < kMaxPasses) {
+            if (repeats_) {
+                // The pass would change nothing.
+                changed = nullNode();
+                return pass;
+            }
+            if (nextPassByStatements()) continue;
+        }
         walkPart(part, following, first);
     }
 }
@@ -407,6 +424,7 @@ void TypeInference::walkPart(std::span<TreeNode* const> part, TreeNode const* fo
     TreeNode*& changed = *lastChange_;
     changed = nullNode();
     guardChange_ = false;
+    repeats_ = false;
     reads_.clear();
     first = part.size();
     for (std::size_t k = 0; k < part.size(); ++k) {
@@ -431,9 +449,22 @@ void TypeInference::AddressSweep::start(TreeNode const* current, TreeNode const*
     end_ = std::min(hi, at_ + kLines * 64);
 }
 
+// The common case makes no call, so it keeps to scratch registers; the rest
+// goes on in a call that returns what this would.
 DataType TypeInference::readDefinition(TreeNode* x, bool base) {
     TreeNode const* const definition = (base ? x->getLeft() : x)->getDefinition();
-    DataType const t = definitionType(definition, inSpmd(x));
+    DataType t;
+    if (!plainDefinitionType(definition, inSpmd(x), t)) [[unlikely]]
+        return noteRead(x, definitionDataType(definition, inSpmd(x)), base);
+    if (!tracking_) return t;
+    std::vector<Read>& reads = remaking_ ? nextReads_ : reads_;
+    if (reads.size() == reads.capacity()) [[unlikely]]
+        return noteRead(x, t, base);
+    reads.emplace_back(x, t, base);
+    return t;
+}
+
+DataType TypeInference::noteRead(TreeNode* x, DataType t, bool base) {
     if (tracking_) (remaking_ ? nextReads_ : reads_).emplace_back(x, t, base);
     return t;
 }
@@ -533,6 +564,7 @@ bool TypeInference::nextPassByStatements() {
     TreeNode*& changed = *lastChange_;
     changed = nullNode();
     remaking_ = true;
+    repeats_ = false;
     undo_.clear();
     nextReads_.clear();
     bool made = true;
@@ -557,10 +589,15 @@ bool TypeInference::nextPassByStatements() {
         // takes the type.
         bool const keeps = target->is(TKIND::ID) && updatedType(target->dataType, now) == target->dataType;
         if (keeps || (!r.base() && target->is(TKIND::ID) && isFunctionOutput(target))) {
-            if (!keeps) giveType(target, now);
+            // The read is made before the type it gives is taken.
             if (inPlace) reads_[i] = Read(r.node(), now, r.base());
             else nextReads_.emplace_back(r.node(), now, r.base());
             ++i;
+            if (!keeps) {
+                if (inPlace) readsInPlace_ = i;
+                giveType(target, now);
+                readsInPlace_ = SIZE_MAX;
+            }
             continue;
         }
         TreeNode* const statement = enclosingUnit(r.node());
@@ -593,16 +630,53 @@ bool TypeInference::nextPassByStatements() {
     }
     remaking_ = false;
     if (!made) {
-        for (auto k = undo_.size(); k-- > 0;) undo_[k].first->dataType = undo_[k].second;
+        for (auto k = undo_.size(); k-- > 0;) undo_[k].node->dataType = undo_[k].type;
         changed = nullNode();
         return false;
     }
     if (!inPlace) reads_.swap(nextReads_);
+    repeats_ = !isNull(changed) && nextPassRepeats();
+    return true;
+}
+
+// The next pass, made statement by statement, reads each definition type
+// again; a read gives another type only when a type in its definition
+// changed after it was made. Only identifiers and variable-naming texts are
+// definitions, and a definition has the key of the node that reads it. So
+// only the reads of a changed key made before the change are made again.
+bool TypeInference::nextPassRepeats() const {
+    constexpr std::size_t kMost = 8;
+    std::array<Replaced const*, kMost> changes{};
+    std::size_t count = 0;
+    std::size_t before = 0;          // the reads to look at
+    std::uint64_t changedKeys = 0;  // a bit for each changed key, modulo 64
+    for (Replaced const& u : undo_) {
+        TreeNode const* const c = u.node;
+        if (!c->is(TKIND::ID) && !c->is(TKIND::CHARVECTOR) && !c->is(TKIND::STRING)) continue;
+        if (count == kMost) return false;
+        changes[count++] = &u;
+        before = std::max(before, u.reads);
+        changedKeys |= std::uint64_t{1} << (c->getValue() & 63);
+    }
+    before = std::min(before, reads_.size());
+    Read const* const reads = reads_.data();
+    for (std::size_t j = 0; j < before; ++j) {
+        TreeNode const* const x = reads[j].node();
+        TreeNode const* const read = reads[j].base() ? x->getLeft() : x;
+        std::uint32_t const key = read->getValue();
+        if (((changedKeys >> (key & 63)) & 1) == 0) continue;
+        for (std::size_t k = 0; k < count; ++k) {
+            Replaced const& u = *changes[k];
+            if (j >= u.reads || u.node->getValue() != key) continue;
+            if (readAgain(reads[j]) != reads[j].type()) return false;
+            break;
+        }
+    }
     return true;
 }
 
 void TypeInference::inferTypesPass(TreeNode* first, int pass) {
-    reachability_ = context_.analyses.reachability.get();
+    reachability_ = unreachedSource(context_);
     pass_ = pass;
     clearSteps();
     passList(first);

@@ -153,6 +153,8 @@ private:
     int finishParts(int passes, LastPassChange const& late);
     // The type that reaches x (base: its base) from its definition.
     DataType readDefinition(TreeNode* x, bool base);
+    // Notes the read when the pass tracks its reads; returns t.
+    [[gnu::noinline]] DataType noteRead(TreeNode* x, DataType t, bool base);
     // Following: the top-level node after the part's last statement.
     int settlePart(std::span<TreeNode* const> part, std::span<std::size_t const> at, TreeNode const* following,
                    LastPassChange& late);
@@ -161,13 +163,19 @@ private:
     // Makes the next pass from the last one's reads; false, with every type
     // as it was, when the pass is to be walked in full.
     bool nextPassByStatements();
+    // After a pass made statement by statement that changed types: whether
+    // the next pass would read every definition type as this one did, so
+    // that it would change nothing.
+    bool nextPassRepeats() const;
     DataType readAgain(Read const& r) const;
     void writeType(TreeNode* node, DataType type) {
         if (remaking_ && node->dataType != type) [[unlikely]]
             keepForUndo(node);
         node->dataType = type;
     }
-    [[gnu::noinline]] void keepForUndo(TreeNode* node) { undo_.push_back({node, node->dataType}); }
+    [[gnu::noinline]] void keepForUndo(TreeNode* node) {
+        undo_.push_back({node, node->dataType, readsInPlace_ != SIZE_MAX ? readsInPlace_ : nextReads_.size()});
+    }
     void run();
     void visit(TreeNode* x);
     TreeNode* passLeaves(TreeNode* x);
@@ -239,7 +247,19 @@ private:
     // the types it replaced, to go back when it must be walked in full.
     bool remaking_ = false;
     std::vector<Read> nextReads_;
-    std::vector<std::pair<TreeNode*, DataType>> undo_;
+    // A type a pass made statement by statement replaced, with the number
+    // of the pass's reads made before it.
+    struct Replaced {
+        TreeNode* node;
+        DataType type;
+        std::size_t reads;
+    };
+    std::vector<Replaced> undo_;
+    // The pass's reads made so far while they are taken over in place.
+    std::size_t readsInPlace_ = SIZE_MAX;
+    // The last pass was made statement by statement and the next one would
+    // repeat it.
+    bool repeats_ = false;
     std::vector<TreeNode*> guardStack_;
     int pass_ = 0;
     std::uint32_t allCoresLength_ = kAllCoresLength;

@@ -4,6 +4,8 @@
 #include "analyses/flow/UseDefinitionLinks.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -122,14 +124,19 @@ struct LocalStack {
 // Kept per thread and bounded; past the bound the marks walk the body.
 struct UseDefinitionLinker::Walked {
     static constexpr std::size_t kMaxNoted = std::size_t{1} << 12;
-    std::vector<TreeNode*> leaves;
+    // The leaves noted; the room grows up to the most, and is kept.
+    std::unique_ptr<TreeNode*[]> leaves;
+    std::size_t leafCount = 0;
+    std::size_t leafRoom = 0;
     std::vector<std::pair<TreeNode*, bool>> passed;  // with whether the whole list
     bool inBodyOrder = false;                        // the marks must walk the body
 };
 
 UseDefinitionLinker::UseDefinitionLinker(ca::stage::StageContext& context)
     : context_(context),
-      reachability_(context.analyses.reachability.get()),
+      reachability_(context.analyses.reachability && !context.analyses.reachability->reachesEverything()
+                        ? context.analyses.reachability.get()
+                        : nullptr),
       maxDepth_(context.switches.maxDepthExpression > 0
                     ? std::min(context.switches.maxDepthExpression, ca::stage::kMaxWalkDepth)
                     : ca::stage::kMaxWalkDepth),
@@ -158,7 +165,7 @@ void UseDefinitionLinker::tooDeep() const {
 
 UseDefinitionLinker::Walked& UseDefinitionLinker::startNoting() {
     thread_local Walked walked;
-    walked.leaves.clear();
+    walked.leafCount = 0;
     walked.passed.clear();
     walked.inBodyOrder = false;
     walked_ = &walked;
@@ -167,11 +174,10 @@ UseDefinitionLinker::Walked& UseDefinitionLinker::startNoting() {
 
 inline void UseDefinitionLinker::noteLeaf(TreeNode* x) {
     if (walked_ == nullptr) return;
-    if (walked_->leaves.size() == Walked::kMaxNoted) [[unlikely]] {
-        noteUnwalked();
-        return;
+    if (walked_->leafCount == walked_->leafRoom) [[unlikely]] {
+        if (!roomForLeaves()) return;
     }
-    walked_->leaves.push_back(x);
+    walked_->leaves[walked_->leafCount++] = x;
 }
 
 inline void UseDefinitionLinker::notePassed(TreeNode* first, bool wholeList) {
@@ -181,6 +187,20 @@ inline void UseDefinitionLinker::notePassed(TreeNode* first, bool wholeList) {
         return;
     }
     walked_->passed.emplace_back(first, wholeList);
+}
+
+bool UseDefinitionLinker::roomForLeaves() {
+    Walked& w = *walked_;
+    if (w.leafRoom == Walked::kMaxNoted) {
+        noteUnwalked();
+        return false;
+    }
+    std::size_t const room = std::min(Walked::kMaxNoted, std::max<std::size_t>(64, w.leafRoom * 2));
+    std::unique_ptr<TreeNode*[]> bigger(new TreeNode*[room]);
+    std::copy(w.leaves.get(), w.leaves.get() + w.leafCount, bigger.get());
+    w.leaves = std::move(bigger);
+    w.leafRoom = room;
+    return true;
 }
 
 void UseDefinitionLinker::noteUnwalked() {
@@ -202,7 +222,8 @@ void UseDefinitionLinker::markBodyIdentifiers(TreeNode* body, Walked& walked,
         ca::utils::markSubtreeIdentifiers(body, preallocations);
         return;
     }
-    ca::utils::markCommutingIdentifierUses(walked.leaves, preallocations);
+    ca::utils::markCommutingIdentifierUses(std::span<TreeNode* const>(walked.leaves.get(), walked.leafCount),
+                                           preallocations);
     for (auto const& [first, wholeList] : walked.passed) ca::utils::markSubtreeIdentifiers(first, preallocations, wholeList);
 }
 
@@ -518,7 +539,8 @@ __attribute__((always_inline)) inline void UseDefinitionLinker::visit(ReachingMa
 }
 
 void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t depth) {
-    bool const tracing = tracing_;  // kept in a register across the calls below
+    bool const tracing = tracing_;  // kept in registers across the calls below
+    auto const* const reachability = reachability_;
     Work local[32];
     std::vector<Work> heap;
     LocalStack<Work> stack{local, local, local + 32, &heap};
@@ -568,7 +590,7 @@ void UseDefinitionLinker::walk(ReachingMap& map, TreeNode* first, std::int32_t d
             ca::core::walk::prefetchNode(x->next);
             stack.push_back({x->next, w.depth, Work::Next});
         }
-        if (isUnreached(x)) {
+        if (reachability != nullptr && reachability->isUnreached(x)) {
             notePassed(x, false);
             continue;
         }

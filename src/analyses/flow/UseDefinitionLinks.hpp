@@ -112,10 +112,13 @@ private:
     void noteLeaf(TreeNode* x);
     void notePassed(TreeNode* first, bool wholeList);
     void noteUnwalked();
+    // Room for one more leaf; false, with the walk noting nothing more, at
+    // the most.
+    [[gnu::noinline]] bool roomForLeaves();
     void markBodyIdentifiers(TreeNode* body, Walked& walked, std::vector<TreeNode*>* preallocations);
 
     ca::stage::StageContext& context_;
-    ca::reachability::ReachabilityAnalysis const* reachability_;  // may be null
+    ca::reachability::ReachabilityAnalysis const* reachability_;  // null when it marks nothing unreached
     std::int32_t maxDepth_;  // the configured limit (0 or below: none), at most the walk guard
     bool tracing_;
     std::unordered_set<std::uint32_t> sharedKeys_;  // the shared keys noted

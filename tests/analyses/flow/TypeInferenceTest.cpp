@@ -427,6 +427,10 @@ TEST(TypeInference, LaterPassesMatchWholeFilePasses) {
                               "    b = a;\n  end\nend\n", 3},
         {"nested function", "function o()\n  function inner()\n    q = 1;\n    while q < 3\n      q = q + 0.5;\n"
                             "    end\n    disp(q);\n  end\nend\n", 2},
+        // A pass that changes a type which a read of the same pass made
+        // before took (the output b reads a) is made again.
+        {"output read before", "function [a, b] = t()\n  a = 0; s = 1;\n  for k = 1:2\n    b = a;\n    a = s;\n"
+                               "    s = {};\n  end\nend\n", 3},
     };
     for (Case const& c : cases) {
         FlowRun run(c.source);
