@@ -92,8 +92,8 @@ void VLNT::runAnalysisStages() {
     if (!fullNodeTable && !ca::rulesystem::CodeLookupImpl::tracesNodes()) {
         numbering.kept = &listedKinds();
         // Room for the listed nodes at once rather than by doubling, which
-        // writes fresh memory about twice the table's size: plain code lists
-        // about one node in 64 characters, and room past the last entry is
+        // writes fresh memory about twice the table's size: code lists one
+        // node in 45 characters or more, and room past the last entry is
         // never written.
         numbering.table.reserve(code.length / kCharactersPerListedNode);
     }
