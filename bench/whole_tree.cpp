@@ -1,7 +1,8 @@
 // Whole-tree runs of the vlint command line: many small files, the fixture
 // corpus replicated, and generated files of growing size, each on one core
 // and on all cores. Prints files/s, MB/s and peak memory of every run, then
-// for the many-file scenarios what the machine gives with every CPU busy.
+// for the many-file scenarios how they scale from one core to all, against
+// what the machine gives with that many CPUs busy.
 //
 // Usage: bench_whole_tree [--vlint=PATH]... [--runs=N] [--keep] [--only=WORD]
 // The inputs are generated into a fresh temporary folder; --keep leaves it.
@@ -181,33 +182,47 @@ std::vector<double> runCopiesAtOnce(std::string const& vlint, fs::path const& di
     return seconds;
 }
 
-// What the machine gives when every CPU works at once: a one-core run of the
-// scenario alone, then one copy per CPU at once. Their throughput against
-// one copy alone bounds what any run on all cores can gain.
-void printMachineCheck(std::string const& vlint, fs::path const& dir, Scenario const& s, cpu_set_t const& all,
-                       int runs) {
+// The first n CPUs of a set, in order.
+cpu_set_t firstCpus(std::vector<int> const& cpus, std::size_t n) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (std::size_t i = 0; i < n && i < cpus.size(); ++i) CPU_SET(cpus[i], &set);
+    return set;
+}
+
+// How a many-file scenario scales with the cores it gets, against what the
+// machine itself gives: for n = 1, 2, 4, ... and all CPUs, a run on the first
+// n CPUs, and n one-core copies at once, one per CPU. The copies' throughput
+// against one copy alone bounds what any run on n cores can gain; "needed" is
+// 0.7 x n. Rounds interleave the cells so drift hits them alike; each cell
+// keeps its best.
+void printScaling(std::string const& vlint, fs::path const& dir, Scenario const& s, cpu_set_t const& all,
+                  int runs) {
     std::vector<int> cpus;
     for (int c = 0; c < CPU_SETSIZE; ++c)
         if (CPU_ISSET(c, &all)) cpus.push_back(c);
-    cpu_set_t first;
-    CPU_ZERO(&first);
-    CPU_SET(cpus.front(), &first);
-    double const alone = measure(vlint, dir, s, first, runs).seconds;
-    double bestSlowest = 0;
-    double bestMean = 0;
-    for (int i = 0; i < runs; ++i) {
-        std::vector<double> const t = runCopiesAtOnce(vlint, dir, s.files, cpus);
-        double const slowest = *std::max_element(t.begin(), t.end());
-        double mean = 0;
-        for (double const x : t) mean += x / static_cast<double>(t.size());
-        if (i == 0 || slowest < bestSlowest) bestSlowest = slowest;
-        if (i == 0 || mean < bestMean) bestMean = mean;
+    std::vector<std::size_t> counts;
+    for (std::size_t n = 1; n < cpus.size(); n *= 2) counts.push_back(n);
+    counts.push_back(cpus.size());
+    std::vector<double> ours(counts.size(), 0);
+    std::vector<double> copies(counts.size(), 0);
+    for (int round = 0; round < runs; ++round)
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            double const t = runOnce(vlint, dir, s.files, firstCpus(cpus, counts[i])).seconds;
+            if (round == 0 || t < ours[i]) ours[i] = t;
+            std::vector<int> const some(cpus.begin(), cpus.begin() + static_cast<std::ptrdiff_t>(counts[i]));
+            std::vector<double> const each = runCopiesAtOnce(vlint, dir, s.files, some);
+            double const slowest = *std::max_element(each.begin(), each.end());
+            if (round == 0 || slowest < copies[i]) copies[i] = slowest;
+        }
+    std::printf("scaling, %s (best of %d; one core %.3f s):\n", s.name.c_str(), runs, ours[0]);
+    std::printf("  %5s %9s %8s %13s %18s %8s\n", "cores", "seconds", "ours x", "copies slowest", "machine x (copies)",
+                "needed");
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        double const n = static_cast<double>(counts[i]);
+        std::printf("  %5zu %9.4f %8.2f %13.4f s %18.2f %8.1f\n", counts[i], ours[i], ours[0] / ours[i], copies[i],
+                    n * copies[0] / copies[i], 0.7 * n);
     }
-    double const n = static_cast<double>(cpus.size());
-    std::printf("machine check, %s: one copy on one core %.3f s; %zu copies at once, one per CPU: slowest %.3f s, "
-                "mean %.3f s; throughput %.1fx one core (%.1fx by the mean)\n",
-                s.name.c_str(), alone, cpus.size(), bestSlowest, bestMean, n * alone / bestSlowest,
-                n * alone / bestMean);
     std::fflush(stdout);
 }
 
@@ -328,11 +343,11 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // The machine's own bound on all cores, for the many-file scenarios.
+    // How the many-file scenarios scale, against the machine's own bound.
     if (allCount > 1)
         for (Scenario const& s : scenarios) {
             if (s.files.size() < 2 || (!only.empty() && s.name.find(only) == std::string::npos)) continue;
-            for (std::string const& vlint : binaries) printMachineCheck(vlint, dir, s, all, runs);
+            for (std::string const& vlint : binaries) printScaling(vlint, dir, s, all, runs);
         }
     if (keep) std::printf("inputs kept in %s\n", dir.c_str());
     else fs::remove_all(dir);
