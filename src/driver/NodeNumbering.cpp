@@ -61,7 +61,7 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
     if (stack_.size() < 64) stack_.resize(64);
     std::uintptr_t* base = stack_.data();
     std::uintptr_t* top = base;
-    // Room for the three entries a node may push, made once per node.
+    // Room for the three entries a node may push, made before it pushes.
     std::uintptr_t* roomEnd = base + stack_.size() - 3;
     auto makeRoom = [&] {
         if (top > roomEnd) [[unlikely]] {
@@ -82,36 +82,34 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
         return all;
     }();
     std::array<bool, ca::core::kKindCount> const* const keptKinds = kept ? kept : &kAllKinds;
+    // x is a node of the walk at the top of the loop, never the null node:
+    // a chain that ends goes to the stack for the next one.
     TreeNode* x = node;
+    if (isNull(x)) goto pop;
     for (;;) {
-        if (isNull(x)) {
-            if (top == base) break;
-            std::uintptr_t const entry = *--top;
-            x = reinterpret_cast<TreeNode*>(entry & ~kDefinitionMark);
-            // The walk writes only numbers, so a kind read now is the kind
-            // the node had when its link was met.
-            if ((entry & kDefinitionMark) != 0 && !x->is(TKIND::JOIN)) x = ca::core::nullNode();
-            continue;
-        }
-        makeRoom();
-        ca::core::NodeLink const next = x->next;
-        ca::core::NodeLink const right = x->right;
-        if constexpr (Ahead) stream.visit(x);
-        if (x->is(TKIND::JOIN)) {
-            if (x->serial == kTaken) {
-                x = next.get();
+        {
+            ca::core::NodeLink const next = x->next;
+            ca::core::NodeLink const right = x->right;
+            if constexpr (Ahead) stream.visit(x);
+            if (x->is(TKIND::JOIN)) {
+                if (x->serial == kTaken) {
+                    if (next.isNull()) goto pop;
+                    x = next.get();
+                    continue;
+                }
+                if (x->serial == 0) {
+                    numbered_ = numbered;
+                    throw ca::utils::FatalInternalException();
+                }
+                x->serial = kTaken;
+                joins_.push_back(x);
+                makeRoom();
+                if (!next.isNull()) push(reinterpret_cast<std::uintptr_t>(next.get()));
+                if (right->is(TKIND::JOIN)) push(reinterpret_cast<std::uintptr_t>(right.get()));
+                if (!x->getLeft()->is(TKIND::JOIN)) goto pop;
+                x = x->getLeft();
                 continue;
             }
-            if (x->serial == 0) {
-                numbered_ = numbered;
-                throw ca::utils::FatalInternalException();
-            }
-            x->serial = kTaken;
-            joins_.push_back(x);
-            if (!next.isNull()) push(reinterpret_cast<std::uintptr_t>(next.get()));
-            if (right->is(TKIND::JOIN)) push(reinterpret_cast<std::uintptr_t>(right.get()));
-            x = x->getLeft()->is(TKIND::JOIN) ? x->getLeft() : ca::core::nullNode();
-        } else {
             x->serial = numbered++;
             if ((*keptKinds)[ca::core::kindIndex(x->getKind())]) table.push_back(x);
             // The first of the left chain, the right chain, the definition
@@ -136,6 +134,7 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
                 }
             }
             if (!left.isNull() || !right.isNull() || definitionEntry != 0) {
+                makeRoom();
                 if (hasNext) push(reinterpret_cast<std::uintptr_t>(next.get()));
                 if (!left.isNull() || !right.isNull()) {
                     if (definitionEntry != 0) push(definitionEntry);
@@ -145,17 +144,32 @@ void NodeNumbering::walk(TreeNode* node, ca::core::NodeLink stop) {
                         if (!right.isNull()) push(reinterpret_cast<std::uintptr_t>(right.get()));
                         x = left.get();
                     }
-                } else if constexpr (Ahead) {
+                    continue;
+                }
+                if constexpr (Ahead) {
                     push(definitionEntry);
-                    x = ca::core::nullNode();
+                    goto pop;
                 } else {
                     x = definition;
+                    continue;
                 }
-            } else {
-                x = hasNext ? next.get() : ca::core::nullNode();
+            }
+            if (hasNext) {
+                x = next.get();
+                continue;
             }
         }
+    pop:
+        for (;;) {
+            if (top == base) goto done;
+            std::uintptr_t const entry = *--top;
+            x = reinterpret_cast<TreeNode*>(entry & ~kDefinitionMark);
+            // The walk writes only numbers, so a kind read now is the kind
+            // the node had when its link was met.
+            if ((entry & kDefinitionMark) == 0 || x->is(TKIND::JOIN)) break;
+        }
     }
+done:
     numbered_ = numbered;
 }
 

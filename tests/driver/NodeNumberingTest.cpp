@@ -164,6 +164,60 @@ TEST_F(NodeNumberingTest, StatementsInStepsGiveTheWholeWalkWhereverTheirNodesLie
     for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->serial, serials[i]) << i;
 }
 
+TEST_F(NodeNumberingTest, DeepTreesGrowTheStackAndKeepThePreOrder) {
+    // Each level leaves its right child, its definition's JOIN and its next
+    // sibling waiting while its left child is walked: far more entries than
+    // the stack starts with.
+    constexpr int kLevels = 300;
+    TreeNode* root = node(TKIND::EQUALS);
+    std::vector<TreeNode*> expected{root};
+    std::vector<TreeNode*> joins;
+    std::vector<TreeNode*> rest;  // right children and next siblings, deepest level first
+    TreeNode* at = root;
+    for (int i = 0; i < kLevels; ++i) {
+        TreeNode* left = node(TKIND::PLUS);
+        TreeNode* right = node(TKIND::ID);
+        TreeNode* next = node(TKIND::INT);
+        TreeNode* j = join(100 + i);
+        right->definition = j;
+        at->setLeft(left);
+        left->setRight(right);
+        left->setNext(next);
+        expected.push_back(left);
+        rest.push_back(right);
+        rest.push_back(next);
+        joins.push_back(j);
+        at = left;
+    }
+    // Pre-order: the left chain down, then on the way back up each level's
+    // right child and then its next sibling.
+    expected.insert(expected.end(), rest.rbegin(), rest.rend());
+    for (int i = 0; i < 2 * kLevels; i += 2) std::swap(expected[kLevels + 1 + i], expected[kLevels + 2 + i]);
+    for (bool steps : {false, true}) {
+        for (TreeNode* x : expected) x->serial = 0;
+        for (int i = 0; i < kLevels; ++i) joins[i]->serial = 100 + i;
+        ca::driver::NodeNumbering n;
+        if (steps) {
+            n.begin();
+            n.numberStatement(root);
+            n.finish();
+        } else {
+            n.number(root);
+        }
+        ASSERT_EQ(n.nodeCount, expected.size() + joins.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i]->serial, i) << i;
+        // The JOIN nodes in the order first reached: the deepest right child first.
+        for (int i = 0; i < kLevels; ++i) EXPECT_EQ(joins[kLevels - 1 - i]->serial, expected.size() + i) << i;
+    }
+}
+
+TEST_F(NodeNumberingTest, AnEmptyTreeHasNoNodes) {
+    ca::driver::NodeNumbering n;
+    n.number(ca::core::nullNode());
+    EXPECT_EQ(n.nodeCount, 0u);
+    EXPECT_TRUE(n.table.empty());
+}
+
 TEST_F(NodeNumberingTest, BrokenCountsAreInternalFailures) {
     ca::driver::NodeNumbering twice;
     twice.number(a);

@@ -51,18 +51,18 @@ bool mayEndControl(TreeNode const* n) {
 // serves all. One byte, so that a step lives in one register.
 struct KindStep {
     std::uint8_t bits;
-    uses::Descent descent() const { return static_cast<uses::Descent>(bits & 7u); }
-    bool endsControl() const { return bits & 8u; }
+    constexpr uses::Descent descent() const { return static_cast<uses::Descent>(bits & 7u); }
+    constexpr bool endsControl() const { return bits & 8u; }
     // Without children, the node needs no more than the leaf steps: its
     // context set stored, an identifier's uses marked, then its sibling.
-    bool plainLeaf() const { return bits & 16u; }
+    constexpr bool plainLeaf() const { return bits & 16u; }
     // Below a marked node: whether its left and its right list are marked
     // (1) or not (0), for every descent but the ones marking() names.
-    unsigned marksLeft() const { return (bits >> 5) & 1u; }
-    unsigned marksRight() const { return (bits >> 6) & 1u; }
+    constexpr unsigned marksLeft() const { return (bits >> 5) & 1u; }
+    constexpr unsigned marksRight() const { return (bits >> 6) & 1u; }
     // The marking has more to do or decide at the node: an identifier, a
-    // methods block, an IF.
-    bool marking() const { return bits & 128u; }
+    // methods block, an IF. Of the plain leaves, only identifiers.
+    constexpr bool marking() const { return bits & 128u; }
 };
 // One entry for every value of the kind's type (those past the last kind
 // ask for nothing), so that a lookup needs no bounds test.
@@ -85,6 +85,13 @@ constexpr std::array<KindStep, kKindValues> kKindSteps = [] {
 }();
 
 KindStep kindStep(TreeNode const* n) { return kKindSteps[ca::core::kindIndex(n->kind)]; }
+
+constexpr bool plainLeavesMarkOnlyIdentifiers() {
+    for (unsigned i = 0; i < ca::core::kKindCount; ++i)
+        if (KindStep const s = kKindSteps[i]; s.plainLeaf() && s.marking() != (s.descent() == uses::Descent::Identifier)) return false;
+    return true;
+}
+static_assert(plainLeavesMarkOnlyIdentifiers());
 
 // Whether a statement of the kinds afterBelow has work for surely passes
 // control on, with nothing for nonReturning to note: a call, or an
@@ -235,7 +242,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
             if (step.plainLeaf() && (n->left.bits() | n->right.bits()) == 0) {
                 if constexpr (kContexts) context::rules::stepLeaf(const_cast<TreeNode*>(n), next);
                 if constexpr (kMark) {
-                    if (marks == Marks::List && step.descent() == uses::Descent::Identifier)
+                    if (marks == Marks::List && step.marking())
                         uses::markIdentifier(*symbols, const_cast<TreeNode*>(n));
                 }
                 if (!next.isNull()) {
@@ -302,7 +309,7 @@ void ReachabilityAnalysis::walk(TreeNode const* start, TreeNode const* stop, ca:
                 if (anyUnreached && isUnreached(c)) return false;
                 if constexpr (kContexts) context::rules::stepLeaf(const_cast<TreeNode*>(c), c->next);
                 if constexpr (kMark) {
-                    if (m == Marks::List && s.descent() == uses::Descent::Identifier)
+                    if (m == Marks::List && s.marking())
                         uses::markIdentifier(*symbols, const_cast<TreeNode*>(c));
                 }
                 return true;
