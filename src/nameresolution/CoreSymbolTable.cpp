@@ -31,7 +31,7 @@ SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamName
 }
 
 void SymbolTable::clearAllLookups() {
-    heads_.assign(kBucketCount, 0);
+    resizeHeads(kBucketCount);
     tags_.assign(kBucketCount, 0);
     nameCache_.assign(kCachedNames, CachedName{nullptr, 0, 0, 0, 0});
 }
@@ -73,9 +73,9 @@ void SymbolTable::reset() {
 namespace {
 
 // Gives back a vector's memory when it holds more than a small file needs.
-template <class T>
-void releaseLarge(std::vector<T>& v, std::size_t kept) {
-    if (v.capacity() > kept) std::vector<T>().swap(v);
+template <class Vector>
+void releaseLarge(Vector& v, std::size_t kept) {
+    if (v.capacity() > kept) Vector().swap(v);
 }
 
 }  // namespace
@@ -129,12 +129,12 @@ void SymbolTable::reserveBuckets(std::uint64_t records) {
     std::size_t n = heads_.size();
     while (n < wanted) n *= 2;
     if (n == heads_.size()) return;
-    heads_.assign(n, 0);
+    resizeHeads(n);
     tags_.assign(n, 0);
 }
 
 void SymbolTable::growBuckets() {
-    heads_.assign(heads_.size() * 2, 0);
+    resizeHeads(heads_.size() * 2);
     tags_.assign(heads_.size(), 0);
     for (std::uint32_t i = 1; i < count_; ++i) {
         SymbolRecord const& r = records_[i];
