@@ -312,6 +312,19 @@ constexpr std::array<UseEffect, 256> kUseEffects = [] {
     return t;
 }();
 
+// Every Clue of the table and every combination of two is a row and a
+// column of the combination table, so that a chain's walk indexes it
+// without a check.
+constexpr bool kCluesCombineInRange = [] {
+    for (UseEffect const& e : kUseEffects)
+        if (e.clue >= clue::kCombinedClueCount) return false;
+    for (auto const& row : clue::detail::kCombination)
+        for (std::uint8_t c : row)
+            if (c >= clue::kCombinedClueCount) return false;
+    return clue::Amb < clue::kCombinedClueCount;
+}();
+static_assert(kCluesCombineInRange);
+
 }  // namespace
 
 void SymbolTable::finalizeRecord(std::uint32_t index) { finalizeAt(record(index)); }
@@ -324,7 +337,7 @@ void SymbolTable::finalizeRecord(std::uint32_t index) { finalizeAt(record(index)
     std::uint32_t vcosBits = 0;
     for (TreeNode const* n = r.head; !isNull(n); n = n->getNextOccurrence()) {
         UseEffect const& e = kUseEffects[n->getIdUse()];
-        c = clue::combine(c, e.clue);
+        c = static_cast<clue::Clue>(clue::detail::kCombination[c][e.clue]);
         idBits |= e.idBits;
         vcosBits |= e.vcosBits;
     }
