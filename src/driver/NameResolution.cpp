@@ -445,16 +445,25 @@ bool VLNT::classifyChainsFrom(TreeNode* node, bool alone, TreeNode*& placed) {
             if (!l.isNull() && !(l == first)) pushSelf(l);
             if (!r.isNull() && !right && !(r == first)) pushSelf(r);
         }
+        // A null link stays null while the chains below x are classified:
+        // wrapping only replaces links that point at a node.
+        bool const next = !top && !x->next.isNull();
+        bool const rightChain = right && !x->right.isNull();
         if (top) {
             placed = x;
             top = false;
-        } else if (!x->next.isNull()) {
-            // A null link stays null while the chains below x are classified:
-            // wrapping only replaces links that point at a node.
-            push({x, Then::NextOf});
         }
-        if (right && !x->right.isNull()) push({x, Then::RightOf});
-        x = first.get();
+        // What would be pushed last and taken at once is gone to directly.
+        if (!first.isNull()) {
+            if (next) push({x, Then::NextOf});
+            if (rightChain) push({x, Then::RightOf});
+            x = first.get();
+        } else if (rightChain) {
+            if (next) push({x, Then::NextOf});
+            x = x->getRight();
+        } else {
+            x = next ? x->getNext() : nullNode();
+        }
     }
     return colonFault;
 }

@@ -31,7 +31,7 @@ SymbolTable::SymbolTable(ca::utils::CodeManager const* code, ca::core::ParamName
 }
 
 void SymbolTable::clearAllLookups() {
-    heads_.assign(kBucketCount, 0);
+    resizeHeads(kBucketCount);
     tags_.assign(kBucketCount, 0);
     nameCache_.assign(kCachedNames, CachedName{nullptr, 0, 0, 0, 0});
 }
@@ -73,9 +73,9 @@ void SymbolTable::reset() {
 namespace {
 
 // Gives back a vector's memory when it holds more than a small file needs.
-template <class T>
-void releaseLarge(std::vector<T>& v, std::size_t kept) {
-    if (v.capacity() > kept) std::vector<T>().swap(v);
+template <class Vector>
+void releaseLarge(Vector& v, std::size_t kept) {
+    if (v.capacity() > kept) Vector().swap(v);
 }
 
 }  // namespace
@@ -129,12 +129,12 @@ void SymbolTable::reserveBuckets(std::uint64_t records) {
     std::size_t n = heads_.size();
     while (n < wanted) n *= 2;
     if (n == heads_.size()) return;
-    heads_.assign(n, 0);
+    resizeHeads(n);
     tags_.assign(n, 0);
 }
 
 void SymbolTable::growBuckets() {
-    heads_.assign(heads_.size() * 2, 0);
+    resizeHeads(heads_.size() * 2);
     tags_.assign(heads_.size(), 0);
     for (std::uint32_t i = 1; i < count_; ++i) {
         SymbolRecord const& r = records_[i];
@@ -312,6 +312,19 @@ constexpr std::array<UseEffect, 256> kUseEffects = [] {
     return t;
 }();
 
+// Every Clue of the table and every combination of two is a row and a
+// column of the combination table, so that a chain's walk indexes it
+// without a check.
+constexpr bool kCluesCombineInRange = [] {
+    for (UseEffect const& e : kUseEffects)
+        if (e.clue >= clue::kCombinedClueCount) return false;
+    for (auto const& row : clue::detail::kCombination)
+        for (std::uint8_t c : row)
+            if (c >= clue::kCombinedClueCount) return false;
+    return clue::Amb < clue::kCombinedClueCount;
+}();
+static_assert(kCluesCombineInRange);
+
 }  // namespace
 
 void SymbolTable::finalizeRecord(std::uint32_t index) { finalizeAt(record(index)); }
@@ -324,7 +337,7 @@ void SymbolTable::finalizeRecord(std::uint32_t index) { finalizeAt(record(index)
     std::uint32_t vcosBits = 0;
     for (TreeNode const* n = r.head; !isNull(n); n = n->getNextOccurrence()) {
         UseEffect const& e = kUseEffects[n->getIdUse()];
-        c = clue::combine(c, e.clue);
+        c = static_cast<clue::Clue>(clue::detail::kCombination[c][e.clue]);
         idBits |= e.idBits;
         vcosBits |= e.vcosBits;
     }

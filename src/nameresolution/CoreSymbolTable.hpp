@@ -16,6 +16,7 @@
 #include "core/NodeEnums.hpp"
 #include "core/StringReference.hpp"
 #include "core/TreeNode.hpp"
+#include "nameresolution/DefaultInitAllocator.hpp"
 #include "nameresolution/GrowingArray.hpp"
 #include "nameresolution/PagesAhead.hpp"
 #include "platform/analysis/FileType.hpp"
@@ -582,7 +583,12 @@ private:
     std::vector<PendingReference> pendingReferences_;
     std::vector<PendingClearCall> pendingClearCalls_;
     // Bucket heads; a bucket holds the records of one bucket key and scope.
-    std::vector<std::uint32_t> heads_;
+    // A head is read only under a set tag: new room is left unwritten.
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> heads_;
+    void resizeHeads(std::size_t n) {
+        heads_.clear();
+        heads_.resize(n);
+    }
     // One byte per bucket beside its head, so that most lookups of a name
     // not in the scope touch neither the head nor a record.
     std::vector<std::uint8_t> tags_;

@@ -278,6 +278,44 @@ TEST(CoreSymbolTable, ReservedBucketsServeTheSameLookups) {
     }
 }
 
+// Bucket heads are not cleared: after a large file their room still holds
+// its record numbers. A table reused after one, at the first size and at a
+// reserve, finds only the new file's names.
+TEST(CoreSymbolTable, ReusedTableSeesNoHeadsOfTheFileBefore) {
+    ParamNameList params;
+    SymbolTable table{nullptr, &params};
+    Nodes nodes;
+    auto name = [](char const* prefix, int i) { return ca::text::fromAscii(prefix + std::to_string(i)); };
+    auto fillLarge = [&] {
+        table.newRecord(nullNode());
+        for (int i = 0; i < 5000; ++i) {
+            std::uint32_t const f = table.link_name(nodes.make(name("f", i)), 0, u::SubfunDef);
+            table.link_name(nodes.make(name("v", i)), f, u::VarAsg);
+        }
+    };
+    for (std::uint64_t reserve : {std::uint64_t{0}, std::uint64_t{20000}}) {
+        table.reset();
+        table.reserveBuckets(reserve);
+        fillLarge();
+        EXPECT_GT(table.getBucketCount(), SymbolTable::kBucketCount);
+        table.reset();
+        table.reserveBuckets(reserve);
+        table.newRecord(nullNode());
+        std::uint32_t const f = table.link_name(nodes.make(u"f7"), 0, u::SubfunDef);
+        std::uint32_t const v = table.link_name(nodes.make(u"v7"), f, u::VarAsg);
+        EXPECT_EQ(table.link_name(nodes.make(u"v7"), f, u::VarUse), v);
+        EXPECT_EQ(table.findInScope(u"f7", 0), f);
+        EXPECT_EQ(table.findInScope(u"v7", f), v);
+        for (int i = 0; i < 5000; i += 7) {
+            EXPECT_EQ(table.findInScope(name("v", i), 0), kNoSymbol) << i;
+            if (i == 7) continue;
+            EXPECT_EQ(table.findInScope(name("f", i), 0), kNoSymbol) << i;
+            EXPECT_EQ(table.findInScope(name("v", i), f), kNoSymbol) << i;
+        }
+        EXPECT_EQ(table.getRecordCount(), 3u);
+    }
+}
+
 TEST(CoreSymbolTable, EnclosingScopesShowNoFileLevelVariableOrProperty) {
     Table t;
     t.table.link_name(t.n.make(u"v"), 0, u::VarAsg);
