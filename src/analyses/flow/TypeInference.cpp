@@ -913,6 +913,11 @@ void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
 }
 
 void TypeInference::assignTypesNow(TreeNode* x, DataType t, std::uint32_t count, bool passed) {
+    // One identifier or call, the common targets, takes the type at once.
+    if (count == 1 && (x->is(TKIND::ID) || x->is(TKIND::CALL)) && !tracing_) {
+        giveType(x, t);
+        return;
+    }
     if (count == 0 || isNull(x)) return;
     if (tracing_) trace("asgntype", x, count, true);
     if (!x->is(TKIND::CALL) && count > 1) push(Op::AssignTargets, x->getNext(), {nullptr, count - 1, t, false});
