@@ -142,12 +142,6 @@ UseDefinitionLinker::UseDefinitionLinker(ca::stage::StageContext& context)
                     : ca::stage::kMaxWalkDepth),
       tracing_(ca::core::coreTraceEnabled()) {}
 
-ReachingMap UseDefinitionLinker::makeMap() {
-    ReachingMap m;
-    m.max_load_factor(1.0f);
-    return m;
-}
-
 inline bool UseDefinitionLinker::isVariable(TreeNode const* id) const {
     std::uint32_t const k = id->getValue();
     if (k == 0 || k >= context_.symbols.getRecordCount()) return false;
