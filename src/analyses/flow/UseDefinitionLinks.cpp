@@ -47,7 +47,7 @@ bool hasContext(TreeNode const* n, Context c) { return n->getContext().test(c); 
 
 // Whether isNonReturningCall can hold for the statement; it may read the
 // definitions the walk of the expression links, so it waits for the walk.
-bool mayNotReturn(TreeNode const* statement) {
+inline bool mayNotReturn(TreeNode const* statement) {
     TreeNode const* e = statement;
     while (e->is(TKIND::EXPR) || e->is(TKIND::PRINT)) e = e->left;
     if (e->is(TKIND::SUBSCR)) return true;
