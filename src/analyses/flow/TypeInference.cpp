@@ -244,8 +244,47 @@ bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> 
 
 // ---- the passes ----
 
+struct TypeInference::Rooms {
+    std::vector<std::uintptr_t> stack;
+    std::vector<Args> args;
+    std::vector<Read> reads;
+    std::vector<Read> nextReads;
+    std::vector<Replaced> undo;
+    std::vector<TreeNode*> guardStack;
+    std::vector<TreeNode*> script;
+    std::vector<std::size_t> scriptAt;
+
+    // Calls f(spare, own) for each vector of the object.
+    template <class F>
+    void pair(TypeInference& t, F&& f) {
+        f(stack, t.stack_);
+        f(args, t.args_);
+        f(reads, t.reads_);
+        f(nextReads, t.nextReads_);
+        f(undo, t.undo_);
+        f(guardStack, t.guardStack_);
+        f(script, t.script_);
+        f(scriptAt, t.scriptAt_);
+    }
+};
+
+TypeInference::Rooms& TypeInference::spareRooms() {
+    thread_local Rooms rooms;
+    return rooms;
+}
+
 TypeInference::TypeInference(ca::stage::StageContext& context)
-    : context_(context), lastChange_(&context.work.lastTypeChange), tracing_(ca::core::coreTraceEnabled()) {}
+    : context_(context), lastChange_(&context.work.lastTypeChange), tracing_(ca::core::coreTraceEnabled()) {
+    spareRooms().pair(*this, [](auto& spare, auto& own) { own.swap(spare); });
+}
+
+TypeInference::~TypeInference() {
+    // What another object on this thread gave back meanwhile is freed here.
+    spareRooms().pair(*this, [](auto& spare, auto& own) {
+        own.clear();
+        if (own.capacity() * sizeof(own[0]) <= kKeptRoomBytes) own.swap(spare);
+    });
+}
 
 inline bool TypeInference::isUnreached(TreeNode const* n) const {
     return reachability_ != nullptr && reachability_->isUnreached(n);
@@ -304,8 +343,10 @@ int TypeInference::inferTypesByPart(TreeNode* root) {
     // passes over the whole file.
     if (context_.code.length >= allCoresLength_ && ca::utils::partWorkers() > 1)
         return inferTypesByPartOnAllCores(root);
-    std::vector<TreeNode*> script;
-    std::vector<std::size_t> scriptAt;
+    std::vector<TreeNode*>& script = script_;
+    std::vector<std::size_t>& scriptAt = scriptAt_;
+    script.clear();
+    scriptAt.clear();
     LastPassChange late;
     int passes = 1;
     std::size_t at = 0;
@@ -913,6 +954,11 @@ void TypeInference::assignTarget(TreeNode* x, DataType t, bool passed) {
 }
 
 void TypeInference::assignTypesNow(TreeNode* x, DataType t, std::uint32_t count, bool passed) {
+    // One identifier or call, the common targets, takes the type at once.
+    if (count == 1 && (x->is(TKIND::ID) || x->is(TKIND::CALL)) && !tracing_) {
+        giveType(x, t);
+        return;
+    }
     if (count == 0 || isNull(x)) return;
     if (tracing_) trace("asgntype", x, count, true);
     if (!x->is(TKIND::CALL) && count > 1) push(Op::AssignTargets, x->getNext(), {nullptr, count - 1, t, false});

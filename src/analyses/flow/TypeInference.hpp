@@ -47,6 +47,9 @@ bool hasVectorOption(const TreeNode* call, std::initializer_list<std::uint32_t> 
 class TypeInference {
 public:
     explicit TypeInference(ca::stage::StageContext& context);
+    ~TypeInference();
+    TypeInference(TypeInference const&) = delete;
+    TypeInference& operator=(TypeInference const&) = delete;
 
     // All passes over the top-level list; ITERS when pass 100 still changed.
     // Returns the number of passes made.
@@ -261,6 +264,15 @@ private:
     // repeat it.
     bool repeats_ = false;
     std::vector<TreeNode*> guardStack_;
+    // The script statements of the file, with their places in it.
+    std::vector<TreeNode*> script_;
+    std::vector<std::size_t> scriptAt_;
+    // The rooms of the vectors above, kept per thread from one file to the
+    // next: an object takes them when made and gives them back, emptied,
+    // when destroyed. Larger rooms are freed.
+    struct Rooms;
+    static Rooms& spareRooms();
+    static constexpr std::size_t kKeptRoomBytes = std::size_t{16} << 10;
     int pass_ = 0;
     std::uint32_t allCoresLength_ = kAllCoresLength;
     bool tracing_;

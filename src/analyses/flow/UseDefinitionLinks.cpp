@@ -47,7 +47,7 @@ bool hasContext(TreeNode const* n, Context c) { return n->getContext().test(c); 
 
 // Whether isNonReturningCall can hold for the statement; it may read the
 // definitions the walk of the expression links, so it waits for the walk.
-bool mayNotReturn(TreeNode const* statement) {
+inline bool mayNotReturn(TreeNode const* statement) {
     TreeNode const* e = statement;
     while (e->is(TKIND::EXPR) || e->is(TKIND::PRINT)) e = e->left;
     if (e->is(TKIND::SUBSCR)) return true;
@@ -141,12 +141,6 @@ UseDefinitionLinker::UseDefinitionLinker(ca::stage::StageContext& context)
                     ? std::min(context.switches.maxDepthExpression, ca::stage::kMaxWalkDepth)
                     : ca::stage::kMaxWalkDepth),
       tracing_(ca::core::coreTraceEnabled()) {}
-
-ReachingMap UseDefinitionLinker::makeMap() {
-    ReachingMap m;
-    m.max_load_factor(1.0f);
-    return m;
-}
 
 inline bool UseDefinitionLinker::isVariable(TreeNode const* id) const {
     std::uint32_t const k = id->getValue();

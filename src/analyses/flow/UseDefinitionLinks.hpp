@@ -51,7 +51,11 @@ public:
     static bool alwaysTerminates(TreeNode const* first);
 
     // Fresh maps with the load factor the stage uses.
-    static ReachingMap makeMap();
+    static ReachingMap makeMap() {
+        ReachingMap m;
+        m.max_load_factor(1.0f);
+        return m;
+    }
 
     // For a part linked beside others: the JOIN nodes made are appended to
     // joins, and MXASET is not reported but noted in tooComplex before the

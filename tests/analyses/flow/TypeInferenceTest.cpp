@@ -455,6 +455,46 @@ TEST(TypeInference, LaterPassesOfLongScriptsMatchWholeFilePasses) {
     }
 }
 
+// An inference keeps the rooms of its vectors for the next one on the
+// thread: a file types the same after a long script (more reads than the
+// kept rooms hold), after a small file, and beside another inference.
+TEST(TypeInference, TypesAreTheSameAfterAnotherFile) {
+    std::string script;
+    for (int k = 0; k < 3000; ++k)
+        script += "a" + std::to_string(k % 50) + " = a" + std::to_string((k + 1) % 50) + " + 1;\n";
+    FlowRun longScript(script);
+    // It settles in more passes than the file.
+    char const* const small = "x = 1;\nwhile x < 10\n  a1 = a2;\n  a2 = a3;\n  a3 = a4;\n  a4 = 'x';\n  x = x + 0.5;\nend\n";
+    FlowRun file(
+        "function r = f(a)\n  r = 0;\n  for k = 1:a\n    if iscell(a)\n      r = a;\n    else\n"
+        "      r = r + 1;\n    end\n  end\n  g = @(y) y + r;\nend\n");
+    auto settle = [](FlowRun& run) {
+        ca::stage::StageContext context = run.engine.getStageContext();
+        std::vector<TreeNode*> const nodes = run.engine.getNodeRange();
+        for (TreeNode* n : nodes) n->dataType = DT_UNKNOWN;
+        std::pair<int, std::vector<DataType>> r{ca::types::TypeInference(context).inferTypes(context.root), {}};
+        for (TreeNode const* n : nodes) r.second.push_back(n->dataType);
+        return r;
+    };
+    auto const alone = settle(file);
+    EXPECT_GE(alone.first, 2);
+    settle(longScript);
+    EXPECT_TRUE(settle(file) == alone) << "after a long script";
+    {
+        FlowRun before(small);
+        EXPECT_GT(settle(before).first, alone.first);
+    }
+    EXPECT_TRUE(settle(file) == alone) << "after a small file";
+    {
+        FlowRun beside(small);
+        ca::stage::StageContext context = beside.engine.getStageContext();
+        ca::types::TypeInference other(context);
+        EXPECT_TRUE(settle(file) == alone) << "beside another inference";
+        other.inferTypes(context.root);
+    }
+    EXPECT_TRUE(settle(file) == alone) << "after both";
+}
+
 // A file of many functions of the shapes above, after a script part; the
 // functions `chains` still change at pass 100. Line: that of the use that
 // changes in the first of them.
