@@ -34,6 +34,9 @@ public:
     // sees them. Throws PathInformationException when the host cannot answer.
     virtual PathInformation getPathInformation(std::set<std::u16string> const& classNames,
                                                std::u16string const& fileName) = 0;
+    // False when every query would fail: the caller may take the failure
+    // without asking (and without the exception).
+    virtual bool canAnswer() const { return true; }
     virtual ~IVcosQuery() = default;
 };
 

@@ -18,8 +18,12 @@ std::unordered_set<std::u16string> const& logicalAttributeNames() {
 
 void VcosAnalyzer::ensurePathInformation() const {
     if (state != NotAsked) return;
+    // Without a host (the command line) the query would only throw.
+    if (!query || !query->canAnswer()) {
+        state = Failed;
+        return;
+    }
     try {
-        if (!query) throw PathInformationException();
         pathInformation = query->getPathInformation(classNames, fileName);
         state = Done;
     } catch (PathInformationException const&) {

@@ -29,6 +29,7 @@ public:
                                      int waitCount = 30);
     PathInformation getPathInformation(std::set<std::u16string> const& classNames,
                                        std::u16string const& fileName) override;
+    bool canAnswer() const override { return host != nullptr; }
 
 private:
     PathInformation iGetPathInformationFromMainThread(std::shared_ptr<ca::host::HostEnvironment> host,

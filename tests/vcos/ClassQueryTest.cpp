@@ -99,6 +99,17 @@ TEST(ClassQuery, AnalyzerStates) {
     EXPECT_TRUE(failed.isCustomClassAttribute(u"B", u"Anything"));
     EXPECT_TRUE(failed.getSuperclassNames(u"B").empty());
     EXPECT_TRUE(failed.isKnownNotSubclassOf(u"handle", u"dynamicprops"));
+
+    // A query that cannot answer is not asked: the classes are as unknown
+    // as after a failed query.
+    q->answers = false;
+    q->calls = 0;
+    ca::vcos::VcosAnalyzer unasked(q, {u"handle", u"B"}, u"");
+    EXPECT_EQ(unasked.getClassification(u"handle"), HandleClass);
+    EXPECT_EQ(unasked.getClassification(u"B"), Unknown);
+    EXPECT_FALSE(unasked.isClassFound(u"B"));
+    EXPECT_TRUE(unasked.isCustomClassAttribute(u"B", u"Anything"));
+    EXPECT_EQ(q->calls, 0);
 }
 
 TEST(ClassQuery, CustomAttributesAndMembers) {

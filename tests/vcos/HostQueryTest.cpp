@@ -103,7 +103,9 @@ ca::vcos::VcosQueryImplementation query(std::shared_ptr<TestHost> host, int coun
 
 TEST(HostQuery, NoEnvironmentFailsAtOnce) {
     ca::vcos::VcosQueryImplementation q(nullptr);
+    EXPECT_FALSE(q.canAnswer());
     EXPECT_THROW(q.getPathInformation({u"A"}, u""), PathInformationException);
+    EXPECT_TRUE(query(std::make_shared<TestHost>()).canAnswer());
 }
 
 TEST(HostQuery, MainThreadComputesDirectly) {

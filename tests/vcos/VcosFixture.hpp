@@ -23,11 +23,13 @@ using ca::vcos::PathData;
 using ca::vcos::PathInformation;
 
 // A query that answers from a table and counts its calls; throwWith, when
-// set, is called instead.
+// set, is called instead. With answers false it says it cannot answer.
 struct FakeQuery : ca::vcos::IVcosQuery {
     PathInformation answer;
     std::function<void()> throwWith;
     int calls = 0;
+    bool answers = true;
+    bool canAnswer() const override { return answers; }
     PathInformation getPathInformation(std::set<std::u16string> const& names, std::u16string const&) override {
         ++calls;
         if (throwWith) throwWith();
