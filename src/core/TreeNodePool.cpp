@@ -1,5 +1,6 @@
 #include "core/TreeNodePool.hpp"
 
+#include "core/TreeNodePoolFirstChunks.hpp"
 #include "core/TreeNodePoolPopulator.hpp"
 
 #include <algorithm>
@@ -69,6 +70,11 @@ TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
     static_assert(kChunkHeader + kNodesPerChunk * sizeof(TreeNode) <= kChunkBytes);
     constexpr std::size_t kChunkAlignment = kChunkBytes;
 #if defined(__linux__)
+    static_assert(kChunkBytes == detail::kFirstChunkBytes);
+    // A first chunk comes from the process's shared mapping while any is left.
+    if (!largePages && size == kChunkBytes) {
+        if (unsigned char* const base = detail::takeFirstChunk()) return numberChunk(base, size);
+    }
     const std::size_t span = size + kChunkAlignment;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -87,6 +93,10 @@ TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
     (void)largePages;
     auto* base = static_cast<unsigned char*>(::operator new(size, std::align_val_t{kChunkAlignment}));
 #endif
+    return numberChunk(base, size);
+}
+
+TreeNodePool::Chunk TreeNodePool::numberChunk(unsigned char* base, std::size_t size) {
     Chunk chunk{base, size, 0};
     try {
         chunk.region = detail::numberChunkRegion(base);

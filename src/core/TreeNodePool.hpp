@@ -310,6 +310,8 @@ private:
     // mapping the next chunk if the limit lets nodes reach it.
     void populateUpTo(std::uint64_t targetPage);
     static Chunk mapChunk(bool largePages);
+    // The chunk at base, numbered and closed to reads; unmapped on failure.
+    static Chunk numberChunk(unsigned char* base, std::size_t size);
     static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
