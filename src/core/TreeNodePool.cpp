@@ -52,10 +52,7 @@ std::uint32_t sourcePositionOf(const ca::core::TreeNode* n) {
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
-    : code_(code),
-      lineMap_(lineMap),
-      regionStarts_(std::make_unique_for_overwrite<std::uint64_t[]>(detail::kRegionNumbers)) {
-    std::fill_n(regionStarts_.get(), detail::kRegionNumbers, kNoRegionStart);
+    : code_(code), lineMap_(lineMap) {
     addNodeBlock();
     blockCount_ = 1;
     chargedLeft_ = kNodesPerBlock;
@@ -132,7 +129,7 @@ void TreeNodePool::releaseChunks(std::size_t keep) {
     // The alternate texts of this pool's nodes go with them.
     for (const Chunk& c : chunks_) detail::forgetAlternateTexts(c.base, c.base + c.size);
     while (chunks_.size() > keep) {
-        regionStarts_[chunks_.back().region] = kNoRegionStart;
+        if (regionStarts_) regionStarts_[chunks_.back().region] = kNoRegionStart;
         unmapChunk(chunks_.back());
         chunks_.pop_back();
     }
@@ -278,7 +275,16 @@ void TreeNodePool::appendChunk() {
     // The first chunk, all that small files use, takes small pages:
     // a fresh large page costs its whole size in zeroing.
     chunks_.push_back(mapChunk(!chunks_.empty()));  // cannot throw after the reserve
-    regionStarts_[chunks_.back().region] = (chunks_.size() - 1) * kNodesPerChunk - 1;
+    if (regionStarts_) regionStarts_[chunks_.back().region] = (chunks_.size() - 1) * kNodesPerChunk - 1;
+}
+
+const std::uint64_t* TreeNodePool::regionStartTable() {
+    if (!regionStarts_) {
+        regionStarts_ = std::make_unique_for_overwrite<std::uint64_t[]>(detail::kRegionNumbers);
+        std::fill_n(regionStarts_.get(), detail::kRegionNumbers, kNoRegionStart);
+        for (std::size_t c = 0; c < chunks_.size(); ++c) regionStarts_[chunks_[c].region] = c * kNodesPerChunk - 1;
+    }
+    return regionStarts_.get();
 }
 
 void TreeNodePool::expectSource(std::size_t units) {
