@@ -24,15 +24,15 @@ struct FirstChunks {
     std::atomic<std::size_t> taken{0};
 };
 
+#if defined(__linux__)
 std::size_t chunksWanted() {
     std::size_t cpus = 0;
-#if defined(__linux__)
     cpu_set_t set;
     if (::sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<std::size_t>(CPU_COUNT(&set));
-#endif
     if (cpus == 0) cpus = std::thread::hardware_concurrency();
     return std::clamp(cpus + 1, kLeastChunks, kMostChunks);
 }
+#endif
 
 FirstChunks* makeFirstChunks() {
     auto* chunks = new FirstChunks;
