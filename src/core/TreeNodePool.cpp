@@ -1,5 +1,6 @@
 #include "core/TreeNodePool.hpp"
 
+#include "core/TreeNodePoolFirstChunks.hpp"
 #include "core/TreeNodePoolPopulator.hpp"
 
 #include <algorithm>
@@ -51,10 +52,7 @@ std::uint32_t sourcePositionOf(const ca::core::TreeNode* n) {
 }  // namespace
 
 TreeNodePool::TreeNodePool(const ca::utils::CodeManager* code, const ca::astapi::LineColumnMap* lineMap)
-    : code_(code),
-      lineMap_(lineMap),
-      regionStarts_(std::make_unique_for_overwrite<std::uint64_t[]>(detail::kRegionNumbers)) {
-    std::fill_n(regionStarts_.get(), detail::kRegionNumbers, kNoRegionStart);
+    : code_(code), lineMap_(lineMap) {
     addNodeBlock();
     blockCount_ = 1;
     chargedLeft_ = kNodesPerBlock;
@@ -69,6 +67,11 @@ TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
     static_assert(kChunkHeader + kNodesPerChunk * sizeof(TreeNode) <= kChunkBytes);
     constexpr std::size_t kChunkAlignment = kChunkBytes;
 #if defined(__linux__)
+    static_assert(kChunkBytes == detail::kFirstChunkBytes);
+    // A first chunk comes from the process's shared mapping while any is left.
+    if (!largePages && size == kChunkBytes) {
+        if (unsigned char* const base = detail::takeFirstChunk()) return numberChunk(base, size);
+    }
     const std::size_t span = size + kChunkAlignment;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -87,6 +90,10 @@ TreeNodePool::Chunk TreeNodePool::mapChunk(bool largePages) {
     (void)largePages;
     auto* base = static_cast<unsigned char*>(::operator new(size, std::align_val_t{kChunkAlignment}));
 #endif
+    return numberChunk(base, size);
+}
+
+TreeNodePool::Chunk TreeNodePool::numberChunk(unsigned char* base, std::size_t size) {
     Chunk chunk{base, size, 0};
     try {
         chunk.region = detail::numberChunkRegion(base);
@@ -122,7 +129,7 @@ void TreeNodePool::releaseChunks(std::size_t keep) {
     // The alternate texts of this pool's nodes go with them.
     for (const Chunk& c : chunks_) detail::forgetAlternateTexts(c.base, c.base + c.size);
     while (chunks_.size() > keep) {
-        regionStarts_[chunks_.back().region] = kNoRegionStart;
+        if (regionStarts_) regionStarts_[chunks_.back().region] = kNoRegionStart;
         unmapChunk(chunks_.back());
         chunks_.pop_back();
     }
@@ -268,7 +275,16 @@ void TreeNodePool::appendChunk() {
     // The first chunk, all that small files use, takes small pages:
     // a fresh large page costs its whole size in zeroing.
     chunks_.push_back(mapChunk(!chunks_.empty()));  // cannot throw after the reserve
-    regionStarts_[chunks_.back().region] = (chunks_.size() - 1) * kNodesPerChunk - 1;
+    if (regionStarts_) regionStarts_[chunks_.back().region] = (chunks_.size() - 1) * kNodesPerChunk - 1;
+}
+
+const std::uint64_t* TreeNodePool::regionStartTable() {
+    if (!regionStarts_) {
+        regionStarts_ = std::make_unique_for_overwrite<std::uint64_t[]>(detail::kRegionNumbers);
+        std::fill_n(regionStarts_.get(), detail::kRegionNumbers, kNoRegionStart);
+        for (std::size_t c = 0; c < chunks_.size(); ++c) regionStarts_[chunks_[c].region] = c * kNodesPerChunk - 1;
+    }
+    return regionStarts_.get();
 }
 
 void TreeNodePool::expectSource(std::size_t units) {

@@ -144,7 +144,7 @@ public:
     class LinkMarker {
     public:
         explicit LinkMarker(TreeNodePool& pool)
-            : starts_(pool.regionStarts_.get()), words_(pool.markBits_.data()), slots_(pool.slotCount_) {}
+            : starts_(pool.regionStartTable()), words_(pool.markBits_.data()), slots_(pool.slotCount_) {}
         // As markNode for the node of a link that is not null.
         bool mark(NodeLink link) {
             const std::uint32_t bits = link.bits();
@@ -310,6 +310,8 @@ private:
     // mapping the next chunk if the limit lets nodes reach it.
     void populateUpTo(std::uint64_t targetPage);
     static Chunk mapChunk(bool largePages);
+    // The chunk at base, numbered and closed to reads; unmapped on failure.
+    static Chunk numberChunk(unsigned char* base, std::size_t size);
     static void unmapChunk(const Chunk& c);
 
     const ca::utils::CodeManager* code_;
@@ -352,9 +354,11 @@ private:
     std::vector<Chunk> chunks_;
     // By link region number, the place in carving order of the node before
     // the first one of this pool's chunk there, modulo 2^64 (kNoRegionStart:
-    // none of this pool's).
+    // none of this pool's). Made for the first marking by link: a pool whose
+    // files never need one (small files) takes no memory for it.
     static constexpr std::uint64_t kNoRegionStart = std::uint64_t{1} << 62;
     std::unique_ptr<std::uint64_t[]> regionStarts_;
+    const std::uint64_t* regionStartTable();
     std::size_t chunkIndex_ = 0;  // chunk the next block is carved from
     std::size_t chunkCarved_ = 0; // nodes already carved from it
     std::uint64_t populatedPages_ = 0;  // large pages already asked for or passed

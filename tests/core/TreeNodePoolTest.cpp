@@ -327,6 +327,36 @@ TEST(TreeNodePool, LinkMarkingTakesOnlyItsOwnNodes) {
     EXPECT_EQ(f.pool.reclaimUnmarked(), (made.size() + 1) / 2);
 }
 
+// The first marking by link comes before the pool's later chunks: links to
+// those are taken, and once clear() drops one, a link into the region it
+// held (now another pool's) is refused.
+TEST(TreeNodePool, LinkMarkingFollowsChunksAddedAndDropped) {
+    constexpr std::uint64_t kPerChunk = 131071;
+    PoolFixture f(u"x");
+    f.pool.beginMarking();
+    { TreeNodePool::LinkMarker marker(f.pool); }
+    f.pool.reclaimUnmarked();
+    std::vector<TreeNode*> made;
+    for (std::uint64_t i = 0; i < 2 * kPerChunk + 10; ++i) made.push_back(f.pool.allocateNode());
+    f.pool.beginMarking();
+    {
+        TreeNodePool::LinkMarker marker(f.pool);
+        EXPECT_TRUE(marker.mark(NodeLink(made[kPerChunk + 3])));
+        EXPECT_TRUE(marker.mark(NodeLink(made.back())));
+        EXPECT_FALSE(marker.mark(NodeLink(made.back())));
+    }
+    EXPECT_EQ(f.pool.reclaimUnmarked(), 2u);
+    f.pool.clear();  // the third chunk goes, and its region with it
+    PoolFixture other(u"y");
+    std::vector<TreeNode*> theirs;
+    for (std::uint64_t i = 0; i < kPerChunk + 10; ++i) theirs.push_back(other.pool.allocateNode());
+    for (std::uint64_t i = 0; i < 2 * kPerChunk + 10; ++i) f.pool.allocateNode();
+    f.pool.beginMarking();
+    TreeNodePool::LinkMarker marker(f.pool);
+    for (TreeNode* n : {theirs[0], theirs[5], theirs[kPerChunk + 5]})
+        EXPECT_THROW(marker.mark(NodeLink(n)), ca::utils::FatalInternalException);
+}
+
 TEST(TreeNodePool, ReclaimedMemoryDoesNotRaiseTheLimit) {
     PoolFixture f(u"x");
     f.pool.setBlockLimit(1);
