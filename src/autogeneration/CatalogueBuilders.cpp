@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -142,26 +143,22 @@ std::unique_ptr<BuiltinMessage> newMessage(const MessageRow& row, const ca::asta
                                             std::string(narrowText(row.feature)));
 }
 
-// The interned IDs of every row table (message maps, fixes, groups,
-// templates): the intern table starts with them, in this order.
-struct CatalogueIds {
-    std::vector<ca::astapi::StringId> all;
-    std::span<const ca::astapi::StringId> messages[5];
-    std::span<const ca::astapi::StringId> fixes;
-    std::span<const ca::astapi::StringId> groups;
-    std::span<const ca::astapi::StringId> templates;
-    std::uint32_t maxIndex = 0;
+// The intern indices of every row table's IDs (message maps, fixes,
+// groups, templates): the intern table starts with these texts, so the
+// indices are known when the program is built.
+struct CatalogueSeeds {
+    std::span<const std::uint32_t> messages[5];
+    std::span<const std::uint32_t> fixes;
+    std::span<const std::uint32_t> groups;
+    std::span<const std::uint32_t> templates;
 };
 
-const CatalogueIds& catalogueIds() {
-    static const CatalogueIds ids = [] {
-        CatalogueIds c;
-        c.all.reserve(kIdSeeds.size());
-        for (const std::uint32_t seed : kIdSeeds) c.all.push_back(ca::astapi::StringId::seeded(seed));
-        for (const ca::astapi::StringId& id : c.all) c.maxIndex = std::max(c.maxIndex, id.index());
+const CatalogueSeeds& catalogueSeeds() {
+    static const CatalogueSeeds seeds = [] {
+        CatalogueSeeds c;
         std::size_t at = 0;
-        auto take = [&c, &at](std::span<const ca::astapi::StringId>& into, std::size_t n) {
-            into = std::span<const ca::astapi::StringId>(c.all).subspan(at, n);
+        auto take = [&at](std::span<const std::uint32_t>& into, std::size_t n) {
+            into = kIdSeeds.subspan(at, n);
             at += n;
         };
         for (std::size_t t = 0; t < 5; ++t) take(c.messages[t], kMessageMapRows[t].size());
@@ -170,18 +167,19 @@ const CatalogueIds& catalogueIds() {
         take(c.templates, kTemplateRows.size());
         return c;
     }();
-    return ids;
+    return seeds;
 }
 
-// One row table with its interned IDs and the number of its first row.
+// One row table with the intern indices of its IDs and the number of its
+// first row.
 struct TableData {
     std::span<const MessageRow> rows;
-    std::span<const ca::astapi::StringId> ids;
+    std::span<const std::uint32_t> ids;
     std::size_t first;
 };
 
 TableData tableData(std::size_t table) {
-    const CatalogueIds& ids = catalogueIds();
+    const CatalogueSeeds& ids = catalogueSeeds();
     if (table < 5) return TableData{kMessageMapRows[table], ids.messages[table], rowNumbering().first[table]};
     return TableData{kTemplateRows, ids.templates, rowNumbering().first[5]};
 }
@@ -191,9 +189,9 @@ TableData tableData(std::size_t table) {
 template <class Map>
 void addRows(Map& map, const TableData& table) {
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        typename Map::mapped_type descriptor =
-            newMessage(table.rows[i], table.ids[i], sharedDefinition(table.first + i, table.rows[i]));
-        map.try_emplace(table.ids[i], std::move(descriptor));
+        const ca::astapi::StringId id = ca::astapi::StringId::seeded(table.ids[i]);
+        typename Map::mapped_type descriptor = newMessage(table.rows[i], id, sharedDefinition(table.first + i, table.rows[i]));
+        map.try_emplace(id, std::move(descriptor));
     }
 }
 
@@ -229,7 +227,7 @@ std::unique_ptr<BuiltinFix> makeFix(std::size_t r) {
     const FixRow& row = kFixRows[r];
     // No owner: the definition outlives every descriptor.
     std::shared_ptr<const FixDefinition> d(std::shared_ptr<const FixDefinition>(), &sharedFixDefinition(r));
-    return std::make_unique<BuiltinFix>(catalogueIds().fixes[r].getString(), std::move(d),
+    return std::make_unique<BuiltinFix>(ca::astapi::StringId::seeded(catalogueSeeds().fixes[r]).getString(), std::move(d),
                                         static_cast<ca::messages::Reliability>(row.reliability),
                                         keyFactory(row.key));
 }
@@ -246,12 +244,16 @@ std::unique_ptr<BuiltinGroup> makeGroup(const GroupRow& row) {
 
 // Slot by intern index (the table covers every catalogue ID); kNoSlot where
 // the index is not listed.
-void listSlot(std::vector<std::uint32_t>& bySlot, const ca::astapi::StringId& id, std::uint32_t slot) {
-    if (bySlot[id.index()] == SharedCatalogue::kNoSlot) bySlot[id.index()] = slot;
+void listSlot(std::vector<std::uint32_t>& bySlot, std::uint32_t index, std::uint32_t slot) {
+    if (bySlot[index] == SharedCatalogue::kNoSlot) bySlot[index] = slot;
+}
+
+std::uint32_t slotOf(const std::vector<std::uint32_t>& bySlot, std::uint32_t index) {
+    return index < bySlot.size() ? bySlot[index] : SharedCatalogue::kNoSlot;
 }
 
 std::uint32_t slotOf(const std::vector<std::uint32_t>& bySlot, const ca::astapi::StringId& id) {
-    return id.index() < bySlot.size() ? bySlot[id.index()] : SharedCatalogue::kNoSlot;
+    return slotOf(bySlot, id.index());
 }
 
 }  // namespace
@@ -283,33 +285,36 @@ TemplateMessageMap createTemplateMessageMap() {
 BuiltinFixMap createBuiltinFixMap() {
     BuiltinFixMap map;
     requestBuckets(map, kFixBuckets);
-    const std::span<const ca::astapi::StringId> ids = catalogueIds().fixes;
-    for (std::size_t r = 0; r < kFixRows.size(); ++r) map.try_emplace(ids[r], makeFix(r));
+    const std::span<const std::uint32_t> ids = catalogueSeeds().fixes;
+    for (std::size_t r = 0; r < kFixRows.size(); ++r) map.try_emplace(ca::astapi::StringId::seeded(ids[r]), makeFix(r));
     return map;
 }
 
 BuiltinGroupMap createBuiltinGroupMap() {
     BuiltinGroupMap map;
     requestBuckets(map, kGroupBuckets);
-    const std::span<const ca::astapi::StringId> ids = catalogueIds().groups;
-    for (std::size_t r = 0; r < kGroupRows.size(); ++r) map.try_emplace(ids[r], makeGroup(kGroupRows[r]));
+    const std::span<const std::uint32_t> ids = catalogueSeeds().groups;
+    for (std::size_t r = 0; r < kGroupRows.size(); ++r)
+        map.try_emplace(ca::astapi::StringId::seeded(ids[r]), makeGroup(kGroupRows[r]));
     return map;
 }
 
 SharedCatalogue::SharedCatalogue() {
-    const CatalogueIds& ids = catalogueIds();
+    const CatalogueSeeds& ids = catalogueSeeds();
     const RowNumbering& numbering = rowNumbering();
-    messageSlots_.assign(ids.maxIndex + 1, kNoSlot);
-    fixSlots_.assign(ids.maxIndex + 1, kNoSlot);
-    groupSlots_.assign(ids.maxIndex + 1, kNoSlot);
+    std::uint32_t maxIndex = 0;
+    for (const std::uint32_t index : kIdSeeds) maxIndex = std::max(maxIndex, index);
+    messageSlots_.assign(maxIndex + 1, kNoSlot);
+    fixSlots_.assign(maxIndex + 1, kNoSlot);
+    groupSlots_.assign(maxIndex + 1, kNoSlot);
     messages_.reserve(numbering.first[5]);
     for (std::size_t t = 0; t < 5; ++t) {
         for (std::size_t i = 0; i < kMessageMapRows[t].size(); ++i) {
-            const ca::astapi::StringId& id = ids.messages[t][i];
+            const std::uint32_t id = ids.messages[t][i];
             if (slotOf(messageSlots_, id) != kNoSlot) continue;  // the first row of an ID wins
             const auto slot = static_cast<std::uint32_t>(messages_.size());
             listSlot(messageSlots_, id, slot);
-            messages_.push_back(Message{&kMessageMapRows[t][i], id, numbering.first[t] + i});
+            messages_.push_back(Message{&kMessageMapRows[t][i], id, static_cast<std::uint32_t>(numbering.first[t] + i)});
             if (kMessageMapRows[t][i].feature != 0) featureSlots_.push_back(slot);
         }
     }
@@ -330,9 +335,13 @@ const SharedCatalogue& SharedCatalogue::get() {
 
 std::uint32_t SharedCatalogue::messageSlot(const ca::astapi::StringId& id) const { return slotOf(messageSlots_, id); }
 
+ca::astapi::StringId SharedCatalogue::messageId(std::uint32_t slot) const {
+    return ca::astapi::StringId::seeded(messages_[slot].id);
+}
+
 std::unique_ptr<IMessageDescriptor> SharedCatalogue::makeMessage(std::uint32_t slot) const {
     const Message& m = messages_[slot];
-    return newMessage(*m.row, m.id, sharedDefinition(m.rowNumber, *m.row));
+    return newMessage(*m.row, messageId(slot), sharedDefinition(m.rowNumber, *m.row));
 }
 
 Severity SharedCatalogue::defaultSeverity(std::uint32_t slot) const {
@@ -350,7 +359,7 @@ const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalog
         // indexed such a map.
         std::unordered_map<ca::astapi::StringId, std::uint32_t> order;
         requestBuckets(order, kMessageBuckets);
-        for (std::uint32_t slot = 0; slot < messages_.size(); ++slot) order.try_emplace(messages_[slot].id, slot);
+        for (std::uint32_t slot = 0; slot < messages_.size(); ++slot) order.try_emplace(messageId(slot), slot);
         std::vector<std::u16string_view> texts;
         std::vector<std::uint32_t> slots;
         for (const auto& [id, slot] : order) {

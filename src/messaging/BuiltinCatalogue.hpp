@@ -51,7 +51,7 @@ public:
     std::size_t messageCount() const { return messages_.size(); }
     // kNoSlot for an ID that is no built-in message.
     std::uint32_t messageSlot(const ca::astapi::StringId& id) const;
-    const ca::astapi::StringId& messageId(std::uint32_t slot) const { return messages_[slot].id; }
+    ca::astapi::StringId messageId(std::uint32_t slot) const;
     // A new descriptor of the slot's message in its default settings.
     std::unique_ptr<IMessageDescriptor> makeMessage(std::uint32_t slot) const;
     // The defaults a new descriptor of the slot starts from.
@@ -74,8 +74,8 @@ private:
 
     struct Message {
         const rows::MessageRow* row;
-        ca::astapi::StringId id;
-        std::size_t rowNumber;  // of its shared definition
+        std::uint32_t id;         // intern index
+        std::uint32_t rowNumber;  // of its shared definition
     };
 
     std::vector<Message> messages_;
