@@ -185,8 +185,9 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
 }
 
 // Heap the shared tables and the main thread's analyzer fill before the
-// first file (about 450 KB today).
-constexpr std::size_t kStartHeapBytesC = std::size_t{448} << 10;
+// first file (about 300 KB today). Pages beyond what they use cost more
+// than the faults they save.
+constexpr std::size_t kStartHeapBytes = std::size_t{320} << 10;
 
 // Gives the start of the heap its pages in one call: they are all written
 // soon, and one call costs about half of a page fault per page. Only for a
@@ -194,7 +195,6 @@ constexpr std::size_t kStartHeapBytesC = std::size_t{448} << 10;
 // the call would hold back the start of the other workers.
 void populateStartHeap() {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    std::size_t const kStartHeapBytes = getenv("VB") ? std::strtoul(getenv("VB"), nullptr, 10) << 10 : kStartHeapBytesC;
     void* const block = std::malloc(kStartHeapBytes);
     if (block == nullptr) return;
     auto const page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::size_t const cores = usableCores();
-    if (std::min(cores, files.size()) == 1 && !getenv("VN")) populateStartHeap();
+    if (std::min(cores, files.size()) == 1) populateStartHeap();
     std::string stdinBytes;
     if (std::find(files.begin(), files.end(), "-") != files.end()) {
         std::string reason;
