@@ -242,18 +242,14 @@ std::unique_ptr<BuiltinGroup> makeGroup(const GroupRow& row) {
     return std::make_unique<BuiltinGroup>(text(row.id), row.priority, row.internal, keyFactory(row.key));
 }
 
-// Slot by intern index (the table covers every catalogue ID); kNoSlot where
-// the index is not listed.
-void listSlot(std::vector<std::uint32_t>& bySlot, std::uint32_t index, std::uint32_t slot) {
-    if (bySlot[index] == SharedCatalogue::kNoSlot) bySlot[index] = slot;
+// The slot or row a table by intern index lists; kNoSlot past its end.
+std::uint32_t slotOf(std::span<const std::uint32_t> byIndex, const ca::astapi::StringId& id) {
+    return id.index() < byIndex.size() ? byIndex[id.index()] : SharedCatalogue::kNoSlot;
 }
 
-std::uint32_t slotOf(const std::vector<std::uint32_t>& bySlot, std::uint32_t index) {
-    return index < bySlot.size() ? bySlot[index] : SharedCatalogue::kNoSlot;
-}
-
-std::uint32_t slotOf(const std::vector<std::uint32_t>& bySlot, const ca::astapi::StringId& id) {
-    return slotOf(bySlot, id.index());
+const MessageRow& slotRow(std::uint32_t slot) {
+    const MessageSlot& m = kMessageSlots[slot];
+    return kMessageMapRows[m.table][m.row];
 }
 
 }  // namespace
@@ -300,31 +296,8 @@ BuiltinGroupMap createBuiltinGroupMap() {
 }
 
 SharedCatalogue::SharedCatalogue() {
-    const CatalogueSeeds& ids = catalogueSeeds();
-    const RowNumbering& numbering = rowNumbering();
-    std::uint32_t maxIndex = 0;
-    for (const std::uint32_t index : kIdSeeds) maxIndex = std::max(maxIndex, index);
-    messageSlots_.assign(maxIndex + 1, kNoSlot);
-    fixSlots_.assign(maxIndex + 1, kNoSlot);
-    groupSlots_.assign(maxIndex + 1, kNoSlot);
-    messages_.reserve(numbering.first[5]);
-    for (std::size_t t = 0; t < 5; ++t) {
-        for (std::size_t i = 0; i < kMessageMapRows[t].size(); ++i) {
-            const std::uint32_t id = ids.messages[t][i];
-            if (slotOf(messageSlots_, id) != kNoSlot) continue;  // the first row of an ID wins
-            const auto slot = static_cast<std::uint32_t>(messages_.size());
-            listSlot(messageSlots_, id, slot);
-            messages_.push_back(Message{&kMessageMapRows[t][i], id, static_cast<std::uint32_t>(numbering.first[t] + i)});
-            if (kMessageMapRows[t][i].feature != 0) featureSlots_.push_back(slot);
-        }
-    }
-    for (std::size_t r = 0; r < kFixRows.size(); ++r) listSlot(fixSlots_, ids.fixes[r], static_cast<std::uint32_t>(r));
-    groups_.reserve(kGroupRows.size());
-    for (std::size_t r = 0; r < kGroupRows.size(); ++r) {
-        if (slotOf(groupSlots_, ids.groups[r]) != kNoSlot) continue;
-        listSlot(groupSlots_, ids.groups[r], static_cast<std::uint32_t>(groups_.size()));
-        groups_.push_back(makeGroup(kGroupRows[r]).release());
-    }
+    groups_.reserve(kGroupSlotRows.size());
+    for (const std::uint32_t r : kGroupSlotRows) groups_.push_back(makeGroup(kGroupRows[r]).release());
     templates_ = createTemplateMessageMap();
 }
 
@@ -333,24 +306,24 @@ const SharedCatalogue& SharedCatalogue::get() {
     return *catalogue;
 }
 
-std::uint32_t SharedCatalogue::messageSlot(const ca::astapi::StringId& id) const { return slotOf(messageSlots_, id); }
+std::size_t SharedCatalogue::messageCount() const { return kMessageSlots.size(); }
+
+std::span<const std::uint32_t> SharedCatalogue::featureSlots() const { return kFeatureSlots; }
+
+std::uint32_t SharedCatalogue::messageSlot(const ca::astapi::StringId& id) const { return slotOf(kMessageSlotByIndex, id); }
 
 ca::astapi::StringId SharedCatalogue::messageId(std::uint32_t slot) const {
-    return ca::astapi::StringId::seeded(messages_[slot].id);
+    return ca::astapi::StringId::seeded(kIdSeeds[kMessageSlots[slot].number]);
 }
 
 std::unique_ptr<IMessageDescriptor> SharedCatalogue::makeMessage(std::uint32_t slot) const {
-    const Message& m = messages_[slot];
-    return newMessage(*m.row, messageId(slot), sharedDefinition(m.rowNumber, *m.row));
+    const MessageRow& row = slotRow(slot);
+    return newMessage(row, messageId(slot), sharedDefinition(kMessageSlots[slot].number, row));
 }
 
-Severity SharedCatalogue::defaultSeverity(std::uint32_t slot) const {
-    return static_cast<Severity>(messages_[slot].row->severity);
-}
+Severity SharedCatalogue::defaultSeverity(std::uint32_t slot) const { return static_cast<Severity>(slotRow(slot).severity); }
 
-const ca::EnabledState* SharedCatalogue::defaultState(std::uint32_t slot) const {
-    return enabledState(messages_[slot].row->state);
-}
+const ca::EnabledState* SharedCatalogue::defaultState(std::uint32_t slot) const { return enabledState(slotRow(slot).state); }
 
 const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalogue::secondaryIds() const {
     std::call_once(secondaryOnce_, [this] {
@@ -359,11 +332,11 @@ const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalog
         // indexed such a map.
         std::unordered_map<ca::astapi::StringId, std::uint32_t> order;
         requestBuckets(order, kMessageBuckets);
-        for (std::uint32_t slot = 0; slot < messages_.size(); ++slot) order.try_emplace(messageId(slot), slot);
+        for (std::uint32_t slot = 0; slot < kMessageSlots.size(); ++slot) order.try_emplace(messageId(slot), slot);
         std::vector<std::u16string_view> texts;
         std::vector<std::uint32_t> slots;
         for (const auto& [id, slot] : order) {
-            const PoolRange range = messages_[slot].row->secondary;
+            const PoolRange range = slotRow(slot).secondary;
             for (std::size_t i = 0; i < range.count; ++i) {
                 texts.emplace_back(text(kTextPool[range.first + i]));
                 slots.push_back(slot);
@@ -377,12 +350,12 @@ const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalog
 }
 
 const IFixDescriptor* SharedCatalogue::fix(const ca::astapi::StringId& id) const {
-    const std::uint32_t r = slotOf(fixSlots_, id);
+    const std::uint32_t r = slotOf(kFixRowByIndex, id);
     return r == kNoSlot ? nullptr : &sharedFix(r);
 }
 
 const IGroupDescriptor* SharedCatalogue::group(const ca::astapi::StringId& id) const {
-    const std::uint32_t g = slotOf(groupSlots_, id);
+    const std::uint32_t g = slotOf(kGroupSlotByIndex, id);
     return g == kNoSlot ? nullptr : groups_[g];
 }
 
