@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -142,26 +143,22 @@ std::unique_ptr<BuiltinMessage> newMessage(const MessageRow& row, const ca::asta
                                             std::string(narrowText(row.feature)));
 }
 
-// The interned IDs of every row table (message maps, fixes, groups,
-// templates): the intern table starts with them, in this order.
-struct CatalogueIds {
-    std::vector<ca::astapi::StringId> all;
-    std::span<const ca::astapi::StringId> messages[5];
-    std::span<const ca::astapi::StringId> fixes;
-    std::span<const ca::astapi::StringId> groups;
-    std::span<const ca::astapi::StringId> templates;
-    std::uint32_t maxIndex = 0;
+// The intern indices of every row table's IDs (message maps, fixes,
+// groups, templates): the intern table starts with these texts, so the
+// indices are known when the program is built.
+struct CatalogueSeeds {
+    std::span<const std::uint32_t> messages[5];
+    std::span<const std::uint32_t> fixes;
+    std::span<const std::uint32_t> groups;
+    std::span<const std::uint32_t> templates;
 };
 
-const CatalogueIds& catalogueIds() {
-    static const CatalogueIds ids = [] {
-        CatalogueIds c;
-        c.all.reserve(kIdSeeds.size());
-        for (const std::uint32_t seed : kIdSeeds) c.all.push_back(ca::astapi::StringId::seeded(seed));
-        for (const ca::astapi::StringId& id : c.all) c.maxIndex = std::max(c.maxIndex, id.index());
+const CatalogueSeeds& catalogueSeeds() {
+    static const CatalogueSeeds seeds = [] {
+        CatalogueSeeds c;
         std::size_t at = 0;
-        auto take = [&c, &at](std::span<const ca::astapi::StringId>& into, std::size_t n) {
-            into = std::span<const ca::astapi::StringId>(c.all).subspan(at, n);
+        auto take = [&at](std::span<const std::uint32_t>& into, std::size_t n) {
+            into = kIdSeeds.subspan(at, n);
             at += n;
         };
         for (std::size_t t = 0; t < 5; ++t) take(c.messages[t], kMessageMapRows[t].size());
@@ -170,18 +167,19 @@ const CatalogueIds& catalogueIds() {
         take(c.templates, kTemplateRows.size());
         return c;
     }();
-    return ids;
+    return seeds;
 }
 
-// One row table with its interned IDs and the number of its first row.
+// One row table with the intern indices of its IDs and the number of its
+// first row.
 struct TableData {
     std::span<const MessageRow> rows;
-    std::span<const ca::astapi::StringId> ids;
+    std::span<const std::uint32_t> ids;
     std::size_t first;
 };
 
 TableData tableData(std::size_t table) {
-    const CatalogueIds& ids = catalogueIds();
+    const CatalogueSeeds& ids = catalogueSeeds();
     if (table < 5) return TableData{kMessageMapRows[table], ids.messages[table], rowNumbering().first[table]};
     return TableData{kTemplateRows, ids.templates, rowNumbering().first[5]};
 }
@@ -191,9 +189,9 @@ TableData tableData(std::size_t table) {
 template <class Map>
 void addRows(Map& map, const TableData& table) {
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        typename Map::mapped_type descriptor =
-            newMessage(table.rows[i], table.ids[i], sharedDefinition(table.first + i, table.rows[i]));
-        map.try_emplace(table.ids[i], std::move(descriptor));
+        const ca::astapi::StringId id = ca::astapi::StringId::seeded(table.ids[i]);
+        typename Map::mapped_type descriptor = newMessage(table.rows[i], id, sharedDefinition(table.first + i, table.rows[i]));
+        map.try_emplace(id, std::move(descriptor));
     }
 }
 
@@ -229,7 +227,7 @@ std::unique_ptr<BuiltinFix> makeFix(std::size_t r) {
     const FixRow& row = kFixRows[r];
     // No owner: the definition outlives every descriptor.
     std::shared_ptr<const FixDefinition> d(std::shared_ptr<const FixDefinition>(), &sharedFixDefinition(r));
-    return std::make_unique<BuiltinFix>(catalogueIds().fixes[r].getString(), std::move(d),
+    return std::make_unique<BuiltinFix>(ca::astapi::StringId::seeded(catalogueSeeds().fixes[r]).getString(), std::move(d),
                                         static_cast<ca::messages::Reliability>(row.reliability),
                                         keyFactory(row.key));
 }
@@ -244,14 +242,14 @@ std::unique_ptr<BuiltinGroup> makeGroup(const GroupRow& row) {
     return std::make_unique<BuiltinGroup>(text(row.id), row.priority, row.internal, keyFactory(row.key));
 }
 
-// Slot by intern index (the table covers every catalogue ID); kNoSlot where
-// the index is not listed.
-void listSlot(std::vector<std::uint32_t>& bySlot, const ca::astapi::StringId& id, std::uint32_t slot) {
-    if (bySlot[id.index()] == SharedCatalogue::kNoSlot) bySlot[id.index()] = slot;
+// The slot or row a table by intern index lists; kNoSlot past its end.
+std::uint32_t slotOf(std::span<const std::uint32_t> byIndex, const ca::astapi::StringId& id) {
+    return id.index() < byIndex.size() ? byIndex[id.index()] : SharedCatalogue::kNoSlot;
 }
 
-std::uint32_t slotOf(const std::vector<std::uint32_t>& bySlot, const ca::astapi::StringId& id) {
-    return id.index() < bySlot.size() ? bySlot[id.index()] : SharedCatalogue::kNoSlot;
+const MessageRow& slotRow(std::uint32_t slot) {
+    const MessageSlot& m = kMessageSlots[slot];
+    return kMessageMapRows[m.table][m.row];
 }
 
 }  // namespace
@@ -283,43 +281,23 @@ TemplateMessageMap createTemplateMessageMap() {
 BuiltinFixMap createBuiltinFixMap() {
     BuiltinFixMap map;
     requestBuckets(map, kFixBuckets);
-    const std::span<const ca::astapi::StringId> ids = catalogueIds().fixes;
-    for (std::size_t r = 0; r < kFixRows.size(); ++r) map.try_emplace(ids[r], makeFix(r));
+    const std::span<const std::uint32_t> ids = catalogueSeeds().fixes;
+    for (std::size_t r = 0; r < kFixRows.size(); ++r) map.try_emplace(ca::astapi::StringId::seeded(ids[r]), makeFix(r));
     return map;
 }
 
 BuiltinGroupMap createBuiltinGroupMap() {
     BuiltinGroupMap map;
     requestBuckets(map, kGroupBuckets);
-    const std::span<const ca::astapi::StringId> ids = catalogueIds().groups;
-    for (std::size_t r = 0; r < kGroupRows.size(); ++r) map.try_emplace(ids[r], makeGroup(kGroupRows[r]));
+    const std::span<const std::uint32_t> ids = catalogueSeeds().groups;
+    for (std::size_t r = 0; r < kGroupRows.size(); ++r)
+        map.try_emplace(ca::astapi::StringId::seeded(ids[r]), makeGroup(kGroupRows[r]));
     return map;
 }
 
 SharedCatalogue::SharedCatalogue() {
-    const CatalogueIds& ids = catalogueIds();
-    const RowNumbering& numbering = rowNumbering();
-    messageSlots_.assign(ids.maxIndex + 1, kNoSlot);
-    fixSlots_.assign(ids.maxIndex + 1, kNoSlot);
-    groupSlots_.assign(ids.maxIndex + 1, kNoSlot);
-    messages_.reserve(numbering.first[5]);
-    for (std::size_t t = 0; t < 5; ++t) {
-        for (std::size_t i = 0; i < kMessageMapRows[t].size(); ++i) {
-            const ca::astapi::StringId& id = ids.messages[t][i];
-            if (slotOf(messageSlots_, id) != kNoSlot) continue;  // the first row of an ID wins
-            const auto slot = static_cast<std::uint32_t>(messages_.size());
-            listSlot(messageSlots_, id, slot);
-            messages_.push_back(Message{&kMessageMapRows[t][i], id, numbering.first[t] + i});
-            if (kMessageMapRows[t][i].feature != 0) featureSlots_.push_back(slot);
-        }
-    }
-    for (std::size_t r = 0; r < kFixRows.size(); ++r) listSlot(fixSlots_, ids.fixes[r], static_cast<std::uint32_t>(r));
-    groups_.reserve(kGroupRows.size());
-    for (std::size_t r = 0; r < kGroupRows.size(); ++r) {
-        if (slotOf(groupSlots_, ids.groups[r]) != kNoSlot) continue;
-        listSlot(groupSlots_, ids.groups[r], static_cast<std::uint32_t>(groups_.size()));
-        groups_.push_back(makeGroup(kGroupRows[r]).release());
-    }
+    groups_.reserve(kGroupSlotRows.size());
+    for (const std::uint32_t r : kGroupSlotRows) groups_.push_back(makeGroup(kGroupRows[r]).release());
     templates_ = createTemplateMessageMap();
 }
 
@@ -328,20 +306,24 @@ const SharedCatalogue& SharedCatalogue::get() {
     return *catalogue;
 }
 
-std::uint32_t SharedCatalogue::messageSlot(const ca::astapi::StringId& id) const { return slotOf(messageSlots_, id); }
+std::size_t SharedCatalogue::messageCount() const { return kMessageSlots.size(); }
+
+std::span<const std::uint32_t> SharedCatalogue::featureSlots() const { return kFeatureSlots; }
+
+std::uint32_t SharedCatalogue::messageSlot(const ca::astapi::StringId& id) const { return slotOf(kMessageSlotByIndex, id); }
+
+ca::astapi::StringId SharedCatalogue::messageId(std::uint32_t slot) const {
+    return ca::astapi::StringId::seeded(kIdSeeds[kMessageSlots[slot].number]);
+}
 
 std::unique_ptr<IMessageDescriptor> SharedCatalogue::makeMessage(std::uint32_t slot) const {
-    const Message& m = messages_[slot];
-    return newMessage(*m.row, m.id, sharedDefinition(m.rowNumber, *m.row));
+    const MessageRow& row = slotRow(slot);
+    return newMessage(row, messageId(slot), sharedDefinition(kMessageSlots[slot].number, row));
 }
 
-Severity SharedCatalogue::defaultSeverity(std::uint32_t slot) const {
-    return static_cast<Severity>(messages_[slot].row->severity);
-}
+Severity SharedCatalogue::defaultSeverity(std::uint32_t slot) const { return static_cast<Severity>(slotRow(slot).severity); }
 
-const ca::EnabledState* SharedCatalogue::defaultState(std::uint32_t slot) const {
-    return enabledState(messages_[slot].row->state);
-}
+const ca::EnabledState* SharedCatalogue::defaultState(std::uint32_t slot) const { return enabledState(slotRow(slot).state); }
 
 const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalogue::secondaryIds() const {
     std::call_once(secondaryOnce_, [this] {
@@ -350,11 +332,11 @@ const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalog
         // indexed such a map.
         std::unordered_map<ca::astapi::StringId, std::uint32_t> order;
         requestBuckets(order, kMessageBuckets);
-        for (std::uint32_t slot = 0; slot < messages_.size(); ++slot) order.try_emplace(messages_[slot].id, slot);
+        for (std::uint32_t slot = 0; slot < kMessageSlots.size(); ++slot) order.try_emplace(messageId(slot), slot);
         std::vector<std::u16string_view> texts;
         std::vector<std::uint32_t> slots;
         for (const auto& [id, slot] : order) {
-            const PoolRange range = messages_[slot].row->secondary;
+            const PoolRange range = slotRow(slot).secondary;
             for (std::size_t i = 0; i < range.count; ++i) {
                 texts.emplace_back(text(kTextPool[range.first + i]));
                 slots.push_back(slot);
@@ -368,12 +350,12 @@ const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& SharedCatalog
 }
 
 const IFixDescriptor* SharedCatalogue::fix(const ca::astapi::StringId& id) const {
-    const std::uint32_t r = slotOf(fixSlots_, id);
+    const std::uint32_t r = slotOf(kFixRowByIndex, id);
     return r == kNoSlot ? nullptr : &sharedFix(r);
 }
 
 const IGroupDescriptor* SharedCatalogue::group(const ca::astapi::StringId& id) const {
-    const std::uint32_t g = slotOf(groupSlots_, id);
+    const std::uint32_t g = slotOf(kGroupSlotByIndex, id);
     return g == kNoSlot ? nullptr : groups_[g];
 }
 

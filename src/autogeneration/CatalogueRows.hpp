@@ -104,4 +104,25 @@ extern const std::span<const MemberList> kMemberLists;
 extern const std::span<const IdText> kIdTexts;
 extern const std::span<const std::uint32_t> kIdSeeds;
 
+// A built-in message of the shared catalogue: its row (the first of its ID
+// in the five maps) and the row's number in the numbering of every message
+// row (the five maps in order, then the templates).
+struct MessageSlot {
+    std::uint16_t table;  // kMessageMapRows
+    std::uint16_t row;
+    std::uint32_t number;
+};
+
+// The shared catalogue's tables, made when the program is built: message
+// slots in catalogue order, the slots whose state follows a feature, the
+// group row of each group slot, and by the intern index of a catalogue ID
+// its message slot, its first fix row and its group slot (0xffffffff
+// where there is none).
+extern const std::span<const MessageSlot> kMessageSlots;
+extern const std::span<const std::uint32_t> kFeatureSlots;
+extern const std::span<const std::uint32_t> kGroupSlotRows;
+extern const std::span<const std::uint32_t> kMessageSlotByIndex;
+extern const std::span<const std::uint32_t> kFixRowByIndex;
+extern const std::span<const std::uint32_t> kGroupSlotByIndex;
+
 }  // namespace ca::autogeneration::rows

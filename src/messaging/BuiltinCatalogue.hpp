@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,10 +14,6 @@
 #include "platform/base/StringId.hpp"
 
 class MessageDictionary;
-
-namespace ca::autogeneration::rows {
-struct MessageRow;
-}
 
 using BuiltinMessageMap = std::unordered_map<ca::astapi::StringId, std::unique_ptr<IMessageDescriptor>>;
 using BuiltinFixMap = std::unordered_map<ca::astapi::StringId, std::unique_ptr<IFixDescriptor>>;
@@ -48,17 +45,17 @@ public:
     SharedCatalogue(const SharedCatalogue&) = delete;
     SharedCatalogue& operator=(const SharedCatalogue&) = delete;
 
-    std::size_t messageCount() const { return messages_.size(); }
+    std::size_t messageCount() const;
     // kNoSlot for an ID that is no built-in message.
     std::uint32_t messageSlot(const ca::astapi::StringId& id) const;
-    const ca::astapi::StringId& messageId(std::uint32_t slot) const { return messages_[slot].id; }
+    ca::astapi::StringId messageId(std::uint32_t slot) const;
     // A new descriptor of the slot's message in its default settings.
     std::unique_ptr<IMessageDescriptor> makeMessage(std::uint32_t slot) const;
     // The defaults a new descriptor of the slot starts from.
     Severity defaultSeverity(std::uint32_t slot) const;
     const ca::EnabledState* defaultState(std::uint32_t slot) const;
     // Slots whose default state follows a feature switch.
-    const std::vector<std::uint32_t>& featureSlots() const { return featureSlots_; }
+    std::span<const std::uint32_t> featureSlots() const;
     // (secondary suppression ID, slot) for every secondary ID of every
     // message; the IDs are interned at the first call.
     const std::vector<std::pair<ca::astapi::StringId, std::uint32_t>>& secondaryIds() const;
@@ -72,17 +69,8 @@ public:
 private:
     SharedCatalogue();
 
-    struct Message {
-        const rows::MessageRow* row;
-        ca::astapi::StringId id;
-        std::size_t rowNumber;  // of its shared definition
-    };
-
-    std::vector<Message> messages_;
-    std::vector<std::uint32_t> messageSlots_;  // by intern index
-    std::vector<std::uint32_t> featureSlots_;
-    std::vector<std::uint32_t> fixSlots_;  // fix row by intern index
-    std::vector<std::uint32_t> groupSlots_;
+    // The slots and lookups themselves are program data
+    // (autogeneration/CatalogueRows.hpp).
     std::vector<const IGroupDescriptor*> groups_;
     TemplateMessageMap templates_;
     mutable std::once_flag secondaryOnce_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +122,58 @@ TEST(SharedCatalogue, IdListFollowsTheRowTables) {
         EXPECT_EQ(StringId::seeded(rows::kIdSeeds[i]).getString(), ids[i]);
         EXPECT_EQ(StringId::seeded(rows::kIdSeeds[i]), StringId(ids[i]));
     }
+}
+
+// The lookups made when the program is built agree with the row tables:
+// slots in catalogue order, the first row of an ID giving its message, fix
+// and group, and only messages that follow a feature listed as such.
+TEST(SharedCatalogue, BuiltLookupsFollowTheFirstRowOfEachId) {
+    namespace rows = ca::autogeneration::rows;
+    using ca::autogeneration::SharedCatalogue;
+    const SharedCatalogue& shared = SharedCatalogue::get();
+    std::map<std::u16string, const rows::MessageRow*> firstRow;
+    std::vector<std::u16string> bySlot;
+    for (const auto& table : rows::kMessageMapRows) {
+        for (const auto& row : table) {
+            std::u16string id(rows::text(row.id));
+            if (firstRow.emplace(id, &row).second) bySlot.push_back(id);
+        }
+    }
+    ASSERT_EQ(shared.messageCount(), bySlot.size());
+    const std::set<std::uint32_t> features(shared.featureSlots().begin(), shared.featureSlots().end());
+    for (std::uint32_t slot = 0; slot < bySlot.size(); ++slot) {
+        const std::u16string& id = bySlot[slot];
+        const rows::MessageRow& row = *firstRow[id];
+        SCOPED_TRACE(utf8(id));
+        EXPECT_EQ(shared.messageSlot(StringId(id)), slot);
+        EXPECT_EQ(shared.messageId(slot).getString(), id);
+        EXPECT_EQ(static_cast<int>(shared.defaultSeverity(slot)), row.severity);
+        EXPECT_EQ(features.count(slot) == 1, row.feature != 0);
+        EXPECT_EQ(shared.makeMessage(slot)->getGroupId(), rows::text(row.group));
+    }
+    EXPECT_EQ(shared.messageSlot(StringId(u"NO SUCH MESSAGE")), SharedCatalogue::kNoSlot);
+    EXPECT_EQ(shared.messageSlot(StringId(rows::text(rows::kTemplateRows[0].id))), SharedCatalogue::kNoSlot);
+
+    for (const auto& row : rows::kFixRows) {
+        const IFixDescriptor* fix = shared.fix(StringId(rows::text(row.id)));
+        ASSERT_NE(fix, nullptr);
+        EXPECT_EQ(fix->descriptorId(), rows::text(row.id));
+    }
+    EXPECT_EQ(shared.fix(StringId(u"NO SUCH FIX")), nullptr);
+
+    std::vector<const rows::GroupRow*> groupRows;
+    std::set<std::u16string> groupIds;
+    for (const auto& row : rows::kGroupRows)
+        if (groupIds.emplace(rows::text(row.id)).second) groupRows.push_back(&row);
+    ASSERT_EQ(shared.groups().size(), groupRows.size());
+    for (std::size_t g = 0; g < groupRows.size(); ++g) {
+        const IGroupDescriptor* group = shared.group(StringId(rows::text(groupRows[g]->id)));
+        EXPECT_EQ(group, shared.groups()[g]);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->descriptorId(), rows::text(groupRows[g]->id));
+        EXPECT_EQ(group->getPriority(), groupRows[g]->priority);
+    }
+    EXPECT_EQ(shared.group(StringId(u"NO SUCH GROUP")), nullptr);
 }
 
 TEST(SharedCatalogue, DictionariesMatchOnesWithMapsOfTheirOwn) {

@@ -459,6 +459,7 @@ def write_rows(cat, path):
     out.extend(key_rows or ["    {0, 0, 0},\n"])
     out.append("};\n\n")
     out.extend(body)
+    out.extend(slot_tables(cat, seed_index))
     out.append("}  // namespace\n\n")
     out.append("const std::span<const TextAt> kTextPool{kTextPoolData};\n")
     out.append("const std::span<const std::uint8_t> kSpecPool{kSpecPoolData};\n")
@@ -473,9 +474,67 @@ def write_rows(cat, path):
     out.append("const std::span<const MemberList> kMemberLists{kMemberListData};\n")
     n = len(ids)
     out.append(f"const std::span<const IdText> kIdTexts{{kIdTextData, {n}}};\n")
-    out.append(f"const std::span<const std::uint32_t> kIdSeeds{{kIdSeedData, {n}}};\n\n")
+    out.append(f"const std::span<const std::uint32_t> kIdSeeds{{kIdSeedData, {n}}};\n")
+    out.append("const std::span<const MessageSlot> kMessageSlots{kMessageSlotData};\n")
+    out.append("const std::span<const std::uint32_t> kFeatureSlots{kFeatureSlotData, kFeatureSlotCount};\n")
+    out.append("const std::span<const std::uint32_t> kGroupSlotRows{kGroupSlotRowData, kGroupSlotCount};\n")
+    out.append("const std::span<const std::uint32_t> kMessageSlotByIndex{kMessageSlotByIndexData};\n")
+    out.append("const std::span<const std::uint32_t> kFixRowByIndex{kFixRowByIndexData};\n")
+    out.append("const std::span<const std::uint32_t> kGroupSlotByIndex{kGroupSlotByIndexData};\n\n")
     out.append("}  // namespace ca::autogeneration::rows\n")
     write_file(path, "".join(out))
+
+
+NO_SLOT = 0xFFFFFFFF
+
+
+def slot_tables(cat, seed_index):
+    """The shared catalogue's lookup tables by intern index: a slot for each
+    message ID (the first of its rows in the five maps wins), the first fix
+    row and a slot for each group ID (the first row wins), with the rows of
+    the slots and the message slots whose state follows a feature."""
+    ids = interned_ids(cat)
+    size = max((seed_index[i] for i in ids), default=0) + 1
+    message_slot = [NO_SLOT] * size
+    fix_row = [NO_SLOT] * size
+    group_slot = [NO_SLOT] * size
+    slots, features, group_rows = [], [], []
+    number = 0
+    for t in range(5):
+        for i, m in enumerate(cat["messages"][str(t + 1)]):
+            k = seed_index[m["id"]]
+            if message_slot[k] == NO_SLOT:
+                message_slot[k] = len(slots)
+                if m["feature"]:
+                    features.append(len(slots))
+                slots.append((t, i, number))
+            number += 1
+    for r, x in enumerate(cat["fixes"]):
+        k = seed_index[x["id"]]
+        if fix_row[k] == NO_SLOT:
+            fix_row[k] = r
+    for r, g in enumerate(cat["groups"]):
+        k = seed_index[g["id"]]
+        if group_slot[k] == NO_SLOT:
+            group_slot[k] = len(group_rows)
+            group_rows.append(r)
+
+    def numbers(name, values):
+        body = ", ".join(str(v) + ("u" if v == NO_SLOT else "") for v in values)
+        return f"constexpr std::uint32_t {name}[] = {{\n    {body or '0'}\n}};\n"
+
+    out = ["constexpr MessageSlot kMessageSlotData[] = {\n"]
+    out.extend(f"    {{{t}, {i}, {n}}},\n" for t, i, n in slots or [(0, 0, 0)])
+    out.append("};\n")
+    out.append(f"constexpr std::size_t kFeatureSlotCount = {len(features)};\n")
+    out.append(numbers("kFeatureSlotData", features))
+    out.append(f"constexpr std::size_t kGroupSlotCount = {len(group_rows)};\n")
+    out.append(numbers("kGroupSlotRowData", group_rows))
+    out.append(numbers("kMessageSlotByIndexData", message_slot))
+    out.append(numbers("kFixRowByIndexData", fix_row))
+    out.append(numbers("kGroupSlotByIndexData", group_slot))
+    out.append("\n")
+    return out
 
 
 def interned_ids(cat):

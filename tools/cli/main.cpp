@@ -1,6 +1,7 @@
 // vlint: lints Velmor source files and prints their messages.
 #include <malloc.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,6 +184,26 @@ FileResult analyseFile(std::unique_ptr<zizudavirudo::BasicAnalyzer>& analyzer, s
     return result;
 }
 
+// Heap the shared tables and the main thread's analyzer fill before the
+// first file (about 300 KB today). Pages beyond what they use cost more
+// than the faults they save.
+constexpr std::size_t kStartHeapBytes = std::size_t{320} << 10;
+
+// Gives the start of the heap its pages in one call: they are all written
+// soon, and one call costs about half of a page fault per page. Only for a
+// run on one worker, where nothing else would run meanwhile: with more,
+// the call would hold back the start of the other workers.
+void populateStartHeap() {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    void* const block = std::malloc(kStartHeapBytes);
+    if (block == nullptr) return;
+    auto const page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    auto const at = reinterpret_cast<std::uintptr_t>(block) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(at), kStartHeapBytes, MADV_POPULATE_WRITE);
+    std::free(block);
+#endif
+}
+
 // The cores this process may run on.
 std::size_t usableCores() {
     cpu_set_t set;
@@ -269,6 +290,8 @@ int main(int argc, char** argv) {
         std::fputs("vlint: standard input can be read only once\n", stderr);
         return 2;
     }
+    std::size_t const cores = usableCores();
+    if (std::min(cores, files.size()) == 1) populateStartHeap();
     std::string stdinBytes;
     if (std::find(files.begin(), files.end(), "-") != files.end()) {
         std::string reason;
@@ -283,7 +306,6 @@ int main(int argc, char** argv) {
     // in one write.
     // A small run gets fewer workers: each costs a thread and an analyzer.
     ca::clients::FileQueueLimits const limits;
-    std::size_t const cores = usableCores();
     std::vector<std::unique_ptr<zizudavirudo::BasicAnalyzer>> analyzers(std::max<std::size_t>(1, std::min(cores, files.size())));
     std::vector<FileResult> results(files.size());
     std::string pending;  // standard output not written yet
