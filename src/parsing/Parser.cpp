@@ -165,7 +165,7 @@ constexpr ColumnTable kOrdinaryColumns = [] {
 constexpr std::array<ColumnTable, 2> kColumnTables = [] {
     std::array<ColumnTable, 2> c{kOrdinaryColumns, kOrdinaryColumns};
     for (int k = 0; k < gr::kTerminalCount; ++k)
-        if (c[1][k] != nullptr && gr::kFoldedColumnOf[k] >= 0) c[1][k] = gr::kFoldedActions[gr::kFoldedColumnOf[k]];
+        if (kOrdinaryTerminals[k] && gr::kFoldedColumnOf[k] >= 0) c[1][k] = gr::kFoldedActions[gr::kFoldedColumnOf[k]];
     return c;
 }();
 const std::int16_t* ordinaryColumn(const ColumnTable& columns, int k) {
