@@ -498,8 +498,10 @@ int Parser::parseLoop() {
     TreeNodePool* const nodes = pool;
     std::uint64_t collectAt = collect_ ? nextCollection_ : ~std::uint64_t{0};
     auto collectionDue = [&] { return nodes->getTakenCount() >= collectAt; };
+    // The mark first: it is the one that nearly always fails (the null
+    // node is an object like any other).
     auto insertedBlock = [](TreeNode* value) {
-        return !isNull(value) && value->isMock() && blockKindOfNode(value->kind) == 3;
+        return value->isMock() && !isNull(value) && blockKindOfNode(value->kind) == 3;
     };
 
     auto collectIfDue = [&] {
