@@ -744,8 +744,9 @@ int Parser::parseLoop() {
                 states[top] = static_cast<std::int16_t>(next);
                 insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
             }
-            // A reduce action may hand out nodes.
-            if (!direct || (!plain && collectionDue())) break;
+            // A collection due after a reduce action waits for the next
+            // shift: only reductions come in between.
+            if (!direct) break;
             state = next;
             action = column[state];
         }
