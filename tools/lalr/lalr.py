@@ -144,10 +144,9 @@ extern const std::uint16_t kRuleGotos[kRuleCount];
 // Unit chains folded: a state that reduces by a unit rule with no reduce
 // action on every terminal is passed over, for as long as the states passed
 // and the one reached accept the same comment, block comment and cell
-// marker kinds. kFoldedActions holds the
-// columns of kActions whose shifts change so; kFoldedRuleGotos, like
-// kRuleGotos, the rows of kGotos whose gotos do (a folded row where the left
-// side has one).
+// marker kinds. kFoldedActions holds the columns of kActions whose shifts
+// change so; kFoldedRuleGotos, like kRuleGotos, the rows of kGotos whose
+// gotos do (a folded row where the left side has one).
 extern const std::int16_t kFoldedActions[kFoldedColumnCount > 0 ? kFoldedColumnCount : 1][kStateCount];
 extern const std::uint16_t kFoldedRuleGotos[kRuleCount];
 // Bits 0..63 and 64..127 of each state's acceptable-symbol set; the
