@@ -152,15 +152,24 @@ constexpr auto kOrdinaryTerminals = [] {
         t[k] = false;
     return t;
 }();
+using ColumnTable = std::array<const std::int16_t*, gr::kSymbolCount>;
 // The action column of an ordinary terminal, null for any other symbol.
-constexpr auto kOrdinaryColumns = [] {
-    std::array<const std::int16_t*, gr::kSymbolCount> c{};
+constexpr ColumnTable kOrdinaryColumns = [] {
+    ColumnTable c{};
     for (int k = 0; k < gr::kTerminalCount; ++k)
         if (kOrdinaryTerminals[k]) c[k] = gr::kActions[k];
     return c;
 }();
-const std::int16_t* ordinaryColumn(int k) {
-    return static_cast<unsigned>(k) < static_cast<unsigned>(gr::kSymbolCount) ? kOrdinaryColumns[k] : nullptr;
+// kOrdinaryColumns, then the same with the shifts past unit chains (see
+// kFoldedActions).
+constexpr std::array<ColumnTable, 2> kColumnTables = [] {
+    std::array<ColumnTable, 2> c{kOrdinaryColumns, kOrdinaryColumns};
+    for (int k = 0; k < gr::kTerminalCount; ++k)
+        if (kOrdinaryTerminals[k] && gr::kFoldedColumnOf[k] >= 0) c[1][k] = gr::kFoldedActions[gr::kFoldedColumnOf[k]];
+    return c;
+}();
+const std::int16_t* ordinaryColumn(const ColumnTable& columns, int k) {
+    return static_cast<unsigned>(k) < static_cast<unsigned>(gr::kSymbolCount) ? columns[k] : nullptr;
 }
 
 bool isCommentOrCellMarker(TKIND k) {
@@ -489,8 +498,10 @@ int Parser::parseLoop() {
     TreeNodePool* const nodes = pool;
     std::uint64_t collectAt = collect_ ? nextCollection_ : ~std::uint64_t{0};
     auto collectionDue = [&] { return nodes->getTakenCount() >= collectAt; };
+    // The mark first: it is the one that nearly always fails (the null
+    // node is an object like any other).
     auto insertedBlock = [](TreeNode* value) {
-        return !isNull(value) && value->isMock() && blockKindOfNode(value->kind) == 3;
+        return value->isMock() && !isNull(value) && blockKindOfNode(value->kind) == 3;
     };
 
     auto collectIfDue = [&] {
@@ -503,13 +514,18 @@ int Parser::parseLoop() {
 
     // Whether the next token comes from the scanner with no queue to look
     // at: false from anything that may queue a token until a fetch finds
-    // the queues empty.
+    // the queues empty (and takes no inserted token from them). The
+    // lookahead is then no inserted token either.
     auto scannerOnly = [&] { return !kTrace && lexer != nullptr && pushedBackTokens.empty() && savedComments.empty(); };
     bool scannerNext = scannerOnly();
     // Whether a shift has no recovery count to update: no error token due
     // and no repair since a real token was shifted. Only the recovery starts
     // either; reduce actions may only end a countdown.
     bool settled = errorCountdown_ == 0 && repairsWithoutProgress_ == 0;
+    // Shifts and gotos past unit chains (see kFoldedActions) when nothing
+    // traces and no indentation check looks at the states in between.
+    constexpr bool kFold = !kTrace && !kIndent;
+    const std::uint16_t* const ruleGotos = kFold ? gr::kFoldedRuleGotos : gr::kRuleGotos;
 
     for (;;) {
         collectIfDue();
@@ -526,7 +542,7 @@ int Parser::parseLoop() {
             } else {
                 sync();
                 setLookahead(fetchToken<kTrace>());
-                scannerNext = scannerOnly();
+                scannerNext = scannerOnly() && !lookahead_->isMock();
             }
         }
         if constexpr (kTrace) {
@@ -535,7 +551,10 @@ int Parser::parseLoop() {
         }
         int state = states[top];
         const int k = lookaheadKind_;
-        const std::int16_t* const ordinaryActions = ordinaryColumn(k);
+        // The lookahead's action column, if it is an ordinary terminal; with
+        // the folded shifts unless it may be an inserted token, whose unit
+        // reductions record its range.
+        const std::int16_t* const ordinaryActions = ordinaryColumn(kColumnTables[kFold && scannerNext], k);
         const bool ordinary = ordinaryActions != nullptr;
         if (ordinary) [[likely]] {
         } else if (state == gr::kFileState && k == sym::YYEOI) {
@@ -650,7 +669,7 @@ int Parser::parseLoop() {
                     int chained = rule;
                     int next;
                     for (;;) {
-                        next = gr::lookupRuleGoto(uncovered, chained);
+                        next = gr::kGotos[ruleGotos[chained] + uncovered];
                         if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
                         action = column[next];
                         if (action >= 0) break;
@@ -701,7 +720,7 @@ int Parser::parseLoop() {
             }
             top -= n;
             const int uncovered = states[top];
-            const int next = gr::lookupRuleGoto(uncovered, rule);
+            int next = gr::kGotos[ruleGotos[rule] + uncovered];
             if (next <= 0 || next >= gr::kStateCount) throw ca::utils::FatalInternalException();
             LOOP_TRACE("    uncovers state %d.  Next state is %d (ix %d)", uncovered, next, gr::kStateBase[uncovered] + lhs);
             if (kTrace && gr::kAccessingSymbol[next] != lhs) {
@@ -719,10 +738,15 @@ int Parser::parseLoop() {
                 sync();
                 return 0;
             }
-            if (insertedBlock(value)) [[unlikely]]
+            if (insertedBlock(value)) [[unlikely]] {
+                // Each unit reduction of an inserted block records it.
+                next = gr::lookupRuleGoto(uncovered, rule);
+                states[top] = static_cast<std::int16_t>(next);
                 insertedRanges.emplace_back(subtreeFirstPosition(value), subtreeLastPosition(value));
-            // A reduce action may hand out nodes.
-            if (!direct || (!plain && collectionDue())) break;
+            }
+            // A collection due after a reduce action waits for the next
+            // shift: only reductions come in between.
+            if (!direct) break;
             state = next;
             action = column[state];
         }

@@ -2,7 +2,9 @@
 // the comment queue, cell markers, the stack limit and OLDFUN above depth 16.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ParserTestSupport.hpp"
 #include "core/Loggers.hpp"
@@ -230,6 +232,109 @@ TEST(ParseDriver, TracesDoNotChangeTheResult) {
         Parse quiet(c.text, c.comments);
         logger.setMask(8);
         Parse traced(c.text, c.comments);
+        logger.setMask(old);
+        EXPECT_EQ(quiet.result, traced.result) << c.text;
+        EXPECT_EQ(quiet.codes(), traced.codes()) << c.text;
+        EXPECT_EQ(quiet.parser->insertedRanges, traced.parser->insertedRanges) << c.text;
+        if (!quiet.parser->insertedRanges.empty()) ++withInsertedRanges;
+        ASSERT_EQ(quiet.root() == nullptr, traced.root() == nullptr) << c.text;
+        if (quiet.root() != nullptr) {
+            EXPECT_EQ(dumpChain(quiet.root()), dumpChain(traced.root())) << c.text;
+        }
+    }
+    EXPECT_GE(withInsertedRanges, 3);
+}
+
+namespace ca::core {
+// The reduce actions by rule number, for checks of the tables.
+class ParserTestAccess {
+public:
+    static TreeNode* reduce(Parser& p, int rule, TreeNode* const* rhs) { return p.reduceAction(rule, rhs); }
+    static bool learnedUnitRule(const Parser& p, int rule) { return p.plainRules_[rule] == Parser::kUnitRule; }
+};
+}  // namespace ca::core
+
+namespace {
+
+namespace gr = ca::core::grammar;
+
+// The rules reduced in the states a folded shift or goto passes, from the
+// state `uncovered` via the unfolded target to the folded one.
+void addPassedRules(int uncovered, int target, int folded, std::set<int>& rules) {
+    for (int guard = 0; target != folded; ++guard) {
+        ASSERT_LT(guard, 16);
+        const int rule = -gr::kActions[0][target];
+        ASSERT_GT(rule, 0) << target;
+        // The state reduces by the rule on every terminal.
+        for (int t = 0; t < gr::kTerminalCount; ++t) ASSERT_EQ(gr::kActions[t][target], -rule) << target << " " << t;
+        rules.insert(rule);
+        target = gr::lookupRuleGoto(uncovered, rule);
+    }
+}
+
+}  // namespace
+
+TEST(ParseDriver, FoldedChainsPassOnlyUnitRulesWithoutAction) {
+    std::set<int> rules;
+    for (int t = 0; t < gr::kTerminalCount; ++t) {
+        if (gr::kFoldedColumnOf[t] < 0) continue;
+        for (int s = 0; s < gr::kStateCount; ++s) {
+            const int folded = gr::kFoldedActions[gr::kFoldedColumnOf[t]][s];
+            const int plain = gr::kActions[t][s];
+            if (plain <= 0) {
+                ASSERT_EQ(folded, plain);
+            } else if (folded != plain) {
+                addPassedRules(s, plain, folded, rules);
+            }
+        }
+    }
+    for (int r = 0; r < gr::kRuleCount; ++r)
+        for (int s = 0; s < gr::kStateCount; ++s) {
+            const int folded = gr::kGotos[gr::kFoldedRuleGotos[r] + s];
+            const int plain = gr::lookupRuleGoto(s, r);
+            if (folded != plain) addPassedRules(s, plain, folded, rules);
+        }
+    EXPECT_GE(rules.size(), 10u);
+    Parse p("x = 1\n");
+    ASSERT_NE(p.root(), nullptr);
+    for (int rule : rules) {
+        ASSERT_EQ(gr::ruleLength(rule), 1) << rule;
+        TreeNode* const rhs[1] = {p.root()};
+        EXPECT_EQ(ca::core::ParserTestAccess::reduce(*p.parser, rule, rhs), p.root()) << rule;
+        EXPECT_TRUE(ca::core::ParserTestAccess::learnedUnitRule(*p.parser, rule)) << rule;
+    }
+}
+
+TEST(ParseDriver, FoldedUnitChainsGiveTheSameResult) {
+    // The quiet parse shifts and goes to past states that only reduce by a
+    // unit rule without an action (literal -> expr, ID -> lhsex, EOL ->
+    // terminator, ...), but not for inserted tokens, whose unit reductions
+    // record their ranges; the traced one takes each step. Each case puts a
+    // comment, a cell marker, an inserted token or the end of input right
+    // after such a shift, where the loop looks at the state first.
+    struct Case {
+        const char* text;
+        bool comments;
+        bool cells;
+    };
+    int withInsertedRanges = 0;
+    for (const Case& c : {Case{"x = 1 % c\ny = 'a' % d\nz = a % e\n", true, false},
+                          Case{"x = 1 % c\ny = 'a' % d\nz = a % e\n", false, false},
+                          Case{"x = [1, 2 % c\n 3; 4] % d\nf(:, 2) % e\n", true, false},
+                          Case{"x = {a, \"s\" %{\nblock\n%}\n b}\n", true, false},
+                          Case{"x = 1\n%% cell\ny = a\n%% next\n", false, true},
+                          Case{"x = 1\n%% cell\ny = a\n%% next\n", true, false},
+                          Case{"x = 1\n%% cell\ny = a\n%% next\n", false, false},
+                          Case{"x = 0x1F", false, false}, Case{"y = a", true, false}, Case{"z = f(:)", false, false},
+                          Case{"if x, y = 1; end % c\nwhile a, b; end, 2\n", true, false},
+                          // Inserted closing brackets and line ends.
+                          Case{"if a\n  x = (1 end\ny = [2, 3\n", false, false},
+                          Case{"while a\n  x = {1 end % c\n", true, false}, Case{"x = [1, 2", false, false}}) {
+        auto& logger = ca::globals::parsingLogger();
+        const std::uint32_t old = logger.mask();
+        Parse quiet(c.text, c.comments, c.cells);
+        logger.setMask(8);
+        Parse traced(c.text, c.comments, c.cells);
         logger.setMask(old);
         EXPECT_EQ(quiet.result, traced.result) << c.text;
         EXPECT_EQ(quiet.codes(), traced.codes()) << c.text;

@@ -16,6 +16,10 @@ CLOSING_RULES = tuple(range(226, 239)) + (62, 71, 72, 73, 74, 132, 165)
 BLOCK_OPEN = 255
 BLOCK_CLOSE = 1
 
+# Lookaheads the parse loop handles by their acceptance in the top state
+# before any action.
+STATE_CHECKED = ("COMMENT", "BLKCOM", "BLKEND", "CELLMARK")
+
 
 class TableError(Exception):
     pass
@@ -134,6 +138,49 @@ class Tables:
         self.accept_state = self.a.states[self.final_state].trans[g.number["YYEOI"]]
         if self.accept_state != self.nstates - 1:
             raise TableError("the accepting state must be the last one")
+
+    # -- unit chains ---------------------------------------------------------------
+    def fold_unit_chains(self, plain):
+        """Shift and goto targets carried on past the states that reduce by a
+        plain unit rule (in `plain`: no reduce action) on every terminal, to
+        the state the gotos of those rules end in, as long as every state
+        passed and the end agree on the acceptance of STATE_CHECKED.  Sets
+        folded_shifts[t][s] and folded_gotos[A][s] where the target changes."""
+        g = self.g
+        checked = [g.number[n] for n in STATE_CHECKED]
+        through = {}
+        for st in self.a.states:
+            if st.shifts or len(st.reductions) != 1:
+                continue
+            r = st.reductions[0]
+            if r == 0 or r not in plain or len(g.rules[r][1]) != 1:
+                continue
+            if all(self.action(st.number, x) == ("r", r) for x in g.terminals):
+                through[st.number] = r
+
+        def accepted(s):
+            return [(self.acceptable[s] >> x) & 1 for x in checked]
+
+        def end(u, target):
+            first = accepted(target)
+            while target in through:
+                after = self.a.states[u].trans[g.rules[through[target]][0]]
+                if accepted(after) != first:
+                    break
+                target = after
+            return target
+
+        skip = {g.number["error"], g.number["YYEOI"]} | set(checked)
+        self.folded_shifts = {}
+        self.folded_gotos = {}
+        for st in self.a.states:
+            for x, target in st.trans.items():
+                if g.is_terminal(x) and (x in skip or x not in st.shifts):
+                    continue
+                folded = end(st.number, target)
+                if folded != target:
+                    table = self.folded_shifts if g.is_terminal(x) else self.folded_gotos
+                    table.setdefault(x, {})[st.number] = folded
 
     # -- lookups (for self-checks) -------------------------------------------------------
     def action(self, s, t):
