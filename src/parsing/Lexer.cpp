@@ -159,6 +159,16 @@ const KnownNameFilter& knownNameFilter() {
 
 // Records a scan on the second thread writes between two publications.
 constexpr std::size_t kPublishStep = 1024;
+// Records of one step of a scan in steps: few steps, and records that are
+// still in the cache when the parser's side takes them.
+constexpr std::size_t kScanStep = 4096;
+
+// Where the scan writes its next records: from out to end, where a new
+// chunk is taken, the node limit checked or the records published.
+struct RecordRoom {
+    ScannedToken* out = nullptr;
+    ScannedToken* end = nullptr;
+};
 
 // Chunks a scan on the second thread keeps mapped while the parser's side
 // has not released one (more while that side waits for the scan): what the
@@ -204,6 +214,22 @@ struct alignas(128) Lexer::ScanWorker {
     std::uint64_t reserved = 0;         // counted in the pool for the records
     std::uint32_t textLength = 0;
     bool settled = false;               // the records are counted in the pool
+    // A scan in steps, run by the parser's side, and where its last step
+    // stopped: before word, which starts at position.
+    bool steps = false;
+    struct Resume {
+        bool started = false;
+        std::uint32_t word = 0;
+        std::uint32_t position = 1;
+        std::uint32_t lineStart = 1;
+        bool reservedWord = false;
+        RecordRoom room;
+        // The chunk room.out is in.
+        ScannedToken* chunkStart = nullptr;
+        ScannedToken* chunkEnd = nullptr;
+        std::size_t chunkBase = 0;  // tokens before it
+        bool stepEnds = false;      // the step stops after the next record
+    } resume;
 
     void publish(std::size_t records, std::uint32_t before) {
         state.store(static_cast<std::uint32_t>(records << 1), std::memory_order_release);
@@ -231,7 +257,7 @@ struct alignas(128) Lexer::ScanWorker {
         releasedCount = count;
         const std::uint32_t flag = open ? kRingOpen : 0;
         released.store(count | flag, std::memory_order_seq_cst);
-        if (count >= wakeAt.load(std::memory_order_seq_cst)) released.notify_one();
+        if (!steps && count >= wakeAt.load(std::memory_order_seq_cst)) released.notify_one();
     }
 };
 
@@ -247,18 +273,37 @@ Lexer::Lexer(TreeNodePool* pool_, ca::utils::CodeManager* codeManager_, MessageP
       peeked(nullNode()),
       endNode(nullNode()),
       codeManager(codeManager_),
-      pragmas(pragmas_) {}
+      pragmas(pragmas_) {
+    scanInSteps = ca::utils::partWorkers() < 2;
+}
 
 Lexer::~Lexer() { abandonScan(); }
 
 void Lexer::joinScan() const {
+    if (worker->steps) {
+        while ((worker->state.load(std::memory_order_acquire) & 1) == 0) stepScan();
+        return;
+    }
     worker->openRing(true);
     worker->thread.join();
 }
 
+void Lexer::stepScan() const {
+    Lexer& self = const_cast<Lexer&>(*this);
+    ScanWorker& w = *worker;
+    std::size_t written = 0;
+    try {
+        if (!self.scanRecords(w.budget, &w, written)) return;
+    } catch (...) {
+        w.error = std::current_exception();
+    }
+    w.state.store(static_cast<std::uint32_t>(written << 1 | 1), std::memory_order_release);
+}
+
 void Lexer::abandonScan() {
     if (!worker) return;
-    joinScan();
+    // A scan in steps just stops.
+    if (!worker->steps) joinScan();
     if (!worker->settled) pool->setLimitHandler(nullptr, nullptr);
     tokenCount = worker->state.load(std::memory_order_acquire) >> 1;
     worker.reset();
@@ -291,6 +336,10 @@ bool Lexer::awaitToken(std::size_t index) const {
             break;
         }
         ScanWorker& w = *worker;
+        if (w.steps) {
+            stepScan();
+            continue;
+        }
         if (spinForScan()) {
             const auto until = std::chrono::steady_clock::now() + kSpinTime;
             bool moved = false;
@@ -347,6 +396,10 @@ bool Lexer::relieveNodeLimit() const {
             w.reserved = bound;
             pool->setLimitHandler(&Lexer::relieveNodeLimit, const_cast<Lexer*>(this));
             if (pool->chargeableNodes() > 0) return true;
+        }
+        if (w.steps) {
+            stepScan();
+            continue;
         }
         w.openRing(true);
         w.state.wait(s, std::memory_order_acquire);
@@ -561,6 +614,13 @@ void Lexer::scanSource() {
         pool->setLimitHandler(&Lexer::relieveNodeLimit, this);
         ScanWorker* const raw = w.get();
         worker = std::move(w);
+        if (scanInSteps) {
+            // Run when the parser's side needs records; it never waits for
+            // chunks.
+            raw->steps = true;
+            raw->openRing(true);
+            return;
+        }
         try {
             raw->thread = std::thread([this, raw] {
                 std::size_t written = 0;
@@ -592,7 +652,7 @@ void Lexer::scanSource() {
     pool->chargeNodes(written);
 }
 
-void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written) {
+bool Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written) {
     // The tables' entries hold what the fill adds to the record; the other
     // records get it from general.
     const std::uint32_t* const plainTable = kScanTables[generalFill].data();
@@ -608,40 +668,47 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
     const KnownNameFilter& filter = knownNameFilter();
     // A copy: the parser's side writes next to the field.
     const char16_t* const names = nodeText;
-    std::uint32_t position = 1;   // of the next word
-    std::uint32_t lineStart = 1;  // of the line the last record ended on
-    bool reservedWord = false;
+    // A scan in steps goes on from where it stopped.
+    ScanWorker::Resume fresh;
+    ScanWorker::Resume& from = w != nullptr && w->steps ? w->resume : fresh;
+    const bool steps = &from != &fresh;
+    std::uint32_t position = from.position;   // of the next word
+    std::uint32_t lineStart = from.lineStart;  // of the line the last record ended on
+    bool reservedWord = from.reservedWord;
     // After a marker or in a continued line the common paths do not apply.
-    const std::uint32_t* table = inContinuation ? specialTable : plainTable;
-    // The next record goes to out, in the chunk from chunkStart to
-    // chunkEnd; at outEnd a new chunk is taken, the node limit checked or
-    // the records published.
-    ScannedToken* out = nullptr;
-    ScannedToken* outEnd = nullptr;
-    ScannedToken* chunkStart = nullptr;
-    ScannedToken* chunkEnd = nullptr;
-    std::size_t chunkBase = 0;  // tokens before the current chunk
-    auto count = [&] { return chunkBase + static_cast<std::size_t>(out - chunkStart); };
-    auto refill = [&](std::uint32_t start) {
-        const std::size_t n = count();
-        if (w != nullptr) w->publish(n, start - 1);
+    const std::uint32_t* table = reservedWord || inContinuation ? specialTable : plainTable;
+    // In a scan in steps, from a record that ends a step on: no entry takes
+    // a common path, so that the next word stops the step.
+    static constexpr std::uint32_t kStepEnd[256] = {};
+    // Taken and given back by value, so that it stays in registers across
+    // the tokenizer's calls; the rest of the place stays in from.
+    RecordRoom room = from.room;
+    auto count = [&] { return from.chunkBase + static_cast<std::size_t>(room.out - from.chunkStart); };
+    auto refill = [&](ScannedToken* out, std::uint32_t start) __attribute__((noinline)) {
+        const std::size_t n = from.chunkBase + static_cast<std::size_t>(out - from.chunkStart);
+        if (w != nullptr && !steps) w->publish(n, start - 1);
         // Where counting the node would pass the limit.
         if (n >= budget) throw TooManyNodesAllocatedException();
-        if (out == chunkEnd) {
-            chunkBase = n;
+        if (out == from.chunkEnd) {
+            from.chunkBase = n;
             addTokenChunk(w);
-            out = chunkStart = tokenChunks.back().get();
-            chunkEnd = out + kTokenChunk;
+            out = from.chunkStart = tokenChunks.back().get();
+            from.chunkEnd = out + kTokenChunk;
         }
-        const std::size_t room = std::min<std::uint64_t>(budget - n, w != nullptr ? kPublishStep : kTokenChunk);
-        outEnd = out + std::min<std::size_t>(room, static_cast<std::size_t>(chunkEnd - out));
+        const std::size_t step = w == nullptr ? kTokenChunk : steps ? kScanStep : kPublishStep;
+        const std::size_t left = std::min<std::uint64_t>(budget - n, step);
+        from.stepEnds = steps && n != 0;
+        return RecordRoom{out, out + std::min<std::size_t>(left, static_cast<std::size_t>(from.chunkEnd - out))};
     };
     // Writes the record in place; the kind in the low 16 bits of
     // kindAndFlags, the flags in the next 8, and kScanKeyed (the rest is
     // ignored).
-    auto add = [&](std::uint32_t kindAndFlags, std::uint32_t start, std::uint32_t length) {
-        if (out == outEnd) [[unlikely]]
-            refill(start);
+    auto add = [&](std::uint32_t kindAndFlags, std::uint32_t start, std::uint32_t length) __attribute__((always_inline)) {
+        if (room.out == room.end) [[unlikely]] {
+            room = refill(room.out, start);
+            if (from.stepEnds) table = kStepEnd;
+        }
+        ScannedToken* const out = room.out;
         if (kindAndFlags & kScanKeyed) {
             const char16_t* const name = names + (start - 1);
             std::uint32_t key = static_cast<std::uint32_t>(IdKey::NO_MATCH);
@@ -654,7 +721,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
         out->length = length;
         out->kind = static_cast<std::uint16_t>(kindAndFlags);
         out->flags = static_cast<std::uint8_t>(kindAndFlags >> 16);
-        ++out;
+        room.out = out + 1;
     };
     // The next word; blanks before it only move the position.
     auto nextWord = [&] {
@@ -664,7 +731,8 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
         return w;
     };
     try {
-        std::uint32_t word = nextWord();
+        std::uint32_t word = from.started ? from.word : nextWord();
+        from.started = true;
         while (word != 0) {
             const std::uint32_t code = vtok::wordCode(word);
             std::uint32_t length = vtok::wordLength(word);
@@ -691,6 +759,18 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 continue;
             }
 
+            if (table == kStepEnd) [[unlikely]] {
+                // The parser's side takes the records written so far.
+                from.word = word;
+                from.position = position;
+                from.lineStart = lineStart;
+                from.reservedWord = reservedWord;
+                from.room = room;
+                written = count();
+                w->state.store(static_cast<std::uint32_t>(written << 1), std::memory_order_release);
+                w->consumed.store(position - 1, std::memory_order_release);
+                return false;
+            }
             const std::uint32_t mapped = entry & 0xFFFF;
             if (needsCharacterTest(mapped) && hasBidiControl(position, length)) {
                 recordDiagnostic(kLexCodeBidiControl, position, length);
@@ -728,7 +808,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
                 add(general(kindIndex(TKIND::ERR) | (inContinuation ? ScannedToken::kContinuationComment : 0) << 16), position,
                     length);
                 position += length;
-                table = reservedWord || inContinuation ? specialTable : plainTable;
+                if (table != kStepEnd) table = reservedWord || inContinuation ? specialTable : plainTable;
                 word = next;
                 continue;
             } else {
@@ -753,7 +833,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
             } else {
                 position += length;
             }
-            table = reservedWord || inContinuation ? specialTable : plainTable;
+            if (table != kStepEnd) table = reservedWord || inContinuation ? specialTable : plainTable;
             word = nextWord();
         }
         // The end of the input.
@@ -766,6 +846,7 @@ void Lexer::scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& writte
     if (tokenizer.in_block_comment(nullptr) && textLength > 0) {
         recordDiagnostic(kLexCodeInBlockComment, codeManager->skipWhitespaceBackward(textLength), 1);
     }
+    return true;
 }
 
 std::uint32_t Lexer::handleInternalCode(std::uint32_t position, std::uint32_t length, std::uint32_t code,

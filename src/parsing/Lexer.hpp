@@ -117,6 +117,11 @@ public:
     // files anyway.
     static constexpr std::uint32_t kScanThreadThreshold = std::uint32_t{1} << 18;
     std::uint32_t scanThreadThreshold = kScanThreadThreshold;
+    // With one CPU such a text is scanned in steps on the parser's side,
+    // each when the parser's side needs records not yet written, in place
+    // of the second thread: the same results, with no thread to switch to
+    // and the records read while they are still in the cache.
+    bool scanInSteps = false;
 
     // The parser's side: the node of the token at the cursor, its kind
     // written to kind; the YYEOI node again and again at the end (the
@@ -253,8 +258,11 @@ private:
     alignas(128) mutable std::unique_ptr<ScanWorker> worker;
     // Writes the records of the text (written: how many, also when it
     // throws); the budget is how many the node limit allows. With a worker,
-    // publishes them as it goes.
-    void scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written);
+    // publishes them as it goes. A scan in steps returns false after each
+    // step but the last, and the next call goes on where it stopped.
+    bool scanRecords(std::uint64_t budget, ScanWorker* w, std::size_t& written);
+    // The next step of a scan in steps.
+    void stepScan() const;
     // Waits until the record at index is published or the scan has ended;
     // true when it is held.
     bool awaitToken(std::size_t index) const;

@@ -1,5 +1,6 @@
-// A scan on the second thread gives what the inline scan gives: records,
-// diagnostics, pragmas, node counts, exceptions and parse results.
+// A scan on the second thread, and one in steps on the parser's side, give
+// what the inline scan gives: records, diagnostics, pragmas, node counts,
+// exceptions and parse results.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +21,8 @@ using ca::core::Lexer;
 using ca::core::TreeNode;
 
 constexpr std::uint32_t kInline = 0xFFFFFFFFu;
+// How a text at the threshold or above is scanned.
+enum class Large { Thread, Steps };
 
 std::string exceptionName() {
     try {
@@ -67,8 +70,8 @@ std::string dumpTree(const TreeNode* root) {
     return s;
 }
 
-// A text, its pool and a scanner that scans on the thread the threshold
-// chooses, not started yet.
+// A text, its pool and a scanner that scans the way the threshold and
+// large choose, not started yet.
 struct Setup {
     ca::utils::CodeManager code;
     ca::astapi::LineColumnMap map;
@@ -76,7 +79,7 @@ struct Setup {
     ca::core::MessagePragmas pragmas;
     std::unique_ptr<Lexer> lexer;
 
-    Setup(const std::u16string& text, std::uint32_t threshold, std::uint64_t blockLimit) {
+    Setup(const std::u16string& text, std::uint32_t threshold, std::uint64_t blockLimit, Large large) {
         code.setSourceText(text);
         code.attach();
         map.build(text);
@@ -84,6 +87,7 @@ struct Setup {
         pool->setBlockLimit(blockLimit);
         lexer = std::make_unique<Lexer>(pool.get(), &code, &pragmas);
         lexer->scanThreadThreshold = threshold;
+        lexer->scanInSteps = large == Large::Steps;
     }
 };
 
@@ -92,8 +96,9 @@ struct Run : Setup {
     std::unique_ptr<ca::core::Parser> parser;
     std::string out;  // everything the run produced, as text
 
-    Run(const std::u16string& text, std::uint32_t threshold, std::uint64_t blockLimit, bool parse)
-        : Setup(text, threshold, blockLimit) {
+    Run(const std::u16string& text, std::uint32_t threshold, std::uint64_t blockLimit, bool parse,
+        Large large = Large::Thread)
+        : Setup(text, threshold, blockLimit, large) {
         parser = std::make_unique<ca::core::Parser>(&code, lexer.get(), &map, pool.get());
         try {
             lexer->reset();
@@ -123,6 +128,8 @@ struct Run : Setup {
                std::to_string(pragmas.getFileWideIds().size()) + " " + std::to_string(pragmas.suppressAllMessages()) +
                " " + std::to_string(lexer->getSuppressAllMessages()) + " " +
                std::to_string(lexer->hasCodeGenerationPragma()) + "\n";
+        for (const auto& p : pragmas.getLinePragmas())
+            out += std::to_string(p.getLineStart()) + "-" + std::to_string(p.getPragmaStart()) + " ";
         const auto charges = pool->getChargeState();
         out += "charged " + std::to_string(charges.blocks) + " " + std::to_string(charges.left) + " " +
                std::to_string(charges.nodes) + "\n";
@@ -149,11 +156,24 @@ struct Run : Setup {
     }
 };
 
+// The outputs are long: a difference is shown from its first line on.
+void expectSameOut(const std::string& expected, const std::string& actual, const std::string& what) {
+    if (expected == actual) return;
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    const std::size_t from = expected.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t start = from == std::string::npos ? 0 : from + 1;
+    ADD_FAILURE() << what << ": the outputs differ at byte " << at << "\nexpected: " << expected.substr(start, 200)
+                  << "\nactual:   " << actual.substr(start, 200);
+}
+
 void expectSame(const std::u16string& text, const std::string& what, bool parse,
                 std::uint64_t blockLimit = ca::core::TreeNodePool::kMaxBlocks) {
     const Run inlineRun(text, kInline, blockLimit, parse);
     const Run threaded(text, 0, blockLimit, parse);
-    EXPECT_EQ(inlineRun.out, threaded.out) << what << " (block limit " << blockLimit << ")";
+    expectSameOut(inlineRun.out, threaded.out, what + " (block limit " + std::to_string(blockLimit) + ")");
+    const Run steps(text, 0, blockLimit, parse, Large::Steps);
+    expectSameOut(inlineRun.out, steps.out, what + " in steps (block limit " + std::to_string(blockLimit) + ")");
     // What the node reserve of a threaded scan rests on.
     EXPECT_LE(inlineRun.lexer->getTokenCount(), 2 * std::uint64_t{text.size()} + 3) << what;
 }
@@ -202,6 +222,7 @@ TEST(ThreadedScan, LongAndHostileTextsGiveTheSameResults) {
         {"bad characters and controls", repeat(u"x = 1 # $ \u202E y\u00A0= 'a\n\"b\n0x1G 0b102 1..2 a !=b\n", 800)},
         {"reserved words", repeat(u"end = 1; if = 2; x.end = 3\n", 1000)},
         {"pragmas", repeat(u"x = 1; %#ok\n%#codegen\n%#nolint\n%#ohr\n", 500)},
+        {"pragmas on many lines", repeat(u"a %#ok\n", 20000)},
         {"continued lines", repeat(u"x = 1 + ... comment\n  2 ... more\n", 2000)},
         {"long tokens", u"% " + std::u16string(0x10010, u'c') + u"\nx = " + std::u16string(0xFFFF, u'n') + u"\n"},
         {"syntax errors", repeat(u"x = (1 + ; y = ]\nfunction\nend end\n", 1000)},
@@ -239,8 +260,8 @@ TEST(ThreadedScan, ChunksTakenAgainGiveTheSameRecords) {
 
 // A scan started, with no limit to the pool.
 struct Scanner : Setup {
-    Scanner(const std::u16string& text, std::uint32_t threshold)
-        : Setup(text, threshold, ca::core::TreeNodePool::kMaxBlocks) {
+    Scanner(const std::u16string& text, std::uint32_t threshold, Large large = Large::Thread)
+        : Setup(text, threshold, ca::core::TreeNodePool::kMaxBlocks, large) {
         lexer->scanSource();
     }
 };
@@ -248,18 +269,20 @@ struct Scanner : Setup {
 TEST(ThreadedScan, TheScanGoesOnWhenThePartyThatTakesRecordsStops) {
     const std::u16string text = repeat(u"x = y + 1;\n", 100000);
     const Scanner whole(text, kInline);
-    for (const bool finish : {true, false}) {
-        Scanner s(text, 0);
-        std::uint16_t kind = 0;
-        for (int i = 0; i < 1000; ++i) s.lexer->nextToken(kind);
-        // Long enough for the scan to fill the ring and wait.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (finish) {
-            s.lexer->finishScan();
-            EXPECT_EQ(s.lexer->getTokenCount(), whole.lexer->getTokenCount());
-            EXPECT_EQ(s.lexer->tokenNodeAt(s.lexer->getTokenCount() - 1)->kind, TKIND::YYEOI);
+    for (const Large large : {Large::Thread, Large::Steps}) {
+        for (const bool finish : {true, false}) {
+            Scanner s(text, 0, large);
+            std::uint16_t kind = 0;
+            for (int i = 0; i < 1000; ++i) s.lexer->nextToken(kind);
+            // Long enough for the scan to fill the ring and wait.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (finish) {
+                s.lexer->finishScan();
+                EXPECT_EQ(s.lexer->getTokenCount(), whole.lexer->getTokenCount());
+                EXPECT_EQ(s.lexer->tokenNodeAt(s.lexer->getTokenCount() - 1)->kind, TKIND::YYEOI);
+            }
+            s.lexer.reset();  // joins or drops a scan not finished
         }
-        s.lexer.reset();  // joins a scan not finished
     }
 }
 
@@ -271,15 +294,17 @@ TEST(ThreadedScan, APeekPastTheRingLetsTheScanMapMore) {
     while (whole.lexer->tokenNodeAt(after)->kind != TKIND::BLKEND) ++after;
     ++after;
     ASSERT_GT(after, 16 * Lexer::kTokenChunk);
-    Scanner s(text, 0);
-    std::uint16_t kind = 0;
-    for (int i = 0; i < 5; ++i) s.lexer->nextToken(kind);  // the first line
-    const TreeNode* peeked = s.lexer->peekSignificantToken();
-    const TreeNode* expected = whole.lexer->tokenNodeAt(after);
-    EXPECT_EQ(peeked->kind, expected->kind);
-    EXPECT_EQ(peeked->getPos(), expected->getPos());
-    s.lexer->finishScan();
-    EXPECT_EQ(s.lexer->getTokenCount(), whole.lexer->getTokenCount());
+    for (const Large large : {Large::Thread, Large::Steps}) {
+        Scanner s(text, 0, large);
+        std::uint16_t kind = 0;
+        for (int i = 0; i < 5; ++i) s.lexer->nextToken(kind);  // the first line
+        const TreeNode* peeked = s.lexer->peekSignificantToken();
+        const TreeNode* expected = whole.lexer->tokenNodeAt(after);
+        EXPECT_EQ(peeked->kind, expected->kind);
+        EXPECT_EQ(peeked->getPos(), expected->getPos());
+        s.lexer->finishScan();
+        EXPECT_EQ(s.lexer->getTokenCount(), whole.lexer->getTokenCount());
+    }
     expectSame(text, "parse over a long block comment", true);
 }
 
