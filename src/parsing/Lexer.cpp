@@ -441,11 +441,15 @@ void Lexer::releaseChunk(std::size_t k) {
         tokenChunks[k].reset();
         return;
     }
-    if ((w->state.load(std::memory_order_acquire) & 1) == 0) {
+    // A scan in steps more than a chunk ahead (the node limit's bound runs
+    // it on) takes no chunk again soon: like an ended scan's, its chunks go.
+    const bool ahead = w->steps && tokenChunks.size() > k + 2;
+    if (!ahead && (w->state.load(std::memory_order_acquire) & 1) == 0) {
         w->release(static_cast<std::uint32_t>(k + 1));
         return;
     }
-    // The scan has ended: the chunks it has not taken again go now.
+    // The scan has ended or is ahead: the chunks it has not taken again go
+    // now.
     for (std::size_t j = w->taken; j <= k; ++j) tokenChunks[j].reset();
     w->taken = std::max(w->taken, static_cast<std::uint32_t>(k + 1));
 }

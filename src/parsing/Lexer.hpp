@@ -163,6 +163,13 @@ public:
     TreeNode* peekSignificantToken();
     // Tokens scanned (until the end is reached), and a new node for one not
     // yet handed out.
+    // The chunks of records held now (for tests: a scan must not hold the
+    // records the parser's side has passed).
+    std::size_t heldTokenChunks() const {
+        std::size_t n = 0;
+        for (const auto& c : tokenChunks) n += c ? 1 : 0;
+        return n;
+    }
     std::size_t getTokenCount() const {
         finishScan();
         return tokenCount;

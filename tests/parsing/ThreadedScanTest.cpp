@@ -286,6 +286,27 @@ TEST(ThreadedScan, TheScanGoesOnWhenThePartyThatTakesRecordsStops) {
     }
 }
 
+// Under a node limit below the reserve for the text, the bound runs a scan
+// in steps far ahead of the parser's side at its first node; the chunks that
+// side has passed must go as it passes them, not when the scan ends.
+TEST(ThreadedScan, AScanInStepsAheadOfTheParserDropsThePassedChunks) {
+    const std::u16string text = repeat(u"x = y + 1; % c\n", 60000);
+    struct Setup s(text, 0, 300, Large::Steps);
+    s.lexer->scanSource();
+    // A node of the parser's own beyond the reserve: the bound runs the scan
+    // ahead, as at a parse's first reduction.
+    s.pool->newNode(TKIND::ID, 0, 1);
+    const Scanner whole(text, kInline);
+    const std::size_t total = whole.lexer->getTokenCount();
+    const std::size_t chunks = (total + Lexer::kTokenChunk - 1) / Lexer::kTokenChunk;
+    ASSERT_GT(chunks, 20u);
+    std::uint16_t kind = 0;
+    for (std::size_t i = 0; i < total * 3 / 4; ++i) s.lexer->nextToken(kind);
+    EXPECT_LT(s.lexer->heldTokenChunks(), chunks / 3) << "chunks " << chunks;
+    s.lexer->finishScan();
+    EXPECT_EQ(s.lexer->getTokenCount(), total);
+}
+
 TEST(ThreadedScan, APeekPastTheRingLetsTheScanMapMore) {
     // A block comment of many chunks of records between two statements.
     const std::u16string text = u"a = 1;\n%{\n" + repeat(u"note\n", 300000) + u"%}\nb = 2;\n";
