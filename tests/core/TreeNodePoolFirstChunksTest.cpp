@@ -89,24 +89,20 @@ void makePoolsTogether() {
     }
 }
 
+// Runs f in a fresh process, where no shared chunk is taken yet; a failure
+// there ends that process with another code.
+void expectInFreshProcess(void (*f)()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            f();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 
-TEST(TreeNodePoolFirstChunksDeathTest, ChunksAreAlignedDistinctAndWhole) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            takeEveryChunk();
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "");
-}
+TEST(TreeNodePoolFirstChunksDeathTest, ChunksAreAlignedDistinctAndWhole) { expectInFreshProcess(takeEveryChunk); }
 
-TEST(TreeNodePoolFirstChunksDeathTest, PoolsMadeTogetherKeepTheirNodes) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            makePoolsTogether();
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "");
-}
+TEST(TreeNodePoolFirstChunksDeathTest, PoolsMadeTogetherKeepTheirNodes) { expectInFreshProcess(makePoolsTogether); }
