@@ -86,6 +86,9 @@ void VLNT::runAnalysisStages() {
     // trace prints working numbers: both number the whole tree at the end.
     // A fault of the numbering waits for its place after the other stages.
     ca::driver::NodeNumbering numbering;
+    // The last file's table, emptied by the reset, lends its room.
+    numbering.table = std::move(nodeTable);
+    numbering.table.clear();
     numbering.nodeCount = nodeCount;
     numbering.joinCount = joinCount;
     // Without a traced lookup, the rule system reads the listed nodes only.
