@@ -104,7 +104,8 @@ std::shared_ptr<ca::vcos::VcosAnalyzer> VLNT::getVcosAnalyzer() {
     for (TreeNode* n = root; !isNull(n); n = n->getNext())
         if (n->is(TKIND::CLASSDEF))
             for (std::u16string const& s : ca::core::classdef::getSuperclasses(n)) names.insert(s);
-    vcosAnalyzer = std::shared_ptr<ca::vcos::VcosAnalyzer>(vcosQuery->createAnalyzer(names, code.fileName));
+    // The holder's analyzer, with its count in the same allocation.
+    vcosAnalyzer = std::make_shared<ca::vcos::VcosAnalyzer>(vcosQuery->getQuery(), names, code.fileName);
     return vcosAnalyzer;
 }
 
