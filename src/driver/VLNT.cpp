@@ -1,4 +1,5 @@
 // Construction, reset and the small services of the engine.
+#include "driver/KeptBlocks.hpp"
 #include "driver/VLNT.hpp"
 
 #include <set>
@@ -105,7 +106,7 @@ std::shared_ptr<ca::vcos::VcosAnalyzer> VLNT::getVcosAnalyzer() {
         if (n->is(TKIND::CLASSDEF))
             for (std::u16string const& s : ca::core::classdef::getSuperclasses(n)) names.insert(s);
     // The holder's analyzer, with its count in the same allocation.
-    vcosAnalyzer = std::make_shared<ca::vcos::VcosAnalyzer>(vcosQuery->getQuery(), names, code.fileName);
+    vcosAnalyzer = ca::driver::makeKept<ca::vcos::VcosAnalyzer>(vcosQuery->getQuery(), names, code.fileName);
     return vcosAnalyzer;
 }
 
