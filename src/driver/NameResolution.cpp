@@ -10,6 +10,7 @@
 
 #include "core/TreeUtils.hpp"
 #include "core/Prefetch.hpp"
+#include "driver/KeptRoom.hpp"
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -117,7 +118,8 @@ void VLNT::prepareChains(TreeNode* node, std::uint32_t first, TreeNode* parent, 
         std::int32_t depth;     // nesting of the chain, 1 for the first
         Then then;
     };
-    std::vector<Pending> stack;
+    ca::driver::KeptRoom<Pending> keptStack;
+    std::vector<Pending>& stack = keptStack.get();
     stack.reserve(64);
     ca::core::StreamAhead stream;
     std::int32_t const baseDecorate = decorateCount;

@@ -1,6 +1,11 @@
 // The run of one file: reading, the parse stage with its second parse, the
 // stages, the rule system, the front-end report, and the mapping of failures
 // to file-level messages.
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
 #include "analyses/flow/TreeErrors.hpp"
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
@@ -8,11 +13,53 @@
 #include "nameresolution/DefinitionDiagnostics.hpp"
 #include "parsing/LexicalDiagnostics.hpp"
 #include "parsing/SyntaxDiagnostics.hpp"
+#include "rulesystem/CodeLookupImpl.hpp"
 #include "platform/analysis/Exceptions.hpp"
 #include "platform/base/Exception.hpp"
 #include "platform/base/Timer.hpp"
 
 using ca::core::isNull;
+
+namespace {
+
+// The rule system's lookup, built in room kept per thread between files:
+// the two keyed tables make it large, so each file's own allocation took the
+// slow path of the allocator.
+class LookupInRoom {
+public:
+    using Lookup = ca::rulesystem::CodeLookupImpl;
+
+    template <class... Args>
+    explicit LookupInRoom(Args&&... args) : room_(takeRoom()) {
+        lookup_ = ::new (static_cast<void*>(room_->bytes)) Lookup(std::forward<Args>(args)...);
+    }
+    ~LookupInRoom() {
+        lookup_->~Lookup();
+        spare() = std::move(room_);
+    }
+    LookupInRoom(LookupInRoom const&) = delete;
+    LookupInRoom& operator=(LookupInRoom const&) = delete;
+
+    Lookup& operator*() const { return *lookup_; }
+
+private:
+    struct Room {
+        alignas(Lookup) std::byte bytes[sizeof(Lookup)];
+    };
+    static std::unique_ptr<Room>& spare() {
+        thread_local std::unique_ptr<Room> room;
+        return room;
+    }
+    static std::unique_ptr<Room> takeRoom() {
+        std::unique_ptr<Room> room = std::move(spare());
+        return room ? std::move(room) : std::make_unique<Room>();
+    }
+
+    std::unique_ptr<Room> room_;
+    Lookup* lookup_ = nullptr;
+};
+
+}  // namespace
 
 bool VLNT::analyzeForClient(ca::CodeInput const& input, ca::AnalysisOptions const& options) {
     reset();
@@ -132,9 +179,8 @@ void VLNT::runRuleSystem() {
     } else if (ordinary != 0 && ordinary <= nodeTable.size() && nodeTable.front() == root) {
         preorder = std::span<TreeNode* const>(nodeTable.data(), ordinary);
     }
-    // On the heap: the two keyed tables are large for a small thread stack.
-    auto lookup = std::make_unique<ca::rulesystem::CodeLookupImpl>(root, symbols.get(), contextAnalysis, vcosAnalysis,
-                                                                   params, vcos.get(), preorder);
+    // Not on the stack: the two keyed tables are large for a small thread stack.
+    LookupInRoom const lookup(root, symbols.get(), contextAnalysis, vcosAnalysis, params, vcos.get(), preorder);
     ca::messagegen::RuleOutputBinding const binding(out, dictionary);
     ca::messagegen::evaluateRules(sharedRules->rules, *lookup, sharedRules->registry.getSourceIndex());
     ca::messagegen::evaluateRules(rules, *lookup, ruleRegistry.getSourceIndex());

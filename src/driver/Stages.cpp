@@ -11,6 +11,7 @@
 #include "analyses/flow/UseDefinitionParts.hpp"
 #include "driver/NodeNumbering.hpp"
 #include "driver/PartNumbering.hpp"
+#include "driver/KeptBlocks.hpp"
 #include "driver/VLNT.hpp"
 #include "nameresolution/Trace.hpp"
 #include "rulesystem/CodeLookupImpl.hpp"
@@ -49,7 +50,7 @@ void VLNT::runAnalysisStages() {
     ca::stage::StageContext context = getStageContext();
     {
         ca::astapi::Timer timer("Id Use");
-        idUseAnalysis = std::make_shared<ca::nameresolution::IdUseAnalysis>(root);
+        idUseAnalysis = ca::driver::makeKept<ca::nameresolution::IdUseAnalysis>(root);
     }
     {
         ca::astapi::Timer timer("Name Resolution");
@@ -73,7 +74,7 @@ void VLNT::runAnalysisStages() {
     // meets a fault, or the contexts or the reachability fail, the rest of
     // the file is still classified before the run ends; a fault of the
     // linking waits until the other steps have gone through the whole file.
-    auto before = std::make_shared<ca::reachability::ReachabilityAnalysisBeforeUseDef>();
+    auto before = ca::driver::makeKept<ca::reachability::ReachabilityAnalysisBeforeUseDef>();
     bool const codegen =
         (fileType == ca::FileType::FunctionFile || fileType == ca::FileType::ClassDefinitionFile) && codeGen;
     std::exception_ptr linkFault;
@@ -86,6 +87,9 @@ void VLNT::runAnalysisStages() {
     // trace prints working numbers: both number the whole tree at the end.
     // A fault of the numbering waits for its place after the other stages.
     ca::driver::NodeNumbering numbering;
+    // The last file's table, emptied by the reset, lends its room.
+    numbering.table = std::move(nodeTable);
+    numbering.table.clear();
     numbering.nodeCount = nodeCount;
     numbering.joinCount = joinCount;
     // Without a traced lookup, the rule system reads the listed nodes only.
@@ -237,7 +241,7 @@ void VLNT::runAnalysisStages() {
                 else leading = false;
             }
             settle(true);
-            contextAnalysis = std::make_shared<ca::context::ContextAnalysis>();
+            contextAnalysis = ca::driver::makeKept<ca::context::ContextAnalysis>();
         } catch (ca::utils::FatalInternalException const&) {
             reachabilityAnalysis = earlier;
             // The linkings before the fault count, and may end the run first.
@@ -271,8 +275,8 @@ void VLNT::runAnalysisStages() {
         ca::astapi::Timer timer("Reachability After Usedef Analysis");
         reachabilityAnalysis =
             reachabilityAnalysis
-                ? std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root, *reachabilityAnalysis)
-                : std::make_shared<ca::reachability::ReachabilityAnalysisAfterUseDef>(root);
+                ? ca::driver::makeKept<ca::reachability::ReachabilityAnalysisAfterUseDef>(root, *reachabilityAnalysis)
+                : ca::driver::makeKept<ca::reachability::ReachabilityAnalysisAfterUseDef>(root);
     }
     nodeTableReduced = numbering.kept != nullptr;
     if (numberFault) std::rethrow_exception(numberFault);
@@ -284,7 +288,8 @@ void VLNT::runAnalysisStages() {
     {
         ca::astapi::Timer timer("VCOS Analysis");
         std::shared_ptr<ca::vcos::VcosAnalyzer const> classes = getVcosAnalyzer();
-        vcosAnalysis = std::make_shared<ca::vcos::VcosAnalysis>(*symbols, idUseAnalysis, classes, code.fileName, root);
+        vcosAnalysis =
+            ca::driver::makeKept<ca::vcos::VcosAnalysis>(*symbols, idUseAnalysis, classes, code.fileName, root);
     }
     {
         ca::astapi::Timer timer("Linting");

@@ -1,4 +1,5 @@
 // Construction, reset and the small services of the engine.
+#include "driver/KeptBlocks.hpp"
 #include "driver/VLNT.hpp"
 
 #include <set>
@@ -104,7 +105,8 @@ std::shared_ptr<ca::vcos::VcosAnalyzer> VLNT::getVcosAnalyzer() {
     for (TreeNode* n = root; !isNull(n); n = n->getNext())
         if (n->is(TKIND::CLASSDEF))
             for (std::u16string const& s : ca::core::classdef::getSuperclasses(n)) names.insert(s);
-    vcosAnalyzer = std::shared_ptr<ca::vcos::VcosAnalyzer>(vcosQuery->createAnalyzer(names, code.fileName));
+    // The holder's analyzer, with its count in the same allocation.
+    vcosAnalyzer = ca::driver::makeKept<ca::vcos::VcosAnalyzer>(vcosQuery->getQuery(), names, code.fileName);
     return vcosAnalyzer;
 }
 

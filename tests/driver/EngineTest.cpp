@@ -109,10 +109,15 @@ TEST_F(EngineTest, EachFileOfAReusedEngineGetsTheMessagesOfAFreshOne) {
     std::u16string many;
     for (int i = 0; i < 300; ++i)
         many += u"v" + ca::text::fromAscii(std::to_string(i)) + u" = v" + ca::text::fromAscii(std::to_string(i / 2)) + u";\n";
+    // Deep enough that the name walk's stack outgrows the room it keeps.
+    std::u16string deep = u"x = ";
+    for (int i = 0; i < 800; ++i) deep += u"a + ";
+    deep += u"a;\n";
     std::vector<std::u16string> const files{
         u"function f\nx = 1; y = x + later; z = y;\nend\n",
         u"later = 5; q = later + x; disp(q)\n",
         many,
+        deep,
         u"v5 = 1; w = v5 + v7; disp(w)\n",
         u"function f\nx = 1; y = x + later; z = y;\nend\n",
         u"x = 1; y = x + later; z = y;\n",
