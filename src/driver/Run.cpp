@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "analyses/flow/TreeErrors.hpp"
+#include "driver/KeptBlocks.hpp"
 #include "driver/VLNT.hpp"
 #include "messageids/MessageIds.hpp"
 #include "messaging/ItemMakers.hpp"
@@ -22,7 +23,7 @@ using ca::core::isNull;
 
 namespace {
 
-// The rule system's lookup, built in room kept per thread between files:
+// The rule system's lookup, built in a block kept per thread between files:
 // the two keyed tables make it large, so each file's own allocation took the
 // slow path of the allocator.
 class LookupInRoom {
@@ -30,12 +31,17 @@ public:
     using Lookup = ca::rulesystem::CodeLookupImpl;
 
     template <class... Args>
-    explicit LookupInRoom(Args&&... args) : room_(takeRoom()) {
-        lookup_ = ::new (static_cast<void*>(room_->bytes)) Lookup(std::forward<Args>(args)...);
+    explicit LookupInRoom(Args&&... args) : lookup_(blocks().allocate(1)) {
+        try {
+            ::new (static_cast<void*>(lookup_)) Lookup(std::forward<Args>(args)...);
+        } catch (...) {
+            blocks().deallocate(lookup_, 1);
+            throw;
+        }
     }
     ~LookupInRoom() {
         lookup_->~Lookup();
-        spare() = std::move(room_);
+        blocks().deallocate(lookup_, 1);
     }
     LookupInRoom(LookupInRoom const&) = delete;
     LookupInRoom& operator=(LookupInRoom const&) = delete;
@@ -43,20 +49,9 @@ public:
     Lookup& operator*() const { return *lookup_; }
 
 private:
-    struct Room {
-        alignas(Lookup) std::byte bytes[sizeof(Lookup)];
-    };
-    static std::unique_ptr<Room>& spare() {
-        thread_local std::unique_ptr<Room> room;
-        return room;
-    }
-    static std::unique_ptr<Room> takeRoom() {
-        std::unique_ptr<Room> room = std::move(spare());
-        return room ? std::move(room) : std::make_unique<Room>();
-    }
+    static ca::driver::KeptBlocks<Lookup> blocks() { return {}; }
 
-    std::unique_ptr<Room> room_;
-    Lookup* lookup_ = nullptr;
+    Lookup* lookup_;
 };
 
 }  // namespace
